@@ -9,6 +9,9 @@
 #include <string>
 
 #include "app/shell/open_movie.h"
+#include "core/config/program_folders.h"
+#include "core/log/logger_registry.h"
+#include "platform/fs/special_folders.h"
 #include "app/tasks/task_script.h"
 #include "core/dialogs/requester_dialog.h"
 #include "core/dialogs/requester_questions.h"
@@ -84,6 +87,29 @@ public:
 };
 
 }  // namespace
+
+TaskPlaces ProgramTaskPlaces() {
+    TaskPlaces places;
+    places.contentFolder = GetContentPath("", 0);
+    places.userDataFolder = GetUserDataPath("", 0);
+    const ProgramSettings settings = ProgramSettingsSnapshot();
+    for (const std::string* folder :
+         {&settings.ssb_PlayListDirectory, &settings.ssb_CaptureDirectory, &settings.ssb_TakeDirectory,
+          &settings.ssb_ExportDirectory, &settings.ssb_ImportDirectory0, &settings.ssb_CustomImportDirectory0,
+          &settings.ssb_CustomImportDirectory1, &settings.ssb_CustomImportDirectory2}) {
+        if (!folder->empty()) places.mediaFolders.push_back(*folder);
+    }
+    places.tempFolder = plat::TempFolder();
+    places.documentsFolder = plat::UserDir(plat::UserDirKind::Documents);
+    places.picturesFolder = plat::UserDir(plat::UserDirKind::Pictures);
+    places.musicFolder = plat::UserDir(plat::UserDirKind::Music);
+    places.videosFolder = plat::UserDir(plat::UserDirKind::Videos);
+    // The program's key is the one its log categories live below.
+    std::string key = GetLoggerCategoriesKey();
+    const size_t last = key.rfind('\\');
+    places.registryKey = last == std::string::npos ? std::string() : key.substr(0, last);
+    return places;
+}
 
 ITaskHost& ProcessTaskHost() {
     static ProcessHost host;

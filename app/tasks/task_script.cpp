@@ -21,6 +21,7 @@
 #include "platform/fs/file_copy.h"
 #include "platform/fs/file_info.h"
 #include "platform/fs/folders.h"
+#include "platform/fs/special_folders.h"
 #include "platform/fs/temp_file.h"
 #include "platform/zip/zip_archive.h"
 
@@ -135,6 +136,15 @@ constexpr const char* kSettingNames[] = {
     "ssb_TempDirectory", "ssb_RubberPresetDirectory", "ssb_ImportDirectory0", "ssb_ImportDirectory1",
     "ssb_ImportDirectory2", "ssb_CustomImportDirectory0", "ssb_CustomImportDirectory1", "ssb_CustomImportDirectory2",
 };
+
+// The home folder resolved, once.
+const std::string& HomeRoot() {
+    static const std::string home = [] {
+        char buffer[PATH_MAX];
+        return realpath(plat::HomeFolder().c_str(), buffer) ? std::string(buffer) : std::string("/");
+    }();
+    return home;
+}
 
 bool IsPackageFile(const std::string& path) {
     const std::string name = Lower(path);
@@ -518,6 +528,7 @@ std::string CTaskIniParser::ConfinedPath(const std::string& path, const std::vec
         char buffer[PATH_MAX];
         if (!realpath(Slashes(root).c_str(), buffer)) continue;
         const std::string base = buffer;
+        if (base == "/" || base == HomeRoot()) continue;
         if (full == base || full.compare(0, WithSeparator(base).size(), WithSeparator(base)) == 0) return full;
     }
     return {};

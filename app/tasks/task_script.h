@@ -65,6 +65,12 @@ public:
     virtual uint64_t ProgramVersion();
 };
 
+// The program's places: its content and user-data folders, the media folders
+// its settings name (projects, capture, takes, import and export), the user's
+// temporary and shell folders and the program's registry key. The package
+// folder is left empty (RunContentPackage sets it).
+TaskPlaces ProgramTaskPlaces();
+
 // The host of a program that has started: programs through the process
 // launcher, the settings through the program's settings record; the rest as
 // the defaults until the program installs its parts.
@@ -121,7 +127,8 @@ public:
 
     // The path with '\' read as '/', links of its existing part resolved and
     // no "." or ".." left, when it lies inside one of the roots; empty when
-    // it does not (or is not absolute).
+    // it does not (or is not absolute). A root that is the file system's root
+    // or the home folder itself is too wide to confine anything and is skipped.
     static std::string ConfinedPath(const std::string& path, const std::vector<std::string>& roots);
 
 protected:

@@ -9,9 +9,11 @@
 
 #include "app/tasks/task_script.h"
 #include "app/tasks/tests/task_test_support.h"
+#include "core/log/logger_registry.h"
 #include "platform/config/profile.h"
 #include "platform/config/registry.h"
 #include "platform/fs/file_info.h"
+#include "platform/fs/special_folders.h"
 
 using task_test::Places;
 using task_test::Product;
@@ -68,6 +70,15 @@ TEST(AppTaskKinds, FileopWorksInsideTheProgramsFoldersOnly) {
     EXPECT_EQ(ReadFile(p.tree / "outside/secret"), "S");
     EXPECT_FALSE(plat::PathExists(p.tree / "outside/a"));
     EXPECT_FALSE(plat::PathExists(c + "/s"));
+}
+
+TEST(AppTaskKinds, ARootThatIsTooWideConfinesNothing) {
+    Places p;
+    WriteFile(p.tree / "content/a.txt", "A");
+    for (const std::string& wide : {std::string("/"), plat::HomeFolder()}) {
+        EXPECT_EQ(CTaskIniParser::ConfinedPath(p.tree / "content/a.txt", {wide}), "") << wide;
+    }
+    EXPECT_NE(CTaskIniParser::ConfinedPath(p.tree / "content/a.txt", {"/", p.tree / "content"}), "");
 }
 
 TEST(AppTaskKinds, AMoveWithoutOverrideGoesToAFreeNumberedFolderThatOpenProjectUses) {
@@ -266,4 +277,16 @@ TEST(AppTaskKinds, TheSmallKindsCheckTheirKeys) {
     EXPECT_EQ(host.settings, (std::vector<std::pair<std::string, std::string>>{{"ssb_TakeDirectory", "/t/"}}));
     EXPECT_EQ(host.imported.size(), 2u);
     EXPECT_TRUE(RunTask(p.places, host, {"task|DropFile", "file|" + clip}, {{"dodropfile", "1"}}));
+}
+
+TEST(AppTaskKinds, TheProgramsPlacesHoldItsKeyAndNoWideRoot) {
+    const TaskPlaces places = ProgramTaskPlaces();
+    const std::string logging = GetLoggerCategoriesKey();
+    if (logging.empty()) {
+        EXPECT_EQ(places.registryKey, "");  // no key known: RegModify writes nothing
+    } else {
+        EXPECT_EQ(places.registryKey + "\\Logging", logging);
+    }
+    EXPECT_EQ(places.packageFolder, "");  // nothing may be started before a package is unpacked
+    for (const std::string& folder : places.mediaFolders) EXPECT_NE(folder, "");
 }
