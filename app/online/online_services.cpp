@@ -1,13 +1,20 @@
 #include "app/online/online_services.h"
 
+#include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_monitor_commands.h"
 #include "app/frame/software_update.h"
 #include "core/config/program_folders.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/log/logger.h"
+#include "core/memory/node_list.h"
+#include "core/messages/message_box.h"
 #include "core/text/text_helpers.h"
 #include "core/usage/feature_use.h"
 #include "platform/afx/app.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/objects/object_queries.h"
 #include "platform/fs/desktop_open.h"
 
 namespace {
@@ -63,3 +70,16 @@ std::string IOnlineServices::ProgramFile(const char* folder, const char* name) {
     if (GetProgramFolderPath(path, sizeof path, folder, name, false) < 0) return {};
     return path;
 }
+
+void IOnlineServices::SwitchToEditingScreen() { PostCommand(1074); }
+bool IOnlineServices::ShowTutorialVideo(const std::string& path) { return MainFrameMonitorServices().PlayVideo(path); }
+bool IOnlineServices::CurrentMovieHasPictures() {
+    ProjektInfo* pi = GetCurrentPI();
+    if (!pi) return false;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si; si = ListNextAs(si))
+        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o; o = ListNextAs(o))
+            if (ObjectMatches(o, kMaterialPicture)) return true;
+    return false;
+}
+void IOnlineServices::ShowMessage(long id) { ShowMessageID(id, 0); }
+void IOnlineServices::FocusFrame() { FocusMainFrame(); }

@@ -39,6 +39,17 @@ public:
     virtual void OpenHelpTopic(uint32_t topic);
     // The program folder's file (or folder) "name" below "folder".
     virtual std::string ProgramFile(const char* folder, const char* name);
+
+    // Link actions: whether the disc maker's window shows (it is not part of
+    // this build), the editing screen, a tutorial video shown in the preview,
+    // whether the current movie holds a picture object, a message by id, and
+    // the main frame taking the keyboard focus.
+    virtual bool DiscMakerVisible() { return false; }
+    virtual void SwitchToEditingScreen();
+    virtual bool ShowTutorialVideo(const std::string& path);
+    virtual bool CurrentMovieHasPictures();
+    virtual void ShowMessage(long id);
+    virtual void FocusFrame();
 };
 
 IOnlineServices& OnlineServices();
