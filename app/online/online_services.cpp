@@ -4,6 +4,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_monitor_commands.h"
 #include "app/frame/software_update.h"
+#include "app/shell/application_profile.h"
 #include "core/config/program_folders.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/log/logger.h"
@@ -39,16 +40,15 @@ std::string IOnlineServices::ReadInstallSetting(uint32_t kind, const char* secti
 std::string IOnlineServices::InstallationIniPath(uint32_t kind) { return ::GetInstallationIniPath(kind); }
 
 std::optional<int> IOnlineServices::ProfileInt(const char* section, const char* key) {
-    CWinApp* app = AfxGetApp();
-    if (!app) return std::nullopt;
+    if (!HasApplicationProfile()) return std::nullopt;
     // Two different defaults tell a stored value from a missing key.
-    const int a = static_cast<int>(app->GetProfileInt(section, key, 0));
-    const int b = static_cast<int>(app->GetProfileInt(section, key, 1));
+    const int a = AppGetIniInt(section, key, 0);
+    const int b = AppGetIniInt(section, key, 1);
     if (a != b) return std::nullopt;
     return a;
 }
 void IOnlineServices::WriteProfileInt(const char* section, const char* key, int value) {
-    if (CWinApp* app = AfxGetApp()) app->WriteProfileInt(section, key, value);
+    AppWriteIniInt(section, key, value, nullptr);
 }
 
 bool IOnlineServices::AskToUpdate() {

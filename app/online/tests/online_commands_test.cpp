@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/online/online_route.h"
 #include "app/online/redirect_links.h"
 #include "app/online/tests/online_test_services.h"
 #include "platform/afx/cmd_target.h"
@@ -184,4 +185,34 @@ TEST_F(OnlineCommandsTest, NewsFeedCommandsAndEvents) {
     EXPECT_EQ(OnNewsFeedEvent(6, 0x16), 0);
     EXPECT_EQ(OnNewsFeedEvent(5, 0), 0);
     EXPECT_EQ(services_.posted.size(), 1u);
+}
+
+// The main frame's messages and commands reach the online side through its route.
+TEST_F(OnlineCommandsTest, TheFrameRouteCarriesCommandsAndMessages) {
+    InstallOnlineSide();
+    IMainFrameOnlineRoute& route = MainFrameOnlineRoute();
+    EXPECT_TRUE(route.OnCommand(52008));
+    EXPECT_TRUE(route.OnCommand(kCheckForUpdatesCommand));
+    EXPECT_FALSE(route.OnCommand(33115));
+    RecordingCmdUI upload(52345);
+    EXPECT_TRUE(route.OnUpdate(&upload));
+    EXPECT_FALSE(upload.enabled);
+    RecordingCmdUI other(33115);
+    EXPECT_FALSE(route.OnUpdate(&other));
+
+    const char* address = "https://example.org/from-a-view";
+    EXPECT_TRUE(route.RunLinkAction(2, reinterpret_cast<LPARAM>(address)));
+    EXPECT_TRUE(route.RunLinkAction(2, 0));  // no text: nothing
+    EXPECT_TRUE(route.RunLinkAction(5, 33169));
+    const int entry = 105;
+    EXPECT_TRUE(route.OnHelpWizardLink(reinterpret_cast<WPARAM>(&entry), 0));
+    LRESULT answer = 0;
+    EXPECT_TRUE(route.OnNewsFeedEvent(1, 0, &answer));
+    EXPECT_NE(answer, 0);
+    SetMainFrameOnlineRoute(nullptr);
+
+    EXPECT_EQ(services_.opened, (std::vector<std::string>{"https://community.example.org", address}));
+    EXPECT_EQ(services_.updates, 1);
+    EXPECT_EQ(services_.posted, (std::vector<UINT>{33169, 33192}));
+    EXPECT_FALSE(MainFrameOnlineRoute().OnCommand(52008));
 }
