@@ -23,6 +23,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/screen_modes.h"
 #include "app/frame/main_frame_layout.h"
+#include "app/online/redirect_links.h"
 #include "app/paths/working_folders.h"
 #include "app/shell/application_profile.h"
 #include "app/shell/application_small_services.h"
@@ -782,7 +783,7 @@ bool ProgramStartSteps::StartDvOutput(CWem4App& app) {
 
 bool ProgramStartSteps::CheckForUpdates(CWem4App&) {
     monitor_.ShowHint(7928, kMonitorSource, __LINE__);
-    NotYetJoined("the update check at start");
+    CheckUpdateAtStart();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "app/online/online_route.h"
 #include "app/program_start_steps.h"
 #include "app/shell/wem4_app.h"
 
@@ -681,6 +682,8 @@ void InstallGuiWiring(ProgramWiring& wiring) {
     wiring.Step([] { InstallGuiControls(); }, &UninstallGuiControls);
     // A colour button's chooser is the program's colour dialog with the saved custom colours.
     wiring.Step(&InstallProgramColourChooser, &UninstallProgramColourChooser);
+    // The main frame's online commands, link actions and news feed events.
+    wiring.Step(&InstallOnlineSide, [] { SetMainFrameOnlineRoute(nullptr); });
     // Tree-list controls: the "QZTLC" name answers with the program's factory;
     // their element pools are given back after the last window is gone.
     wiring.Step(&EnterTreeListModule, &FreeAllPools);

@@ -21,6 +21,7 @@
 #include "app/commands/title_commands.h"
 #include "app/commands/tools_transport_commands.h"
 #include "app/commands/video_object_commands.h"
+#include "app/commands/web_album_mail_commands.h"
 #include "core/log/logger.h"
 #include "platform/afx/frame.h"
 
@@ -729,8 +730,8 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(34749, kOnline),                      // Export and upload audio of the current movie
     Update(34749, kOnline),
     Plain(34948, kOnline),                      // Load device preset
-    Plain(34951, kOnline),                      // Update device settings online
-    Update(34951, kOnline),
+    Plain(34951, kOnline, &OpenDevicePresetsUpdateCommand),  // Update device settings online
+    Update(34951, 34951, kOnline, &LeaveAsFrameworkSet),
     Plain(34955, kOnline),
     Plain(34960, kOnline),                      // Download dialog
     Update(34960, kOnline),
@@ -740,7 +741,7 @@ constexpr DocumentCommandRow kRows[] = {
     Update(35094, kOnline),
     Plain(35097, kOnline),                      // Video effects plug-ins download page
     Update(35097, kOnline),
-    Plain(35219, kOnline),                      // Download
+    Plain(35219, kOnline, &OpenDownloadPageCommand),  // Download
     Plain(36826, kOnline),
     Plain(36856, kOnline),
     Plain(36857, kOnline),

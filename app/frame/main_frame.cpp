@@ -7,6 +7,7 @@
 #include <strings.h>
 
 #include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_online_route.h"
 #include "app/frame/main_frame_close.h"
 #include "app/frame/main_frame_menus.h"
 #include "app/frame/main_frame_movie_commands.h"
@@ -160,6 +161,21 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND_EX_RANGE(kDemoProjectCommand, kDemoProjectCommand, OnFrameToolCommand)
     ON_COMMAND_EX_RANGE(kResetSettingsCommand, kResetSettingsCommand, OnFrameToolCommand)
     ON_COMMAND_EX_RANGE(35283, 35283, OnFrameToolCommand)
+    // The online services menu, workshops, the menus' web links and the update check.
+    ON_COMMAND_RANGE(52000, 52039, OnOnlineCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(52000, 52039, OnUpdateOnlineCommand)
+    ON_COMMAND_RANGE(52340, 52369, OnOnlineCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(52340, 52369, OnUpdateOnlineCommand)
+    ON_COMMAND_RANGE(52570, 52589, OnOnlineCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(52570, 52589, OnUpdateOnlineCommand)
+    ON_COMMAND_RANGE(33409, 33411, OnOnlineCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(33409, 33411, OnUpdateOnlineCommand)
+    ON_COMMAND_RANGE(33589, 33589, OnOnlineCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(33589, 33589, OnUpdateOnlineCommand)
+    ON_COMMAND_RANGE(34502, 34502, OnOnlineCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(34502, 34502, OnUpdateOnlineCommand)
+    ON_COMMAND_RANGE(34181, 34181, OnOnlineCommand)
+    ON_UPDATE_COMMAND_UI_RANGE(34181, 34181, OnUpdateOnlineCommand)
 END_MESSAGE_MAP()
 
 namespace {
@@ -505,6 +521,18 @@ void CMainFrame::OnNewMovie() { MainFrameMovieCommands().NewMovie(); }
 void CMainFrame::OnLoadMovie() { MainFrameMovieCommands().LoadMovie(); }
 
 void CMainFrame::OnIdentityCommand(UINT id) { ChooseOnlineIdentity(id); }
+
+void CMainFrame::OnOnlineCommand(UINT id) {
+    static bool said = false;
+    if (!MainFrameOnlineRoute().OnCommand(id) && !said) {
+        said = true;
+        TraceLine("Main frame: the online side is not installed; command %u does nothing\n", id);
+    }
+}
+
+void CMainFrame::OnUpdateOnlineCommand(CCmdUI* ui) {
+    if (!MainFrameOnlineRoute().OnUpdate(ui)) ui->Enable(FALSE);
+}
 
 void CMainFrame::OnUpdateNewsButton(CCmdUI* ui) {
     const HWND control = FindDescendantControl(m_hWnd, static_cast<int>(kNewsButton));

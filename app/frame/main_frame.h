@@ -178,6 +178,9 @@ private:
     void OnMenuButton(UINT id);
     // An online identity item of the File or Help menu: it becomes the chosen one.
     void OnIdentityCommand(UINT id);
+    // The online commands, through the online route.
+    void OnOnlineCommand(UINT id);
+    void OnUpdateOnlineCommand(CCmdUI* ui);
     // The news button is enabled while its control is there and enabled.
     void OnUpdateNewsButton(CCmdUI* ui);
     void OnScreenCommand(UINT id) { screenModes_.SwitchMainScreen(id); }

@@ -5,6 +5,7 @@
 
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_online_route.h"
 #include "app/frame/main_frame_tools.h"
 #include "app/shell/shut_down_services.h"
 #include "app/widgets/requester/skinned_requester.h"
@@ -106,13 +107,15 @@ LRESULT IMainFrameMessageServices::OnWidgetMessage(WPARAM, LPARAM lParam) {
 void IMainFrameMessageServices::OnMixer(WPARAM) {
     SayMissingOnce(kMissingMixer, "no mixer in this build; its message is dropped");
 }
-void IMainFrameMessageServices::OnHelpWizardLink(WPARAM, LPARAM) {
+void IMainFrameMessageServices::OnHelpWizardLink(WPARAM wParam, LPARAM lParam) {
+    if (MainFrameOnlineRoute().OnHelpWizardLink(wParam, lParam)) return;
     SayMissingOnce(kMissingHelpWizard, "no help wizard in this build; its message is dropped");
 }
 void IMainFrameMessageServices::OnHelpWizardToolTip(WPARAM, LPARAM) {
     SayMissingOnce(kMissingHelpWizard, "no help wizard in this build; its message is dropped");
 }
-void IMainFrameMessageServices::RunLinkAction(WPARAM, LPARAM) {
+void IMainFrameMessageServices::RunLinkAction(WPARAM wParam, LPARAM lParam) {
+    if (MainFrameOnlineRoute().RunLinkAction(wParam, lParam)) return;
     SayMissingOnce(kMissingLinkActions, "link actions are not available in this build; the link is not run");
 }
 void IMainFrameMessageServices::OnMixerChannel(ProjektInfo*, LPARAM) {
@@ -126,7 +129,9 @@ void IMainFrameMessageServices::BroadcastOutputEnded(ProjektInfo* project) {
     // A project that is no longer loaded hears nothing.
     if (project != nullptr && IsLoadedProjekt(project)) BroadcastPlayState(project, kPlayStateOutputEnded);
 }
-void IMainFrameMessageServices::OnNewsFeedEvent(WPARAM, LPARAM) {
+void IMainFrameMessageServices::OnNewsFeedEvent(WPARAM wParam, LPARAM lParam) {
+    LRESULT answer = 0;
+    if (MainFrameOnlineRoute().OnNewsFeedEvent(wParam, lParam, &answer)) return;
     SayMissingOnce(kMissingNewsFeed, "no news feed in this build; its event is dropped");
 }
 void IMainFrameMessageServices::ReloadNewsFeed() {

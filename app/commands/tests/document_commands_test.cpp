@@ -101,6 +101,8 @@ const std::set<CommandFamily> kBuiltFamilies = {CommandFamily::kEditing,       C
 // whose subsystems are not there yet.
 const std::set<UINT> kToolsTransportStandIns = {33310, 34170, 34308, 34507, 34508,
                                                 35189, 35237, 35282, 36786, 36831};
+// The online family is not built but for these rows.
+const std::set<UINT> kOnlineBuilt = {34951, 35219};
 
 // Spans of "a b-c ..." lists.
 std::vector<std::pair<UINT, UINT>> Spans(const char* list) {
@@ -214,9 +216,9 @@ TEST(DocumentCommandTable, EachFamilysCommandsPointAtItsHandlers) {
                 EXPECT_EQ(family, CommandFamily::kMoviesScenes);
             } else {
                 // A family that is built names its own handlers in every row.
-                const bool standIn = family == CommandFamily::kToolsTransport
-                                         ? kToolsTransportStandIns.count(first) != 0
-                                         : kBuiltFamilies.count(family) == 0;
+                const bool standIn = family == CommandFamily::kToolsTransport ? kToolsTransportStandIns.count(first) != 0
+                                     : family == CommandFamily::kOnline       ? kOnlineBuilt.count(first) == 0
+                                                                              : kBuiltFamilies.count(family) == 0;
                 EXPECT_EQ(IsNotBuiltRow(*row), standIn);
             }
             // An update row of the id belongs to the same family (or is a fixed rule).
