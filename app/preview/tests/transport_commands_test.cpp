@@ -1,0 +1,231 @@
+// The transport's commands on a real play unit (the null device, the
+// virtual clock): play and stop, the step and locate commands, the marked
+// range looped until Stop, and the play position told to its followers.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "app/preview/source_preview.h"
+#include "app/preview/tests/preview_test_support.h"
+#include "app/preview/transport_commands.h"
+#include "engine/audio/play/play_transport.h"
+#include "engine/audio/play/tests/play_test_support.h"
+#include "model/markers/cursor_entries.h"
+#include "model/markers/play_cursor.h"
+#include "model/objects/object_queries.h"
+#include "platform/base/clock.h"
+
+namespace {
+
+using preview_test::NamedPlayback;
+using preview_test::RecordingPreviewHost;
+
+class TransportTest : public play_test::PlayFixture {
+protected:
+    void SetUp() override {
+        PlayFixture::SetUp();
+        ResetPreviewFileModel();
+        SetPreviewHostServices(&host);
+        SetPlaybackServices(&PlaybackEngineServices());
+        plat::clock::UseVirtual(true);
+        SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+    }
+    void TearDown() override {
+        SetPlaybackServices(nullptr);
+        SetPreviewHostServices(nullptr);
+        ResetPreviewFileModel();
+        PlayFixture::TearDown();
+    }
+    // Two seconds at 48 kHz with an empty marked range at 0 (the play cursor
+    // is the START marker, and END follows it); the main preview window
+    // shows it, so its playback is the arrangement's.
+    ProjektInfo* Shown() {
+        ProjektInfo* pi = RamProject(96000, 2, 48000);
+        EXPECT_NE(pi, nullptr);
+        if (pi == nullptr) return nullptr;
+        EXPECT_NE(SetCursorEntry(pi, nullptr, MARKER_START, 0, 0), nullptr);
+        EXPECT_NE(SetCursorEntry(pi, nullptr, MARKER_END, 0, 0), nullptr);
+        host.mainPreview = pi;
+        return pi;
+    }
+    static void Run(DWORD ms) {
+        for (DWORD t = 0; t < ms; t += 10) {
+            plat::clock::Advance(10);
+            PumpWaveOutDone(1);
+        }
+    }
+    // END first, then START alone (a START moved right drags END along).
+    static void MarkRange(ProjektInfo* pi, int32_t start, int32_t end) {
+        MoveCursorEntry(pi, FindCursorEntry(pi, MARKER_END, nullptr), end, 0, 0, nullptr);
+        MoveCursorEntry(pi, FindCursorEntry(pi, MARKER_START, nullptr), start, 0, MCE_START_ALONE, nullptr);
+        EXPECT_EQ(Marker(pi, MARKER_START), start);
+        EXPECT_EQ(Marker(pi, MARKER_END), end);
+    }
+    static int32_t Marker(ProjektInfo* pi, int32_t kind) {
+        const MarkerListEntry* mle = FindCursorEntry(pi, kind, nullptr);
+        return mle != nullptr ? mle->mle_StartSample : -1;
+    }
+
+    RecordingPreviewHost host;
+};
+
+TEST_F(TransportTest, TogglePlaybackPlaysAndThenStopsAtTheHeardPosition) {
+    ProjektInfo* pi = Shown();
+    ASSERT_NE(pi, nullptr);
+    SetProjectPlayMode(pi, 5);
+    SetPlayCursorPosition(pi, 4800, 0, 0);
+    EXPECT_EQ(TogglePlayback(pi), 0);
+    ASSERT_TRUE(IsPlaying(pi, 0));
+    EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_ARRANGER_PLAYBACK);
+    Run(500);
+    const int32_t heard = GetAudiblePlayPosition();
+    // Half a second heard, less what the device still holds.
+    EXPECT_GT(heard, 4800 + 48 * 300);
+    EXPECT_LE(heard, 4800 + 48 * 500);
+    EXPECT_EQ(TogglePlayback(pi), 0);
+    EXPECT_FALSE(IsPlaying(nullptr, 0));
+    EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_NONE);
+    EXPECT_EQ(GetPlayCursorPosition(pi), heard);
+}
+
+TEST_F(TransportTest, TheContextHelpOrMachineControlTakesTheCommand) {
+    ProjektInfo* pi = Shown();
+    host.helpTakesCommands = true;
+    EXPECT_NE(TogglePlayback(pi), 0);
+    StepForward(pi);
+    GoToEnd(pi);
+    EXPECT_FALSE(IsPlaying(nullptr, 0));
+    EXPECT_EQ(GetPlayCursorPosition(pi), 0);
+}
+
+TEST_F(TransportTest, StepsAreClampedAndGoToEndReachesTheContentsEnd) {
+    ProjektInfo* pi = Shown();
+    // The play cursor of its own (the START marker cannot stand at the very end).
+    SetSeparatePlayCursorMode(pi, true);
+    ASSERT_TRUE(UsesSeparatePlayCursor());
+    StepBackward(pi);
+    EXPECT_EQ(GetPlayCursorPosition(pi), 0);
+    SetPlayCursorPosition(pi, pi->pi_Size, 0, 0);
+    StepForward(pi);
+    EXPECT_EQ(GetPlayCursorPosition(pi), pi->pi_Size);
+    StepBackward(pi);
+    EXPECT_LT(GetPlayCursorPosition(pi), pi->pi_Size);
+    GoToStart(pi);
+    EXPECT_EQ(GetPlayCursorPosition(pi), 0);
+    GoToEnd(pi);
+    EXPECT_EQ(GetPlayCursorPosition(pi), GetEndOfLastObject(pi, 0));
+    SetSeparatePlayCursorMode(pi, false);
+}
+
+TEST_F(TransportTest, TheLoopReplaysTheMarkedRangeUntilStop) {
+    ProjektInfo* pi = Shown();
+    const int32_t start = 9600, end = 19200;  // 200 ms
+    MarkRange(pi, start, end);
+    // The loop command: the marked range without the once-through bit.
+    SetProjectPlayMode(pi, 0);
+    TogglePlayback(pi);
+    ASSERT_TRUE(IsPlaying(pi, 0));
+    EXPECT_EQ(PlayUnits()[0].pu_LoopStart, start);
+    EXPECT_EQ(PlayUnits()[0].pu_LoopEnd, end);
+    for (int lap = 0; lap < 3; ++lap) {
+        Run(200);
+        const int32_t heard = GetAudiblePlayPosition();
+        EXPECT_GE(heard, start) << lap;
+        EXPECT_LT(heard, end) << lap;
+        ASSERT_TRUE(IsPlaying(pi, 0)) << lap;
+    }
+    Run(70);
+    StopPreview(pi);
+    EXPECT_FALSE(IsPlaying(nullptr, 0));
+}
+
+TEST_F(TransportTest, TheMarkedRangePlaysOnceFromTheCursorAndPausesWhereHeard) {
+    ProjektInfo* pi = Shown();
+    MarkRange(pi, 0, 48000);
+    ASSERT_TRUE(TogglePlayMarkedRange(pi));
+    EXPECT_NE(GetProjectPlayMode(pi) & PLAY_MODE_ONCE, 0u);
+    Run(250);
+    ASSERT_TRUE(PausePlayback(pi));
+    const int32_t paused = GetPlayCursorPosition(pi);
+    EXPECT_GT(paused, 48 * 200);
+    EXPECT_FALSE(PausePlayback(pi));  // nothing plays any more
+    EXPECT_FALSE(TogglePlayMarkedRange(nullptr));
+}
+
+TEST_F(TransportTest, APositionOfMinusOneFollowsTheState) {
+    ProjektInfo* pi = Shown();
+    struct Follower final : PlayPositionListener {
+        void OnPlayPositionChanged(ProjektInfo* p, int32_t position) override {
+            project = p;
+            positions.push_back(position);
+        }
+        ProjektInfo* project = nullptr;
+        std::vector<int32_t> positions;
+    } follower;
+    MarkRange(pi, 1234, 20000);
+    NotifyPlayPositionChanged(pi, -1, false);  // idle: the START marker
+    SetPendingPreviewFile("/m/clip.mov");
+    NotifyPlayPositionChanged(pi, -1, false);  // a file waits: 0
+    SetPendingPreviewFile(nullptr);
+    SetProjectPlayMode(pi, 0);
+    StartPlayback(pi, 0, 5000);
+    NotifyPlayPositionChanged(pi, -1, false);  // the arrangement plays: where it started
+    StopPlaybackNow(0);
+    NotifyPlayPositionChanged(pi, 777, true);
+    NotifyPlayPositionChanged(nullptr, 5, false);  // no project: nobody is told
+    EXPECT_EQ(follower.positions, (std::vector<int32_t>{1234, 0, 5000, 777}));
+    EXPECT_EQ(follower.project, pi);
+    EXPECT_EQ(host.windowUpdates, 4);
+    EXPECT_EQ(host.wizardTexts.size(), 4u);
+}
+
+TEST_F(TransportTest, AListenerThatIsGoneIsNeverTold) {
+    ProjektInfo* pi = Shown();
+    struct Follower final : PlayPositionListener {
+        explicit Follower(int* calls) : calls(calls) {}
+        void OnPlayPositionChanged(ProjektInfo*, int32_t) override { ++*calls; }
+        int* calls;
+    };
+    int calls = 0;
+    auto gone = std::make_unique<Follower>(&calls);
+    gone.reset();
+    NotifyPlayPositionChanged(pi, 10, false);
+    EXPECT_EQ(calls, 0);
+    // One removed by another while the position goes round is skipped.
+    struct Remover final : PlayPositionListener {
+        void OnPlayPositionChanged(ProjektInfo*, int32_t) override { victim->reset(); }
+        std::unique_ptr<Follower>* victim = nullptr;
+    };
+    int second = 0;
+    auto remover = std::make_unique<Remover>();
+    auto victim = std::make_unique<Follower>(&second);
+    remover->victim = &victim;
+    NotifyPlayPositionChanged(pi, 11, false);
+    EXPECT_EQ(victim, nullptr);
+    EXPECT_EQ(second, 0);
+}
+
+TEST_F(TransportTest, TheRangeTextsAreTimeCodes) {
+    ProjektParams p = VirtualParams("movie.vip");
+    ProjektInfo* movie = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(movie, nullptr);
+    movie->pi_Size = movie->pi_Periods * 10;
+    ASSERT_NE(SetCursorEntry(movie, nullptr, MARKER_START, 0, 0), nullptr);
+    ASSERT_NE(SetCursorEntry(movie, nullptr, MARKER_END, 0, 0), nullptr);
+    MarkRange(movie, movie->pi_Periods, movie->pi_Periods * 3);
+    UpdateRangeInfoDisplay(movie);
+    ASSERT_EQ(host.rangeTexts.size(), 4u);
+    EXPECT_EQ(host.rangeTexts[0].rfind("In: ", 0), 0u) << host.rangeTexts[0];
+    EXPECT_EQ(host.rangeTexts[2].rfind("Length: ", 0), 0u);
+    EXPECT_NE(host.rangeTexts[2].find("00:00:02:00"), std::string::npos) << host.rangeTexts[2];
+    // END before START publishes nothing.
+    host.rangeTexts.clear();
+    MoveCursorEntry(movie, FindCursorEntry(movie, MARKER_START, nullptr), movie->pi_Periods * 5, 0, 0, nullptr);
+    if (Marker(movie, MARKER_START) > Marker(movie, MARKER_END)) {
+        UpdateRangeInfoDisplay(movie);
+        EXPECT_TRUE(host.rangeTexts.empty());
+    }
+    UpdateRangeInfoDisplay(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,75 @@
+// The transport's services as the views, the key filter and the main frame
+// reach them: the real commands of the preview's state machine. What
+// belongs to parts not built yet (the shuttle's fast forward and rewind,
+// the multicam preview, the preview graphics windows) answers "not there".
+
+#include "app/preview/transport_services.h"
+
+#include <cstring>
+
+#include "app/preview/preview_state.h"
+#include "app/preview/transport_commands.h"
+#include "core/log/absent_note.h"
+#include "core/messages/service_slot.h"
+#include "model/records/project_services.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/window_tree.h"
+
+namespace {
+
+// A window that types the key itself (an edit field or a combo box).
+bool TypesKeys(HWND window) {
+    if (window == nullptr) return false;
+    char name[32] = {};
+    ::GetClassName(window, name, sizeof name);
+    return strcasecmp(name, "Edit") == 0 || strcasecmp(name, "ComboBox") == 0 || strcasecmp(name, "RichEdit20A") == 0;
+}
+
+class ProgramTransport final : public ITransportServices {
+public:
+    bool HandleTransportKeys(MSG* msg) override {
+        if (msg == nullptr || msg->message != WM_KEYDOWN || msg->wParam != VK_SPACE) return false;
+        // Only the first press: the key's repeats neither start nor stop again.
+        if ((msg->lParam & (1L << 30)) != 0) return true;
+        if (TypesKeys(msg->hwnd) || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0 ||
+            ::GetKeyState(VK_MENU) < 0)
+            return false;
+        ProjektInfo* pi = ProjectServices().GetCurrentPI();
+        if (pi == nullptr) return false;
+        ::TogglePlayback(pi);
+        return true;
+    }
+};
+
+constinit ProgramTransport g_program;
+constinit ServiceSlot<ITransportServices> g_slot{g_program};
+
+}  // namespace
+
+void ITransportServices::TogglePlayback(ProjektInfo* pi) { ::TogglePlayback(pi); }
+void ITransportServices::StopPreview(ProjektInfo* pi) { ::StopPreview(pi); }
+void ITransportServices::TransportToStart(ProjektInfo* pi) { GoToStart(pi); }
+
+uint32_t ITransportServices::PreviewState() { return GetPreviewState(); }
+
+void ITransportServices::TransportFastForward(ProjektInfo*) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "TransportFastForward (the shuttle)");
+}
+void ITransportServices::TransportRewind(ProjektInfo*) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "TransportRewind (the shuttle)");
+}
+bool ITransportServices::SelectMulticamSource(ProjektInfo*, int) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "SelectMulticamSource");
+    return false;
+}
+HWND ITransportServices::FindGraphicsWindowOfSlot(int) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "FindGraphicsWindowOfSlot");
+    return nullptr;
+}
+
+ITransportServices& TransportServices() { return g_slot.Get(); }
+void SetTransportServices(ITransportServices* services) { g_slot.Set(services); }
