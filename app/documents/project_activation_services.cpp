@@ -1,6 +1,7 @@
 #include "app/documents/project_activation_services.h"
 
 #include "app/documents/project_document.h"
+#include "app/preview/transport_commands.h"
 #include "app/views/view_modes.h"
 #include "core/log/logger.h"
 #include "model/records/sample_memory_playback.h"
@@ -28,8 +29,8 @@ void IProjectActivationServices::ShowProjectTitle(ProjektInfo*) {}
 void IProjectActivationServices::ProjectActivatedEvent(ProjektInfo*) {}
 void IProjectActivationServices::UpdateStoryboardFlag(ProjektInfo* pi) { ::UpdateStoryboardFlag(pi); }
 void IProjectActivationServices::UpdateDVLiveOutput(ProjektInfo*) {}
-void IProjectActivationServices::NotifyPlayPositionChanged(ProjektInfo*) {}
-void IProjectActivationServices::UpdateRangeInfoDisplay(ProjektInfo*) {}
+void IProjectActivationServices::NotifyPlayPositionChanged(ProjektInfo* pi) { ::NotifyPlayPositionChanged(pi, -1, false); }
+void IProjectActivationServices::UpdateRangeInfoDisplay(ProjektInfo* pi) { ::UpdateRangeInfoDisplay(pi); }
 void IProjectActivationServices::ActiveProjectWindowChanged(ProjektInfo*) {}
 
 IProjectActivationServices& ProjectActivationServices() {
