@@ -9,6 +9,7 @@
 #include "app/preview/preview_state.h"
 #include "app/preview/source_preview.h"
 #include "core/events/program_events.h"
+#include "core/log/logger.h"
 #include "core/messages/app_services.h"
 #include "core/text/string_table.h"
 #include "engine/audio/play/play_transport.h"
@@ -69,13 +70,22 @@ int TogglePlayback(ProjektInfo* pi) {
         if (host.SendRemotePlay(pi)) return 1;
         if (pi == nullptr) return 0;
         OrderRange(pi);
-        if ((GetProjectPlayMode(pi) & PLAY_MODE_ONCE) != 0)
-            TogglePlayMarkedRange(pi);
+        const int32_t from = GetPlayCursorPosition(pi);
+        const bool started = (GetProjectPlayMode(pi) & PLAY_MODE_ONCE) != 0 ? TogglePlayMarkedRange(pi)
+                                                                             : StartPlayback(pi, 0, from) == 1;
+        if (started)
+            TraceLine("TRANSPORT %s plays from %d\n", pi->pi_FileName, from);
         else
-            StartPlayback(pi, 0, GetPlayCursorPosition(pi));
+            TraceLine("TRANSPORT %s cannot play (nothing to play or no output)\n", pi->pi_FileName);
     } else if (s == PREVIEW_STATE_ARRANGER_PLAYBACK || s == PREVIEW_STATE_PREVIEW_MONITOR_RUNNING) {
         if (host.SendRemoteStop(pi)) return 1;
-        StopPlaybackForEdit(pi, 0);
+        ProjektInfo* playing = GetPlayingProject();
+        const int32_t heard = GetAudiblePlayPosition();
+        if (StopPlaybackForEdit(nullptr, 0) && playing != nullptr) {
+            const int32_t at = GetPlayCursorPosition(playing);
+            TraceLine("TRANSPORT %s stopped at %d (%s), heard %d\n", playing->pi_FileName, at,
+                      FormatTimecodeEx(playing, at, TIME_FULL, 0).c_str(), heard);
+        }
     } else if (IsPlayWaveState(s)) {
         RequestPreviewStateChange(s, BackToPendingOrNone(), false);
     } else if (s == PREVIEW_STATE_SMARTPREVIEW_RUNNING) {

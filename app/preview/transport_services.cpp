@@ -1,7 +1,7 @@
 // The transport's services as the views, the key filter and the main frame
 // reach them: the real commands of the preview's state machine. What
-// belongs to parts not built yet (the shuttle's fast forward and rewind,
-// the multicam preview, the preview graphics windows) answers "not there".
+// belongs to parts not built yet (the multicam preview, the preview
+// graphics windows) answers "not there".
 
 #include "app/preview/transport_services.h"
 
@@ -52,14 +52,10 @@ void ITransportServices::TransportToStart(ProjektInfo* pi) { GoToStart(pi); }
 
 uint32_t ITransportServices::PreviewState() { return GetPreviewState(); }
 
-void ITransportServices::TransportFastForward(ProjektInfo*) {
-    static std::atomic<bool> noted{false};
-    NoteAbsentOnce(noted, "Preview and transport", "TransportFastForward (the shuttle)");
-}
-void ITransportServices::TransportRewind(ProjektInfo*) {
-    static std::atomic<bool> noted{false};
-    NoteAbsentOnce(noted, "Preview and transport", "TransportRewind (the shuttle)");
-}
+// Fast forward and rewind move the play position one step by the preview
+// state; the key's repeat (the view's timer) makes the run.
+void ITransportServices::TransportFastForward(ProjektInfo* pi) { StepForward(pi); }
+void ITransportServices::TransportRewind(ProjektInfo* pi) { StepBackward(pi); }
 bool ITransportServices::SelectMulticamSource(ProjektInfo*, int) {
     static std::atomic<bool> noted{false};
     NoteAbsentOnce(noted, "Preview and transport", "SelectMulticamSource");

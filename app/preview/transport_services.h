@@ -27,7 +27,7 @@ public:
     virtual bool SetMainPreviewFullScreen(bool /*on*/) { return false; }
 
     // The document's transport commands: the play cursor to the project's
-    // start, fast forward and rewind (the shuttle's: nothing moves until it is built).
+    // start, fast forward and rewind (one step forward or back by the preview state).
     virtual void TransportToStart(ProjektInfo* pi);
     virtual void TransportFastForward(ProjektInfo* pi);
     virtual void TransportRewind(ProjektInfo* pi);

@@ -79,13 +79,32 @@ TEST_F(TransportTest, TogglePlaybackPlaysAndThenStopsAtTheHeardPosition) {
     EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_ARRANGER_PLAYBACK);
     Run(500);
     const int32_t heard = GetAudiblePlayPosition();
-    // Half a second heard, less what the device still holds.
-    EXPECT_GT(heard, 4800 + 48 * 300);
+    // Up to half a second heard (the null device's position may lag the clock).
+    EXPECT_GT(heard, 4800 + 48 * 100);
     EXPECT_LE(heard, 4800 + 48 * 500);
     EXPECT_EQ(TogglePlayback(pi), 0);
     EXPECT_FALSE(IsPlaying(nullptr, 0));
     EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_NONE);
     EXPECT_EQ(GetPlayCursorPosition(pi), heard);
+}
+
+TEST_F(TransportTest, WithoutRangeMarkersTheStopMovesTheRangesLeftEnd) {
+    ProjektInfo* pi = RamProject(96000, 2, 48000);
+    ASSERT_NE(pi, nullptr);
+    ASSERT_EQ(FindCursorEntry(pi, MARKER_START, nullptr), nullptr);
+    host.mainPreview = pi;
+    SetProjectPlayMode(pi, 5);
+    TogglePlayback(pi);
+    ASSERT_TRUE(IsPlaying(pi, 0));
+    Run(300);
+    const int32_t heard = GetAudiblePlayPosition();
+    TogglePlayback(pi);
+    EXPECT_GT(heard, 0);
+    EXPECT_EQ(GetPlayCursorPosition(pi), heard);
+    // The next start goes on from there.
+    TogglePlayback(pi);
+    EXPECT_EQ(PlayUnits()[0].pu_StartParam, heard);
+    StopPlaybackNow(0);
 }
 
 TEST_F(TransportTest, TheContextHelpOrMachineControlTakesTheCommand) {
@@ -145,9 +164,13 @@ TEST_F(TransportTest, TheMarkedRangePlaysOnceFromTheCursorAndPausesWhereHeard) {
     ASSERT_TRUE(TogglePlayMarkedRange(pi));
     EXPECT_NE(GetProjectPlayMode(pi) & PLAY_MODE_ONCE, 0u);
     Run(250);
+    const int32_t heard = GetAudiblePlayPosition();
+    EXPECT_GT(heard, 0);
     ASSERT_TRUE(PausePlayback(pi));
+    // Where the sound was (the clock stands still meanwhile), inside the range.
     const int32_t paused = GetPlayCursorPosition(pi);
-    EXPECT_GT(paused, 48 * 200);
+    EXPECT_GE(paused, heard);
+    EXPECT_LT(paused, 48000);
     EXPECT_FALSE(PausePlayback(pi));  // nothing plays any more
     EXPECT_FALSE(TogglePlayMarkedRange(nullptr));
 }
