@@ -17,23 +17,31 @@
 
 namespace {
 
-// A window that types the key itself (an edit field or a combo box).
-bool TypesKeys(HWND window) {
-    if (window == nullptr) return false;
+bool IsClass(HWND window, const char* wanted) {
     char name[32] = {};
     ::GetClassName(window, name, sizeof name);
-    return strcasecmp(name, "Edit") == 0 || strcasecmp(name, "ComboBox") == 0 || strcasecmp(name, "RichEdit20A") == 0;
+    return strcasecmp(name, wanted) == 0;
+}
+
+// A window that uses Space itself: an edit field, a combo box, a button,
+// or anything inside a dialog (a modal one disables the window below).
+bool UsesSpaceItself(HWND window) {
+    if (window == nullptr) return false;
+    for (const char* kind : {"Edit", "ComboBox", "RichEdit20A", "Button", "ListBox"})
+        if (IsClass(window, kind)) return true;
+    const HWND root = ::GetAncestor(window, GA_ROOT);
+    return root == nullptr || IsClass(root, "#32770") || !::IsWindowEnabled(root);
 }
 
 class ProgramTransport final : public ITransportServices {
 public:
     bool HandleTransportKeys(MSG* msg) override {
         if (msg == nullptr || msg->message != WM_KEYDOWN || msg->wParam != VK_SPACE) return false;
-        // Only the first press: the key's repeats neither start nor stop again.
-        if ((msg->lParam & (1L << 30)) != 0) return true;
-        if (TypesKeys(msg->hwnd) || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0 ||
+        if (UsesSpaceItself(msg->hwnd) || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0 ||
             ::GetKeyState(VK_MENU) < 0)
             return false;
+        // Only the first press: the key's repeats neither start nor stop again.
+        if ((msg->lParam & (1L << 30)) != 0) return true;
         ProjektInfo* pi = ProjectServices().GetCurrentPI();
         if (pi == nullptr) return false;
         ::TogglePlayback(pi);

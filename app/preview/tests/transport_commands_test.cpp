@@ -8,12 +8,16 @@
 #include "app/preview/source_preview.h"
 #include "app/preview/tests/preview_test_support.h"
 #include "app/preview/transport_commands.h"
+#include "app/preview/transport_services.h"
 #include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
 #include "platform/base/clock.h"
+#include "platform/desktop/controls.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/window.h"
 
 namespace {
 
@@ -105,6 +109,36 @@ TEST_F(TransportTest, WithoutRangeMarkersTheStopMovesTheRangesLeftEnd) {
     TogglePlayback(pi);
     EXPECT_EQ(PlayUnits()[0].pu_StartParam, heard);
     StopPlaybackNow(0);
+}
+
+TEST_F(TransportTest, SpaceTogglesTheCurrentProjectButNotInAFieldThatTypesIt) {
+    ProjektInfo* pi = Shown();
+    SetProjectPlayMode(pi, 5);
+    ITransportServices& transport = TransportServices();
+    MSG space{};
+    space.message = WM_KEYDOWN;
+    space.wParam = VK_SPACE;
+    EXPECT_FALSE(transport.HandleTransportKeys(&space));  // no current project
+    host_.current = pi;
+    plat::desktop::RegisterStandardControls();
+    const HWND edit = ::CreateWindowEx(0, "Edit", "", WS_POPUP, 0, 0, 100, 20, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(edit, nullptr);
+    MSG typed = space;
+    typed.hwnd = edit;
+    EXPECT_FALSE(transport.HandleTransportKeys(&typed));
+    ::DestroyWindow(edit);
+    MSG held = space;
+    held.lParam = 1L << 30;  // the key's repeat
+    EXPECT_TRUE(transport.HandleTransportKeys(&held));
+    EXPECT_FALSE(IsPlaying(nullptr, 0));
+    EXPECT_TRUE(transport.HandleTransportKeys(&space));
+    EXPECT_TRUE(IsPlaying(pi, 0));
+    Run(100);
+    EXPECT_TRUE(transport.HandleTransportKeys(&space));
+    EXPECT_FALSE(IsPlaying(nullptr, 0));
+    MSG other = space;
+    other.wParam = 'J';
+    EXPECT_FALSE(transport.HandleTransportKeys(&other));
 }
 
 TEST_F(TransportTest, TheContextHelpOrMachineControlTakesTheCommand) {
