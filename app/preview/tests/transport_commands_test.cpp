@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "app/preview/source_preview.h"
-#include "app/preview/tests/preview_test_support.h"
+#include "app/preview/tests/transport_test_support.h"
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_services.h"
 #include "engine/audio/play/play_transport.h"
@@ -21,57 +21,8 @@
 
 namespace {
 
-using preview_test::NamedPlayback;
-using preview_test::RecordingPreviewHost;
 
-class TransportTest : public play_test::PlayFixture {
-protected:
-    void SetUp() override {
-        PlayFixture::SetUp();
-        ResetPreviewFileModel();
-        SetPreviewHostServices(&host);
-        SetPlaybackServices(&PlaybackEngineServices());
-        plat::clock::UseVirtual(true);
-        SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
-    }
-    void TearDown() override {
-        SetPlaybackServices(nullptr);
-        SetPreviewHostServices(nullptr);
-        ResetPreviewFileModel();
-        PlayFixture::TearDown();
-    }
-    // Two seconds at 48 kHz with an empty marked range at 0 (the play cursor
-    // is the START marker, and END follows it); the main preview window
-    // shows it, so its playback is the arrangement's.
-    ProjektInfo* Shown() {
-        ProjektInfo* pi = RamProject(96000, 2, 48000);
-        EXPECT_NE(pi, nullptr);
-        if (pi == nullptr) return nullptr;
-        EXPECT_NE(SetCursorEntry(pi, nullptr, MARKER_START, 0, 0), nullptr);
-        EXPECT_NE(SetCursorEntry(pi, nullptr, MARKER_END, 0, 0), nullptr);
-        host.mainPreview = pi;
-        return pi;
-    }
-    static void Run(DWORD ms) {
-        for (DWORD t = 0; t < ms; t += 10) {
-            plat::clock::Advance(10);
-            PumpWaveOutDone(1);
-        }
-    }
-    // END first, then START alone (a START moved right drags END along).
-    static void MarkRange(ProjektInfo* pi, int32_t start, int32_t end) {
-        MoveCursorEntry(pi, FindCursorEntry(pi, MARKER_END, nullptr), end, 0, 0, nullptr);
-        MoveCursorEntry(pi, FindCursorEntry(pi, MARKER_START, nullptr), start, 0, MCE_START_ALONE, nullptr);
-        EXPECT_EQ(Marker(pi, MARKER_START), start);
-        EXPECT_EQ(Marker(pi, MARKER_END), end);
-    }
-    static int32_t Marker(ProjektInfo* pi, int32_t kind) {
-        const MarkerListEntry* mle = FindCursorEntry(pi, kind, nullptr);
-        return mle != nullptr ? mle->mle_StartSample : -1;
-    }
-
-    RecordingPreviewHost host;
-};
+using TransportTest = preview_test::TransportFixture;
 
 TEST_F(TransportTest, TogglePlaybackPlaysAndThenStopsAtTheHeardPosition) {
     ProjektInfo* pi = Shown();
