@@ -9,6 +9,7 @@
 
 #include "app/preview/preview_state.h"
 #include "app/preview/source_preview.h"
+#include "app/preview/transport_commands.h"
 #include "app/preview/tests/preview_test_support.h"
 #include "core/config/program_folders.h"
 #include "core/log/tests/logger_test_support.h"
@@ -289,6 +290,68 @@ TEST_F(PreviewStateTest, TutorialsLieInTheProgramsOwnFolder) {
     EXPECT_FALSE(IsTutorialPreviewFile());
     SetCurrentPreviewFile((program + "Tutorial.mp4").c_str(), true);
     EXPECT_FALSE(IsTutorialPreviewFile());
+}
+
+// The transport's toggle in the states of a file preview.
+class PreviewTransportStates : public PreviewStateTest {};
+
+TEST_F(PreviewTransportStates, TheToggleRunsAWaitingFileAndSendsARunningOneBack) {
+    SetCurrentPreviewFile("/media/clip.mov", true);
+    SetPendingPreviewFile("/media/clip.mov");
+    ASSERT_EQ(GetPreviewState(), PREVIEW_STATE_PREVIEW_PENDING);
+    EXPECT_EQ(TogglePlayback(nullptr), 0);
+    EXPECT_EQ(GetPendingPreviewFile(), nullptr);
+    EXPECT_STREQ(GetCurrentPreviewFile(), "/media/clip.mov");
+    EXPECT_EQ(host.preListened, (std::vector<std::string>{"/media/clip.mov"}));
+    // It runs as a play-wave preview with its picture: back to waiting.
+    host.picture = true;
+    ASSERT_EQ(GetPreviewState(), PREVIEW_STATE_PLAYWAVE_VIDEO_PREVIEW_RUNNING);
+    TogglePlayback(nullptr);
+    host.picture = false;
+    EXPECT_STREQ(GetPendingPreviewFile(), "/media/clip.mov");
+    // A sound file running stops instead.
+    SetPendingPreviewFile(nullptr);
+    SetCurrentPreviewFile("/media/voice.wav", false);
+    ProjektInfo* look = PreviewProject();
+    playback.playing = look;
+    ASSERT_EQ(GetPreviewState(), PREVIEW_STATE_PLAYWAVE_AUDIO_PREVIEW_RUNNING);
+    TogglePlayback(nullptr);
+    EXPECT_EQ(playback.playing, nullptr);
+    EXPECT_EQ(GetPendingPreviewFile(), nullptr);
+    EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_NONE);
+}
+
+TEST_F(PreviewTransportStates, AStepDuringASmartPreviewPausesItAndStepsOnlyWhenPaused) {
+    struct SmartBar final : IPreviewStateProvider {
+        bool QueryPreviewState(uint32_t* state) override {
+            *state = PREVIEW_STATE_SMARTPREVIEW_RUNNING;
+            return true;
+        }
+    } bar;
+    AddPreviewStateProvider(&bar);
+    logger_test::TraceLineCapture trace;
+    ASSERT_TRUE(trace.Ready());
+    StepForward(nullptr);
+    RemovePreviewStateProvider(&bar);
+    const std::string text = trace.Text();
+    EXPECT_NE(text.find("PREVIEW StateChangeRequest PREVIEW_STATE_SMARTPREVIEW_RUNNING -> PREVIEW_STATECLASS_PAUSED "
+                        "(intstate=true)"),
+              std::string::npos)
+        << text;
+    // The state still reads as running: no step, and the request back is of the same class.
+    EXPECT_EQ(text.find("-> PREVIEW_STATE_SMARTPREVIEW_RUNNING"), std::string::npos) << text;
+    EXPECT_EQ(host.refreshes, 1);
+}
+
+TEST_F(PreviewTransportStates, CommandsFiveAndOneEndAWaitingFile) {
+    SetCurrentPreviewFile("/media/clip.mov", true);
+    SetPendingPreviewFile("/media/clip.mov");
+    EXPECT_TRUE(ExecutePreviewCommand(5, nullptr));
+    EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_NONE);
+    EXPECT_FALSE(ExecutePreviewCommand(1, nullptr));  // nothing to stop now
+    SetPendingPreviewFile("/media/clip.mov");
+    EXPECT_TRUE(ExecutePreviewCommand(1, nullptr));
+    EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_NONE);
 }
 
 }  // namespace
