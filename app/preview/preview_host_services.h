@@ -61,6 +61,7 @@ public:
     // virtual project at its play cursor, and the play-position dependent
     // windows' command updates.
     virtual void TellDvOutput(ProjektInfo* /*pi*/, int32_t /*position*/) {}
+    virtual bool StyleWizardShown() { return false; }
     virtual void TellStyleWizard(const std::string& /*text*/) {}
     virtual void RefreshVideoPreview(ProjektInfo* /*pi*/) {}
     virtual void UpdatePlayPositionWindows() {}

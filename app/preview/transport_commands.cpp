@@ -27,6 +27,9 @@ std::vector<PlayPositionListener*>& Listeners() {
     static std::vector<PlayPositionListener*> listeners;
     return listeners;
 }
+// While the position goes round, a listener that goes leaves a gap (filled
+// in afterwards), so the round needs no copy of the list.
+int g_notifying = 0;
 
 bool Guarded() { return PreviewHostServices().CommandTakenByContextHelp(); }
 
@@ -160,7 +163,10 @@ void GoToEnd(ProjektInfo* pi) {
 PlayPositionListener::PlayPositionListener() { Listeners().push_back(this); }
 PlayPositionListener::~PlayPositionListener() {
     auto& l = Listeners();
-    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+    if (g_notifying > 0)
+        std::replace(l.begin(), l.end(), static_cast<PlayPositionListener*>(this), static_cast<PlayPositionListener*>(nullptr));
+    else
+        l.erase(std::remove(l.begin(), l.end(), this), l.end());
 }
 
 int32_t DerivePlayPosition(ProjektInfo** pi) {
@@ -196,13 +202,15 @@ void NotifyPlayPositionChanged(ProjektInfo* pi, int32_t position, bool refreshVi
     IPreviewHostServices& host = PreviewHostServices();
     host.TellDvOutput(pi, position);
     if (refreshVideo && IsVirtualProjekt(pi)) host.RefreshVideoPreview(pi);
-    host.TellStyleWizard(FormatTimecodeEx(pi, position, TIME_FULL, 0));
+    if (host.StyleWizardShown()) host.TellStyleWizard(FormatTimecodeEx(pi, position, TIME_FULL, 0));
     BroadcastProjectEvent(pi, nullptr, 43, position);
-    // A copy: a listener may come or go while it is told.
-    const std::vector<PlayPositionListener*> listeners = Listeners();
-    for (PlayPositionListener* listener : listeners)
-        if (std::find(Listeners().begin(), Listeners().end(), listener) != Listeners().end())
-            listener->OnPlayPositionChanged(pi, position);
+    // By index: a listener may come (it is told too) or go (it leaves a gap) meanwhile.
+    auto& listeners = Listeners();
+    ++g_notifying;
+    for (size_t i = 0; i < listeners.size(); ++i)
+        if (PlayPositionListener* listener = listeners[i]) listener->OnPlayPositionChanged(pi, position);
+    if (--g_notifying == 0)
+        listeners.erase(std::remove(listeners.begin(), listeners.end(), nullptr), listeners.end());
     host.UpdatePlayPositionWindows();
 }
 

@@ -26,6 +26,7 @@ public:
     }
     std::string ExplorerFocusedFile() override { return explorerFile; }
     ProjektInfo* MainPreviewProject() override { return mainPreview; }
+    bool StyleWizardShown() override { return true; }
     void TellStyleWizard(const std::string& text) override { wizardTexts.push_back(text); }
     void UpdatePlayPositionWindows() override { ++windowUpdates; }
     void ShowRangeInfo(ProjektInfo*, const std::string& in, const std::string& out, const std::string& length,
