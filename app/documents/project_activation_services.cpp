@@ -14,7 +14,7 @@ void NotJoinedOnce() {
     static bool told = false;
     if (told) return;
     told = true;
-    TraceLine("Project windows: the mixer, graphics windows, live output and range display do not follow the "
+    TraceLine("Project windows: the mixer, graphics windows and live output do not follow the "
               "active project yet (not yet joined)\n");
 }
 
