@@ -18,6 +18,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
+#include "model/objects/object_queries.h"
 #include "model/records/sample_memory_playback.h"
 #include "model/timecode/position_text.h"
 
@@ -144,7 +145,7 @@ void GoToPosition(ProjektInfo* pi, int32_t position) {
     if (Guarded()) return;
     const uint32_t s = GetPreviewState();
     if (IsIdleOrArranger(s)) {
-        if (pi != nullptr) SetPlayCursor(pi, position, -1, 0);
+        SetPlayCursorKeepingRange(pi, position);
         return;
     }
     uint32_t target = s;
@@ -152,12 +153,15 @@ void GoToPosition(ProjektInfo* pi, int32_t position) {
     if (s == PREVIEW_STATE_SMARTPREVIEW_RUNNING) target = PREVIEW_STATECLASS_PAUSED;
     RequestPreviewStateChange(s, target, true);
     if (IsPlayWaveState(s) || s == PREVIEW_STATE_PREVIEW_PENDING) return;
-    if (ProjektInfo* playing = GetPlayingProject()) SetPlayCursor(playing, position, -1, 0);
+    if (ProjektInfo* playing = GetPlayingProject()) SetPlayCursorKeepingRange(playing, position);
 }
 
 void GoToEnd(ProjektInfo* pi) {
-    if (Guarded()) return;
-    MovePlayCursorToEnd(pi);
+    if (Guarded() || pi == nullptr) return;
+    if (UsesSeparatePlayCursor())
+        MovePlayCursorToEnd(pi);
+    else
+        SetPlayCursorKeepingRange(pi, GetEndOfLastObject(pi, 0));
 }
 
 PlayPositionListener::PlayPositionListener() { Listeners().push_back(this); }

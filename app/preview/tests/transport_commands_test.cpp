@@ -126,6 +126,20 @@ TEST_F(TransportTest, StepsAreClampedAndGoToEndReachesTheContentsEnd) {
     SetSeparatePlayCursorMode(pi, false);
 }
 
+TEST_F(TransportTest, StartAndPositionMoveTheStartMarkerWithoutAPlayCursorOfItsOwn) {
+    ProjektInfo* pi = Shown();
+    MarkRange(pi, 9600, 19200);
+    GoToStart(pi);
+    EXPECT_EQ(GetPlayCursorPosition(pi), 0);
+    // Past the range's end: the range moves along instead of falling back to the whole project.
+    const int32_t length = Marker(pi, MARKER_END) - Marker(pi, MARKER_START);
+    GoToPosition(pi, 48000);
+    EXPECT_EQ(GetPlayCursorPosition(pi), 48000);
+    EXPECT_EQ(Marker(pi, MARKER_END), 48000 + length);
+    GoToPosition(pi, 1000);
+    EXPECT_EQ(GetPlayCursorPosition(pi), 1000);
+}
+
 TEST_F(TransportTest, TheLoopReplaysTheMarkedRangeUntilStop) {
     ProjektInfo* pi = Shown();
     const int32_t start = 9600, end = 19200;  // 200 ms

@@ -26,28 +26,24 @@ int32_t FoldIntoRange(const PlayUnit& pu, int64_t position) {
 
 bool Plays(ProjektInfo* pi) { return IsPlayingNow(pi, 0); }
 
-// The play cursor to where the sound stopped. Without a play cursor of its
-// own that is the START marker: a range it would pass moves along with it,
-// keeping its length (an empty or inverted range would fall back to the
-// whole project). A project without range markers keeps the range in its
-// record alone: its left end is the play cursor.
-void LeaveCursorAt(ProjektInfo* pi, int32_t heard) {
+}  // namespace
+
+void SetPlayCursorKeepingRange(ProjektInfo* pi, int32_t position) {
+    if (pi == nullptr) return;
     const MarkerListEntry* start = FindCursorEntry(pi, MARKER_START, nullptr);
     const MarkerListEntry* end = FindCursorEntry(pi, MARKER_END, nullptr);
     if (!UsesSeparatePlayCursor() && start == nullptr) {
-        pi->pi_RangeInfo.ri_Left = heard;
-        pi->pi_RangeInfo.ri_Right = std::max(pi->pi_RangeInfo.ri_Right, heard);
+        pi->pi_RangeInfo.ri_Left = position;
+        pi->pi_RangeInfo.ri_Right = std::max(pi->pi_RangeInfo.ri_Right, position);
         return;
     }
-    if (!UsesSeparatePlayCursor() && start != nullptr && end != nullptr && heard >= end->mle_StartSample) {
+    if (!UsesSeparatePlayCursor() && start != nullptr && end != nullptr && position >= end->mle_StartSample) {
         const int64_t length = std::max<int64_t>(end->mle_StartSample - start->mle_StartSample, 1);
-        SetRangeCursors(pi, heard, static_cast<int32_t>(std::min<int64_t>(heard + length, pi->pi_Size)));
+        SetRangeCursors(pi, position, static_cast<int32_t>(std::min<int64_t>(position + length, pi->pi_Size)));
         return;
     }
-    SetPlayCursorPosition(pi, heard, 0, 0);
+    SetPlayCursorPosition(pi, position, 0, 0);
 }
-
-}  // namespace
 
 int32_t GetAudiblePlayPosition() {
     if (!Plays(nullptr)) return -1;
@@ -68,7 +64,7 @@ bool StopPlaybackForEdit(ProjektInfo* pi, int variant) {
     ProjektInfo* playing = GetPlayingProjectNow();
     const int32_t heard = GetAudiblePlayPosition();
     StopPlaybackNow(0);
-    if (variant == 0 && playing != nullptr && heard >= 0) LeaveCursorAt(playing, heard);
+    if (variant == 0 && playing != nullptr && heard >= 0) SetPlayCursorKeepingRange(playing, heard);
     return true;
 }
 

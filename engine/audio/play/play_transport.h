@@ -13,6 +13,12 @@ struct ProjektInfo;
 // (held at its end when the range plays once). -1 while nothing plays.
 int32_t GetAudiblePlayPosition();
 
+// Moves the play cursor. Without a play cursor of its own that is the START
+// marker: a marked range it would pass moves along, keeping its length, so
+// that the range never empties (an empty one would stand for the whole
+// project); a project without range markers keeps the range in its record.
+void SetPlayCursorKeepingRange(ProjektInfo* pi, int32_t position);
+
 // Stops the project's playback (any project when null). Variant 0 moves the
 // play cursor to the position heard at the stop; variant 1 leaves it. False
 // when nothing was playing.
