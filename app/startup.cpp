@@ -23,6 +23,7 @@
 #include "app/dialogs/shortcuts/shortcut_files.h"
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
 #include "app/frame/current_project.h"
+#include "app/frame/preview_host.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_services.h"
 #include "app/frame/screen_modes.h"
@@ -723,6 +724,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     // whose own text rests meanwhile (after the model's index, which sets the
     // status progress back).
     wiring.Step(&InstallMainFrameServices, &UninstallMainFrameServices);
+    // The preview's refresh requests go to the main frame; its pre-listening to the program's player.
+    wiring.Step(&InstallPreviewHost, &UninstallPreviewHost);
     // The arranger's views answer the model's questions about views and
     // object rectangles (after the model's index, which would reset them).
     wiring.Step(&InstallArrangerServices, &UninstallArrangerServices);

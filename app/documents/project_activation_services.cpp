@@ -1,6 +1,7 @@
 #include "app/documents/project_activation_services.h"
 
 #include "app/documents/project_document.h"
+#include "app/preview/transport_commands.h"
 #include "app/views/view_modes.h"
 #include "core/log/logger.h"
 #include "model/records/sample_memory_playback.h"
@@ -13,7 +14,7 @@ void NotJoinedOnce() {
     static bool told = false;
     if (told) return;
     told = true;
-    TraceLine("Project windows: the mixer, graphics windows, live output and range display do not follow the "
+    TraceLine("Project windows: the mixer, graphics windows and live output do not follow the "
               "active project yet (not yet joined)\n");
 }
 
@@ -28,8 +29,8 @@ void IProjectActivationServices::ShowProjectTitle(ProjektInfo*) {}
 void IProjectActivationServices::ProjectActivatedEvent(ProjektInfo*) {}
 void IProjectActivationServices::UpdateStoryboardFlag(ProjektInfo* pi) { ::UpdateStoryboardFlag(pi); }
 void IProjectActivationServices::UpdateDVLiveOutput(ProjektInfo*) {}
-void IProjectActivationServices::NotifyPlayPositionChanged(ProjektInfo*) {}
-void IProjectActivationServices::UpdateRangeInfoDisplay(ProjektInfo*) {}
+void IProjectActivationServices::NotifyPlayPositionChanged(ProjektInfo* pi) { ::NotifyPlayPositionChanged(pi, -1, false); }
+void IProjectActivationServices::UpdateRangeInfoDisplay(ProjektInfo* pi) { ::UpdateRangeInfoDisplay(pi); }
 void IProjectActivationServices::ActiveProjectWindowChanged(ProjektInfo*) {}
 
 IProjectActivationServices& ProjectActivationServices() {

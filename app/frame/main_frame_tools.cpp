@@ -4,6 +4,7 @@
 
 #include "app/frame/current_project.h"
 #include "app/frame/frame_services.h"
+#include "app/preview/transport_commands.h"
 #include "app/preview/transport_services.h"
 #include "app/shell/application_profile.h"
 #include "core/log/logger.h"
@@ -138,9 +139,7 @@ void IMainFrameToolServices::SetPreviewPlayMode(ProjektInfo* pi, int32_t mode) {
 
 void IMainFrameToolServices::SelectDefaultPlayMode(ProjektInfo* pi) { ::SelectDefaultPlayMode(pi); }
 
-void IMainFrameToolServices::TransportToEnd(ProjektInfo*) {
-    TraceLine("Main frame: the preview's play cursor moves to the end once the preview is there\n");
-}
+void IMainFrameToolServices::TransportToEnd(ProjektInfo* pi) { GoToEnd(pi); }
 
 void IMainFrameToolServices::PreviewRange(int operation, ProjektInfo*) {
     TraceLine("Main frame: the preview's range (%d) is not available in this build\n", operation);

@@ -1,7 +1,9 @@
 #pragma once
-// What the application's key filter asks of the preview's transport: its key
-// handling, offered every message before any other pre-translation. Until
-// the transport is built and installs its own, the stand-in takes no key.
+// What the application's key filter, the views and the main frame ask of the
+// preview's transport: its key handling (offered every message before any
+// other pre-translation: the first press of Space toggles the current
+// project's playback), the play and stop toggle, the locate commands and the
+// preview state. The defaults are the transport's own; tests install fakes.
 
 #include <cmath>
 #include <cstdint>
@@ -25,14 +27,14 @@ public:
     virtual bool SetMainPreviewFullScreen(bool /*on*/) { return false; }
 
     // The document's transport commands: the play cursor to the project's
-    // start, fast forward and rewind (nothing moves until the transport is built).
+    // start, fast forward and rewind (one step forward or back by the preview state).
     virtual void TransportToStart(ProjektInfo* pi);
     virtual void TransportFastForward(ProjektInfo* pi);
     virtual void TransportRewind(ProjektInfo* pi);
-    // The preview's state value (0: none, nothing plays), the transport's
+    // The preview's state (PREVIEW_STATE_NONE while nothing plays), the transport's
     // play-range mode, and the one-shot range flag the update of "play back
     // range" clears.
-    virtual uint32_t PreviewState() { return 0; }
+    virtual uint32_t PreviewState();
     virtual int PlayRangeMode() { return 0; }
     virtual void ClearOneShotRangeFlag() {}
     // Shows source n (1..4) of the multicam preview; false, and nothing
@@ -45,7 +47,7 @@ public:
     virtual HWND FindGraphicsWindowOfSlot(int slot);
 };
 
-// The installed services, else the stand-in.
+// The installed services, else the transport's own.
 ITransportServices& TransportServices();
-// Installs services (null restores the stand-in). The caller keeps ownership.
+// Installs services (null restores the transport's own). The caller keeps ownership.
 void SetTransportServices(ITransportServices* services);

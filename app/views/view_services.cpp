@@ -3,8 +3,10 @@
 #include <set>
 #include <string>
 
+#include "app/preview/transport_commands.h"
 #include "app/views/view_mouse.h"
 #include "core/log/logger.h"
+#include "engine/audio/play/play_transport.h"
 #include "model/projects/project_save_services.h"
 
 namespace {
@@ -24,10 +26,10 @@ void IProjectViewServices::SetPlayingProject(ProjektInfo*) { NotJoined("SetPlayi
 void IProjectViewServices::NotifyGraphicsWindows(ProjektInfo*) { NotJoined("NotifyGraphicsWindows"); }
 void IProjectViewServices::ActivateVirtualProjectAudio(ProjektInfo*) { NotJoined("ActivateVirtualProjectAudio"); }
 void IProjectViewServices::ActivateMainPreviewWindow() { NotJoined("ActivateMainPreviewWindow"); }
-void IProjectViewServices::ToggleProjectPlayback(ProjektInfo*, int) { NotJoined("ToggleProjectPlayback"); }
-void IProjectViewServices::StopPlaybackForEdit(ProjektInfo*, int) { NotJoined("StopPlaybackForEdit"); }
+void IProjectViewServices::ToggleProjectPlayback(ProjektInfo* pi, int) { ::TogglePlayback(pi); }
+void IProjectViewServices::StopPlaybackForEdit(ProjektInfo* pi, int flags) { ::StopPlaybackForEdit(pi, flags); }
 void IProjectViewServices::StartRangePreview(ProjektInfo*, int32_t, int32_t) { NotJoined("StartRangePreview"); }
-void IProjectViewServices::TogglePlayMarkedRange(ProjektInfo*) { NotJoined("TogglePlayMarkedRange"); }
+void IProjectViewServices::TogglePlayMarkedRange(ProjektInfo* pi) { ::TogglePlayMarkedRange(pi); }
 bool IProjectViewServices::IsMMCOutputActive() { return false; }
 bool IProjectViewServices::IsMMCRemotePlaying() { return false; }
 void IProjectViewServices::SendMMCPlay(ProjektInfo*) { NotJoined("SendMMCPlay"); }
@@ -35,10 +37,10 @@ void IProjectViewServices::SendMMCStop(ProjektInfo*) { NotJoined("SendMMCStop");
 bool IProjectViewServices::SmartPreviewKeyDown(UINT, UINT, UINT, ProjektInfo*) { return false; }
 void IProjectViewServices::SetActiveTrackNumber(ProjektInfo*, int32_t) { NotJoined("SetActiveTrackNumber"); }
 bool IProjectViewServices::ShowObjectTip(ProjektInfo* pi, POINT point) { return ShowObjectTipAt(pi, point); }
-void IProjectViewServices::NotifyPlayPositionChanged(ProjektInfo*, int32_t, int) {
-    NotJoined("NotifyPlayPositionChanged");
+void IProjectViewServices::NotifyPlayPositionChanged(ProjektInfo* pi, int32_t position, int flags) {
+    ::NotifyPlayPositionChanged(pi, position, flags != 0);
 }
-void IProjectViewServices::UpdateRangeInfoDisplay(ProjektInfo*) { NotJoined("UpdateRangeInfoDisplay"); }
+void IProjectViewServices::UpdateRangeInfoDisplay(ProjektInfo* pi) { ::UpdateRangeInfoDisplay(pi); }
 void IProjectViewServices::ShowProjectTitle(ProjektInfo*) { NotJoined("ShowProjectTitle"); }
 // The caption is the projects' own (built into the project, shown by its windows).
 void IProjectViewServices::UpdateProjectCaption(ProjektInfo* pi, int) { ProjektSaveServices().UpdateProjectCaption(pi); }

@@ -20,7 +20,8 @@ public:
     virtual void NotifyGraphicsWindows(ProjektInfo* pi);
     virtual void ActivateVirtualProjectAudio(ProjektInfo* pi);
     virtual void ActivateMainPreviewWindow();
-    // Starts or stops the arrangement playback of the project (the key repeat's restart).
+    // Starts or stops the arrangement playback of the project (the key repeat's
+    // restart). This and the two playback calls below are the transport's by default.
     virtual void ToggleProjectPlayback(ProjektInfo* pi, int flags);
     // The keys' playback: a stop that leaves the marker where playback
     // stopped, the one-frame range preview (`length` samples from `start`)
@@ -39,9 +40,9 @@ public:
     // The tip of the object under a point of the view's panes; false when
     // there is none (by default the view's own, over the arranger's hit tests).
     virtual bool ShowObjectTip(ProjektInfo* pi, POINT point);
-    // The displays of the project's position (-1: its current one), range,
-    // title and caption (by default the project's caption, through the
-    // projects' save services).
+    // The displays of the project's position (-1: its current one) and range
+    // (by default the transport's publication), title and caption (by default
+    // the project's caption, through the projects' save services).
     virtual void NotifyPlayPositionChanged(ProjektInfo* pi, int32_t position, int flags);
     virtual void UpdateRangeInfoDisplay(ProjektInfo* pi);
     virtual void ShowProjectTitle(ProjektInfo* pi);

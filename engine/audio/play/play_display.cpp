@@ -106,6 +106,17 @@ int32_t DueCursorPosition(int64_t at) {
     return best != nullptr ? best->position : -1;
 }
 
+bool DueCursorEvent(int64_t at, int64_t* due, int32_t* position) {
+    PLAYBACK_LOCK_GUARD(guard);
+    const CursorEvent* best = g_lastPopped.due >= 0 && g_lastPopped.due < at ? &g_lastPopped : nullptr;
+    for (const CursorEvent& e : g_cursorEvents)
+        if (e.due < at && (best == nullptr || e.due > best->due)) best = &e;
+    if (best == nullptr) return false;
+    *due = best->due;
+    *position = best->position;
+    return true;
+}
+
 void ProcessTimedPlayEvents(PlayUnit* pu, bool remove, bool quiet) {
     const int64_t position = GetPlayPosition();
     const int64_t end = GetPlayClock().endPosition;

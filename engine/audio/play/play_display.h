@@ -42,6 +42,8 @@ size_t PendingCursorEvents();
 // The project position of the newest cursor event due at output frame `at`;
 // -1 when none is due.
 int32_t DueCursorPosition(int64_t at);
+// The same event with the output frame it came due at; false when none is due.
+bool DueCursorEvent(int64_t at, int64_t* due, int32_t* position);
 
 // Pops the events due now. With `remove` (and the unit running) due events
 // are dropped; unless `quiet`, the newest due cursor event sets pu_Cursor

@@ -1,0 +1,30 @@
+#pragma once
+// The source preview: the project the source monitor shows (null: none),
+// the time its pre-listening started (0: not set) and the main preview
+// window's source-video flag; and the preview In, Out and position of a
+// project: for an arrangement its START and END markers and its play
+// cursor, for a media project points of its own kept here (without
+// snapping). User-interface thread only.
+
+#include <cstdint>
+
+struct ProjektInfo;
+
+ProjektInfo* GetPreviewSourceProject();
+void SetPreviewSourceProject(ProjektInfo* pi, uint32_t startTimeMs);
+uint32_t GetPreListenStartTime();
+bool GetMainWindowSourceVideo();
+void SetMainWindowSourceVideo(bool on);
+// Forgets the project, the start time and the flag, empties the pending
+// preview file and asks the main frame for a refresh.
+void EndSourcePreview();
+
+// 0 for a null project (and for a media project without points).
+int32_t GetPreviewInPoint(ProjektInfo* pi);
+int32_t GetPreviewOutPoint(ProjektInfo* pi);
+int32_t GetPreviewPosition(ProjektInfo* pi);
+void SetPreviewInPoint(ProjektInfo* pi, int32_t position);
+void SetPreviewOutPoint(ProjektInfo* pi, int32_t position);
+void SetPreviewPosition(ProjektInfo* pi, int32_t position);
+// The points of a media project that is closed are forgotten.
+void ForgetPreviewPoints(ProjektInfo* pi);
