@@ -16,12 +16,14 @@
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "engine/video/bitmaps/cdib.h"
+#include "engine/video/scenes/scene_markers.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/markers/cursor_entries.h"
 #include "model/placement/target_track.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/program_settings.h"
 
 namespace {
 
@@ -376,6 +378,8 @@ void DrawMarkersInView(HDC dc, ProjektInfo* pi, int view, int pass, uint32_t fla
     const int32_t viewEnd = area.EndSample;
     const int viewRight = area.Left + area.Width;
     const bool separatePlay = UsesSeparatePlayCursor();
+    // The marker display switch hides the scene markers.
+    const bool scenesHidden = (ProgramSettingsSnapshot().Flags & kFlagsHideSceneMarkers) != 0;
     MarkerDrawInfo info;
     bool playDone = false;
     for (auto* mle = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); mle != nullptr && !playDone;
@@ -419,7 +423,8 @@ void DrawMarkersInView(HDC dc, ProjektInfo* pi, int view, int pass, uint32_t fla
                 info.visible = 0;
                 break;
             case MARKER_SCENE:
-                info.visible = 0;  // shown once the scene detection's threshold test is there
+                // Only the cuts the detection's sensitivity accepts.
+                if (scenesHidden || !IsSceneChange(mle)) info.visible = 0;
                 break;
             default:
                 break;

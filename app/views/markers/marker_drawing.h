@@ -22,6 +22,9 @@ inline constexpr uint32_t kMarkerDrawInViewRect = 0x200;
 inline constexpr int kMinRulerHeight = 24;
 // Label texts are cut to this many characters.
 inline constexpr int kMarkerLabelChars = 29;
+// The bit of the program's option flags (ProgramSettings::Flags) that hides
+// the scene markers; the marker display command flips it.
+inline constexpr int32_t kFlagsHideSceneMarkers = 0x4000;
 
 struct MarkerDrawInfo {
     int visible = 0;
