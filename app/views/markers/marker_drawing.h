@@ -51,6 +51,7 @@ struct MarkerDrawInfo {
     int textHeight = 12;
     int fillMode = 0;
     COLORREF fillColour = 0;
+    int pictureKind = 0;  // the kind whose picture is drawn
 
     // The values above; also makes sure the appearance table is read.
     void Reset();

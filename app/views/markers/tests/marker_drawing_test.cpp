@@ -265,6 +265,49 @@ TEST_F(MarkerDrawing, SceneMarkersShowOnlyWhereTheSensitivityAcceptsTheCut) {
     for (const Case& c : cases) EXPECT_EQ(FlagAt(c.pixel), kWhite) << c.pixel;
 }
 
+// A hidden chapter takes its kind's hidden colour, a marker flagged for it
+// kind 19's picture, and a range marker a bar to the next marker of its kind,
+// from the view's left edge when it starts before the view.
+TEST_F(MarkerDrawing, RangesHiddenChaptersAndTheUnknownKindsPicture) {
+    AddTimelineKeys("MarkerBitmap_19=MarkerEnd.bmp\nMarkerColorHidden_06=0,0,255\n");
+    ProjektInfo* movie = MakeProject(true);
+    ASSERT_NE(movie, nullptr);
+    FreeCursorList(&movie->pi_CursorList, &movie->pi_CursorCount);
+
+    MarkerListEntry* chapter = Add(movie, MARKER_CHAPTER, 50, "Chapter");
+    MarkerDrawInfo info;
+    ASSERT_EQ(info.Init(chapter), 0);
+    const COLORREF shown = info.colour;
+    chapter->mle_ChapterVisibility = MLE_CHAPTER_HIDDEN;
+    ASSERT_EQ(info.Init(chapter), 0);
+    EXPECT_EQ(info.colour, 0xFF0000u);
+    EXPECT_NE(shown, 0xFF0000u);
+
+    MarkerListEntry* jump = Add(movie, MARKER_POSITION, 800, "Jump");
+    jump->mle_DisplayFlags = MLE_DISPLAY_UNKNOWN_PICTURE;
+    ASSERT_EQ(info.Init(jump), 0);
+    EXPECT_EQ(info.bitmap, GetMarkerAppearance(MARKER_UNKNOWN).bitmap.get());
+    EXPECT_EQ(info.hotSpot, 11);  // the end picture's stem
+
+    Add(movie, MARKER_COMM_START, 200, "")->mle_RangeFlags = MLE_RANGE_MARKER;
+    Add(movie, MARKER_COMM_START, 500, "");
+    EXPECT_EQ(DrawMarkers(movie, dc_, 0, 0, 0), 0);
+    EXPECT_EQ(GetPixel(dc_, kHeader + 800 - 11 + 4, 5), kRed);
+    for (int x : {200, 300, 450}) EXPECT_EQ(GetPixel(dc_, kHeader + x, 5), 0u) << x;
+    EXPECT_EQ(GetPixel(dc_, kHeader + 650, 5), kWhite);
+
+    // The view scrolled to pixel 300: the range starts before it and still shows.
+    auto* track = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList);
+    ViewRect& r = track->si_ViewRecords[0].svr_Rect;
+    r.StartSample = 300 * kSamplesPerPixel;
+    r.EndSample = r.StartSample + kAreaWidth * kSamplesPerPixel;
+    const RECT all{0, 0, kHeader + kAreaWidth, 200};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(DrawMarkers(movie, dc_, 0, 0, 0), 0);
+    for (int x : {1, 100, 180}) EXPECT_EQ(GetPixel(dc_, kHeader + x, 5), 0u) << x;
+    EXPECT_EQ(GetPixel(dc_, kHeader + 400, 5), kWhite);
+}
+
 // A picture that does not load ends the table there: the kinds before it
 // keep their pictures, the failed and later kinds have none, and labels still
 // follow their rules.
