@@ -77,4 +77,15 @@ struct MarkerListEntry {
     int64_t mle_SceneFrame;
     uint32_t mle_SceneFlags;      // 0x02 position may be wrong, 0x04 highlighted, 0x10 frame number
     int32_t mle_SceneExtra;       // passed through unchanged
+    // How the ruler shows the entry.
+    uint32_t mle_DisplayFlags;    // MLE_DISPLAY_ bits
+    uint32_t mle_RangeFlags;      // MLE_RANGE_ bits
+    uint32_t mle_ChapterVisibility;  // CHAPTER entries: MLE_CHAPTER_ bits
 };
+
+// mle_DisplayFlags: drawn with the picture of kind 19 instead of its own.
+inline constexpr uint32_t MLE_DISPLAY_UNKNOWN_PICTURE = 0x4;
+// mle_RangeFlags: a range reaching to the next entry of the same kind.
+inline constexpr uint32_t MLE_RANGE_MARKER = 0x1;
+// mle_ChapterVisibility: a hidden chapter, drawn in its kind's hidden colour.
+inline constexpr uint32_t MLE_CHAPTER_HIDDEN = 0x1;

@@ -16,12 +16,14 @@
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "engine/video/bitmaps/cdib.h"
+#include "engine/video/scenes/scene_markers.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/markers/cursor_entries.h"
 #include "model/placement/target_track.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/program_settings.h"
 
 namespace {
 
@@ -213,7 +215,8 @@ HRESULT MarkerDrawInfo::Init(const MarkerListEntry* entry) {
     if (entry == nullptr) return E_POINTER;
     marker = entry;
     const MarkerAppearance& look = GetMarkerAppearance(entry->mle_Kind);
-    bitmap = look.bitmap.get();
+    pictureKind = (entry->mle_DisplayFlags & MLE_DISPLAY_UNKNOWN_PICTURE) != 0 ? MARKER_UNKNOWN : entry->mle_Kind;
+    bitmap = GetMarkerAppearance(pictureKind).bitmap.get();
     if (bitmap != nullptr) {
         bitmapWidth = bitmap->GetWidth();
         bitmapHeight = std::abs(bitmap->GetHeight());
@@ -235,7 +238,10 @@ int MarkerDrawInfo::GetTextHeight() const {
     return marker != nullptr ? GetMarkerAppearance(marker->mle_Kind).textHeight : 12;
 }
 COLORREF MarkerDrawInfo::GetColour() const {
-    return marker != nullptr ? GetMarkerAppearance(marker->mle_Kind).colour : 0;
+    if (marker == nullptr) return 0;
+    const MarkerAppearance& look = GetMarkerAppearance(marker->mle_Kind);
+    const bool hidden = marker->mle_Kind == MARKER_CHAPTER && (marker->mle_ChapterVisibility & MLE_CHAPTER_HIDDEN) != 0;
+    return hidden ? look.hiddenColour : look.colour;
 }
 POINT MarkerDrawInfo::GetTextOffset() const {
     return marker != nullptr ? GetMarkerAppearance(marker->mle_Kind).textOffset : POINT{0, 0};
@@ -263,7 +269,7 @@ void MarkerDrawInfo::Draw() {
     if (bitmap != nullptr) {
         if (fillMode == 0) {
             const int width = clipWidth >= 0 ? std::min(clipWidth, bitmapWidth) : bitmapWidth;
-            DrawSprite(dc, marker->mle_Kind, bitmap, x, y, width, bitmapHeight);
+            DrawSprite(dc, pictureKind, bitmap, x, y, width, bitmapHeight);
         } else if (clipWidth > 0) {
             HBRUSH brush = CreateSolidBrush(fillColour);
             const RECT r{x, y, x + clipWidth, y + bitmapHeight};
@@ -376,11 +382,24 @@ void DrawMarkersInView(HDC dc, ProjektInfo* pi, int view, int pass, uint32_t fla
     const int32_t viewEnd = area.EndSample;
     const int viewRight = area.Left + area.Width;
     const bool separatePlay = UsesSeparatePlayCursor();
+    // The marker display switch hides the scene markers.
+    const bool scenesHidden = (ProgramSettingsSnapshot().Flags & kFlagsHideSceneMarkers) != 0;
     MarkerDrawInfo info;
     bool playDone = false;
     for (auto* mle = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); mle != nullptr && !playDone;
          mle = ListNextAs(mle)) {
-        if (mle->mle_StartSample < viewStart || mle->mle_StartSample > viewEnd) continue;
+        // A range reaches to the next entry of its kind (to the view's end without one).
+        const bool range = (mle->mle_RangeFlags & MLE_RANGE_MARKER) != 0;
+        int32_t rangeEnd = viewEnd;
+        if (range)
+            for (auto* next = ListNextAs(mle); next != nullptr; next = ListNextAs(next))
+                if (next->mle_Kind == mle->mle_Kind) {
+                    rangeEnd = std::min(next->mle_StartSample, viewEnd);
+                    break;
+                }
+        const bool before = mle->mle_StartSample < viewStart;
+        if (before && !(range && rangeEnd > viewStart)) continue;
+        if (mle->mle_StartSample > viewEnd) continue;
         info.Init(mle);
         info.pass = pass;
         info.dc = target;
@@ -391,6 +410,12 @@ void DrawMarkersInView(HDC dc, ProjektInfo* pi, int view, int pass, uint32_t fla
         if (y < 0) y = ruler.bottom + look.offset.y;
         const int p = SampleToPixelInView(mle->mle_StartSample, &area, pi);
         info.x = p - info.hotSpot + shiftX;
+        if (range) {
+            const int from = before ? area.Left : p;
+            info.fillMode = 1;
+            info.clipWidth = std::max(0, SampleToPixelInView(rangeEnd, &area, pi) - from);
+            if (before) info.x = area.Left + shiftX;
+        }
         info.y = y + shiftY;
 
         // Label room up to the next marker of the same row.
@@ -419,7 +444,8 @@ void DrawMarkersInView(HDC dc, ProjektInfo* pi, int view, int pass, uint32_t fla
                 info.visible = 0;
                 break;
             case MARKER_SCENE:
-                info.visible = 0;  // shown once the scene detection's threshold test is there
+                // Only the cuts the detection's sensitivity accepts.
+                if (scenesHidden || !IsSceneChange(mle)) info.visible = 0;
                 break;
             default:
                 break;

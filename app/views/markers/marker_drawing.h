@@ -22,6 +22,9 @@ inline constexpr uint32_t kMarkerDrawInViewRect = 0x200;
 inline constexpr int kMinRulerHeight = 24;
 // Label texts are cut to this many characters.
 inline constexpr int kMarkerLabelChars = 29;
+// The bit of the program's option flags (ProgramSettings::Flags) that hides
+// the scene markers; the marker display command flips it.
+inline constexpr int32_t kFlagsHideSceneMarkers = 0x4000;
 
 struct MarkerDrawInfo {
     int visible = 0;
@@ -48,6 +51,7 @@ struct MarkerDrawInfo {
     int textHeight = 12;
     int fillMode = 0;
     COLORREF fillColour = 0;
+    int pictureKind = 0;  // the kind whose picture is drawn
 
     // The values above; also makes sure the appearance table is read.
     void Reset();

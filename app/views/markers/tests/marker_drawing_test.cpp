@@ -26,6 +26,8 @@
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/program_settings.h"
+#include "engine/video/scenes/scene_markers.h"
 
 namespace marker_drawing_test {
 namespace {
@@ -218,6 +220,92 @@ TEST_F(MarkerDrawing, PeakKeysAndTheSkinVariantsColour) {
     EXPECT_EQ(info.hotSpot, 4);
     EXPECT_EQ(info.colour, 0x00FF00u);
     SetSkinNumber(0);
+}
+
+// A scene marker shows when at least two of its three differences exceed its
+// factor times the mean of its references (never less than 15), and never
+// while the display switch hides scene markers.
+TEST_F(MarkerDrawing, SceneMarkersShowOnlyWhereTheSensitivityAcceptsTheCut) {
+    AddTimelineKeys("MarkerBitmap_04=MarkerChapter.bmp\n");
+    ProjektInfo* movie = MakeProject(true);
+    ASSERT_NE(movie, nullptr);
+    FreeCursorList(&movie->pi_CursorList, &movie->pi_CursorCount);
+    struct Case {
+        int pixel;
+        int32_t red, green, blue, mean;
+        double factor;
+        bool shown;
+    } const cases[] = {
+        {100, 30, 30, 0, 20, 1.0, true},    // two over 20
+        {200, 30, 10, 10, 20, 1.0, false},  // one over
+        {300, 20, 20, 0, 20, 1.0, false},   // equal is not over
+        {400, 16, 16, 16, 10, 1.0, true},   // 10 is raised to 15
+        {500, 15, 15, 15, 10, 1.0, false},
+        {600, 30, 30, 0, 20, 2.0, false},   // a stricter sensitivity: 40
+    };
+    for (const Case& c : cases) {
+        const int32_t at = c.pixel * kSamplesPerPixel;
+        ASSERT_NE(NewSceneMarker(movie, at, c.red, c.mean, c.green, c.mean, c.blue, c.mean, c.factor, 0, 0, 0), nullptr);
+    }
+    EXPECT_EQ(DrawMarkers(movie, dc_, 0, 0, 0), 0);
+    for (const Case& c : cases) EXPECT_EQ(FlagAt(c.pixel) != kWhite, c.shown) << c.pixel;
+
+    const int32_t flags = ProgramSettingsSnapshot().Flags;
+    {
+        ProgramSettingsAccess settings;
+        settings->Flags = flags | kFlagsHideSceneMarkers;
+    }
+    const RECT all{0, 0, kHeader + kAreaWidth, 200};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(DrawMarkers(movie, dc_, 0, 0, 0), 0);
+    {
+        ProgramSettingsAccess settings;
+        settings->Flags = flags;
+    }
+    for (const Case& c : cases) EXPECT_EQ(FlagAt(c.pixel), kWhite) << c.pixel;
+}
+
+// A hidden chapter takes its kind's hidden colour, a marker flagged for it
+// kind 19's picture, and a range marker a bar to the next marker of its kind,
+// from the view's left edge when it starts before the view.
+TEST_F(MarkerDrawing, RangesHiddenChaptersAndTheUnknownKindsPicture) {
+    AddTimelineKeys("MarkerBitmap_19=MarkerEnd.bmp\nMarkerColorHidden_06=0,0,255\n");
+    ProjektInfo* movie = MakeProject(true);
+    ASSERT_NE(movie, nullptr);
+    FreeCursorList(&movie->pi_CursorList, &movie->pi_CursorCount);
+
+    MarkerListEntry* chapter = Add(movie, MARKER_CHAPTER, 50, "Chapter");
+    MarkerDrawInfo info;
+    ASSERT_EQ(info.Init(chapter), 0);
+    const COLORREF shown = info.colour;
+    chapter->mle_ChapterVisibility = MLE_CHAPTER_HIDDEN;
+    ASSERT_EQ(info.Init(chapter), 0);
+    EXPECT_EQ(info.colour, 0xFF0000u);
+    EXPECT_NE(shown, 0xFF0000u);
+
+    MarkerListEntry* jump = Add(movie, MARKER_POSITION, 800, "Jump");
+    jump->mle_DisplayFlags = MLE_DISPLAY_UNKNOWN_PICTURE;
+    ASSERT_EQ(info.Init(jump), 0);
+    EXPECT_EQ(info.bitmap, GetMarkerAppearance(MARKER_UNKNOWN).bitmap.get());
+    EXPECT_EQ(info.hotSpot, 11);  // the end picture's stem
+
+    Add(movie, MARKER_COMM_START, 200, "")->mle_RangeFlags = MLE_RANGE_MARKER;
+    Add(movie, MARKER_COMM_START, 500, "");
+    EXPECT_EQ(DrawMarkers(movie, dc_, 0, 0, 0), 0);
+    EXPECT_EQ(GetPixel(dc_, kHeader + 800 - 11 + 4, 5), kRed);
+    for (int x : {200, 300, 450}) EXPECT_EQ(GetPixel(dc_, kHeader + x, 5), 0u) << x;
+    EXPECT_EQ(GetPixel(dc_, kHeader + 650, 5), kWhite);
+
+    // The view scrolled to pixel 300: the range starts before it and still shows.
+    auto* track = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList);
+    ViewRect& r = track->si_ViewRecords[0].svr_Rect;
+    r.StartSample = 300 * kSamplesPerPixel;
+    r.EndSample = r.StartSample + kAreaWidth * kSamplesPerPixel;
+    const RECT all{0, 0, kHeader + kAreaWidth, 200};
+    FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(DrawMarkers(movie, dc_, 0, 0, 0), 0);
+    for (int x : {1, 100, 180}) EXPECT_EQ(GetPixel(dc_, kHeader + x, 5), 0u) << x;
+    EXPECT_EQ(GetPixel(dc_, kHeader + 400, 5), kWhite);
 }
 
 // A picture that does not load ends the table there: the kinds before it
