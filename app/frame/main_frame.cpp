@@ -12,6 +12,7 @@
 #include "app/frame/main_frame_movie_commands.h"
 #include "app/frame/main_frame_messages.h"
 #include "app/frame/main_frame_shortcuts.h"
+#include "app/dialogs/basic_settings/basic_settings.h"
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_editor_window.h"
 #include "app/frame/main_frame_timers.h"
@@ -61,6 +62,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCommandEditShortcuts, OnEditShortcuts)
     ON_COMMAND(kNewMovieCommand, OnNewMovie)
     ON_COMMAND(kLoadMovieCommand, OnLoadMovie)
+    ON_COMMAND(kBasicSettingsCommand, OnBasicSettings)
     // The File menu's "Load movie...": the skinned menus never show 33115
     // itself, so the menu item is the framework's Open, which this row
     // takes before the application's plain file open would.
@@ -505,6 +507,8 @@ void CMainFrame::OnNewMovie() { MainFrameMovieCommands().NewMovie(); }
 void CMainFrame::OnLoadMovie() { MainFrameMovieCommands().LoadMovie(); }
 
 void CMainFrame::OnIdentityCommand(UINT id) { ChooseOnlineIdentity(id); }
+
+void CMainFrame::OnBasicSettings() { ShowBasicSettings(true); }
 
 void CMainFrame::OnUpdateNewsButton(CCmdUI* ui) {
     const HWND control = FindDescendantControl(m_hWnd, static_cast<int>(kNewsButton));

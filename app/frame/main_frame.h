@@ -178,6 +178,7 @@ private:
     void OnMenuButton(UINT id);
     // An online identity item of the File or Help menu: it becomes the chosen one.
     void OnIdentityCommand(UINT id);
+    void OnBasicSettings();  // the selection dialog of the basic settings sets
     // The news button is enabled while its control is there and enabled.
     void OnUpdateNewsButton(CCmdUI* ui);
     void OnScreenCommand(UINT id) { screenModes_.SwitchMainScreen(id); }
