@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "app/arranger/arranger_start_services.h"
+#include "app/dialogs/basic_settings/basic_settings.h"
 #include "app/documents/project_close_windows.h"
 #include "app/documents/project_windows.h"
 #include "app/documents/recent_movies.h"
@@ -789,7 +790,8 @@ bool ProgramStartSteps::CheckForUpdates(CWem4App&) {
 
 bool ProgramStartSteps::CreateProjectBin(CWem4App& app) {
     MediaServices().CreateProjectBin();
-    if (app.FirstStart()) NotYetJoined("the basic settings sets");
+    // A run without a screen has no one to answer the question; the installer's choice still applies.
+    if (app.FirstStart()) ShowBasicSettings(false, !app.Headless());
     return true;
 }
 

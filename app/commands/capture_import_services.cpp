@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/dialogs/properties/project_properties_dialog.h"
 #include "core/files/path_helpers.h"
 #include "core/log/absent_note.h"
 #include "core/log/logger.h"
@@ -122,9 +123,8 @@ bool ICaptureImportServices::ClickExplorerCdButton() {
     CaptureAbsent("ClickExplorerCdButton");
     return false;
 }
-bool ICaptureImportServices::ShowProjectProperties(ProjektInfo*, int, int) {
-    CaptureAbsent("ShowProjectProperties");
-    return false;
+bool ICaptureImportServices::ShowProjectProperties(ProjektInfo* pi, int tab, int mode) {
+    return ::ShowProjectProperties(pi, tab, mode);
 }
 bool ICaptureImportServices::OpenPerformanceWindow() {
     CaptureAbsent("OpenPerformanceWindow");

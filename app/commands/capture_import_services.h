@@ -78,6 +78,7 @@ public:
     virtual bool ClickExplorerCdButton();
 
     // Windows.
+    // The project properties dialog over the movie (false without one).
     virtual bool ShowProjectProperties(ProjektInfo* pi, int tab, int mode);
     virtual bool OpenPerformanceWindow();
     // The online content library for a content request of the kind.

@@ -13,6 +13,7 @@
 #include "app/frame/main_frame_movie_commands.h"
 #include "app/frame/main_frame_messages.h"
 #include "app/frame/main_frame_shortcuts.h"
+#include "app/dialogs/basic_settings/basic_settings.h"
 #include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_editor_window.h"
 #include "app/frame/main_frame_timers.h"
@@ -62,6 +63,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CMDIFrameWnd)
     ON_COMMAND(kCommandEditShortcuts, OnEditShortcuts)
     ON_COMMAND(kNewMovieCommand, OnNewMovie)
     ON_COMMAND(kLoadMovieCommand, OnLoadMovie)
+    ON_COMMAND(kBasicSettingsCommand, OnBasicSettings)
     // The File menu's "Load movie...": the skinned menus never show 33115
     // itself, so the menu item is the framework's Open, which this row
     // takes before the application's plain file open would.
@@ -533,6 +535,8 @@ void CMainFrame::OnOnlineCommand(UINT id) {
 void CMainFrame::OnUpdateOnlineCommand(CCmdUI* ui) {
     if (!MainFrameOnlineRoute().OnUpdate(ui)) ui->Enable(FALSE);
 }
+
+void CMainFrame::OnBasicSettings() { ShowBasicSettings(true); }
 
 void CMainFrame::OnUpdateNewsButton(CCmdUI* ui) {
     const HWND control = FindDescendantControl(m_hWnd, static_cast<int>(kNewsButton));

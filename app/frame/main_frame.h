@@ -181,6 +181,7 @@ private:
     // The online commands, through the online route.
     void OnOnlineCommand(UINT id);
     void OnUpdateOnlineCommand(CCmdUI* ui);
+    void OnBasicSettings();  // the selection dialog of the basic settings sets
     // The news button is enabled while its control is there and enabled.
     void OnUpdateNewsButton(CCmdUI* ui);
     void OnScreenCommand(UINT id) { screenModes_.SwitchMainScreen(id); }

@@ -4,6 +4,7 @@
 
 #include "core/dialogs/small_dialogs.h"
 #include "core/log/logger.h"
+#include "core/usage/feature_use.h"
 #include "platform/afx/app.h"
 
 namespace {
@@ -18,7 +19,7 @@ IShutDownServices& DefaultShutDownServices() {
 }  // namespace
 
 void IShutDownServices::RecordFeatureUse(const char* section, const char* key) {
-    TraceLine("Usage statistics not available: %s/%s not counted\n", section, key);
+    vidcraft::RecordFeatureUse(key, section);
 }
 
 void IShutDownServices::SaveProjectsForRestart() {

@@ -1,10 +1,10 @@
 #pragma once
 // What the automatic shut-down of the computer asks of the parts around the
-// application: counting the use, saving the open projects for the next
-// start, and asking the system to power off. Until those parts are joined,
-// the defaults say so in the log: nothing is counted or saved, and the
-// computer is not powered off (this build has no way to ask the system for
-// it), so the shut-down reports that it did not happen.
+// application: counting the use (the program's usage statistics), saving the
+// open projects for the next start, and asking the system to power off.
+// Until saving for a restart is joined, the default says so in the log; the
+// computer is never powered off (this build has no way to ask the system for
+// it: logged), so the shut-down reports that it did not happen.
 
 class IShutDownServices {
 public:

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "core/dialogs/small_dialogs_ui.h"
+#include "core/usage/feature_use.h"
 
 namespace {
 
@@ -64,8 +65,15 @@ TEST_F(ShutDownAfterCountdown, AConfirmedCountdownCountsSavesAndPowersOff) {
 }
 
 TEST_F(ShutDownAfterCountdown, WithoutTheSystemsPowerOffTheDefaultsSayItDidNotHappen) {
+    vidcraft::ResetFeatureUseStatistics();
+    dialogs.answer = IDCANCEL;
+    EXPECT_EQ(ShutDownComputerAfterCountdown(), 0);
+    EXPECT_EQ(vidcraft::FeatureUseCount("MODULES", "AutoShutDownComputer_BUTTON"), 0);
     dialogs.answer = IDOK;
     EXPECT_EQ(ShutDownComputerAfterCountdown(), 0);
+    // The confirmed shut-down is counted in the program's statistics even so.
+    EXPECT_EQ(vidcraft::FeatureUseCount("MODULES", "AutoShutDownComputer_BUTTON"), 1);
+    vidcraft::ResetFeatureUseStatistics();
 }
 
 }  // namespace
