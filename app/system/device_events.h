@@ -12,6 +12,10 @@
 
 #include <string>
 
+// The broadcast message; wParam the event, lParam the volume's mount point
+// (a NUL-terminated text that lives through the call) or 0.
+inline constexpr unsigned kWmDeviceChange = 0x0219;
+
 // Broadcast events.
 inline constexpr unsigned kDbtDevNodesChanged = 0x0007;
 inline constexpr unsigned kDbtDeviceArrival = 0x8000;
