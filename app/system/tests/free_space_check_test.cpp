@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "core/dialogs/tests/requester_test_support.h"
 #include "core/files/file_system_limits.h"
 
 namespace fs = std::filesystem;
@@ -177,6 +178,23 @@ TEST_F(FreeSpaceCheck, BothFoldersAreCheckedWithTheirOwnTitlesAndProposals) {
     EXPECT_EQ(images, e_ + "Disc Images/");
     ASSERT_EQ(questions_.asked.size(), 2u);
     EXPECT_EQ(questions_.asked[1].rfind("Standard path for disc images:\n", 0), 0u);
+}
+
+// The program's own question: the answer remembered for the recordings also
+// answers the disc image folder's check, and later starts ask nothing.
+TEST_F(FreeSpaceCheck, ARememberedAnswerIsSharedByBothChecksAndAsksNothingLater) {
+    RequesterFixture env;
+    struct NoChooser : IFolderSpaceQuestions {
+        bool ChooseFolder(std::string&) override { return false; }
+    } program;
+    env.ui().Script(RequesterAction::Press(1, true));  // "Keep old path", remembered
+    std::vector<std::string> stored;
+    const auto store = [&](const std::string& f) { stored.push_back(f); };
+    CheckDirectorySpaces(c_ + "Rec/", store, c_ + "Tmp/", store, program);
+    CheckDirectorySpaces(c_ + "Rec/", store, c_ + "Tmp/", store, program);
+    EXPECT_EQ(env.ui().Shown().size(), 1u);
+    EXPECT_TRUE(stored.empty());
+    EXPECT_TRUE(fs::is_directory(c_ + "Tmp/"));
 }
 
 }  // namespace
