@@ -48,6 +48,7 @@
 #include "core/files/file_access_folders.h"
 #include "core/files/path_helpers_names.h"
 #include "core/log/logger.h"
+#include "app/system/free_space_check.h"
 #include "core/memory/memory_copy.h"
 #include "core/messages/message_box.h"
 #include "core/system/version_info.h"
@@ -668,7 +669,22 @@ bool ProgramStartSteps::AskNewProject(CWem4App& app) {
 }
 
 bool ProgramStartSteps::CheckFolderSpace(CWem4App&) {
-    NotYetJoined("the free space check of the recording folders");
+    // A full or missing recording or disc image folder: a better one is proposed.
+    IFolderSpaceQuestions questions;
+    CheckDirectorySpaces(
+        folders_.captureDirectory,
+        [this](const std::string& folder) {
+            folders_.captureDirectory = folder;
+            ProgramSettingsAccess()->ssb_CaptureDirectory = folder;
+            TraceLine("Start-up: the recordings go to \"%s\"; the media explorer has no shortcut to update\n",
+                      folder.c_str());
+        },
+        folders_.tempDirectory,
+        [this](const std::string& folder) {
+            folders_.tempDirectory = folder;
+            TraceLine("Start-up: the disc images go to \"%s\"\n", folder.c_str());
+        },
+        questions);
     monitor_.ShowHint(7921, kMonitorSource, __LINE__);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_online_route.h"
 #include "app/frame/main_frame_close.h"
+#include "app/frame/main_frame_device_events.h"
 #include "app/frame/main_frame_menus.h"
 #include "app/frame/main_frame_movie_commands.h"
 #include "app/frame/main_frame_messages.h"
@@ -658,6 +659,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_TIMER:
             if (OnFrameTimer(static_cast<UINT>(wParam))) return 0;
             break;
+        // Drives and media coming and going; the broadcast goes on to the framework.
+        case kWmDeviceChange: OnMainFrameDeviceMessage(m_hWnd, message, wParam, lParam, &result); break;
         case WM_QUERYENDSESSION:
             // Closed to update or restart: the projects saved, the restart registered.
             if (lParam == 1) return RunSessionRestart(MainFrameMessageServices());

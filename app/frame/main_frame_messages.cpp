@@ -5,6 +5,7 @@
 
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_device_events.h"
 #include "app/frame/main_frame_online_route.h"
 #include "app/frame/main_frame_tools.h"
 #include "app/shell/shut_down_services.h"
@@ -66,8 +67,9 @@ void SayMissingOnce(MissingPart part, const char* text) {
 
 // --- the defaults ------------------------------------------------------------------
 
-void IMainFrameMessageServices::RunBlankDiscAction(WPARAM, LPARAM) {
-    SayMissingOnce(kMissingAutoPlay, "no automatic start of inserted discs in this build; the blank disc is left alone");
+void IMainFrameMessageServices::RunBlankDiscAction(WPARAM wParam, LPARAM) {
+    DeviceEvents& events = MainFrameDeviceEvents();
+    events.OnBlankDisc(static_cast<int>(wParam), events.ArrivalMountPoint());
 }
 void IMainFrameMessageServices::RedrawObjectsOfMedia(WPARAM, LPARAM) {
     SayMissingOnce(kMissingObjectViews, "the objects of a changed media item are not redrawn: no object views yet");

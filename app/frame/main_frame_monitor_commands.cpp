@@ -6,6 +6,7 @@
 #include "app/frame/program_restart.h"
 #include "app/preview/transport_services.h"
 #include "app/shell/wem4_app.h"
+#include "app/system/companion_programs.h"
 #include "core/config/program_folders.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/log/logger.h"
@@ -21,7 +22,6 @@
 #include "platform/afx/app.h"
 #include "platform/afx/cmd_target.h"
 #include "platform/afx/common_dialogs/color_dialog.h"
-#include "platform/fs/process.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -155,9 +155,7 @@ void IMainFrameMonitorServices::ExplorerRunCommand(int operation) {
 bool IMainFrameMonitorServices::FindTutorialVideo(int, std::string*) { return false; }
 bool IMainFrameMonitorServices::FindCommercialVideo(int, std::string*) { return false; }
 
-bool IMainFrameMonitorServices::PlayVideo(const std::string& path) {
-    return plat::SpawnProcess({"xdg-open", path}, plat::kSpawnHidden, plat::SpawnWait::None).started;
-}
+bool IMainFrameMonitorServices::PlayVideo(const std::string& path) { return PlayVideoWithShell(path, false) != 0; }
 
 bool IMainFrameMonitorServices::Ask(const std::string& text, long first, long second) {
     return AskTwoButtons(text.c_str(), first, second, kMonitorQuestionIcon) == 1;

@@ -53,6 +53,7 @@ std::atomic<IFreeSpaceSource*> g_freeSpaceSource{nullptr};
 
 std::mutex g_overrideLock;  // guards g_kindOverrides
 std::vector<std::pair<std::string, plat::VolumeKind>> g_kindOverrides;
+std::vector<std::string> g_driveRootsOverride;  // guarded by g_overrideLock
 
 bool OverriddenKind(const std::string& path, plat::VolumeKind& kind)
 {
@@ -98,8 +99,18 @@ bool IsDriveVolume(const plat::MountEntry& mount)
 
 }  // namespace
 
+void SetDriveRootsOverride(std::vector<std::string> roots)
+{
+    std::lock_guard<std::mutex> hold(g_overrideLock);
+    g_driveRootsOverride = std::move(roots);
+}
+
 std::vector<std::string> GetDriveRoots()
 {
+    {
+        std::lock_guard<std::mutex> hold(g_overrideLock);
+        if (!g_driveRootsOverride.empty()) return g_driveRootsOverride;
+    }
     std::vector<std::string> roots{"/"};
     std::ifstream in("/proc/self/mountinfo");
     std::stringstream text;

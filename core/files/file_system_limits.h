@@ -18,6 +18,10 @@
 // volume of a block device (disks, sticks, optical drives) and every network
 // volume, in mount order, each once.
 std::vector<std::string> GetDriveRoots();
+// Stand-in drive list: while set, GetDriveRoots answers exactly these roots
+// (with SetVolumeKindOverride and a free-space source, tests make a computer
+// of several drives). An empty list restores the mounted volumes.
+void SetDriveRootsOverride(std::vector<std::string> roots);
 
 // Where the program learns how much room a volume has: the file system
 // (statvfs) by default; tests install a source that reports a full disk or a

@@ -1,5 +1,8 @@
 #include "platform/base/cpu_load.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
 #include <fstream>
 
@@ -50,6 +53,27 @@ bool ParseCpuTimes(std::string_view text, CpuTimes* out) {
     out->busy = busy;
     out->total = busy + idle;
     return true;
+}
+
+bool ReadCpuTimes(const char* statPath, CpuTimes* out) {
+    if (statPath == nullptr || out == nullptr) return false;
+    const int fd = ::open(statPath, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    // The summary line of a machine of many processors stays well below this.
+    char buffer[512];
+    size_t used = 0;
+    while (used < sizeof buffer) {
+        const ssize_t got = ::read(fd, buffer + used, sizeof buffer - used);
+        if (got < 0) {
+            ::close(fd);
+            return false;
+        }
+        if (got == 0) break;
+        used += static_cast<size_t>(got);
+        if (std::string_view(buffer, used).find('\n') != std::string_view::npos) break;
+    }
+    ::close(fd);
+    return ParseCpuTimes(std::string_view(buffer, used), out);
 }
 
 CpuLoadSampler::CpuLoadSampler(std::string statPath) : path_(std::move(statPath)) {}

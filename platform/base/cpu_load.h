@@ -20,6 +20,12 @@ struct CpuTimes {
 // another first line, a counter that is not a decimal number or overflows.
 bool ParseCpuTimes(std::string_view text, CpuTimes* out);
 
+// Reads the summary counters from a counter file (such as /proc/stat) without
+// allocating: only its first line, into a buffer on the stack. False, with
+// `out` untouched, when the file cannot be read or its first line is no
+// summary line.
+bool ReadCpuTimes(const char* statPath, CpuTimes* out);
+
 // The load between two readings of a counter file (by default /proc/stat).
 class CpuLoadSampler {
 public:
