@@ -2,6 +2,7 @@
 
 #include "app/arranger/arranger_drawing_entry_points.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
+#include "app/arranger/drawing/object_labels.h"
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
@@ -74,6 +75,12 @@ const ArrangerSkin* MainFrameArrangerSkin() {
     return frame != nullptr ? &frame->Skin().arranger : nullptr;
 }
 
+// The objects' transition buttons show the skin's small transition icon.
+const CDIB* MainFrameTransitionButton() {
+    CMainFrame* frame = GetMainFrame();
+    return frame != nullptr ? frame->Skin().transitionIcons.arrangerSmall.get() : nullptr;
+}
+
 void ReleaseKeptPixels(void* bits) { FreeSavedBits(static_cast<SavedBitmapBits*>(bits)); }
 void DeleteObjectContext(void* dc) {
     HDC slot = static_cast<HDC>(dc);
@@ -95,9 +102,11 @@ void InstallArrangerDrawing() {
     SetDrawingEntryPoints(&kEntryPoints);
     SetViewDCSource(&kArrangerWindowDCs);
     SetTrackHeaderSkinSource(MainFrameArrangerSkin);
+    SetTransitionButtonPictureSource(MainFrameTransitionButton);
 }
 
 void UninstallArrangerDrawing() {
+    SetTransitionButtonPictureSource(nullptr);
     SetTrackHeaderSkinSource(nullptr);
     SetViewDCSource(nullptr);
     SetDrawingEntryPoints(nullptr);

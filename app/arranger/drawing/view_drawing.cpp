@@ -15,6 +15,7 @@
 #include "app/arranger/views/view_coordinates.h"
 #include "app/skin/skin_colours.h"
 #include "app/views/draw_mode_window_map.h"
+#include "app/views/markers/marker_drawing.h"
 #include "app/views/project_view.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
@@ -217,10 +218,19 @@ void DrawTrackBackground(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewR
     }
 }
 
+// The markers' ruler lies over the top of a view's first visible track: it
+// is drawn again whenever that track's picture reached the screen, also by a
+// drawing of that track alone, which would otherwise cover it.
+namespace {
+void DrawRulerOfFirstTrack(HDC dc, ProjektInfo* pi, SampleInfo* track, int32_t view, bool asked) {
+    if (dc == nullptr || view < 0 || view >= kProjektViewCount) return;
+    if (asked || GetViewTrack(pi, view) == track) DrawMarkers(pi, dc, view, 1, 0);
+}
+}  // namespace
+
 int DrawOneCompleteView(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* rect, bool drawMarkers, int flags,
                         int redrawMode, const char* file, long line) {
     AssertOnArrangerThread();
-    (void)drawMarkers;
     if (pi == nullptr || track == nullptr || rect == nullptr || rect->Height <= 0 || rect->Width <= 0) return 0;
     CompleteDrawingScope scope(file, line);
     if (!scope.owns()) return 1;
@@ -264,7 +274,10 @@ int DrawOneCompleteView(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
     if (redrawMode != kViewDrawChangedFast) track->si_RedrawFlags &= ~SI_REDRAW_CHANGED;
     if (drew) {
         ++g_counts.completeViews;
-        if (CopyStoredToScreen(dc, pi, track, rect, kTrackDCStoredAsIs)) DrawHeadOfShownTrack(dc, pi, track, *rect);
+        if (CopyStoredToScreen(dc, pi, track, rect, kTrackDCStoredAsIs)) {
+            DrawHeadOfShownTrack(dc, pi, track, *rect);
+            DrawRulerOfFirstTrack(dc, pi, track, view, drawMarkers);
+        }
     }
     if (own != nullptr) ReturnViewDC(pi, view, own);
     return 1;
@@ -293,6 +306,7 @@ int DrawOneCompleteViewQuick(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRec
         if (shown) {
             ++g_counts.quickCopies;
             DrawHeadOfShownTrack(dc, pi, track, *rect);
+            DrawRulerOfFirstTrack(dc, pi, track, rect->ViewIndex, isFirstTrack);
         }
     }
     if (!shown) DrawOneCompleteView(dc, pi, track, rect, isFirstTrack, 0, redrawMode, __FILE__, __LINE__);
