@@ -3,6 +3,7 @@
 #include "app/arranger/arranger_drawing_entry_points.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/object_labels.h"
+#include "app/arranger/drawing/play_cursor_drawing.h"
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
@@ -86,8 +87,11 @@ void DeleteObjectContext(void* dc) {
     HDC slot = static_cast<HDC>(dc);
     DeleteDCObject(&slot);
 }
+// The play cursor's line moves in every view; a position the cursor left
+// gets the tracks' stored pictures back.
+void MovePlayCursorLine(ProjektInfo* pi, int32_t newPos, int32_t oldPos) { DrawPlayCursorInAllViews(pi, newPos, oldPos); }
 const ArrangerDrawingEntryPoints kEntryPoints{RedrawArrangement, DrawInvalidatedTracks, ReleaseKeptPixels,
-                                              DeleteObjectContext};
+                                              DeleteObjectContext, MovePlayCursorLine};
 DrawingViewServices g_viewServices;
 
 ProgramArrangerDrawing g_drawing;

@@ -25,6 +25,9 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/play_cursor.h"
+#include "app/arranger/drawing/drawing_install.h"
+#include "app/arranger/views/arranger_view_services.h"
 
 namespace object_labels_test {
 namespace {
@@ -296,6 +299,29 @@ TEST_F(ObjectLabels, ThePlayCursorLineComesWithTheViewsAndMovesWithoutRedrawingT
     g_labelCanvas = nullptr;
     EXPECT_EQ(DrawPlayCursorInAllViews(movie_, at, later), 0);
     EXPECT_FALSE(DrawPlayCursorInTrackView(nullptr, tracks_[0], 0, at, later, nullptr));
+}
+
+// Once the drawing is installed, moving the play cursor through the model
+// moves its line on the screen: the old column shows the track again.
+TEST_F(ObjectLabels, MovingThePlayCursorInTheModelMovesItsLine) {
+    Add(0, 0, 4 * kLabelRate, "long");
+    InstallArrangerServices();
+    InstallArrangerDrawing();
+    SetViewDCSource(&kLabelCanvasSource);  // the test's canvas in place of the arranger window's
+    ASSERT_NE(SetCursorEntry(movie_, nullptr, MARKER_START, kLabelRate, 0), nullptr);
+    movie_->pi_RangeInfo.ri_Left = kLabelRate;
+    RedrawArrangement(movie_, 0);
+    const COLORREF cursor = static_cast<COLORREF>(GetCursorColor());
+    const ViewRect& rect = tracks_[1]->si_ViewRecords[0].svr_Rect;
+    const int y = view_layout_test::kTrackTop[0] + view_layout_test::kTrackHeight + 30;
+    const int before = SampleToPixelInView(kLabelRate, &rect, movie_);
+    const COLORREF track = Pixel(before + 5, y);
+    ASSERT_EQ(Pixel(before, y), cursor);
+    SetPlayCursorPosition(movie_, 2 * kLabelRate, -1, 0);
+    EXPECT_EQ(Pixel(before, y), track) << "the old line is gone";
+    EXPECT_EQ(Pixel(SampleToPixelInView(2 * kLabelRate, &rect, movie_), y), cursor) << "the new one is drawn";
+    UninstallArrangerDrawing();
+    UninstallArrangerServices();
 }
 
 }  // namespace
