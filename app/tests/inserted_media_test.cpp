@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -40,6 +41,10 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/track_invalidation.h"
+#include "model/insert/add_file.h"
+#include "model/insert/insert_mode.h"
+#include "engine/audio/play/play_unit.h"
+#include "platform/audio/pcm_sink.h"
 #include "model/arrangement/tests/sample_info_test_support.h"
 #include "platform/base/byte_order.h"
 #include "platform/afx/common_dialogs/file_dialog.h"
@@ -118,7 +123,8 @@ public:
 class InsertedMedia : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = fs::path(GetConfigurationManager()->GetUserIniPath()).parent_path() / "inserted media";
+        folder_ = fs::path(GetConfigurationManager()->GetUserIniPath()).parent_path() /
+                  ("inserted media " + std::to_string(++count_));
         fs::create_directories(folder_);
         video_ = (folder_ / "holiday.avi").string();
         wav_ = (folder_ / "tone.wav").string();
@@ -139,6 +145,11 @@ protected:
         CWem4View* view = GetProjectView(pi);
         ASSERT_NE(view, nullptr);
         ASSERT_NE(view->m_hWnd, nullptr);
+        // The program's exit releases the insert mode and a start in the same
+        // process makes no new one: the second program of this test binary
+        // sets the append mode a single start has by itself.
+        if (GetInsertMode() == 0) ASSERT_EQ(SetInsertMode(kInsertModeAppend), S_OK);
+        ASSERT_EQ(GetInsertMode(), kInsertModeAppend);
         HDROP drop = plat::ui::MakeDropFiles({video_}, POINT{200, 40});
         ASSERT_NE(drop, nullptr);
         ::SendMessage(view->m_hWnd, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
@@ -197,72 +208,151 @@ protected:
         }
     }
 
+    // The program started (on the private X server when one runs), the two
+    // files inserted into its first movie, then `body` with the movie, the
+    // arranger window and the two objects; the program ends afterwards.
+    void RunWithInsertedMedia(const std::function<void(ProjektInfo*, HWND, PlayListEntry*, PlayListEntry*)>& body) {
+        if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+        onScreen_ = !server_.display().empty() && plat::x11::Connect(server_.display().c_str());
+        std::ostringstream out, err;
+        vidcraft::ProgramStartSteps steps(out, err);
+        {
+            CWem4App app(steps, {}, !onScreen_);
+            if (app.InitInstance()) {
+                ProjektInfo* pi = GetCurrentPI();
+                // The user once answered "do not adjust" to fitting the movie to
+                // the video's format and ticked that the question not come again.
+                AppServices().WriteIniInt(kHiddenDialogsSection, "ReallyAdjustMovieRes", 2, nullptr);
+                PlayListEntry *video = nullptr, *sound = nullptr;
+                if (pi != nullptr) InsertBoth(pi, &video, &sound);
+                HWND arranger = pi != nullptr ? GetDrawModeWnd(GetProjectView(pi), pi->pi_DrawMode) : nullptr;
+                EXPECT_NE(pi, nullptr);
+                EXPECT_NE(arranger, nullptr);
+                if (!HasFatalFailure() && pi != nullptr && arranger != nullptr) body(pi, arranger, video, sound);
+            } else {
+                ADD_FAILURE() << "the program did not start: " << err.str();
+            }
+            app.ExitInstance();
+        }
+        if (onScreen_) plat::x11::Disconnect();
+    }
+
     fs::path folder_;
     std::string video_, wav_;
     bool haveVideo_ = false;
+    plat::x11::testing::XvfbServer server_{1024, 768, false, 24};
+    bool onScreen_ = false;
+    static inline int count_ = 0;
 };
 
+// The head of a track: the strip at its left where its gadgets and meter
+// are drawn over it.
+constexpr int kHeadWidth = 140;
+
+// The pixels of the track's head in the arranger window, as the window's
+// kept picture holds them.
+std::vector<COLORREF> HeadPixels(HWND arranger, const ViewRect& track) {
+    std::vector<COLORREF> pixels;
+    HDC dc = ::GetDC(arranger);
+    if (dc == nullptr) return pixels;
+    for (int y = track.Top; y < track.Top + track.Height; ++y)
+        for (int x = track.Left; x < track.Left + kHeadWidth; ++x) pixels.push_back(::GetPixel(dc, x, y));
+    ::ReleaseDC(arranger, dc);
+    return pixels;
+}
+int Differing(const std::vector<COLORREF>& a, const std::vector<COLORREF>& b) {
+    int n = 0;
+    for (size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += a[i] != b[i];
+    return n;
+}
+
+// The screenshot's pixel of a point of the arranger window.
+struct ArrangerOnScreen {
+    std::vector<uint32_t> shot;
+    int width = 0, height = 0, dx = 0, dy = 0;
+    uint32_t At(int x, int y) const { return shot[static_cast<size_t>(y + dy) * width + (x + dx)]; }
+};
+ArrangerOnScreen ShotOfArranger(app_test::X11Observer& observer, HWND arranger) {
+    ArrangerOnScreen s;
+    HWND main = GetMainFrameHwnd();
+    s.shot = observer.Screenshot(static_cast<Window>(plat::x11::XWindowOf(main)), &s.width, &s.height);
+    RECT mainRect{};
+    ::GetWindowRect(main, &mainRect);
+    POINT origin{0, 0};
+    ::ClientToScreen(arranger, &origin);
+    s.dx = origin.x - mainRect.left, s.dy = origin.y - mainRect.top;
+    return s;
+}
+
 TEST_F(InsertedMedia, ADroppedVideoAndAChosenWavShowAsObjectsWithNameAndWaveform) {
-    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
-    plat::x11::testing::XvfbServer server{1024, 768, false, 24};
-    const bool onScreen = !server.display().empty() && plat::x11::Connect(server.display().c_str());
-    std::ostringstream out, err;
-    vidcraft::ProgramStartSteps steps(out, err);
-    {
-        CWem4App app(steps, {}, !onScreen);
-        ASSERT_TRUE(app.InitInstance()) << err.str();
-        ProjektInfo* pi = GetCurrentPI();
-        ASSERT_NE(pi, nullptr);
-        // The user once answered "do not adjust" to fitting the movie to the
-        // video's format and ticked that the question not come again.
-        AppServices().WriteIniInt(kHiddenDialogsSection, "ReallyAdjustMovieRes", 2, nullptr);
-        PlayListEntry *video = nullptr, *sound = nullptr;
-        InsertBoth(pi, &video, &sound);
-        if (HasFatalFailure()) {
-            app.ExitInstance();
-            if (onScreen) plat::x11::Disconnect();
-            return;
-        }
+    RunWithInsertedMedia([&](ProjektInfo* pi, HWND arranger, PlayListEntry* video, PlayListEntry* sound) {
         EXPECT_STREQ(video->ple_Name, "holiday.avi");
         EXPECT_STREQ(sound->ple_Name, "tone.wav");
-        PumpFor(std::chrono::milliseconds(onScreen ? 800 : 50));
-
-        HWND arranger = GetDrawModeWnd(GetProjectView(pi), pi->pi_DrawMode);
-        ASSERT_NE(arranger, nullptr);
+        PumpFor(std::chrono::milliseconds(onScreen_ ? 800 : 50));
         const ArrangerPicture headless(pi, arranger);
         const ViewRect videoRect = WindowRectOf(pi, 0, video), soundRect = WindowRectOf(pi, kAudioFilesTrackIndex, sound);
         const COLORREF content = sound->ple_ForeColor & 0xFFFFFF;
         const uint32_t wave = ((content & 0xFF) << 16) | (content & 0xFF00) | ((content >> 16) & 0xFF);
         ExpectObjectsShown(headless, videoRect, soundRect, wave);
+        if (!onScreen_) return;
+        // The screen shows the same pixels at the arranger's place in the main window.
+        ::InvalidateRect(arranger, nullptr, TRUE);
+        PumpFor(std::chrono::milliseconds(1500));
+        app_test::X11Observer observer(server_.display());
+        ASSERT_TRUE(observer.Connected());
+        const ArrangerOnScreen screen = ShotOfArranger(observer, arranger);
+        ASSERT_EQ(screen.width, 1024);
+        int differ = 0, compared = 0;
+        for (const ViewRect* r : {&videoRect, &soundRect})
+            for (int y = r->Top; y < r->Top + r->Height; ++y)
+                for (int x = r->Left; x < r->Left + r->Width; ++x, ++compared) differ += screen.At(x, y) != headless.At(x, y);
+        EXPECT_EQ(differ, 0) << "of " << compared << " pixels of the two objects";
+        EXPECT_TRUE(app_test::MatchesGolden(screen.shot, screen.width, screen.height, "main_window_inserted_media.png"));
+    });
+}
 
-        if (onScreen) {
-            // The screen shows the same pixels at the arranger's place in the main window.
-            ::InvalidateRect(arranger, nullptr, TRUE);
-            PumpFor(std::chrono::milliseconds(1500));
-            app_test::X11Observer observer(server.display());
-            ASSERT_TRUE(observer.Connected());
-            HWND main = GetMainFrameHwnd();
-            int width = 0, height = 0;
-            const std::vector<uint32_t> shot =
-                observer.Screenshot(static_cast<Window>(plat::x11::XWindowOf(main)), &width, &height);
-            ASSERT_EQ(width, 1024);
-            RECT mainRect{}, arrangerRect{};
-            ::GetWindowRect(main, &mainRect);
-            POINT origin{0, 0};
-            ::ClientToScreen(arranger, &origin);
-            const int dx = origin.x - mainRect.left, dy = origin.y - mainRect.top;
-            int differ = 0, compared = 0;
-            for (const ViewRect* r : {&videoRect, &soundRect})
-                for (int y = r->Top; y < r->Top + r->Height; ++y)
-                    for (int x = r->Left; x < r->Left + r->Width; ++x, ++compared)
-                        differ += shot[static_cast<size_t>(y + dy) * width + (x + dx)] != headless.At(x, y);
-            EXPECT_EQ(differ, 0) << "of " << compared << " pixels of the two objects";
-            (void)arrangerRect;
-            EXPECT_TRUE(app_test::MatchesGolden(shot, width, height, "main_window_inserted_media.png"));
+// While the movie plays on the null sound device, the sound's track head
+// meter follows the mixer on the arranger window's own timer: lit while
+// the tone sounds, on the screen too, and dark again once it stopped. Only
+// the meter changes in the head.
+TEST_F(InsertedMedia, TheSoundTracksMeterMovesWhileTheMoviePlaysOnTheNullDevice) {
+    SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+    RunWithInsertedMedia([&](ProjektInfo* pi, HWND arranger, PlayListEntry*, PlayListEntry*) {
+        ::InvalidateRect(arranger, nullptr, TRUE);
+        PumpFor(std::chrono::milliseconds(300));  // the paint sets the meters' timer
+        const ViewRect track = TrackAt(pi, kAudioFilesTrackIndex)->si_ViewRecords[0].svr_Rect;
+        const std::vector<COLORREF> before = HeadPixels(arranger, track);
+        ASSERT_FALSE(before.empty());
+        ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+        int mostChanged = 0;
+        for (int i = 0; i < 40 && mostChanged < 40; ++i) {
+            PumpFor(std::chrono::milliseconds(25));
+            mostChanged = std::max(mostChanged, Differing(HeadPixels(arranger, track), before));
         }
-        app.ExitInstance();
-    }
-    if (onScreen) plat::x11::Disconnect();
+        EXPECT_GE(mostChanged, 40) << "the loud tone lights the meter's steps";
+        app_test::X11Observer observer(onScreen_ ? server_.display() : std::string(":none"));
+        ArrangerOnScreen lit;
+        if (onScreen_) lit = ShotOfArranger(observer, arranger);
+        StopPlaybackNow(0);
+        // The meter falls by a fifth a refresh: from full to dark in about 30 refreshes.
+        int stillLit = -1;
+        for (int i = 0; i < 100 && stillLit != 0; ++i) {
+            PumpFor(std::chrono::milliseconds(50));
+            stillLit = Differing(HeadPixels(arranger, track), before);
+        }
+        EXPECT_EQ(stillLit, 0) << "dark again after the end";
+        if (!onScreen_) return;
+        // The screen showed the lit meter: the head's rows differ from now.
+        const ArrangerOnScreen dark = ShotOfArranger(observer, arranger);
+        ASSERT_EQ(lit.shot.size(), dark.shot.size());
+        int shown = 0;
+        for (int y = track.Top; y < track.Top + track.Height; ++y)
+            for (int x = track.Left; x < track.Left + kHeadWidth; ++x) shown += lit.At(x, y) != dark.At(x, y);
+        EXPECT_GT(shown, 0) << "the lit meter reached the screen";
+    });
+    AbortPlaybackNow();
+    CloseAllWaveOut();
+    SetPlaySinkFactory({});
 }
 
 }  // namespace inserted_media_test
