@@ -10,6 +10,7 @@
 #include "app/arranger/arranger_thread.h"
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/drawing/play_cursor_drawing.h"
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
@@ -23,6 +24,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/track_invalidation.h"
+#include "model/markers/play_cursor.h"
 #include "platform/afx/wnd.h"
 
 namespace {
@@ -310,6 +312,8 @@ int DrawOneCompleteViewQuick(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRec
         }
     }
     if (!shown) DrawOneCompleteView(dc, pi, track, rect, isFirstTrack, 0, redrawMode, __FILE__, __LINE__);
+    // The track's picture never holds the cursor's line: it goes over it.
+    DrawPlayCursorInTrackView(pi, track, rect->ViewIndex, GetPlayCursorPosition(pi), kNoCursorPosition, dc);
     return 1;
 }
 
@@ -346,8 +350,10 @@ int DrawInvalidatedTracks(ProjektInfo* pi) {
         bool first = true;
         ForTracks(pi, pi->pi_ViewFirstTrack[v], pi->pi_ViewEndTrack[v], [&](SampleInfo* si, int32_t) {
             ViewRect* r = &si->si_ViewRecords[v].svr_Rect;
-            if ((r->RedrawBits & kViewRectMustRedraw) != 0)
+            if ((r->RedrawBits & kViewRectMustRedraw) != 0) {
                 DrawOneCompleteView(dc, pi, si, r, first, 0, kViewDrawChanged, __FILE__, __LINE__);
+                DrawPlayCursorInTrackView(pi, si, v, GetPlayCursorPosition(pi), kNoCursorPosition, dc);
+            }
             first = false;
         });
         ReturnViewDC(pi, v, dc);

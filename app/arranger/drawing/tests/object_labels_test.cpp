@@ -20,6 +20,7 @@
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
+#include "app/arranger/views/view_coordinates.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -295,6 +296,19 @@ TEST_F(ObjectLabels, ThePlayCursorLineComesWithTheViewsAndMovesWithoutRedrawingT
     EXPECT_EQ(DrawingCounts().completeViews, 0) << "only the line moves";
     EXPECT_EQ(Pixel(x, y0), objectThere) << "the object shows again where the line was";
     EXPECT_EQ(Pixel(column(later, 0, 0), y0), cursor);
+
+    // The track drawn again alone, and every view drawn quickly from its kept
+    // pictures: the line stays at the model's position over the new pictures.
+    PlayListEntry* o = projekt_test::ListItems<PlayListEntry>(&tracks_[0]->si_PlayListEntryList).front();
+    o->ple_Flags |= PLE_NEEDS_REDRAW;
+    ResetDrawingCounts();
+    DrawInvalidatedTracks(movie_);
+    EXPECT_GT(DrawingCounts().completeViews, 0);
+    EXPECT_EQ(Pixel(x, y0), cursor);
+    EXPECT_EQ(Pixel(column(later, 0, 0), y0), objectThere) << "the track's own picture where the moved line was";
+    RedrawAllViews(movie_, kViewDrawChangedFast);
+    EXPECT_EQ(Pixel(x, y0), cursor);
+    EXPECT_EQ(Pixel(x, y), cursor) << "in every track";
     // A position outside what a view shows draws nothing there, and no context means nothing.
     g_labelCanvas = nullptr;
     EXPECT_EQ(DrawPlayCursorInAllViews(movie_, at, later), 0);
