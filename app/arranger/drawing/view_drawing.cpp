@@ -235,12 +235,11 @@ bool AskedDrawModeWindowToDraw(ProjektInfo* pi, SampleInfo* track, ViewRect* rec
     return SUCCEEDED(hr);
 }
 
-// The markers' ruler lies over the top of a view's first visible track: it
-// is drawn again whenever that track's picture reached the screen, also by a
-// drawing of that track alone, which would otherwise cover it.
-void DrawRulerOfFirstTrack(HDC dc, ProjektInfo* pi, SampleInfo* track, int32_t view, bool asked) {
+// The markers' ruler lies in the rows above a view's first track, which no
+// track's picture covers: it is drawn when the caller asks for the markers.
+void DrawRulerOfFirstTrack(HDC dc, ProjektInfo* pi, int32_t view, bool asked) {
     if (dc == nullptr || view < 0 || view >= kProjektViewCount) return;
-    if (asked || GetViewTrack(pi, view) == track) DrawMarkers(pi, dc, view, 1, 0);
+    if (asked) DrawMarkers(pi, dc, view, 1, 0);
 }
 }  // namespace
 
@@ -294,7 +293,7 @@ int DrawOneCompleteView(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
         ++g_counts.completeViews;
         if (CopyStoredToScreen(dc, pi, track, rect, kTrackDCStoredAsIs)) {
             DrawHeadOfShownTrack(dc, pi, track, *rect);
-            DrawRulerOfFirstTrack(dc, pi, track, view, drawMarkers);
+            DrawRulerOfFirstTrack(dc, pi, view, drawMarkers);
         }
     }
     if (own != nullptr) ReturnViewDC(pi, view, own);
@@ -325,7 +324,7 @@ int DrawOneCompleteViewQuick(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRec
         if (shown) {
             ++g_counts.quickCopies;
             DrawHeadOfShownTrack(dc, pi, track, *rect);
-            DrawRulerOfFirstTrack(dc, pi, track, rect->ViewIndex, isFirstTrack);
+            DrawRulerOfFirstTrack(dc, pi, rect->ViewIndex, isFirstTrack);
         }
     }
     if (!shown) DrawOneCompleteView(dc, pi, track, rect, isFirstTrack, 0, redrawMode, __FILE__, __LINE__);

@@ -309,9 +309,9 @@ TEST_F(ObjectLabels, ThePlayCursorLineComesWithTheViewsAndMovesWithoutRedrawingT
     RedrawAllViews(movie_, kViewDrawChangedFast);
     EXPECT_EQ(Pixel(x, y0), cursor);
     EXPECT_EQ(Pixel(x, y), cursor) << "in every track";
-    // The markers' ruler over the first track's top rows comes back with that
-    // track even when it is drawn alone (asked without the markers).
-    const int rulerRow = view_layout_test::kTrackTop[0] + 5;
+    // The markers' ruler lies in the rows above the first track: that track
+    // drawn alone (asked without the markers) leaves it as it is.
+    const int rulerRow = view_layout_test::kTrackTop[0] - 5;
     const COLORREF ruler = Pixel(x + 3, rulerRow);
     EXPECT_NE(ruler, objectThere);
     RedrawTrack(movie_, tracks_[0]);

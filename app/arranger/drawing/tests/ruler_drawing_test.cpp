@@ -178,6 +178,8 @@ TEST_F(RulerDrawing, TheViewsDrawTheGridWhenTheProjectShowsIt) {
     MemoryCanvas canvas(nullptr, kWidth, 100);
     g_canvas = &canvas;
     SetViewDCSource(&kCanvasSource);
+    // The play cursor's line stands beyond the view's end, off the grid's columns.
+    pi_->pi_RangeInfo.ri_Left = 20 * kRate;
     for (int shown : {0, 1}) {
         pi_->pi_GridShown = shown;
         Track()->si_ViewRecords[0].svr_Rect.ForceRedraw = 1;
