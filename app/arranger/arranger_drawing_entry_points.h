@@ -5,6 +5,8 @@
 // program without the drawing (nothing drawn, said in the log once).
 // User-interface thread only.
 
+#include <cstdint>
+
 struct ProjektInfo;
 
 struct ArrangerDrawingEntryPoints {
@@ -13,6 +15,8 @@ struct ArrangerDrawingEntryPoints {
     // Frees an object's kept pixels and its drawing context.
     void (*releaseObjectBitmap)(void* bitmap) = nullptr;
     void (*deleteObjectDC)(void* dc) = nullptr;
+    // Moves the play cursor's line in every view from oldPos to newPos.
+    void (*redrawPlayCursor)(ProjektInfo* pi, int32_t newPos, int32_t oldPos) = nullptr;
 };
 
 // The installed entry points (all null without the drawing).

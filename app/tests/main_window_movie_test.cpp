@@ -196,13 +196,14 @@ TEST_F(MovieOnScreen, AMovieOfNinetyNineTracksShowsAVerticalThumbOfItsVisibleTra
     observer_.Drag(window_, 762, 567, 762, 667);
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const std::vector<uint32_t> taller = observer_.Screenshot(window_, &width, &height);
-    // The bar grew with the pane by 100 rows; the pane of 554 rows now
-    // shows 10 tracks (55 rows each), and the thumb spans those 10.
+    // The bar grew with the pane by 100 rows; the pane of 554 rows keeps 30
+    // for the ruler and shows 9 tracks (58 rows each) in the other 524, and
+    // the thumb spans those 9.
     const std::vector<int> moved =
         RowsOfColour(taller, width, kVerticalBarX, kVerticalBarTop, kVerticalBarHeight + 100, edge);
     ASSERT_EQ(moved.size(), 2u) << "the thumb's top and bottom edge after the resize";
     EXPECT_EQ(moved[0], kVerticalBarTop);
-    EXPECT_EQ(moved[1] + 1 - moved[0], 10 * (kVerticalBarHeight + 100) / 99);
+    EXPECT_EQ(moved[1] + 1 - moved[0], 9 * (kVerticalBarHeight + 100) / 99);
 
     observer_.SendDeleteWindow(window_);
     EXPECT_EQ(WaitForEnd(), 0) << folders_.Log();
@@ -211,8 +212,8 @@ TEST_F(MovieOnScreen, AMovieOfNinetyNineTracksShowsAVerticalThumbOfItsVisibleTra
 // Resizing the main window resizes the project window with it (its right
 // and bottom edges keep their gaps to the main window's): the views are laid
 // out again, the vertical bar moves with the window's right edge and
-// shortens with its height, and its thumb spans the same 8 tracks of the
-// shorter bar.
+// shortens with its height, and its thumb spans the 7 tracks of at least 42
+// rows that the shorter pane holds below the ruler's rows.
 TEST_F(MovieOnScreen, ResizingTheMainWindowResizesTheProjectWindowItsViewsAndTheirThumbs) {
     const std::string movie = movies_ + "/many tracks.zuz";
     app_test::WriteSavedMovie(movie, 99);
@@ -237,7 +238,7 @@ TEST_F(MovieOnScreen, ResizingTheMainWindowResizesTheProjectWindowItsViewsAndThe
     const std::vector<int> edges = RowsOfColour(smaller, width, barX, kVerticalBarTop, barHeight, edge);
     ASSERT_EQ(edges.size(), 2u) << "the thumb's top and bottom edge in the moved bar";
     EXPECT_EQ(edges[0], kVerticalBarTop);
-    EXPECT_EQ(edges[1] + 1 - edges[0], 8 * barHeight / 99);
+    EXPECT_EQ(edges[1] + 1 - edges[0], 7 * barHeight / 99);
     // Where the bar stood before, the view's own tracks now lie.
     EXPECT_EQ(RowsOfColour(smaller, width, kVerticalBarX, kVerticalBarTop, barHeight, edge).size(), 0u)
         << "no bar left at the old place";

@@ -424,6 +424,12 @@ bool ComputeVisibleTracks(ProjektInfo* pi, int32_t height, int32_t minimum, bool
     return true;
 }
 
+int32_t RulerRowsOfPane(const ProjektInfo* pi, int pane, int32_t height) {
+    if (pi == nullptr || pane < 0 || pane >= kPaneCount || height <= kRulerRows) return 0;
+    if (pane == 1 && (pi->pi_Flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0) return 0;
+    return kRulerRows;
+}
+
 void LayoutTrackRecords(CWem4View* view, ProjektInfo* pi, SampleInfo* track, int32_t height) {
     LayoutTrackRecordsIn(view, pi, track, height, IsStoryboardViewMode(pi));
 }
@@ -439,7 +445,7 @@ void LayoutTrackRecordsIn(CWem4View* view, ProjektInfo* pi, SampleInfo* track, i
         const RECT& pane = view->PaneRect(i);
         Value(track, i, kViewLeft) = pane.left;
         Value(track, i, kViewWidth) = pane.right - pane.left;
-        Value(track, i, kViewTop) = pane.top;
+        Value(track, i, kViewTop) = pane.top + RulerRowsOfPane(pi, i, pane.bottom - pane.top);
         Value(track, i, kSampleViewTrackHeight) = height;
         if (track->si_TrackNumber > pi->pi_ViewFirstTrack[i] && previous != nullptr)
             Value(track, i, kViewTop) = Value(previous, i, kViewTop) + Value(previous, i, kSampleViewTrackHeight);
@@ -486,7 +492,9 @@ void CWem4View::SetMyViews(int recompute) {
     RECT client{};
     GetViewClientRect(this, &client);
     LayoutPanes(this, pi, client);
-    const int32_t h = m_panes[0].bottom - m_panes[0].top;
+    // The tracks share what the ruler's rows leave of the pane.
+    const int32_t paneHeight = m_panes[0].bottom - m_panes[0].top;
+    const int32_t h = paneHeight - RulerRowsOfPane(pi, 0, paneHeight);
     ComputeVisibleTracks(pi, h, m_minTrackHeight, recompute != 0);
     const int32_t first = pi->pi_ViewFirstTrack[0];
     const int32_t end = pi->pi_ViewEndTrack[0];
@@ -520,7 +528,9 @@ void CWem4View::SetMyViews(int recompute) {
         int32_t& first1 = pi->pi_ViewFirstTrack[1];
         int32_t& end1 = pi->pi_ViewEndTrack[1];
         const int32_t n = end1 - first1;
-        const int32_t p = m_panes[1].bottom - m_panes[1].top;
+        const int32_t top1 =
+            m_panes[1].top + RulerRowsOfPane(pi, 1, m_panes[1].bottom - m_panes[1].top);
+        const int32_t p = m_panes[1].bottom - top1;
         if (p > 0 && p < n) {
             first1 = 0;
             end1 = p;
@@ -531,11 +541,11 @@ void CWem4View::SetMyViews(int recompute) {
         for (int32_t k = 1; k <= count && si != nullptr; ++k, previous = si, si = ListNextAs(si)) {
             Value(si, 1, kViewLeft) = m_panes[1].left;
             Value(si, 1, kViewWidth) = m_panes[1].right - m_panes[1].left;
-            const int32_t top = previous == nullptr ? m_panes[1].top
+            const int32_t top = previous == nullptr ? top1
                                                     : Value(previous, 1, kViewTop) +
                                                           Value(previous, 1, kSampleViewTrackHeight);
             const int32_t bottom =
-                m_panes[1].top + static_cast<int32_t>(std::lround(static_cast<double>(p) * k / count));
+                top1 + static_cast<int32_t>(std::lround(static_cast<double>(p) * k / count));
             Value(si, 1, kViewTop) = top;
             Value(si, 1, kSampleViewTrackHeight) = bottom - top;
             si->si_ViewRecords[1].svr_Rect.HeaderWidth = 0;

@@ -12,6 +12,15 @@ class CWem4View;
 struct ProjektInfo;
 struct SampleInfo;
 
+// Rows every pane that shows a ruler keeps free above its first track: the
+// ruler's band with its labels and markers (the skin's start marker, 14
+// rows, with 16 rows of label room) lies there, never over a track.
+inline constexpr int32_t kRulerRows = 30;
+// The rows kept above the first track of pane `pane`, `height` rows tall:
+// kRulerRows, or none for view 1 as the overview under a storyboard, which
+// has no ruler, and none for a pane too low to hold a ruler and a track.
+int32_t RulerRowsOfPane(const ProjektInfo* pi, int pane, int32_t height);
+
 // The three pane rectangles of the legacy layout from a client rectangle.
 void LayoutPanes(CWem4View* view, ProjektInfo* pi, const RECT& client);
 // Chooses pane 0's visible tracks for a pane `height` pixels tall with tracks

@@ -2,6 +2,8 @@
 
 #include "app/arranger/arranger_drawing_entry_points.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
+#include "app/arranger/drawing/object_labels.h"
+#include "app/arranger/drawing/play_cursor_drawing.h"
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/ruler_drawing.h"
@@ -77,13 +79,22 @@ const ArrangerSkin* MainFrameArrangerSkin() {
     return frame != nullptr ? &frame->Skin().arranger : nullptr;
 }
 
+// The objects' transition buttons show the skin's small transition icon.
+const CDIB* MainFrameTransitionButton() {
+    CMainFrame* frame = GetMainFrame();
+    return frame != nullptr ? frame->Skin().transitionIcons.arrangerSmall.get() : nullptr;
+}
+
 void ReleaseKeptPixels(void* bits) { FreeSavedBits(static_cast<SavedBitmapBits*>(bits)); }
 void DeleteObjectContext(void* dc) {
     HDC slot = static_cast<HDC>(dc);
     DeleteDCObject(&slot);
 }
+// The play cursor's line moves in every view; a position the cursor left
+// gets the tracks' stored pictures back.
+void MovePlayCursorLine(ProjektInfo* pi, int32_t newPos, int32_t oldPos) { DrawPlayCursorInAllViews(pi, newPos, oldPos); }
 const ArrangerDrawingEntryPoints kEntryPoints{RedrawArrangement, DrawInvalidatedTracks, ReleaseKeptPixels,
-                                              DeleteObjectContext};
+                                              DeleteObjectContext, MovePlayCursorLine};
 DrawingViewServices g_viewServices;
 
 ProgramArrangerDrawing g_drawing;
@@ -100,9 +111,11 @@ void InstallArrangerDrawing() {
     SetTrackHeaderSkinSource(MainFrameArrangerSkin);
     InstallRulerDrawing();
     SetGridThumbnailServices(&ThumbnailGridSpans());
+    SetTransitionButtonPictureSource(MainFrameTransitionButton);
 }
 
 void UninstallArrangerDrawing() {
+    SetTransitionButtonPictureSource(nullptr);
     SetGridThumbnailServices(nullptr);
     UninstallRulerDrawing();
     SetTrackHeaderSkinSource(nullptr);

@@ -9,6 +9,7 @@
 #include "app/arranger/drawing/drawing_shading.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/drawing_utilities.h"
+#include "app/arranger/drawing/object_labels.h"
 #include "app/arranger/drawing/object_volume_display.h"
 #include "app/arranger/drawing/storyboard_slots.h"
 #include "app/arranger/drawing/video_thumbnails.h"
@@ -380,6 +381,7 @@ void ComputeObjectHandles(ObjectHandles* h, PlayListEntry* o, const ViewRect& ar
         if (r.Height > 24) h->r[kHandleFadeOut] = RECT{right - 12, bottom - 8, right, bottom};
         h->r[kHandleRightTrim] = RECT{right - 6, top, right, bottom};
     }
+    ComputeObjectButtons(h, o, r, area, pi);
     if (r.Height < 25) return;
     auto px = [&](int64_t sample) {
         sample = std::clamp<int64_t>(sample, area.StartSample, area.EndSample);
@@ -417,6 +419,7 @@ void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect&
     const COLORREF border = IsObjectHighlighted(o) ? Colours().selectedBorder : Colours().border;
     DrawRectFrame(dc, RECT{0, 0, w, h}, border);
     if (w < 25) return;
+    DrawHotPointMark(dc, r, trackArea, pi, o, TitleForeground(o));
     // The fade handles: eight lines shrinking towards the object's middle.
     // The zones, with the object's corner at the origin.
     ObjectHandles handles;
@@ -441,14 +444,8 @@ void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect&
     ::SelectObject(dc, old);
     ::DeleteObject(pen);
     DrawVolumeHandlesOfFrame(dc, handles, o, r);
-    // The label: the object's name in the label band, after the fade-in handle.
-    if (o->ple_Name[0] != '\0' && h > kObjectLabelBarHeight) {
-        const int left = handles.Has(kHandleFadeIn) ? 20 : 5;
-        RECT band{left, h - 13, std::max(left, w - 12), h};
-        ::SetBkMode(dc, TRANSPARENT);
-        ::SetTextColor(dc, TitleForeground(o));
-        DrawTextFitted(dc, o->ple_Name, &band, 0);
-    }
+    DrawObjectButtons(dc, handles);
+    DrawObjectLabel(dc, pi, o, w, h, handles, TitleForeground(o));
     // The object was drawn as highlighted or not.
     if (IsObjectHighlighted(o))
         o->ple_Flags |= 0x2;

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/arranger_thread.h"
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/drawing/play_cursor_drawing.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
@@ -15,6 +17,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/track_invalidation.h"
+#include "model/markers/play_cursor.h"
 
 namespace {
 
@@ -49,6 +52,8 @@ void RedrawArrangement(ProjektInfo* pi, int) {
             DrawOneCompleteView(nullptr, pi, si, &si->si_ViewRecords[v].svr_Rect, first, 0, kViewDrawChanged,
                                 __FILE__, __LINE__);
         });
+    // The markers came with each view's first track; the cursor's line goes over both.
+    DrawPlayCursorInAllViews(pi, GetPlayCursorPosition(pi), kNoCursorPosition);
 }
 
 void RedrawViewIntoDC(ProjektInfo* pi, int32_t view, HDC dc, int redrawMode) {
@@ -59,6 +64,7 @@ void RedrawViewIntoDC(ProjektInfo* pi, int32_t view, HDC dc, int redrawMode) {
         const RECT track{r->Left, r->Top, r->Left + r->Width, r->Top + r->Height};
         if (first || IntersectWithClipBox(dc, track, nullptr)) DrawOneCompleteViewQuick(dc, pi, si, r, first, redrawMode);
     });
+    DrawPlayCursorInView(pi, GetPlayCursorPosition(pi), kNoCursorPosition, view, dc);
 }
 
 void RedrawView(ProjektInfo* pi, int32_t view, int redrawMode) {
@@ -107,7 +113,14 @@ int MarkSelectionChangesForRedraw(ProjektInfo* pi) {
                 }
             }
         }
-        if (redraw) RedrawTrack(pi, si);
+        if (redraw) {
+            RedrawTrack(pi, si);
+            // The complete drawing covered the cursor's line in that track.
+            if (!IsStoryboardViewMode(pi))
+                for (int32_t v = 0; v < EntryViewCount(pi); ++v)
+                    if (IsTrackVisibleInView(pi, v, si))
+                        DrawPlayCursorInTrackView(pi, si, v, GetPlayCursorPosition(pi), kNoCursorPosition, nullptr);
+        }
     }
     return tracks;
 }

@@ -10,12 +10,14 @@
 #include "app/arranger/arranger_thread.h"
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/drawing/play_cursor_drawing.h"
 #include "app/arranger/drawing/ruler_drawing.h"
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
 #include "app/skin/skin_colours.h"
 #include "app/views/draw_mode_window_map.h"
+#include "app/views/markers/marker_drawing.h"
 #include "app/views/project_view.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
@@ -23,6 +25,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/track_invalidation.h"
+#include "model/markers/play_cursor.h"
 #include "platform/afx/wnd.h"
 
 namespace {
@@ -232,12 +235,17 @@ bool AskedDrawModeWindowToDraw(ProjektInfo* pi, SampleInfo* track, ViewRect* rec
     return SUCCEEDED(hr);
 }
 
+// The markers' ruler lies in the rows above a view's first track, which no
+// track's picture covers: it is drawn when the caller asks for the markers.
+void DrawRulerOfFirstTrack(HDC dc, ProjektInfo* pi, int32_t view, bool asked) {
+    if (dc == nullptr || view < 0 || view >= kProjektViewCount) return;
+    if (asked) DrawMarkers(pi, dc, view, 1, 0);
+}
 }  // namespace
 
 int DrawOneCompleteView(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* rect, bool drawMarkers, int flags,
                         int redrawMode, const char* file, long line) {
     AssertOnArrangerThread();
-    (void)drawMarkers;
     if (pi == nullptr || track == nullptr || rect == nullptr || rect->Height <= 0 || rect->Width <= 0) return 0;
     CompleteDrawingScope scope(file, line);
     if (!scope.owns()) return 1;
@@ -283,7 +291,10 @@ int DrawOneCompleteView(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
     if (redrawMode != kViewDrawChangedFast) track->si_RedrawFlags &= ~SI_REDRAW_CHANGED;
     if (drew) {
         ++g_counts.completeViews;
-        if (CopyStoredToScreen(dc, pi, track, rect, kTrackDCStoredAsIs)) DrawHeadOfShownTrack(dc, pi, track, *rect);
+        if (CopyStoredToScreen(dc, pi, track, rect, kTrackDCStoredAsIs)) {
+            DrawHeadOfShownTrack(dc, pi, track, *rect);
+            DrawRulerOfFirstTrack(dc, pi, view, drawMarkers);
+        }
     }
     if (own != nullptr) ReturnViewDC(pi, view, own);
     return 1;
@@ -313,9 +324,12 @@ int DrawOneCompleteViewQuick(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRec
         if (shown) {
             ++g_counts.quickCopies;
             DrawHeadOfShownTrack(dc, pi, track, *rect);
+            DrawRulerOfFirstTrack(dc, pi, rect->ViewIndex, isFirstTrack);
         }
     }
     if (!shown) DrawOneCompleteView(dc, pi, track, rect, isFirstTrack, 0, redrawMode, __FILE__, __LINE__);
+    // The track's picture never holds the cursor's line: it goes over it.
+    DrawPlayCursorInTrackView(pi, track, rect->ViewIndex, GetPlayCursorPosition(pi), kNoCursorPosition, dc);
     return 1;
 }
 
@@ -352,8 +366,10 @@ int DrawInvalidatedTracks(ProjektInfo* pi) {
         bool first = true;
         ForTracks(pi, pi->pi_ViewFirstTrack[v], pi->pi_ViewEndTrack[v], [&](SampleInfo* si, int32_t) {
             ViewRect* r = &si->si_ViewRecords[v].svr_Rect;
-            if ((r->RedrawBits & kViewRectMustRedraw) != 0)
+            if ((r->RedrawBits & kViewRectMustRedraw) != 0) {
                 DrawOneCompleteView(dc, pi, si, r, first, 0, kViewDrawChanged, __FILE__, __LINE__);
+                DrawPlayCursorInTrackView(pi, si, v, GetPlayCursorPosition(pi), kNoCursorPosition, dc);
+            }
             first = false;
         });
         ReturnViewDC(pi, v, dc);

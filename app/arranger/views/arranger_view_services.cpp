@@ -73,6 +73,10 @@ public:
         if (auto f = DrawingEntryPoints().deleteObjectDC) f(dc);
         else IArrangerServices::DeleteObjectDC(dc);
     }
+    void RedrawPlayCursor(ProjektInfo* pi, int32_t newPos, int32_t oldPos) override {
+        if (auto f = DrawingEntryPoints().redrawPlayCursor) f(pi, newPos, oldPos);
+        else IArrangerServices::RedrawPlayCursor(pi, newPos, oldPos);
+    }
 };
 
 class ArrangerViewPlacement final : public IInsertPositionServices {

@@ -13,6 +13,7 @@
 #include "app/skin/marker_skin.h"
 #include "app/skin/skin_colours.h"
 #include "app/views/draw_mode_window_map.h"
+#include "app/views/view_layout.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "engine/video/bitmaps/cdib.h"
@@ -341,8 +342,8 @@ bool GetRulerRect(ProjektInfo* pi, int view, uint32_t flags, RECT* out) {
         *out = RECT{area.Left, area.Top, area.Left + area.Width, area.Top + area.Height};
         return true;
     }
-    const int height = std::max(kMinRulerHeight, ReloadMarkerSkinHeight() + 16);
-    *out = RECT{area.Left, area.Top, area.Left + area.Width, area.Top + height};
+    // The band of rows the layout keeps free above the view's first track.
+    *out = RECT{area.Left, area.Top - kRulerRows, area.Left + area.Width, area.Top};
     return true;
 }
 

@@ -18,8 +18,6 @@ struct ViewRect;
 
 // Draw flags: the markers fill the view's own rectangle instead of its ruler.
 inline constexpr uint32_t kMarkerDrawInViewRect = 0x200;
-// The ruler strip's height: the kind-1 picture's height and 16, at least this.
-inline constexpr int kMinRulerHeight = 24;
 // Label texts are cut to this many characters.
 inline constexpr int kMarkerLabelChars = 29;
 // The bit of the program's option flags (ProgramSettings::Flags) that hides
@@ -77,8 +75,8 @@ int ComputeMarkerHotSpot(const CLayerDIB& bitmap);
 // without marker or picture (the outs then hold 0).
 bool GetMarkerSize(const MarkerListEntry* marker, SIZE* size, int* hotSpot);
 
-// The ruler rectangle of a project view: the strip at the top of the view's
-// first track rectangle, without its header, as high as the markers need.
+// The ruler rectangle of a project view: the kRulerRows rows the layout keeps
+// above the view's first track rectangle, as wide as its track area.
 // With kMarkerDrawInViewRect the whole track area. False without that view.
 bool GetRulerRect(ProjektInfo* pi, int view, uint32_t flags, RECT* out);
 // True when the device context's clip box touches the rectangle.

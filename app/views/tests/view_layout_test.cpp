@@ -64,6 +64,17 @@ protected:
         return si->si_ViewRecords[pane].svr_Values[kSampleViewTrackHeight];
     }
     static int32_t Top(SampleInfo* si, int pane = 0) { return si->si_ViewRecords[pane].svr_Values[kViewTop]; }
+    // A movie of `tracks` tracks with a pane 1 where `services` puts it,
+    // showing tracks 0 to `end1`.
+    CWem4View* ShowPaneOne(IProjectViewServices& services, int tracks, int32_t end1) {
+        SetProjectViewServices(&services);
+        CWem4View* view = ShowMovie("Holiday", tracks);
+        ProjektInfo* pi = view->GetProject();
+        pi->pi_ViewCount = 2;
+        pi->pi_ViewFirstTrack[1] = 0;
+        pi->pi_ViewEndTrack[1] = end1;
+        return view;
+    }
 };
 
 TEST_F(PaneLayout, TheVisibleTrackRangeFollowsThePaneHeight) {
@@ -103,19 +114,20 @@ TEST_F(PaneLayout, AProjectWithoutPlainTracksShowsNoneAndDividesByNothing) {
     EXPECT_FALSE(ComputeVisibleTracks(pi, 500, 0, true));
 }
 
-TEST_F(PaneLayout, ThirtyTracksInFiveHundredPixelsGetFiftyFiveAndTheLastTheRest) {
+TEST_F(PaneLayout, ThirtyTracksInFiveHundredPixelsBelowTheRulerGetFiftyFiveAndTheLastTheRest) {
     CWem4View* view = ShowMovie("Holiday", 30);
-    SizeForPane(view, 500);
+    SizeForPane(view, 500 + kRulerRows);
     const RECT& pane = view->PaneRect(0);
     EXPECT_EQ(pane.left, 4);
     EXPECT_EQ(pane.top, 22);
     EXPECT_EQ(pane.right, 632);
-    EXPECT_EQ(pane.bottom, 522);
+    EXPECT_EQ(pane.bottom, 552);
     ProjektInfo* pi = view->GetProject();
     EXPECT_EQ(view->TrackHeight(), 55);
+    // The ruler's rows above the first track stay free.
     for (int j = 0; j < 8; ++j) {
         EXPECT_EQ(Height(Track(pi, j)), 55) << j;
-        EXPECT_EQ(Top(Track(pi, j)), 22 + 55 * j) << j;
+        EXPECT_EQ(Top(Track(pi, j)), 22 + kRulerRows + 55 * j) << j;
     }
     EXPECT_EQ(Height(Track(pi, 8)), 60);
 }
@@ -123,14 +135,14 @@ TEST_F(PaneLayout, ThirtyTracksInFiveHundredPixelsGetFiftyFiveAndTheLastTheRest)
 TEST_F(PaneLayout, NinetyNineTracksGetOneControlSetPerVisibleTrackFromTheSkin) {
     CWem4View* view = ShowMovie("Holiday", 99);
     ProjektInfo* pi = view->GetProject();
-    SizeForPane(view, 454);
+    SizeForPane(view, 454 + kRulerRows);  // 454 rows of tracks below the ruler
     SetTrackName(pi, Track(pi, 1), "Voice over");
     view->SetMyViews(0);  // as every repaint of the arranger window does
     ASSERT_EQ(pi->pi_ViewEndTrack[0], 8);
     for (int j = 0; j < 8; ++j) {
         TrackControls* tc = GetTrackControls(pi, Track(pi, j));
         ASSERT_NE(tc, nullptr);
-        const int top = 22 + 56 * j;
+        const int top = 22 + kRulerRows + 56 * j;
         // The element's place in the skin's track head, relative to the row's top.
         EXPECT_EQ(tc->controls[kTrackSolo].rect.left, 20) << j;
         EXPECT_EQ(tc->controls[kTrackSolo].rect.top, top) << j;
@@ -160,11 +172,11 @@ TEST_F(PaneLayout, NinetyNineTracksGetOneControlSetPerVisibleTrackFromTheSkin) {
     const PaneControls& controls = *GetPaneControls(pi, 0);
     const RECT& zoomIn = controls[kPaneZoomInHorizontal].rect;
     EXPECT_EQ(zoomIn.left, 632 - 30);
-    EXPECT_EQ(zoomIn.top, 476 - 20);
+    EXPECT_EQ(zoomIn.top, 476 + kRulerRows - 20);
     EXPECT_EQ(zoomIn.right - zoomIn.left, 16);
     const RECT& left = controls[kPaneScrollLeft].rect;
     EXPECT_EQ(left.left, 4 + 200);
-    EXPECT_EQ(left.top, 476 - 30);
+    EXPECT_EQ(left.top, 476 + kRulerRows - 30);
     const RECT& zoomOut = controls[kPaneZoomOutVertical].rect;
     EXPECT_EQ(zoomOut.right - zoomOut.left, 0);
     EXPECT_FALSE(IsPointInViewRecord(controls[kPaneZoomOutVertical], POINT{zoomOut.left, zoomOut.top}));
@@ -254,7 +266,7 @@ TEST_F(PaneLayout, ShortTracksShowNoControls) {
     EXPECT_FALSE(tc->shown);
 }
 
-TEST_F(PaneLayout, InAStoryboardModeOnlyTheFirstTrackHasTheWholePane) {
+TEST_F(PaneLayout, InAStoryboardModeOnlyTheFirstTrackHasThePaneBelowTheRuler) {
     SetDrawModeTable({{{0x53, 0}, {kDrawModeStoryboard, 0}, {0, 0}, {0, 0}}});
     CWem4View* view = ShowMovie("Holiday", 4);
     ProjektInfo* pi = view->GetProject();
@@ -262,7 +274,8 @@ TEST_F(PaneLayout, InAStoryboardModeOnlyTheFirstTrackHasTheWholePane) {
     SizeForPane(view, 400);
     // The storyboard's own edges are not in this skin: the pane is the whole client area.
     EXPECT_EQ(view->PaneRect(0).bottom - view->PaneRect(0).top, 426);
-    EXPECT_EQ(Height(Track(pi, 0)), 426);
+    EXPECT_EQ(Height(Track(pi, 0)), 426 - kRulerRows);
+    EXPECT_EQ(Top(Track(pi, 0)), view->PaneRect(0).top + kRulerRows);
     for (int j = 1; j < 4; ++j) EXPECT_EQ(Height(Track(pi, j)), 0) << j;
     TrackControls* tc = GetTrackControls(pi, Track(pi, 0));
     EXPECT_EQ(tc->controls[kTrackSolo].rect.bottom, tc->controls[kTrackSolo].rect.top);
@@ -285,18 +298,34 @@ public:
 TEST_F(PaneLayout, APaneOneWithMoreTracksThanPixelsShowsTracksUpToItsHeight) {
     PreviewAt services;
     services.preview = RECT{10, 100, 110, 106};
-    SetProjectViewServices(&services);
-    CWem4View* view = ShowMovie("Holiday", 10);
+    CWem4View* view = ShowPaneOne(services, 10, 10);
     ProjektInfo* pi = view->GetProject();
-    pi->pi_ViewCount = 2;
-    pi->pi_ViewFirstTrack[1] = 0;
-    pi->pi_ViewEndTrack[1] = 10;
     view->SetMyViews(1);
     EXPECT_EQ(pi->pi_ViewFirstTrack[1], 0);
     EXPECT_EQ(pi->pi_ViewEndTrack[1], 6);
     for (int k = 0; k < 6; ++k) {
         EXPECT_EQ(Top(Track(pi, k), 1), 100 + k) << k;
         EXPECT_EQ(Height(Track(pi, k), 1), 1) << k;
+    }
+    SetProjectViewServices(nullptr);
+}
+
+TEST_F(PaneLayout, PaneOneKeepsTheRulersRowsUnlessItIsTheOverviewUnderAStoryboard) {
+    PreviewAt services;
+    services.preview = RECT{10, 100, 110, 200};
+    CWem4View* view = ShowPaneOne(services, 4, 2);
+    ProjektInfo* pi = view->GetProject();
+    struct Case {
+        uint32_t flags2;
+        int32_t firstTop;
+    };
+    for (const Case& c : {Case{0, 100 + kRulerRows}, Case{PI_FLAG2_OVERVIEW_VIEW, 100}}) {
+        pi->pi_Flags2 = c.flags2;
+        view->SetMyViews(1);
+        EXPECT_EQ(Top(Track(pi, 0), 1), c.firstTop) << c.flags2;
+        // The two tracks share what is left down to the pane's bottom.
+        EXPECT_EQ(Top(Track(pi, 1), 1) + Height(Track(pi, 1), 1), 200) << c.flags2;
+        EXPECT_EQ(Height(Track(pi, 0), 1), (200 - c.firstTop) / 2) << c.flags2;
     }
     SetProjectViewServices(nullptr);
 }

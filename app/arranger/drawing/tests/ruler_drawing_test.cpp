@@ -26,6 +26,7 @@
 #include "app/arranger/views/ruler_scale_services.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "app/views/markers/marker_drawing.h"
+#include "app/views/view_layout.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -178,6 +179,8 @@ TEST_F(RulerDrawing, TheViewsDrawTheGridWhenTheProjectShowsIt) {
     MemoryCanvas canvas(nullptr, kWidth, 100);
     g_canvas = &canvas;
     SetViewDCSource(&kCanvasSource);
+    // The play cursor's line stands beyond the view's end, off the grid's columns.
+    pi_->pi_RangeInfo.ri_Left = 20 * kRate;
     for (int shown : {0, 1}) {
         pi_->pi_GridShown = shown;
         Track()->si_ViewRecords[0].svr_Rect.ForceRedraw = 1;
@@ -222,6 +225,10 @@ TEST_F(RulerDrawing, TheMarkerStripDrawsOverTheRulerBand) {
     MemoryCanvas canvas(nullptr, kWidth, 100);
     RECT ruler{};
     ASSERT_TRUE(GetRulerRect(pi_, 0, 0, &ruler));
+    // The band is the rows kept above the track, as wide as its time area.
+    EXPECT_EQ(ruler.bottom, Area().Top);
+    EXPECT_EQ(ruler.bottom - ruler.top, kRulerRows);
+    EXPECT_EQ(ruler.left, Area().Left);
     const int mid = (ruler.top + ruler.bottom) / 2;
     for (bool installed : {false, true}) {
         if (installed) InstallRulerDrawing();

@@ -22,6 +22,7 @@
 #include "app/arranger/tests/storyboard_test_layout.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
+#include "app/views/view_layout.h"
 #include "app/skin/frame_skin_elements.h"
 #include "core/log/tests/logger_test_support.h"
 #include "engine/video/bitmaps/cdib.h"
@@ -33,8 +34,9 @@
 namespace storyboard_slots_test {
 namespace {
 
-constexpr int kWidth = 400, kHeight = 120;
-constexpr int32_t kTop = 10, kTrackHeight = 100;
+// The track lies below the ruler's rows, which the picture holds too.
+constexpr int kWidth = 400, kHeight = 140;
+constexpr int32_t kTop = kRulerRows, kTrackHeight = 100;
 constexpr int kTextTolerance = 48;  // per channel, for anti-aliased glyph edges
 
 MemoryCanvas* g_canvas = nullptr;

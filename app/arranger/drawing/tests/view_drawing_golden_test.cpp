@@ -21,6 +21,7 @@
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
+#include "app/views/view_layout.h"
 #include "model/editing/track_invalidation.h"
 #include "model/media/tests/arrangement_fixture.h"
 #include "platform/image/picture_file.h"
@@ -34,7 +35,8 @@ namespace view_drawing_golden_test {
 namespace {
 
 constexpr int kWidth = 640, kHeight = 300;
-constexpr int32_t kHeader = 100, kTrackHeight = 64, kTop = 20;
+// The first track starts below the ruler's rows, which the picture holds too.
+constexpr int32_t kHeader = 100, kTrackHeight = 64, kTop = kRulerRows;
 constexpr int kLabelRows = 13;       // text is drawn in the label band of each object
 constexpr int kTextTolerance = 48;   // per channel, for anti-aliased glyph edges there
 

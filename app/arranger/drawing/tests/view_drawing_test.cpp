@@ -105,10 +105,11 @@ protected:
         c_ = Add(0, 240000, 48000, RGB(40, 40, 200));
         d_ = Add(1, 24000, 48000, RGB(200, 200, 40));
     }
-    // A window pixel inside the object's body in view 0 (above its label bar).
+    // A window pixel inside the object's body in view 0 (above its label bar,
+    // below the ruler the markers are drawn in at the first track's top).
     COLORREF BodyPixel(int track, const PlayListEntry* o) const {
         const int x = view_layout_test::kViewLeft + kHeader + (o->ple_StartZeit / 500) + 40;
-        const int y = kTrackTop[0] + track * kTrackHeight + 20;
+        const int y = kTrackTop[0] + track * kTrackHeight + 30;
         return ::GetPixel(window_->dc(), x, y);
     }
     COLORREF WindowPixel(int x, int y) const { return ::GetPixel(window_->dc(), x, y); }
@@ -135,7 +136,7 @@ TEST_F(ViewDrawing, ACompleteDrawingShowsTheTrackBackgroundAndEachObjectAtItsPla
     EXPECT_EQ(BodyPixel(0, b_), RGB(40, 200, 40));
     EXPECT_EQ(BodyPixel(0, c_), RGB(40, 40, 200));
     // Between the objects the track's own colour; track 1 is not drawn yet.
-    EXPECT_EQ(WindowPixel(view_layout_test::kViewLeft + kHeader + 150, kTrackTop[0] + 20), TrackBackgroundColor(movie_, tracks_[0], false));
+    EXPECT_EQ(WindowPixel(view_layout_test::kViewLeft + kHeader + 150, kTrackTop[0] + 30), TrackBackgroundColor(movie_, tracks_[0], false));
     EXPECT_EQ(BodyPixel(1, d_), RGB(0, 0, 0));
     EXPECT_EQ(DrawingCounts().objectsDrawn, 3);
     EXPECT_EQ(DrawingCounts().dcsFetched, 1);

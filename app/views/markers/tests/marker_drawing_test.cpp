@@ -17,6 +17,7 @@
 #include "app/skin/marker_skin.h"
 #include "app/skin/skin_colours.h"
 #include "app/skin/skin_variants.h"
+#include "app/views/view_layout.h"
 #include "core/log/tests/logger_test_support.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "gui/skin/main_screen_skin.h"
@@ -119,7 +120,8 @@ protected:
         ForgetSkinTables();
         ForgetMarkerSkin();
     }
-    // A project of one track whose view 0 shows 1,000 pixels, 500 samples each.
+    // A project of one track whose view 0 shows 1,000 pixels, 500 samples
+    // each, below the ruler's rows at the top of the device context.
     ProjektInfo* MakeProject(bool movie) {
         waveFolder_ = TempFolder();
         ProjektParams params =
@@ -134,6 +136,7 @@ protected:
         ViewRect& r = track->si_ViewRecords[0].svr_Rect;
         r = ViewRect{};
         r.Width = kHeader + kAreaWidth;
+        r.Top = kRulerRows;
         r.Height = 100;
         r.EndSample = kAreaWidth * kSamplesPerPixel;
         r.HeaderWidth = kHeader;
