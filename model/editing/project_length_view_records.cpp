@@ -73,13 +73,24 @@ void CopyViewRecords(ProjektInfo* pi, int32_t sourceView, int32_t targetView) {
         CopyViewRange(&si->si_ViewRecords[targetView].svr_Rect, &si->si_ViewRecords[sourceView].svr_Rect);
 }
 
-void ShowWholeProjectInViews(ProjektInfo* pi) {
+void ResetProjectViews(ProjektInfo* pi) {
     if (pi == nullptr) return;
-    ResetProjectViews(pi);
-    const int32_t end = pi->pi_Size > 0 ? pi->pi_Size : 0;
     CListAccess hold;
+    if (ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList) == nullptr) return;
+    pi->pi_RangeInfo.ri_Left = 0;
+    pi->pi_RangeInfo.ri_Right = 0;
+    pi->pi_RangeInfo.ri_Range = nullptr;
+    const int32_t end = pi->pi_Size > 0 ? pi->pi_Size : 0;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
         for (SampleViewRecord& view : si->si_ViewRecords) TakeSamples(view, 0, end);
+}
+
+void ShowWholeProjectInViews(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    pi->pi_RangeInfo.ri_Left = 0;
+    pi->pi_RangeInfo.ri_Right = 0;
+    pi->pi_RangeInfo.ri_Range = nullptr;
+    ResetProjectViews(pi);
 }
 
 void MarkActiveViewFlags(ProjektInfo* pi) {
