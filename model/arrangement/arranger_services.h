@@ -161,9 +161,9 @@ int32_t GetFrameLengthSamples(const ProjektInfo* pi);
 void InitMarkerSubRecord(ProjektInfo* pi);
 void FreeMarkerSubRecord(ProjektInfo* pi);
 // An empty range at 0, and every view of every track showing the whole
-// project (model/markers/play_cursor.cpp).
+// project (project_views_reset.cpp).
 void ResetProjectViews(ProjektInfo* pi);
-// One grid division in samples at the project's tempo (model/editing/snapping.cpp):
+// One grid division in samples at the project's tempo (beat_length.cpp):
 // divisions count notes in a bar of four beats, 1, 6 and 12 following the
 // project's metre; a division of 0 or less means the project's own. At least
 // 1; 1 without a project, at tempo 0 or division 0.

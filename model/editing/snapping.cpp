@@ -7,7 +7,6 @@
 #include "core/text/round_to_int.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
-#include "model/arrangement/riff_info/tempo_info.h"
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/records/ntsc_country.h"
 #include "model/records/program_settings.h"
@@ -19,7 +18,6 @@ constexpr double kDefaultSampleRate = 44100.0;
 constexpr double kDefaultTempo = 120.0;
 constexpr double kNtscFrameRate = 30000.0 / 1001.0;
 constexpr double kPalFrameRate = 25.0;
-constexpr double kTempoTolerance = 1e-6;
 
 bool IsExactlyUp(double mode) { return mode == kRoundUp; }
 
@@ -98,19 +96,6 @@ double GetBarLengthSamples(const ProjektInfo* pi) {
     if (pi == nullptr) pi = ArrangerServices().GetCurrentPI();
     if (pi == nullptr || !(pi->pi_BPM > 0.0)) return kDefaultSampleRate * (60.0 / kDefaultTempo) * 4.0;
     return pi->pi_Periods * (60.0 / pi->pi_BPM) * 4.0;
-}
-
-int32_t GetBeatLengthSamples(const ProjektInfo* pi, int32_t division) {
-    if (pi == nullptr) return 1;
-    const double tempo = pi->pi_Type == PI_TYPE_WAVE ? GetTempoInfoBPM(pi, 0) : pi->pi_BPM;
-    const int32_t d = division > 0 ? division : pi->pi_GridDivision;
-    if (std::fabs(tempo) < kTempoTolerance || d == 0 || !std::isfinite(tempo)) return 1;
-    // Divisions count notes in a bar of four beats; a whole bar and the
-    // triplet divisions follow the project's metre.
-    const int32_t beats = (d == 1 || d == 6 || d == 12) ? pi->pi_BarMeasures[0] : 4;
-    const double length = std::trunc(static_cast<double>(pi->pi_Periods) * beats * 60.0 / (d * tempo));
-    if (!(length >= 1.0)) return 1;
-    return length >= kMaxPosition ? INT32_MAX : static_cast<int32_t>(length);
 }
 
 int32_t ClampToProjectLength(const ProjektInfo* pi, int32_t position) {

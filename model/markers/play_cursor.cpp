@@ -145,6 +145,7 @@ void SetRangeSelection(ProjektInfo* pi, int32_t left, int32_t right) {
 }
 
 bool AreRangeMarkersBeyondContent(ProjektInfo* pi) {
+    if (pi == nullptr) return false;
     const MarkerListEntry* start = FindCursorEntry(pi, MARKER_START, nullptr);
     const MarkerListEntry* end = FindCursorEntry(pi, MARKER_END, nullptr);
     if (start == nullptr || end == nullptr) return false;

@@ -480,4 +480,23 @@ TEST_F(NavigationCommands, PlayCursorFollowsTheStartOrThePlayEntry) {
     EXPECT_EQ(GetPlayCursorPosition(nullptr), 0);
 }
 
+// The range markers lie beyond the content when either of them lies after
+// the end of the last object; without an END entry they do not.
+TEST_F(NavigationCommands, RangeMarkersBeyondTheContent) {
+    ProjektInfo* pi = Enter(State::kMovie);
+    Add(0, 0, 3000);
+    const struct {
+        int32_t left, right;
+        bool beyond;
+    } cases[] = {{1000, 2000, false}, {1000, 3000, false}, {1000, 3001, true}, {3500, 4000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + ".." + std::to_string(c.right));
+        SetRange(pi, c.left, c.right);
+        EXPECT_EQ(AreRangeMarkersBeyondContent(pi), c.beyond);
+    }
+    DeleteCursorEntry(pi, FindCursorEntry(pi, MARKER_END, nullptr));
+    EXPECT_FALSE(AreRangeMarkersBeyondContent(pi));
+    EXPECT_FALSE(AreRangeMarkersBeyondContent(nullptr));
+}
+
 }  // namespace navigation_commands_test
