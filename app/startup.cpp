@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/arranger/drawing/drawing_install.h"
+#include "app/arranger/editing/snap_positions.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/views/markers/marker_drawing.h"
 #include "app/dialogs/objects/program_colour_chooser.h"
@@ -731,6 +732,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallArrangerServices, &UninstallArrangerServices);
     // The markers' redraw draws them into the views' rulers.
     wiring.Step(&InstallMarkerDrawing, &UninstallMarkerDrawing);
+    // Positions placed in the views snap by the arranger's rules.
+    wiring.Step(&InstallArrangerSnapping, &UninstallArrangerSnapping);
     // A new internal project's tracks mark the project's active view.
     wiring.Step([] { SetClipProjectServices(&ProgramClipProjects()); }, [] { SetClipProjectServices(nullptr); });
     // The model's folder choices are the program's folder chooser: media

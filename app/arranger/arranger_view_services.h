@@ -39,9 +39,6 @@ public:
     virtual bool ScrollViewByStep(ProjektInfo* pi, int mode, int direction, int32_t kind1, int32_t kind2);
     // The active view shows that many seconds around the play cursor or the range.
     virtual bool SetViewWidthSeconds(ProjektInfo* pi, double seconds, int flags);
-    // The range selection moved, or its end moved, by a type and an amount.
-    virtual bool OffsetRangeSelection(ProjektInfo* pi, int type, int32_t amount);
-    virtual bool ExtendRangeSelection(ProjektInfo* pi, int type, int32_t amount);
     // The width in pixels of a ruler label in the ruler's font, at least the
     // ruler's minimum label width; 0 when no ruler can measure it.
     virtual int32_t RulerLabelWidth(ProjektInfo* pi, const std::string& text);

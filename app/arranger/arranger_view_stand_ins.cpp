@@ -32,14 +32,6 @@ bool IArrangerViewServices::SetViewWidthSeconds(ProjektInfo*, double, int) {
     NotJoined("showing a number of seconds");
     return false;
 }
-bool IArrangerViewServices::OffsetRangeSelection(ProjektInfo*, int, int32_t) {
-    NotJoined("moving the range selection");
-    return false;
-}
-bool IArrangerViewServices::ExtendRangeSelection(ProjektInfo*, int, int32_t) {
-    NotJoined("extending the range selection");
-    return false;
-}
 int32_t IArrangerViewServices::RulerLabelWidth(ProjektInfo*, const std::string&) {
     NotJoined("the ruler's label width");
     return 0;

@@ -20,6 +20,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
 #include "model/placement/target_track.h"
 #include "model/records/sample_memory_playback.h"
@@ -264,11 +265,10 @@ void RangeMoveCommand(DocumentCommandContext& context) {
     const RangeMove* move = RowOf(kRangeMoves, context.id);
     ProjektInfo* pi = context.project;
     if (move == nullptr || pi == nullptr) return;
-    IArrangerViewServices& views = ArrangerViewServices();
     if (move->extend)
-        views.ExtendRangeSelection(pi, move->type, move->amount);
+        ExtendRangeSelection(pi, move->type, move->amount);
     else
-        views.OffsetRangeSelection(pi, move->type, move->amount);
+        OffsetRangeSelection(pi, move->type, move->amount);
 }
 
 void SetJumpMarkerCommand(DocumentCommandContext& context, UINT id) {

@@ -156,12 +156,16 @@ int32_t GetObjectMediaLength(const PlayListEntry* ple);
 // Length of one video frame of the project in samples (at least 1).
 int32_t GetFrameLengthSamples(const ProjektInfo* pi);
 
-// The arranger's per-project state. STAND-INS in project_stand_ins.cpp until
-// the arranger exists: the marker sub-record starts with its two values at 1
-// and empty lists, resetting the views puts the range to 0..0, and a beat
-// lasts one grid division of the project's tempo and bar measure.
+// The arranger's per-project state: the marker sub-record starts with its two
+// values at 1 and empty lists (project_stand_ins.cpp).
 void InitMarkerSubRecord(ProjektInfo* pi);
 void FreeMarkerSubRecord(ProjektInfo* pi);
+// An empty range at 0, and every view of every track showing the whole
+// project (project_views_reset.cpp).
 void ResetProjectViews(ProjektInfo* pi);
-double GetBeatLengthSamples(const ProjektInfo* pi, int32_t which);
+// One grid division in samples at the project's tempo (beat_length.cpp):
+// divisions count notes in a bar of four beats, 1, 6 and 12 following the
+// project's metre; a division of 0 or less means the project's own. At least
+// 1; 1 without a project, at tempo 0 or division 0.
+int32_t GetBeatLengthSamples(const ProjektInfo* pi, int32_t division);
 

@@ -50,19 +50,3 @@ void FreeMarkerSubRecord(ProjektInfo* pi) {
     if (pi == nullptr) return;
     std::memset(&pi->pi_MarkerSub, 0, sizeof pi->pi_MarkerSub);
 }
-
-void ResetProjectViews(ProjektInfo* pi) {
-    if (pi == nullptr) return;
-    pi->pi_RangeInfo.ri_Left = 0;
-    pi->pi_RangeInfo.ri_Right = 0;
-    pi->pi_RangeInfo.ri_Range = nullptr;
-}
-
-double GetBeatLengthSamples(const ProjektInfo* pi, int32_t /*which*/) {
-    if (pi == nullptr || pi->pi_BPM <= 0.0) return 0.0;
-    const int32_t division = pi->pi_GridDivision > 0 ? pi->pi_GridDivision : 4;
-    const int32_t numerator = pi->pi_BarMeasures[0] > 0 ? pi->pi_BarMeasures[0] : 4;
-    const int32_t denominator = pi->pi_BarMeasures[1] > 0 ? pi->pi_BarMeasures[1] : 4;
-    const double beat = pi->pi_Periods * 60.0 / pi->pi_BPM;
-    return beat * numerator * 4.0 / denominator / division;
-}

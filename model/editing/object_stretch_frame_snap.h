@@ -14,4 +14,6 @@ struct ProjektInfo;
 // The position snapped to a frame boundary of the project (pi_Periods and
 // pi_FrameRate); without a project the program's current rates (the new
 // project defaults) are used. Unchanged when no usable rates are known.
+// Rounding up (exactly 1.0) snaps position - 1, so a position on a boundary
+// or one sample past it stays on that boundary.
 int32_t SnapToFrame(const ProjektInfo* pi, int32_t position, double rounding);

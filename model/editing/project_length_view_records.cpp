@@ -8,17 +8,6 @@ namespace {
 
 bool IsView(int32_t view) { return view >= 0 && view < kSampleViewCount; }
 
-// Sets the visible samples alone (showing the whole project is no range
-// copy: the values and header stay); true when they changed.
-bool TakeSamples(SampleViewRecord& target, int32_t start, int32_t end) {
-    ViewRect& t = target.svr_Rect;
-    if (t.StartSample == start && t.EndSample == end) return false;
-    t.StartSample = start;
-    t.EndSample = end;
-    t.RedrawBits |= kViewRectMustRedraw;
-    return true;
-}
-
 }  // namespace
 
 SampleViewRecord* GetTrackViewLayout(SampleInfo* track, int32_t view) {
@@ -75,11 +64,10 @@ void CopyViewRecords(ProjektInfo* pi, int32_t sourceView, int32_t targetView) {
 
 void ShowWholeProjectInViews(ProjektInfo* pi) {
     if (pi == nullptr) return;
+    pi->pi_RangeInfo.ri_Left = 0;
+    pi->pi_RangeInfo.ri_Right = 0;
+    pi->pi_RangeInfo.ri_Range = nullptr;
     ResetProjectViews(pi);
-    const int32_t end = pi->pi_Size > 0 ? pi->pi_Size : 0;
-    CListAccess hold;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        for (SampleViewRecord& view : si->si_ViewRecords) TakeSamples(view, 0, end);
 }
 
 void MarkActiveViewFlags(ProjektInfo* pi) {

@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/objects/object_queries.h"
 
 namespace {
@@ -42,8 +44,22 @@ int32_t NearestEdgeOnTrack(ProjektInfo* /*pi*/, SampleInfo* track, int32_t posit
     };
     consider(0);
     if (track == nullptr) return ClampDistance(bestDistance);
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-        if ((o->ple_Flags & excluded) != 0 || (o->ple_StoredBytes[0] & kStoredByteNoSnap) != 0) continue;
+    // Only objects that reach within the best distance so far can be nearer:
+    // the walk starts at the first that ends there (the track's index finds
+    // it) and stops at the first starting beyond it. A hot point lies within
+    // its object's span.
+    CListAccess hold;
+    auto eligible = [&](const PlayListEntry* o) {
+        return o != nullptr && (o->ple_Flags & excluded) == 0 && (o->ple_StoredBytes[0] & kStoredByteNoSnap) == 0;
+    };
+    // The starts on either side of the position bound the walk from the outset.
+    if (const PlayListEntry* o = LastTrackObjectStartingBy(track, position); eligible(o)) consider(o->ple_StartZeit);
+    if (const PlayListEntry* o = FirstTrackObjectStartingFrom(track, position, true); eligible(o))
+        consider(o->ple_StartZeit);
+    for (auto* o = FirstTrackObjectReaching(track, int64_t{position} - Magnitude(bestDistance)); o != nullptr;
+         o = ListNextAs(o)) {
+        if (int64_t{o->ple_StartZeit} - position > Magnitude(bestDistance)) break;
+        if (!eligible(o)) continue;
         consider(o->ple_StartZeit);
         // An end cut by a transition is not where the object visibly ends.
         if (o->ple_TempEndZeit == o->ple_EndZeit) consider(o->ple_EndZeit);

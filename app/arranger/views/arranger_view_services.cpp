@@ -21,6 +21,7 @@
 namespace {
 
 ArrangerMarkerRedraw g_markerRedraw = nullptr;
+ArrangerSnapping g_snapping;
 
 const ViewRect* CurrentViewRect(ProjektInfo* pi) {
     SampleViewRecord* record = pi != nullptr ? GetCurrentViewTrackRecord(pi) : nullptr;
@@ -60,6 +61,10 @@ public:
     }
     int32_t GetViewBasicStep(ProjektInfo* pi) override { return RulerScaleServices().GetViewBasicStep(pi); }
     int32_t GetGridStep(ProjektInfo* pi) override { return RulerScaleServices().GetGridStep(pi); }
+    int32_t SnapToGridInActiveView(ProjektInfo* pi, int32_t position, double mode, int request) override {
+        if (auto f = g_snapping.snapToGridInActiveView) return f(pi, position, mode, request);
+        return IArrangerServices::SnapToGridInActiveView(pi, position, mode, request);
+    }
     // The drawing's entry points once the drawing is installed.
     void RedrawArrangement(ProjektInfo* pi, int option) override {
         if (auto f = DrawingEntryPoints().redrawArrangement) f(pi, option);
@@ -101,6 +106,11 @@ public:
         TrackAreaOfView(&area, &view->svr_Rect);
         return std::max(0, area.Width);
     }
+    int32_t SnapPositionInView(ProjektInfo* pi, SampleViewRecord* view, int32_t position, double mode,
+                               uint32_t kinds) override {
+        if (auto f = g_snapping.snapPositionInView) return f(pi, view, position, mode, kinds);
+        return IInsertPositionServices::SnapPositionInView(pi, view, position, mode, kinds);
+    }
 };
 
 class ArrangerObjectSpans final : public IObjectQueryServices {
@@ -138,6 +148,8 @@ bool g_installed = false;
 }  // namespace
 
 void SetArrangerMarkerRedraw(ArrangerMarkerRedraw redraw) { g_markerRedraw = redraw; }
+
+void SetArrangerSnapping(const ArrangerSnapping* snapping) { g_snapping = snapping != nullptr ? *snapping : ArrangerSnapping{}; }
 
 void InstallArrangerServices() {
     if (g_installed) return;

@@ -16,3 +16,14 @@ struct ProjektInfo;
 // installs it; without one nothing is drawn. Null takes it out.
 using ArrangerMarkerRedraw = void (*)(ProjektInfo* pi);
 void SetArrangerMarkerRedraw(ArrangerMarkerRedraw redraw);
+
+// The arranger's snapping the model asks for (SnapToGridInActiveView and
+// SnapPositionInView): the editing code installs it; without one a position
+// comes back unchanged. Null takes it out.
+union SampleViewRecord;
+struct ArrangerSnapping {
+    int32_t (*snapToGridInActiveView)(ProjektInfo* pi, int32_t position, double mode, int request) = nullptr;
+    int32_t (*snapPositionInView)(ProjektInfo* pi, SampleViewRecord* view, int32_t position, double mode,
+                                  uint32_t kinds) = nullptr;
+};
+void SetArrangerSnapping(const ArrangerSnapping* snapping);

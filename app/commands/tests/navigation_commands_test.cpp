@@ -21,6 +21,7 @@
 #include "gui/Spindo/tests/kit_playback_fake.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/play_cursor.h"
 
 namespace navigation_commands_test {
 
@@ -47,12 +48,6 @@ public:
         char text[32];
         std::snprintf(text, sizeof text, "Seconds:%.3f", seconds);
         return Done(text);
-    }
-    bool OffsetRangeSelection(ProjektInfo*, int type, int32_t amount) override {
-        return Done("Offset:" + std::to_string(type) + "," + std::to_string(amount));
-    }
-    bool ExtendRangeSelection(ProjektInfo*, int type, int32_t amount) override {
-        return Done("Extend:" + std::to_string(type) + "," + std::to_string(amount));
     }
     int32_t RulerLabelWidth(ProjektInfo*, const std::string& text) override {
         measured = text;
@@ -234,14 +229,6 @@ TEST_F(NavigationCommands, EachCommandByProjectState) {
         {33077, kOtherPreview, "Step:4,1,23,0", -1},  // the update goes on to that project's document
         {33076, kMovie, "Step:4,2,23,0", 1},
         {34655, kNoProject, "Step:4,1,4,0", 1},
-        {32970, kMovie, "Offset:5,0", -1},
-        {32971, kMovie, "Extend:5,0", -1},
-        {32972, kMovie, "Extend:7,0", -1},
-        {32975, kMovie, "Offset:0,-1", -1},
-        {32976, kMovie, "Extend:0,1", -1},
-        {33112, kMovie, "Offset:0,-20", -1},
-        {33113, kMovie, "Extend:0,20", -1},
-        {33090, kMovie, "Offset:3,0", -1},
         {33091, kNoProject, "", -1},
         {34598, kMovie, "TracksIn", -1},
         {34599, kMovie, "TracksOut", -1},
@@ -403,6 +390,113 @@ TEST_F(NavigationCommands, FastForwardDuringPlaybackStopsItFirstAndArmsTheRestar
     EXPECT_FALSE(ViewKeys().restartAfterKey);
     SetProjectViewServices(nullptr);
     movie_->pi_View = nullptr;
+}
+
+// The range commands move the range through the document's command table:
+// within 0 .. the project's length, a step by the range's own length only
+// when it fits, playback told before the range is stored, and the START and
+// END entries showing the new ends.
+TEST_F(NavigationCommands, RangeCommandsMoveTheRangeWithinTheProject) {
+    struct Case {
+        UINT id;
+        int32_t left, right;
+        int32_t wantLeft, wantRight;
+    };
+    const Case cases[] = {
+        {33112, 10, 100, 0, 80},      // both ends back by 20, each at least 0
+        {32975, 0, 100, 0, 99},       // back by 1
+        {33113, 990, 995, 1000, 1000},  // on by 20, each at most the length
+        {32976, 10, 100, 11, 101},
+        {32970, 100, 300, 100, 300},  // back by its own length would pass 0: not done
+        {32970, 300, 500, 100, 300},
+        {32971, 0, 400, 400, 800},    // on by its own length
+        {32971, 400, 800, 400, 800},  // would pass the end: not done
+        {32973, 300, 500, 0, 0},
+        {32974, 300, 500, 1000, 1000},
+        {32972, 300, 500, 0, 1000},   // the whole project
+        {33090, 100, 200, 100, 100},  // collapsed onto the start
+        {33091, 100, 200, 200, 200},  // onto the end
+    };
+    ProjektInfo* pi = Enter(State::kMovie);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " on " + std::to_string(c.left) + ".." + std::to_string(c.right));
+        pi->pi_Size = 1000;
+        SetRange(pi, c.left, c.right);
+        views_.log.Clear();
+        EXPECT_TRUE(Command(c.id, pi));
+        EXPECT_EQ(pi->pi_RangeInfo.ri_Left, c.wantLeft);
+        EXPECT_EQ(pi->pi_RangeInfo.ri_Right, c.wantRight);
+        const bool moved = c.wantLeft != c.left || c.wantRight != c.right;
+        EXPECT_EQ(views_.log.Line(), moved ? "PlayingChanged DrawMarkers" : "");
+        if (moved) {
+            EXPECT_EQ(GetStartCursorPos(pi), c.wantLeft);
+            EXPECT_EQ(GetEndCursorPos(pi), c.wantRight);
+        }
+    }
+    // The end stops at 0 and the start follows it.
+    SetRange(pi, 100, 200);
+    EXPECT_TRUE(OffsetRangeSelection(pi, kRangeMoveRight, -300));
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Left, 0);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 0);
+    // A project of length 0 keeps its range, and so does one whose range the ruler drags.
+    pi->pi_Size = 0;
+    SetRange(pi, 0, 0);
+    views_.log.Clear();
+    EXPECT_TRUE(Command(32972, pi));
+    EXPECT_TRUE(Command(33113, pi));
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 0);
+    EXPECT_EQ(views_.log.Line(), "");
+    pi->pi_Size = 1000;
+    SetRange(pi, 100, 200);
+    SetRulerDragging(true);
+    EXPECT_FALSE(ExtendRangeSelection(pi, kRangeMoveWhole, 0));
+    SetRulerDragging(false);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 200);
+    EXPECT_FALSE(OffsetRangeSelection(nullptr, kRangeMoveBoth, 5));
+}
+
+// The play cursor is the range start, or in separate mode the PLAY entry
+// once it exists; the range stays where it is when that entry moves.
+TEST_F(NavigationCommands, PlayCursorFollowsTheStartOrThePlayEntry) {
+    ProjektInfo* pi = Enter(State::kMovie);
+    SetRange(pi, 1000, 8000);
+    SetSeparatePlayCursorMode(pi, false);
+    SetPlayCursorPosition(pi, 5000, -1, 0);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Left, 5000);
+    EXPECT_EQ(GetPlayCursorPosition(pi), 5000);
+    EXPECT_EQ(GetStartCursorPos(pi), 5000);
+
+    const RangeInfo before = pi->pi_RangeInfo;  // a grouped END moves along with START
+
+    SetSeparatePlayCursorMode(pi, true);
+    if (MarkerListEntry* play = FindCursorEntry(pi, MARKER_PLAY, nullptr)) DeleteCursorEntry(pi, play);
+    EXPECT_EQ(GetPlayCursorPosition(pi), 5000);  // no PLAY entry yet: the range start
+    SetPlayCursorPosition(pi, 6000, -1, 0);
+    ASSERT_NE(FindCursorEntry(pi, MARKER_PLAY, nullptr), nullptr);
+    EXPECT_EQ(GetPlayCursorPosition(pi), 6000);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Left, before.ri_Left);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, before.ri_Right);
+    SetSeparatePlayCursorMode(pi, false);
+    EXPECT_EQ(GetPlayCursorPosition(nullptr), 0);
+}
+
+// The range markers lie beyond the content when either of them lies after
+// the end of the last object; without an END entry they do not.
+TEST_F(NavigationCommands, RangeMarkersBeyondTheContent) {
+    ProjektInfo* pi = Enter(State::kMovie);
+    Add(0, 0, 3000);
+    const struct {
+        int32_t left, right;
+        bool beyond;
+    } cases[] = {{1000, 2000, false}, {1000, 3000, false}, {1000, 3001, true}, {3500, 4000, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.left) + ".." + std::to_string(c.right));
+        SetRange(pi, c.left, c.right);
+        EXPECT_EQ(AreRangeMarkersBeyondContent(pi), c.beyond);
+    }
+    DeleteCursorEntry(pi, FindCursorEntry(pi, MARKER_END, nullptr));
+    EXPECT_FALSE(AreRangeMarkersBeyondContent(pi));
+    EXPECT_FALSE(AreRangeMarkersBeyondContent(nullptr));
 }
 
 }  // namespace navigation_commands_test
