@@ -476,12 +476,16 @@ function(vidcraft_register_tests exe label)
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     add_test(NAME ${exe}.shard${index} COMMAND ${exe})
+    # Each test process keeps its user settings in a folder of its own below the
+    # build folder (scripts/test empties it before a run), never in the user's
+    # own, so no run and no other program sees what another wrote.
     set_tests_properties(${exe}.shard${index} PROPERTIES LABELS "${label};shards" TIMEOUT 900
-      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}" COST ${count})
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index};XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${exe}.shard${index}"
+      COST ${count})
   endforeach()
   add_test(NAME ${exe}_shuffled COMMAND ${exe} --gtest_shuffle CONFIGURATIONS Shuffled)
   set_tests_properties(${exe}_shuffled PROPERTIES LABELS "${label};shuffled" TIMEOUT 900
-    COST ${count})
+    ENVIRONMENT "XDG_CONFIG_HOME=${CMAKE_BINARY_DIR}/test-config/${exe}_shuffled" COST ${count})
 endfunction()
 
 # Ships data files of this folder (paths relative to it) into the program's
