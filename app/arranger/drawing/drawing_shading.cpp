@@ -1,5 +1,7 @@
 #include "app/arranger/drawing/drawing_shading.h"
 
+#include "app/arranger/drawing/drawing_surfaces.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
@@ -48,15 +50,8 @@ bool GrowShadingLayer(ShadingLayer& l, int32_t width, int32_t height) {
         ::DeleteDC(l.dc);
         l = ShadingLayer{};
     }
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = -height;  // top-down rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP bitmap = CreateTopDownDib32(width, height, &bits);
     HDC dc = bitmap != nullptr ? ::CreateCompatibleDC(nullptr) : nullptr;
     if (dc == nullptr || bits == nullptr) {
         if (bitmap != nullptr) ::DeleteObject(bitmap);

@@ -71,11 +71,7 @@ struct SavedBitmapBits {
     uint8_t rows[1];
 };
 
-HBITMAP CreateCompatibleBitmapCounted(HDC, int width, int height) {
-    if (width <= 0 || height <= 0) {
-        TraceLine("(%s)%ld CreateCompatibleBitmap: Failed to CreateCompatibleBitmap\n", "Draw", static_cast<long>(__LINE__));
-        return nullptr;
-    }
+HBITMAP CreateTopDownDib32(int width, int height, void** bits) {
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof info.bmiHeader;
     info.bmiHeader.biWidth = width;
@@ -83,8 +79,18 @@ HBITMAP CreateCompatibleBitmapCounted(HDC, int width, int height) {
     info.bmiHeader.biPlanes = 1;
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    void* pixels = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    if (bits != nullptr) *bits = bitmap != nullptr ? pixels : nullptr;
+    return bitmap;
+}
+
+HBITMAP CreateCompatibleBitmapCounted(HDC, int width, int height) {
+    if (width <= 0 || height <= 0) {
+        TraceLine("(%s)%ld CreateCompatibleBitmap: Failed to CreateCompatibleBitmap\n", "Draw", static_cast<long>(__LINE__));
+        return nullptr;
+    }
+    HBITMAP bitmap = CreateTopDownDib32(width, height, nullptr);
     if (bitmap == nullptr) {
         TraceLine("(%s)%ld CreateCompatibleBitmap: Failed to CreateCompatibleBitmap\n", "Draw", static_cast<long>(__LINE__));
         return nullptr;

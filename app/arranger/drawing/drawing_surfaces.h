@@ -21,6 +21,9 @@ struct SampleInfo;
 // A new 32-bit bitmap of the size (zero-filled); null for a size of 0 or
 // below or when the section cannot be made. `dc` is only a hint (the
 // bitmaps are device independent).
+// A top-down 32-bit DIB section of that size, its pixels in *bits (may be
+// null); null when it cannot be made.
+HBITMAP CreateTopDownDib32(int width, int height, void** bits);
 HBITMAP CreateCompatibleBitmapCounted(HDC dc, int width, int height);
 // Deletes a counted bitmap and takes its bytes off the count; a null bitmap
 // is a success. False (logged) when its size cannot be read or the delete fails
