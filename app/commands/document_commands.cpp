@@ -755,7 +755,7 @@ constexpr DocumentCommandRow kRows[] = {
     Update(7426, 7446, kToolsTransport, &UpdateOnlineExportEntry),
     Plain(32784, kToolsTransport, &LeaveContextHelpCommand), // Sets the song tempo
     Plain(33302, kToolsTransport, &AddTrackCommand), // Add track
-    Plain(33310, kToolsTransport),              // General movie properties (E)
+    Plain(33310, kToolsTransport, &MoviePropertiesCommand), // General movie properties (E)
     Plain(33369, kToolsTransport, &StopPlaybackCommand),
     Plain(33374, kToolsTransport, &StartCursorTraceCommand),
     Plain(33375, kToolsTransport, &MoveStartMarkerCommand),

@@ -8,6 +8,7 @@
 
 #include "app/commands/command_availability.h"
 #include "app/arranger/arranger_view_services.h"
+#include "app/commands/capture_import_services.h"
 #include "app/commands/command_objects.h"
 #include "app/dialogs/movie/movie_settings_services.h"
 #include "app/dialogs/objects/audio_video_offset.h"
@@ -326,6 +327,12 @@ void SoundtrackAssistantCommand(DocumentCommandContext& context) { RunAssistant(
 void ArrangementAssistantCommand(DocumentCommandContext& context) { RunAssistant(context.project, false); }
 
 void SaveObjectGroupCommand(DocumentCommandContext&) { OpenCombiFxSaveDialog(); }
+
+void MoviePropertiesCommand(DocumentCommandContext& context) {
+    if (context.project == nullptr) return;
+    if (!CaptureImportServices().ShowProjectProperties(context.project, 0, 1))
+        TraceLine("Tools: the movie properties could not be shown\n");
+}
 
 void AudioVideoOffsetCommand(DocumentCommandContext& context) {
     if (context.project != nullptr) ShowAudioVideoOffsetDialog(context.project);

@@ -101,6 +101,8 @@ void ShuttleCommand(DocumentCommandContext& context);
 void SoundtrackAssistantCommand(DocumentCommandContext& context);
 void ArrangementAssistantCommand(DocumentCommandContext& context);
 void SaveObjectGroupCommand(DocumentCommandContext& context);
+// 33310: the movie's general properties (the properties dialog, first page).
+void MoviePropertiesCommand(DocumentCommandContext& context);
 void AudioVideoOffsetCommand(DocumentCommandContext& context);
 void UpdateAudioVideoOffset(DocumentCommandContext& context, CCmdUI& ui);
 void TrackDynamicEffectsCommand(DocumentCommandContext& context);

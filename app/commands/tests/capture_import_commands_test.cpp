@@ -51,6 +51,9 @@ public:
     bool RunDiscShrink() override { return Took("shrink"); }
     bool BurnBackup(UINT kind, ProjektInfo*) override { return Took("burn:" + std::to_string(kind)); }
     bool LaunchDiscBurner() override { return Took("burner-alone"); }
+    bool ShowProjectProperties(ProjektInfo*, int tab, int mode) override {
+        return Took("properties:" + std::to_string(tab) + "/" + std::to_string(mode));
+    }
     std::string PhotoEditorPath() override { return "/opt/photo"; }
     std::string AudioEditorPath() override { return audioEditor; }
     int FindPhotoEditorProgram() override { return photoProduct; }
@@ -161,6 +164,13 @@ TEST_F(CaptureImportCommands, BackupBurnsFallBackToTheBurnerAloneExceptTheFolder
     Add(0, 0, 1000);
     SetCommandAvailabilityServices(&burner);
     for (UINT id : {33404u, 34287u, 33551u, 34286u}) EXPECT_EQ(Run(id), "burn:" + std::to_string(id));
+}
+
+// The movie's general properties (the tools menu) and its information (the
+// file menu) open the same dialog, on its first page and on the information.
+TEST_F(CaptureImportCommands, MoviePropertiesAndInformationOpenThePropertiesDialog) {
+    EXPECT_EQ(Run(33310), "properties:0/1");
+    EXPECT_EQ(Run(33087), "properties:1/1");
 }
 
 TEST_F(CaptureImportCommands, ExportsNameTheirTypeAndMulticamRefusesThem) {
