@@ -15,6 +15,7 @@
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/import/scan_pictures.h"
 #include "engine/video/import/scan_settings_dialog.h"
+#include "engine/video/import/scan_source_dialog.h"
 #include "engine/video/import/scanner.h"
 #include "core/messages/app_services.h"
 #include "model/arrangement/project_lookup_services.h"
@@ -192,9 +193,7 @@ bool g_scanAutoName = false;
 
 void IMainFrameToolServices::SelectScanSource(HWND frame) {
     if (!g_frameScanner) g_frameScanner = std::make_unique<CTwain>();
-    if (!BindScannerOrSay(*g_frameScanner, frame)) return;
-    // There is no source chooser window yet: the system's first source is taken.
-    if (!g_frameScanner->LookUpDefaultSource()) TraceLine("Main frame: the scanner library knows no source\n");
+    ChooseScanSource(*g_frameScanner, frame);
 }
 
 bool IMainFrameToolServices::ScannerKnowsSource() { return g_frameScanner && g_frameScanner->KnowsSource(); }

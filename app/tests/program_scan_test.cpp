@@ -14,6 +14,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
@@ -25,11 +26,13 @@
 #include "core/memory/node_list.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/video/import/scan_settings_dialog.h"
+#include "engine/video/import/scan_source_dialog.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_info.h"
+#include "platform/desktop/controls.h"
 #include "platform/devices/sane_twain.h"
 #include "platform/ui/message_queue.h"
 
@@ -108,7 +111,17 @@ TEST(ProgramScan, AScanOfTheTestScannerIsSavedInTheScanFolderAndInsertedOnTheFir
             ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
         };
 
+        // The chooser lists the test backend's sources; the second one is chosen.
+        std::vector<std::string> listed;
+        CTwainSourceDlg::OnShown() = [&](CTwainSourceDlg& d) {
+            HWND list = ::GetDlgItem(d.m_hWnd, kScanSourceListId);
+            listed = d.ListedRows();
+            ::SendMessage(list, LB_SETCURSEL, 1, 0);
+            ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        };
         ::SendMessage(frame, WM_COMMAND, kSelectScanSourceCommand, 0);
+        CTwainSourceDlg::OnShown() = nullptr;
+        EXPECT_EQ(listed, (std::vector<std::string>{"test:0", "test:1"}));
         EXPECT_TRUE(FrameScannerKnowsSource());
         ::SendMessage(frame, WM_COMMAND, kScanCommand, 0);
         PumpQueue();  // the posted picture reaches the frame

@@ -18,7 +18,9 @@
 #include "app/preview/transport_services.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/video/import/scan_settings_dialog.h"
+#include "engine/video/import/scan_source_dialog.h"
 #include "engine/video/import/scanner.h"
+#include "platform/desktop/controls.h"
 #include "platform/devices/sane_twain.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/program_settings.h"
@@ -446,7 +448,21 @@ TEST_F(MainFrameToolsTest, TheTestScannersSourceIsChosenAndAScanPostsItsPictures
     });
     ASSERT_NE(frame, nullptr);
     IMainFrameToolServices plain;
+    // The choice opens the chooser; cancelled, no source is known and scanning stays disabled.
+    UINT button = IDCANCEL;
+    int chooserShown = 0;
+    CTwainSourceDlg::OnShown() = [&](CTwainSourceDlg& d) {
+        ++chooserShown;
+        ::SendMessage(::GetDlgItem(d.m_hWnd, kScanSourceListId), LB_SETCURSEL, 1, 0);
+        ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
+    };
     plain.SelectScanSource(frame);
+    EXPECT_EQ(chooserShown, 1);
+    EXPECT_FALSE(plain.ScannerKnowsSource());
+    button = IDOK;
+    plain.SelectScanSource(frame);
+    EXPECT_EQ(chooserShown, 2);
+    CTwainSourceDlg::OnShown() = nullptr;
     EXPECT_TRUE(boxes.shown.empty());
     EXPECT_TRUE(plain.ScannerKnowsSource());
     plain.Scan(frame);

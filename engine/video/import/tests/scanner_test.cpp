@@ -6,8 +6,10 @@
 #include "engine/video/import/scanner.h"
 
 #include <dlfcn.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -18,9 +20,11 @@
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/import/scan_pictures.h"
 #include "engine/video/import/scan_settings_dialog.h"
+#include "engine/video/import/scan_source_dialog.h"
 #include "core/messages/app_services.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "platform/base/byte_order.h"
+#include "platform/desktop/controls.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 
@@ -34,7 +38,9 @@ class Scanner : public projekt_test::ProjektFixture {
 protected:
     void SetUp() override {
         ProjektFixture::SetUp();
-        config_ = TempPath("sane");
+        // libsane remembers its configuration folders for the process: every
+        // test of the process uses the same one.
+        config_ = ConfigFolder();
         fs::create_directories(config_);
         std::ofstream(config_ + "/dll.conf") << "test\n";
         ::setenv("SANE_CONFIG_DIR", config_.c_str(), 1);
@@ -44,6 +50,13 @@ protected:
         ::unsetenv("SANE_CONFIG_DIR");
         plat::devices::SaneTwain::SetLibraryNameForTests(nullptr);
         ProjektFixture::TearDown();
+    }
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        fs::remove_all(ConfigFolder(), ignored);
+    }
+    static std::string ConfigFolder() {
+        return (fs::temp_directory_path() / ("scanner-sane-" + std::to_string(::getpid()))).string();
     }
     std::string config_;
 };
@@ -120,6 +133,93 @@ TEST_F(Scanner, WithoutLibsaneNothingBindsAndNothingIsScanned) {
     ASSERT_EQ(boxes_.texts.size(), 1u);
     EXPECT_EQ(boxes_.texts[0], "Unable to load Twain Driver.");
     EXPECT_FALSE(twain.KnowsSource());
+}
+
+// The source chooser over the test backend: it lists the backend's sources
+// with the current one selected; OK with another row makes that one the
+// source, Cancel (or closing) keeps the source as it was.
+TEST_F(Scanner, TheSourceChooserListsTheSourcesAndOnlyOkChangesTheSource) {
+    HWND owner = plat::ui::CreateMessageWindow([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 0; });
+    ASSERT_NE(owner, nullptr);
+    CTwain twain;
+    if (!twain.Bind(owner)) {
+        DestroyWindow(owner);
+        GTEST_SKIP() << "libsane is not installed";
+    }
+    const std::vector<std::string> sources = twain.Sources();
+    ASSERT_GE(sources.size(), 2u) << "the test backend offers two devices by default";
+    ASSERT_TRUE(twain.LookUpDefaultSource());
+    ASSERT_EQ(twain.Source(), sources[0]);
+
+    struct Run {
+        const char* what;
+        int row;        // the row selected before the button; -1 leaves the selection
+        UINT button;    // IDOK, IDCANCEL, or WM_CLOSE for the window's close box
+        bool chosen;
+        size_t source;  // the source afterwards
+    };
+    const Run runs[] = {
+        {"second row and OK", 1, IDOK, true, 1},
+        {"first row and Cancel", 0, IDCANCEL, false, 1},
+        {"first row and the close box", 0, WM_CLOSE, false, 1},
+        {"the current row and OK", -1, IDOK, true, 1},
+        {"first row and OK", 0, IDOK, true, 0},
+    };
+    for (const Run& run : runs) {
+        SCOPED_TRACE(run.what);
+        std::vector<std::string> listed;
+        int selectedAtStart = -2;
+        CTwainSourceDlg::OnShown() = [&](CTwainSourceDlg& d) {
+            HWND list = ::GetDlgItem(d.m_hWnd, kScanSourceListId);
+            listed = d.ListedRows();
+            selectedAtStart = static_cast<int>(::SendMessage(list, LB_GETCURSEL, 0, 0));
+            if (run.row >= 0) ::SendMessage(list, LB_SETCURSEL, static_cast<WPARAM>(run.row), 0);
+            if (run.button == WM_CLOSE)
+                ::PostMessage(d.m_hWnd, WM_CLOSE, 0, 0);
+            else
+                ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(run.button, BN_CLICKED), 0);
+        };
+        const size_t before = static_cast<size_t>(std::find(sources.begin(), sources.end(), twain.Source()) -
+                                                  sources.begin());
+        EXPECT_EQ(ChooseScanSource(twain, owner), run.chosen);
+        EXPECT_EQ(listed, sources);
+        EXPECT_EQ(selectedAtStart, static_cast<int>(before));
+        EXPECT_EQ(twain.Source(), sources[run.source]);
+    }
+    CTwainSourceDlg::OnShown() = nullptr;
+    EXPECT_TRUE(boxes_.texts.empty());
+    twain.Release();
+    DestroyWindow(owner);
+}
+
+// A library that knows no source says so instead of showing an empty chooser;
+// without the library the driver message is shown. Neither opens the chooser.
+TEST_F(Scanner, TheSourceChooserIsNotShownWithoutSourcesOrWithoutTheLibrary) {
+    int shown = 0;
+    CTwainSourceDlg::OnShown() = [&](CTwainSourceDlg& d) {
+        ++shown;
+        ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    };
+    std::ofstream(config_ + "/dll.conf", std::ios::trunc) << "";  // no backend at all
+    {
+        CTwain twain;
+        if (!twain.Bind(nullptr)) {
+            CTwainSourceDlg::OnShown() = nullptr;
+            GTEST_SKIP() << "libsane is not installed";
+        }
+        EXPECT_FALSE(ChooseScanSource(twain, nullptr));
+        ASSERT_EQ(boxes_.texts.size(), 1u);
+        EXPECT_EQ(boxes_.texts[0], kNoScanSourceText);
+        EXPECT_FALSE(twain.KnowsSource());
+    }
+    std::ofstream(config_ + "/dll.conf", std::ios::trunc) << "test\n";
+    plat::devices::SaneTwain::SetLibraryNameForTests("libsane-not-installed.so.9");
+    CTwain absent;
+    EXPECT_FALSE(ChooseScanSource(absent, nullptr));
+    ASSERT_EQ(boxes_.texts.size(), 2u);
+    EXPECT_EQ(boxes_.texts[1], "Unable to load Twain Driver.");
+    EXPECT_EQ(shown, 0);
+    CTwainSourceDlg::OnShown() = nullptr;
 }
 
 TEST_F(Scanner, ArrivedPicturesAreSavedAsBmpNumberedOrRefusedWith4269) {
