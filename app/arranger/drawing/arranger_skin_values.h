@@ -54,5 +54,7 @@ void UseArrangerSkinValues(const ArrangerSkinValues& values);
 inline constexpr uint32_t kArrangerNoWaveforms = 0x2;       // objects show no waveform
 inline constexpr uint32_t kArrangerNoShading = 0x40;        // neither glass shading nor wave shadows
 inline constexpr uint32_t kArrangerLogVolumeDisplay = 0x4000;  // volume lines on a decibel scale
+// Only highlighted objects show their volume and fade-curve handles.
+inline constexpr uint32_t kArrangerHandlesOfHighlightedOnly = 0x100000;
 uint32_t GetArrangerDisplayOptions();
 void SetArrangerDisplayOptions(uint32_t options);

@@ -397,6 +397,12 @@ void ComputeObjectHandles(ObjectHandles* h, PlayListEntry* o, const ViewRect& ar
         handleTop = std::clamp(row - 5, top, std::max(top, bottom - 12));
     }
     h->r[kHandleVolume] = RECT{x - 6, handleTop, x + 6, handleTop + 11};
+    // The pitch handle: the volume handle on the row of the pitch shift.
+    if (ShowsPitchHandle(o)) {
+        const int32_t row = PitchToPixel(o, ObjectVolumeRange(r));
+        h->r[kHandleVolume].top = row - 5;
+        h->r[kHandleVolume].bottom = row + 6;
+    }
     const int32_t curveBottom = std::max(handleTop + 1, std::min(handleTop + 11, bottom - 12));
     int32_t inRight = std::min(fadeInEnd + 6, right);
     h->r[kHandleFadeInCurve] = RECT{inRight - 12, handleTop, inRight, curveBottom};
@@ -440,6 +446,21 @@ void DrawObjectFrame(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect&
     if (handles.Has(kHandleFadeOut)) {
         const RECT& f = handles.r[kHandleFadeOut];
         for (int i = 0; i < 8; ++i) DrawLineInclusive(dc, f.left + i + 4, f.top + i, f.right - 1, f.top + i);
+    }
+    // The label-end button: a raised box with four lines inside.
+    if (handles.Has(kHandleLabelEnd) && (o->ple_Flags & PLE_DISABLED) == 0) {
+        const RECT& b = handles.r[kHandleLabelEnd];
+        const COLORREF face = TitleBackground(o);
+        FillRectSolid(dc, b, face);
+        DrawLineInclusive(dc, b.left, b.top, b.right - 1, b.top);
+        DrawLineInclusive(dc, b.left, b.top, b.left, b.bottom - 1);
+        HPEN shade = ::CreatePen(PS_SOLID, 1, BlendColor(face, RGB(0, 0, 0), 50));
+        HGDIOBJ before = ::SelectObject(dc, shade);
+        DrawLineInclusive(dc, b.left, b.bottom - 1, b.right, b.bottom - 1);
+        DrawLineInclusive(dc, b.right - 1, b.top, b.right - 1, b.bottom);
+        ::SelectObject(dc, before);
+        ::DeleteObject(shade);
+        for (int i = 0; i < 4; ++i) DrawLineInclusive(dc, b.left + 3, b.top + 2 + i, b.right - 3, b.top + 2 + i);
     }
     ::SelectObject(dc, old);
     ::DeleteObject(pen);

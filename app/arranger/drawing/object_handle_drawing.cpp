@@ -22,7 +22,7 @@ bool ObjectMediaHasSound(const PlayListEntry* o) {
 
 int DrawVolumeHandlesOfFrame(HDC dc, const ObjectHandles& handles, const PlayListEntry* o, const ViewRect&) {
     if (dc == nullptr || o == nullptr || (o->ple_Flags & PLE_DISABLED) != 0 || !ObjectMediaHasSound(o)) return 0;
-    if (!handles.Has(kHandleVolume)) return 0;
+    if (!handles.Has(kHandleVolume) || !ObjectShowsVolumeHandle(o)) return 0;
     // The handle is centred on the volume's row (the top row without the decibel display).
     const int32_t row = handles.r[kHandleVolume].top + 5;
     return DrawObjectVolumeHandles(dc, handles, o, row);

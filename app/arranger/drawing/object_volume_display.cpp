@@ -9,6 +9,8 @@
 #include "app/arranger/views/arrangement_views.h"
 #include "app/skin/skin_colours.h"
 #include "core/log/logger.h"
+#include "engine/audio/chains/tempo_pitch.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_volume.h"
@@ -60,6 +62,28 @@ bool UsesLogVolumeDisplay(const PlayListEntry* o) {
     const SampleInfo* m = o->ple_SampleInfo;
     return m != nullptr && (m->si_Flags & (SI_FLAG_VIDEO | SI_FLAG_PICTURE | SI_FLAG_TITLE | SI_FLAG_3D_EFFECT |
                                            SI_FLAG_MIDI | SI_FLAG_SYNTH)) == 0;
+}
+
+bool ShowsPitchHandle(PlayListEntry* o) {
+    if (o == nullptr || (GetArrangerDisplayOptions() & kArrangerLogVolumeDisplay) == 0) return false;
+    const SampleInfo* m = o->ple_SampleInfo;
+    if (m == nullptr) return false;
+    if ((m->si_Flags & (SI_FLAG_VIDEO | SI_FLAG_PICTURE | SI_FLAG_3D_EFFECT | SI_FLAG_TITLE | 0x20000)) != 0) return false;
+    return GetPlayListEntryTSPSResAlgorithm(o) == 0;
+}
+
+int32_t PitchToPixel(const PlayListEntry* o, const ObjectVolumeRows& rows) {
+    double tempo = 1.0, pitch = 0.0;
+    GetPlayListEntryTSPSResParams(o, &tempo, &pitch);
+    // 32768 / 7 per semitone: seven semitones reach the top or the bottom.
+    const double value = pitch * 4681.143;
+    const long row = value >= 0 ? rows.zero - std::lround(value * (rows.zero - rows.top) / 32768.0)
+                                : rows.zero + std::lround(-value * (rows.bottom - rows.zero) / 32768.0);
+    return static_cast<int32_t>(std::clamp<long>(row, rows.top, rows.bottom));
+}
+
+bool ObjectShowsVolumeHandle(const PlayListEntry* o) {
+    return (GetArrangerDisplayOptions() & kArrangerHandlesOfHighlightedOnly) == 0 || IsObjectHighlighted(o);
 }
 
 bool IsObjectNeutral(const PlayListEntry* o) {

@@ -25,6 +25,16 @@ ObjectVolumeRows ObjectVolumeRange(const ViewRect& objectRect);
 // The decibel display is on (the display options) and the object's media
 // is audio.
 bool UsesLogVolumeDisplay(const PlayListEntry* object);
+// The decibel display is on, the object has no tempo and pitch algorithm
+// and its media is neither visual, 3D nor a title: its volume handle then
+// stands at the row of its pitch shift (the zero line at no shift, the top
+// and the bottom at seven semitones up and down).
+bool ShowsPitchHandle(PlayListEntry* object);
+// The row of the object's pitch shift on the rows, held to them.
+int32_t PitchToPixel(const PlayListEntry* object, const ObjectVolumeRows& rows);
+// False only while the display options show the handles of highlighted
+// objects alone and the object is not highlighted.
+bool ObjectShowsVolumeHandle(const PlayListEntry* object);
 // Start and end offsets both at most 100 and unity volume.
 bool IsObjectNeutral(const PlayListEntry* object);
 

@@ -16,6 +16,7 @@
 #include "app/views/view_layout.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
+#include "gui/Spindo/skin_readers.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "engine/video/scenes/scene_markers.h"
 #include "model/arrangement/project_info.h"
@@ -331,6 +332,27 @@ bool GetMarkerSize(const MarkerListEntry* marker, SIZE* size, int* hotSpot) {
     return ok;
 }
 
+namespace {
+
+// The skin's widening of an arrangement's ruler band beyond its track area
+// (left, top, right, bottom), read once per run. Only the left and the right
+// are used: the band's height is the rows the layout keeps free.
+struct GridOffset {
+    int32_t v[4] = {-15, -30, 15, 0};
+};
+const GridOffset& ArrangementGridOffset() {
+    static const GridOffset offset = [] {
+        GridOffset o;
+        int32_t n[4] = {o.v[0], o.v[1], o.v[2], o.v[3]};
+        if (ReadIniNumbers(GetSkinIniPath().c_str(), "TIMELINE", "GridOffsetRect", n) != 0)
+            for (int i = 0; i < 4; ++i) o.v[i] = n[i];
+        return o;
+    }();
+    return offset;
+}
+
+}  // namespace
+
 bool GetRulerRect(ProjektInfo* pi, int view, uint32_t flags, RECT* out) {
     if (out == nullptr) return false;
     *out = RECT{};
@@ -344,6 +366,10 @@ bool GetRulerRect(ProjektInfo* pi, int view, uint32_t flags, RECT* out) {
     }
     // The band of rows the layout keeps free above the view's first track.
     *out = RECT{area.Left, area.Top - kRulerRows, area.Left + area.Width, area.Top};
+    if (pi->pi_Type == PI_TYPE_VIRTUAL) {
+        out->left += ArrangementGridOffset().v[0];
+        out->right += ArrangementGridOffset().v[2];
+    }
     return true;
 }
 

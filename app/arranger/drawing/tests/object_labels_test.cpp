@@ -21,6 +21,7 @@
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "app/arranger/views/view_coordinates.h"
+#include "gui/Spindo/colour_blend.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -196,6 +197,60 @@ TEST_F(ObjectLabels, TheLabelIsWrittenInItsBandAndCutBeforeTheLabelEndButton) {
     std::snprintf(o->ple_Name, sizeof o->ple_Name, "x");
     EXPECT_FALSE(DrawObjectLabel(canvas_->dc(), movie_, o, 20, r.Height, ObjectHandles{}, RGB(0, 0, 0)));
     EXPECT_FALSE(DrawObjectLabel(canvas_->dc(), movie_, o, r.Width, kObjectLabelBarHeight, h, RGB(0, 0, 0)));
+}
+
+// The label-end button is a raised box: the face in the label bar's colour,
+// a light top and left edge and four lines in the handle colour, a dark
+// bottom and right edge; none in the file-replace mode. (The fixture skin's
+// handle colour of a selected object is its label bar's: not told apart.)
+TEST_F(ObjectLabels, TheLabelEndButtonIsARaisedBoxWithFourLines) {
+    PlayListEntry* o = Add(0, 0, kLabelRate, "");
+    ViewRect area = Area(0), r{};
+    ASSERT_TRUE(GetView(&r, &area, o, tracks_[0], movie_, 0));
+    ViewRect local = area;
+    local.Left -= r.Left;
+    local.Top -= r.Top;
+    const RECT all{0, 0, kCanvasWidth, kCanvasHeight};
+    const struct {
+        const char* what;
+        uint32_t flags;
+        bool box;
+    } cases[] = {
+        {"plain", 0, true},
+        {"file-replace mode", PLE_DISABLED, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        o->ple_Flags = (o->ple_Flags & ~(PLE_SELECTED | PLE_DISABLED)) | c.flags;
+        ObjectHandles h;
+        ComputeObjectHandles(&h, o, local, tracks_[0], movie_);
+        ASSERT_TRUE(h.Has(kHandleLabelEnd));
+        const RECT b = h.r[kHandleLabelEnd];
+        ASSERT_EQ(b.right - b.left, 12);
+        ASSERT_EQ(b.bottom - b.top, 8);
+        ::FillRect(canvas_->dc(), &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
+        DrawObjectFrame(canvas_->dc(), movie_, tracks_[0], r, o, area);
+        // The label bar's colour, below the box and clear of any text.
+        const COLORREF bar = Pixel(b.left + 1, b.bottom);
+        const COLORREF face = Pixel(b.left + 1, b.top + 1), light = Pixel(b.left, b.top);
+        EXPECT_EQ(face, bar);
+        if (!c.box) {
+            for (int y = b.top; y < b.bottom; ++y)
+                for (int x = b.left; x < b.right; ++x) EXPECT_EQ(Pixel(x, y), bar) << x << "," << y;
+            continue;
+        }
+        EXPECT_NE(light, face);
+        EXPECT_EQ(Pixel(b.left, b.bottom - 2), light) << "the left edge";
+        EXPECT_EQ(Pixel(b.right - 1, b.bottom - 1), BlendColor(face, RGB(0, 0, 0), 50)) << "the shadow";
+        EXPECT_EQ(Pixel(b.right - 1, b.top + 3), BlendColor(face, RGB(0, 0, 0), 50));
+        for (int i = 0; i < 6; ++i) {
+            const int y = b.top + 1 + i;
+            const bool line = i >= 1 && i <= 4;
+            EXPECT_EQ(Pixel(b.left + 3, y), line ? light : face) << "row " << y;
+            EXPECT_EQ(Pixel(b.right - 4, y), line ? light : face) << "row " << y;
+            EXPECT_EQ(Pixel(b.left + 2, y), face) << "row " << y;
+        }
+    }
 }
 
 TEST_F(ObjectLabels, TheHotPointIsMarkedByDottedLinesCentredOnIt) {

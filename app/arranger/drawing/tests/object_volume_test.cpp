@@ -152,6 +152,90 @@ TEST_F(ObjectVolumeOnTracks, WithTheDecibelDisplayAudioHandlesSitOnTheVolumesRow
     }
 }
 
+// With the decibel display a sound object without a tempo and pitch
+// algorithm shows its pitch: the volume handle stands on the row of the
+// shift (unity volume would put it on the zero line), seven semitones
+// reaching the top or the bottom of the media part.
+TEST_F(ObjectVolumeOnTracks, ThePitchHandleStandsOnTheRowOfThePitchShift) {
+    SetArrangerDisplayOptions(kArrangerLogVolumeDisplay);
+    const ViewRect area = Area(1);
+    ViewRect r{};
+    ASSERT_TRUE(GetView(&r, &area, audio_, Track(1), movie_, 0));
+    const ObjectVolumeRows rows = ObjectVolumeRange(r);
+    audio_->ple_FadeIn = audio_->ple_FadeOut = kRate / 2;
+    const struct {
+        double pitch;
+        int32_t row;
+    } cases[] = {
+        {0.0, rows.zero},
+        {7.0, rows.top},
+        {-7.0, rows.bottom},
+        {3.5, (rows.zero + rows.top + 1) / 2},
+        {24.0, rows.top},  // held to the media part
+    };
+    EXPECT_FALSE(ShowsPitchHandle(video_)) << "visual media";
+    ASSERT_TRUE(ShowsPitchHandle(audio_));
+    const COLORREF body = static_cast<COLORREF>(audio_->ple_BackColor & 0xFFFFFF);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pitch);
+        SetPlayListEntryTSPSResParams(audio_, 1.0, c.pitch, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
+        EXPECT_NEAR(PitchToPixel(audio_, rows), c.row, 1);
+        ObjectHandles h;
+        ComputeObjectHandles(&h, audio_, area, Track(1), movie_);
+        ASSERT_TRUE(h.Has(kHandleVolume));
+        EXPECT_NEAR(h.r[kHandleVolume].top + 5, c.row, 1);
+        EXPECT_EQ(h.r[kHandleVolume].bottom - h.r[kHandleVolume].top, 11);
+        if (c.pitch != 7.0) continue;
+        // Drawn there: the diamond's centre at the top, not at the volume's row.
+        audio_->ple_Flags |= PLE_NEEDS_REDRAW;
+        Draw(1);
+        const int centre = (h.r[kHandleVolume].left + h.r[kHandleVolume].right) / 2;
+        EXPECT_NE(Pixel(centre, (h.r[kHandleVolume].top + h.r[kHandleVolume].bottom) / 2), body);
+    }
+    SetPlayListEntryTSPSResParams(audio_, 1.0, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
+    // Without the decibel display the handle is the volume's again, at the top.
+    SetArrangerDisplayOptions(0);
+    EXPECT_FALSE(ShowsPitchHandle(audio_));
+    ObjectHandles h;
+    ComputeObjectHandles(&h, audio_, area, Track(1), movie_);
+    EXPECT_EQ(h.r[kHandleVolume].top, r.Top);
+}
+
+// The option that shows handles on highlighted objects alone hides the
+// volume and fade-curve handles of the others; their zones stay for the mouse.
+TEST_F(ObjectVolumeOnTracks, TheHandleOptionHidesTheVolumeHandlesOfObjectsNotHighlighted) {
+    const ViewRect area = Area(1);
+    audio_->ple_FadeIn = audio_->ple_FadeOut = kRate / 2;
+    const COLORREF body = static_cast<COLORREF>(audio_->ple_BackColor & 0xFFFFFF);
+    const COLORREF wave = static_cast<COLORREF>(audio_->ple_ForeColor & 0xFFFFFF);
+    const struct {
+        uint32_t options;
+        bool highlighted, shown;
+    } cases[] = {
+        {0, false, true},
+        {kArrangerHandlesOfHighlightedOnly, false, false},
+        {kArrangerHandlesOfHighlightedOnly, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.options << (c.highlighted ? " highlighted" : ""));
+        SetArrangerDisplayOptions(c.options);
+        audio_->ple_Flags = c.highlighted ? (audio_->ple_Flags | PLE_SELECTED) : (audio_->ple_Flags & ~PLE_SELECTED);
+        EXPECT_EQ(ObjectShowsVolumeHandle(audio_), c.shown);
+        ObjectHandles h;
+        ComputeObjectHandles(&h, audio_, area, Track(1), movie_);
+        ASSERT_TRUE(h.Has(kHandleVolume)) << "the zone stays";
+        if (c.highlighted) continue;  // a highlighted body has another colour
+        audio_->ple_Flags |= PLE_NEEDS_REDRAW;
+        Draw(1);
+        for (int which : {kHandleVolume, kHandleFadeInCurve}) {
+            const RECT& v = h.r[which];
+            const COLORREF at = Pixel((v.left + v.right) / 2, v.top + 3);
+            EXPECT_EQ(at != body && at != wave, c.shown) << "handle " << which << " " << std::hex << at;
+        }
+    }
+    audio_->ple_Flags &= ~PLE_SELECTED;
+}
+
 TEST_F(ObjectVolumeOnTracks, AJoinedPredecessorsFadeOutIsDrawnAgainOverTheObjectThatCoversIt) {
     SetArrangerDisplayOptions(kArrangerNoShading);
     SampleInfo* track = Track(3);

@@ -225,19 +225,27 @@ TEST_F(RulerDrawing, TheMarkerStripDrawsOverTheRulerBand) {
     MemoryCanvas canvas(nullptr, kWidth, 100);
     RECT ruler{};
     ASSERT_TRUE(GetRulerRect(pi_, 0, 0, &ruler));
-    // The band is the rows kept above the track, as wide as its time area.
+    // The band is the rows kept above the track, wider than its time area
+    // by the skin's grid offset (15 pixels each side unless the skin says).
     EXPECT_EQ(ruler.bottom, Area().Top);
     EXPECT_EQ(ruler.bottom - ruler.top, kRulerRows);
-    EXPECT_EQ(ruler.left, Area().Left);
+    EXPECT_EQ(ruler.left, Area().Left - 15);
+    EXPECT_EQ(ruler.right, Area().Left + Area().Width + 15);
+    // Asked for the view's own rectangle: the time area itself.
+    RECT own{};
+    ASSERT_TRUE(GetRulerRect(pi_, 0, kMarkerDrawInViewRect, &own));
+    EXPECT_EQ(own.left, Area().Left);
+    EXPECT_EQ(own.right, Area().Left + Area().Width);
     const int mid = (ruler.top + ruler.bottom) / 2;
     for (bool installed : {false, true}) {
         if (installed) InstallRulerDrawing();
         ::PatBlt(canvas.dc(), 0, 0, kWidth, 100, BLACKNESS);
         DrawMarkersInView(canvas.dc(), pi_, 0, 1, 0);
-        const int white =
-            ColumnsOf(canvas.dc(), mid, ruler.left, ruler.right, RGB(0xFF, 0xFF, 0xFF));
-        const int band = ColumnsOf(canvas.dc(), mid, ruler.left, ruler.right, kRulerBackground);
-        EXPECT_EQ(white == ruler.right - ruler.left, !installed);
+        // The band's columns on the canvas.
+        const int from = std::max(0, static_cast<int>(ruler.left)), to = std::min(kWidth, static_cast<int>(ruler.right));
+        const int white = ColumnsOf(canvas.dc(), mid, from, to, RGB(0xFF, 0xFF, 0xFF));
+        const int band = ColumnsOf(canvas.dc(), mid, from, to, kRulerBackground);
+        EXPECT_EQ(white == to - from, !installed);
         EXPECT_EQ(band > 0, installed);
     }
     UninstallRulerDrawing();
