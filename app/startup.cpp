@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/arranger/drawing/drawing_install.h"
+#include "app/arranger/editing/arranger_editing_install.h"
 #include "app/arranger/editing/snap_positions.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/views/markers/marker_drawing.h"
@@ -734,6 +735,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallMarkerDrawing, &UninstallMarkerDrawing);
     // Positions placed in the views snap by the arranger's rules.
     wiring.Step(&InstallArrangerSnapping, &UninstallArrangerSnapping);
+    // Select all, lock, the colours, snap and grid points and loop fitting act on the objects.
+    wiring.Step(&InstallArrangerEditing, &UninstallArrangerEditing);
     // A new internal project's tracks mark the project's active view.
     wiring.Step([] { SetClipProjectServices(&ProgramClipProjects()); }, [] { SetClipProjectServices(nullptr); });
     // The model's folder choices are the program's folder chooser: media

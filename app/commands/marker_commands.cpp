@@ -1,7 +1,6 @@
 #include "app/commands/marker_commands.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -30,6 +29,7 @@
 #include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
 #include "model/records/sample_memory_playback.h"
+#include "model/undo/numbered_ranges.h"
 #include "model/undo/range_list.h"
 #include "model/undo/undo_history.h"
 
@@ -52,7 +52,6 @@ constexpr int kChapterSnapMode = 6;
 constexpr int32_t kNamedJumpMarker = 11;
 // The numbered ranges named after their command ("F1".."F10").
 constexpr UINT kFirstNumberedRangeCommand = 32990;
-constexpr int32_t kNumberedRangeNames = 10;
 constexpr int32_t kDefaultRangeNumber = 12;
 // Options of the play cursor moves to a gap: the view follows, and the move is the user's.
 constexpr uint32_t kGapJumpOptions = 10 | 2048;
@@ -321,12 +320,7 @@ void UpdateResetRangeToContent(DocumentCommandContext& context, CCmdUI& ui) {
 namespace {
 
 void AddRange(ProjektInfo* pi, int32_t n) {
-    if (!IsMovie(pi) || GetEndCursorPos(pi) <= GetStartCursorPos(pi)) return;
-    RangeListEntry* range = AddRangeFromSelection(pi);
-    // The short names are the fixed keys of the range table; the command's
-    // number names the range in its text.
-    if (range != nullptr && n <= kNumberedRangeNames)
-        std::snprintf(range->ble_Text, sizeof range->ble_Text, "F%ld", static_cast<long>(n));
+    if (IsMovie(pi)) AddNumberedRangeFromSelection(pi, n);
 }
 
 }  // namespace

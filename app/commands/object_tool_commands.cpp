@@ -186,14 +186,9 @@ void SetGridPoint(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
     if (!CheckMovieProject(pi)) return;
     vidcraft::RecordFeatureUse("UseObjectsHotspot", "MODULES");
+    // The arranger counts the objects there and tells an object alone at its
+    // own start why it takes no grid point.
     const int32_t at = SnappedPlayCursor(pi);
-    // An object starting exactly there cannot take a grid point at its start.
-    bool atStart = false;
-    ForEachObject(pi, [&](PlayListEntry* ple, int32_t) { atStart = atStart || ple->ple_StartZeit == at; });
-    if (atStart) {
-        ShowMessageID(kSnapAtObjectStart, 0);
-        return;
-    }
     Arranger().SetObjectHotspots(pi, at, CountSelectedObjectsAt(pi, at, 0) > 0);
 }
 

@@ -220,7 +220,11 @@ int32_t GetObjectHotPointPosition(const PlayListEntry* ple) {
     if (ple == nullptr) return 0;
     const double factor = GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, nullptr);
     const double offset = static_cast<double>(ple->ple_HotOffset) - ple->ple_OrigStartSample;
-    return RoundToInt(ple->ple_StartZeit + (factor > 0.0 ? offset / factor : offset), kRoundNearest);
+    // Truncated toward zero, as the snap point was stored from a position.
+    const double at = ple->ple_StartZeit + (factor > 0.0 ? offset / factor : offset);
+    if (!(at > -2147483648.0)) return INT32_MIN;
+    if (!(at < 2147483647.0)) return INT32_MAX;
+    return static_cast<int32_t>(at);
 }
 
 int32_t GetObjectMediaLength(const PlayListEntry* ple) {

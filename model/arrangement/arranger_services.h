@@ -148,7 +148,7 @@ void DeleteTrackObject(SampleInfo* track, PlayListEntry* ple);
 bool CopyTrackObjectsInRange(SampleInfo* source, SampleInfo* target, int32_t from, int32_t to, uint32_t options);
 
 // The arrangement position of the object's hot point:
-// start + (hot offset - original start sample) / tempo factor.
+// start + (hot offset - original start sample) / tempo factor, truncated.
 int32_t GetObjectHotPointPosition(const PlayListEntry* ple);
 
 // The object's media length in samples (0 without media).

@@ -181,6 +181,9 @@ struct ProjektInfo {
     uint32_t pi_PlayMode;               // the play unit's play mode word; 0 at creation
     char pi_DirName[kProjektPathSize];
     RangeInfo pi_RangeInfo;
+    // The range as the last range command left it (or before the running
+    // mouse action); copied whole.
+    RangeInfo pi_LastRangeInfo;
     int32_t pi_ChangeCount;             // unsaved changes; 0 = saved
     int32_t pi_NewProjekt;
     uint32_t pi_Flags;

@@ -89,7 +89,13 @@ void ShowRangeInEntries(ProjektInfo* pi) {
 
 template <class Change>
 bool ChangeRange(ProjektInfo* pi, Change change) {
-    if (pi == nullptr || pi->pi_Size == 0 || IsRulerDragging()) return false;
+    if (pi == nullptr || pi->pi_Size == 0) return false;
+    // Whether it moves or not (a drag holds it), the range is remembered as the command leaves it.
+    struct RememberRange {
+        ProjektInfo* pi;
+        ~RememberRange() { pi->pi_LastRangeInfo = pi->pi_RangeInfo; }
+    } remember{pi};
+    if (IsRulerDragging()) return false;
     RangeInfo changed = pi->pi_RangeInfo;
     if (!change(changed)) return false;
     IArrangerServices& arranger = ArrangerServices();

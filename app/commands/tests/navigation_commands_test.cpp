@@ -426,6 +426,9 @@ TEST_F(NavigationCommands, RangeCommandsMoveTheRangeWithinTheProject) {
         EXPECT_TRUE(Command(c.id, pi));
         EXPECT_EQ(pi->pi_RangeInfo.ri_Left, c.wantLeft);
         EXPECT_EQ(pi->pi_RangeInfo.ri_Right, c.wantRight);
+        // Moved or not, the range is remembered as the command left it.
+        EXPECT_EQ(pi->pi_LastRangeInfo.ri_Left, c.wantLeft);
+        EXPECT_EQ(pi->pi_LastRangeInfo.ri_Right, c.wantRight);
         const bool moved = c.wantLeft != c.left || c.wantRight != c.right;
         EXPECT_EQ(views_.log.Line(), moved ? "PlayingChanged DrawMarkers" : "");
         if (moved) {
@@ -448,10 +451,13 @@ TEST_F(NavigationCommands, RangeCommandsMoveTheRangeWithinTheProject) {
     EXPECT_EQ(views_.log.Line(), "");
     pi->pi_Size = 1000;
     SetRange(pi, 100, 200);
+    pi->pi_LastRangeInfo = RangeInfo{};
     SetRulerDragging(true);
     EXPECT_FALSE(ExtendRangeSelection(pi, kRangeMoveWhole, 0));
     SetRulerDragging(false);
     EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 200);
+    EXPECT_EQ(pi->pi_LastRangeInfo.ri_Left, 100);  // during the drag only the copy is made
+    EXPECT_EQ(pi->pi_LastRangeInfo.ri_Right, 200);
     EXPECT_FALSE(OffsetRangeSelection(nullptr, kRangeMoveBoth, 5));
 }
 

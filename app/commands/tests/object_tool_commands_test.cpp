@@ -264,16 +264,17 @@ TEST_F(ObjectToolCommands, ResamplePitchShiftAndTransposeSendWhatWasAsked) {
     EXPECT_EQ(Calls(), "ProcessProjectBlock 33153 -7");
 }
 
-TEST_F(ObjectToolCommands, SnapAndGridPointsAtAnObjectsStartAreRefused) {
+// The grid point's own rule (an object alone at its start is refused, two
+// there are not) is the arranger's: its tests run it on the real answers.
+TEST_F(ObjectToolCommands, SnapPointAtAnObjectsStartIsRefused) {
     Select(object_);
     SetPlayCursorPosition(movie_, 0, 0, 0);
-    for (UINT id : {34642u, 32988u}) {
-        SCOPED_TRACE(id);
-        Command(id);
-        EXPECT_EQ(Calls(), "");
-        EXPECT_EQ(Messages().rfind("A snap point cannot be placed exactly at the beginning of an object.", 0), 0u)
-            << Messages();
-    }
+    Command(34642);
+    EXPECT_EQ(Calls(), "");
+    EXPECT_EQ(Messages().rfind("A snap point cannot be placed exactly at the beginning of an object.", 0), 0u)
+        << Messages();
+    Command(32988);
+    EXPECT_EQ(Calls(), "SetObjectHotspots 0 selected");
 }
 
 TEST_F(ObjectToolCommands, OnlyTheObjectTrimmerSaysItRefusedTheObject) {

@@ -36,6 +36,8 @@ long DbToFaderPos(double decibels) {
 double FaderPosToDb(long position) { return static_cast<double>(position) * 0.1 + kVolumeFaderMinDb; }
 
 long ObjectFaderPos(const PlayListEntry* ple) {
+    // A silent object's decibels are a tiny positive number: its fader stands at the bottom.
+    if (ple != nullptr && ple->ple_Volume <= 0) return DbToFaderPos(kVolumeFaderMinDb);
     const double db = GetObjectVolumeDb(ple);
     return DbToFaderPos(db < kVolumeFaderMinDb ? kVolumeFaderMinDb : db);
 }

@@ -27,7 +27,10 @@ TEST_F(ObjectVolumeTest, DecibelsBecomeTheVolumeWord) {
         {std::numeric_limits<double>::infinity(), kPlus6},   // unchanged
         {200.0, kPlus6},                                     // past the word: unchanged
         {-1000.0, 0},
-        {-20.0, static_cast<int32_t>(std::lround(0.1 * 0xFFFF))},
+        {-20.0, 6553},  // the single-precision 0.05 puts it a hair below 6553.5
+        {-96.0, 1},
+        {6.0, 130760},
+        {0.0, 0xFFFF},
     };
     for (const Case& c : cases) {
         SetObjectVolumeDb(ple, c.decibels, 0, 0);
@@ -59,6 +62,42 @@ TEST_F(ObjectVolumeTest, RedrawAndUndoStepAsAsked) {
     EXPECT_FALSE(SetObjectVolume(nullptr, 0x4000, 1, 1, 0));
     EXPECT_FALSE(SetObjectVolume(TrackObjects()[0], -1, 1, 1, 0));
     EXPECT_EQ(TrackObjects()[0]->ple_Volume, 0xFFFF);
+}
+
+TEST_F(ObjectVolumeTest, SameVolumeChangesNothingButThePan) {
+    PlayListEntry* ple = AddObject(0, 1000, 0);
+    ple->ple_Flags &= ~PLE_NEEDS_REDRAW;
+    ple->ple_Pan = 0.5f;
+    const int32_t steps = movie_->pi_UndoCount;
+    EXPECT_TRUE(SetObjectVolume(ple, ple->ple_Volume, 1, 1, 0));
+    EXPECT_EQ(ple->ple_Flags & PLE_NEEDS_REDRAW, 0u);
+    EXPECT_EQ(arranger_.arrangementRedraws, 0);
+    EXPECT_EQ(movie_->pi_UndoCount, steps);
+    EXPECT_FLOAT_EQ(ple->ple_Pan, 0.5f);
+    EXPECT_TRUE(SetObjectVolume(ple, ple->ple_Volume, 1, 1, 1));  // the pan is centred all the same
+    EXPECT_FLOAT_EQ(ple->ple_Pan, 0.0f);
+    EXPECT_EQ(arranger_.arrangementRedraws, 0);
+
+    SetObjectVolumeFactor(ple, 0.5, 0);
+    EXPECT_EQ(ple->ple_Volume, 32768);  // 32767.5 rounds away from zero
+    SetObjectVolumeFactor(ple, 1.0 + 1e-7, 0);
+    EXPECT_EQ(ple->ple_Volume, 0xFFFF);
+    SetObjectVolumeFactor(ple, -1.0, 0);  // no word: unchanged
+    EXPECT_EQ(ple->ple_Volume, 0xFFFF);
+    EXPECT_EQ(arranger_.arrangementRedraws, 2);
+}
+
+TEST_F(ObjectVolumeTest, DecibelsOfAWord) {
+    PlayListEntry* ple = AddObject(0, 1000, 0);
+    EXPECT_EQ(GetObjectVolumeDb(nullptr), 0.0);
+    ple->ple_Volume = 0xFFFF;
+    EXPECT_DOUBLE_EQ(GetObjectVolumeDb(ple), 0.0);
+    ple->ple_Volume = 655350;
+    EXPECT_NEAR(GetObjectVolumeDb(ple), 20.0, 1e-9);
+    ple->ple_Volume = 0;  // silent: a tiny positive number, never minus infinity
+    const double silent = GetObjectVolumeDb(ple);
+    EXPECT_GT(silent, 0.0);
+    EXPECT_LT(silent, 1e-300);
 }
 
 }  // namespace object_volume_test

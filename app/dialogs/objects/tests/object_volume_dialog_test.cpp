@@ -32,6 +32,12 @@ TEST(ObjectVolumeLevels, MapsDecibelsToTheFaderAndBack) {
     EXPECT_DOUBLE_EQ(FaderPosToDb(0), -40.0);
     EXPECT_DOUBLE_EQ(FaderPosToDb(400), 0.0);
     EXPECT_DOUBLE_EQ(FaderPosToDb(600), 20.0);
+    // A silent object (its decibels a tiny positive number) opens at the bottom.
+    PlayListEntry silent{};
+    silent.ple_Volume = 0;
+    EXPECT_EQ(ObjectFaderPos(&silent), 0);
+    silent.ple_Volume = 0xFFFF;
+    EXPECT_EQ(ObjectFaderPos(&silent), 400);
 }
 
 class ObjectVolumePopup : public object_dialog_test::ObjectDialogFixture {
@@ -106,9 +112,9 @@ TEST_F(ObjectVolumePopup, WithoutAnObjectWorksOnEverySoundObject) {
     ASSERT_NE(PopupObject(), nullptr);
     EXPECT_EQ(PopupObject()->Object(), audio);
     EXPECT_TRUE(PopupObject()->AllObjects());
-    MoveFader(200);  // -20 dB
-    EXPECT_EQ(audio->ple_Volume, 6554);
-    EXPECT_EQ(midi->ple_Volume, 6554);
+    MoveFader(200);  // -20 dB: 6553 (the single-precision 0.05 of the decibel word)
+    EXPECT_EQ(audio->ple_Volume, 6553);
+    EXPECT_EQ(midi->ple_Volume, 6553);
     EXPECT_EQ(video->ple_Volume, 65535);
 
     video->ple_Flags &= ~PLE_NEEDS_REDRAW;

@@ -1,0 +1,64 @@
+#include "app/arranger/editing/arranger_editing_install.h"
+
+#include "app/arranger/arranger_edit_services.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/editing/object_selection.h"
+#include "app/arranger/editing/object_snap_points.h"
+#include "app/arranger/object_command_services.h"
+#include "model/arrangement/project_info.h"
+
+namespace {
+
+class ArrangerEditAnswers final : public IArrangerEditServices {
+public:
+    bool SelectAllUnlockedObjects(ProjektInfo* pi) override { return ::SelectAllUnlockedObjects(pi) > 0; }
+    int32_t ApplyToTrackObjects(ProjektInfo* pi, int mode) override {
+        if (pi == nullptr) return 0;
+        switch (mode) {
+        case kTrackObjectsToggleSelection: return ApplyToUnlockedTracks(pi, 0, 0, kOpToggleSelection);
+        case kTrackObjectsLockSelected:
+        case kTrackObjectsUnlockSelected: {
+            int32_t left = 0, right = 0;
+            GetSnappedRange(pi, &left, &right);
+            return ApplyToUnlockedTracks(pi, left, right, mode);
+        }
+        default: return IArrangerEditServices::ApplyToTrackObjects(pi, mode);
+        }
+    }
+    void MarkSelectionChangesForRedraw(ProjektInfo* pi) override { ::MarkSelectionChangesForRedraw(pi); }
+    int32_t FitLoopToPlayedPart(ProjektInfo* pi) override { return FitSelectedLoops(pi, kLoopFitFold); }
+    int32_t ResetLoopToMedia(ProjektInfo* pi) override { return FitSelectedLoops(pi, kLoopFitReset); }
+};
+
+class ObjectCommandAnswers final : public IObjectCommandServices {
+public:
+    bool ApplyToSelectedObjects(ProjektInfo* pi, int operation, uint32_t value) override {
+        if (operation != kOpSetColour && operation != kOpSetContentColour) return false;
+        return ApplyValueToUnlockedTracks(pi, value, operation) > 0;
+    }
+    bool SetObjectHotspots(ProjektInfo* pi, int32_t position, bool) override {
+        return SetGridPointAt(pi, position) > 0;
+    }
+    bool SetSnapPoint(ProjektInfo* pi, PlayListEntry* ple, int32_t position) override {
+        return ::SetSnapPoint(pi, ple, position);
+    }
+    bool DeleteSnapPoint(ProjektInfo* pi, PlayListEntry* ple) override { return ::DeleteSnapPoint(pi, ple); }
+    bool DeleteSnapPoints(ProjektInfo* pi, bool selectedOnly) override {
+        return ::DeleteSnapPoints(pi, selectedOnly) > 0;
+    }
+};
+
+ArrangerEditAnswers g_editAnswers;
+ObjectCommandAnswers g_objectAnswers;
+
+}  // namespace
+
+void InstallArrangerEditing() {
+    SetArrangerEditServices(&g_editAnswers);
+    SetObjectCommandServices(&g_objectAnswers);
+}
+
+void UninstallArrangerEditing() {
+    SetObjectCommandServices(nullptr);
+    SetArrangerEditServices(nullptr);
+}
