@@ -1,0 +1,125 @@
+// Select all over 10,000 objects on 8 tracks (one of them locked): the walk
+// alone (everything deselected, then the unlocked tracks' objects selected)
+// and the whole command with its redraw marking and its one undo snapshot,
+// which copies the arrangement.
+//
+// Peer, in the same run: a plain loop over the same objects setting one bit
+// in each. "peer" is a benchmark's time over the peer's at the same size.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "app/arranger/drawing/track_header.h"
+#include "app/arranger/editing/object_selection.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
+#include "model/undo/undo_history.h"
+
+namespace {
+
+constexpr int32_t kTracks = 8;
+constexpr int32_t kPitch = 1000;
+constexpr int32_t kLength = 900;
+
+std::map<std::string, double>& Times() {
+    static std::map<std::string, double> times;
+    return times;
+}
+std::string Key(const char* name, int64_t n) { return std::string(name) + "/" + std::to_string(n); }
+
+template <class Step>
+void Timed(benchmark::State& state, const char* name, const char* peer, Step step) {
+    const auto start = std::chrono::steady_clock::now();
+    int64_t steps = 0;
+    for (auto _ : state) {
+        step();
+        ++steps;
+    }
+    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
+                        static_cast<double>(std::max<int64_t>(steps, 1));
+    const int64_t n = state.range(0);
+    Times()[Key(name, n)] = each;
+    if (peer != nullptr)
+        if (auto it = Times().find(Key(peer, n)); it != Times().end()) state.counters["peer"] = each / it->second;
+}
+
+ProjektInfo* Build(int64_t objects) {
+    ProjektParams params;
+    params.Init().pp_FileName = "Selection";
+    params.pp_TrackCount = kTracks;
+    ProjektInfo* pi = CreateProjekt(&params, 0);
+    if (pi == nullptr) return nullptr;
+    for (int32_t t = 0; t < kTracks; ++t) {
+        SampleInfo* track = GetTrack(pi, t);
+        for (int32_t i = 0; track != nullptr && i < objects / kTracks; ++i) {
+            PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
+            if (ple == nullptr) break;
+            ple->ple_StartZeit = i * kPitch + t * 10;
+            ple->ple_EndZeit = ple->ple_TempEndZeit = ple->ple_StartZeit + kLength;
+            ple->ple_EndSample = ple->ple_OrigEndSample = kLength;
+            InsertObjectSorted(ple, track, true);
+        }
+    }
+    pi->pi_Size = static_cast<int32_t>(objects / kTracks * kPitch + kPitch);
+    GetTrack(pi, kTracks - 1)->si_TrackFlags |= kTrackFlagLocked;
+    return pi;
+}
+
+template <class Run>
+void OnProject(benchmark::State& state, Run run) {
+    if (!CreateSampleBase()) {
+        state.SkipWithError("no root record");
+        return;
+    }
+    const int64_t n = state.range(0);
+    ProjektInfo* pi = Build(n);
+    if (pi == nullptr || GetTrack(pi, kTracks - 1)->si_PlayListEntryCount != n / kTracks)
+        state.SkipWithError("tracks not built");
+    else
+        run(pi);
+    if (pi != nullptr) {
+        ListRemove(&pi->pi_Node, &GetSampleBase()->sb_PLProjektCount, kListLockGlobal);
+        DeleteProjekt(pi);
+    }
+    ReleaseSampleBase();
+}
+
+void BM_PlainBitLoop(benchmark::State& state) {
+    OnProject(state, [&](ProjektInfo* pi) {
+        Timed(state, "plain", nullptr, [&] {
+            for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+                for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+                    o->ple_Flags ^= PLE_SELECTED;
+            benchmark::ClobberMemory();
+        });
+    });
+}
+
+void BM_SelectAllWalk(benchmark::State& state) {
+    OnProject(state, [&](ProjektInfo* pi) {
+        Timed(state, "walk", "plain", [&] {
+            DeselectObjectsInRange(pi, 0, pi->pi_Size);
+            benchmark::DoNotOptimize(ApplyToUnlockedTracks(pi, 0, pi->pi_Size, kOpSelectInSpan));
+        });
+    });
+}
+
+void BM_SelectAllUnlockedObjects(benchmark::State& state) {
+    OnProject(state, [&](ProjektInfo* pi) {
+        Timed(state, "command", "plain", [&] { benchmark::DoNotOptimize(SelectAllUnlockedObjects(pi)); });
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_PlainBitLoop)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_SelectAllWalk)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_SelectAllUnlockedObjects)->Arg(1000)->Arg(10000);
