@@ -4,18 +4,17 @@
 // which copies the arrangement.
 //
 // Peer, in the same run: a plain loop over the same objects setting one bit
-// in each. "peer" is a benchmark's time over the peer's at the same size.
+// in each. "peer" is a benchmark's time over the peer's at the same size,
+// "x1000" its time over its own at 1,000 objects.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <map>
-#include <string>
 
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/editing/object_selection.h"
+#include "bench/arranger/growth_timing.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -29,27 +28,7 @@ constexpr int32_t kTracks = 8;
 constexpr int32_t kPitch = 1000;
 constexpr int32_t kLength = 900;
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
-std::string Key(const char* name, int64_t n) { return std::string(name) + "/" + std::to_string(n); }
-
-template <class Step>
-void Timed(benchmark::State& state, const char* name, const char* peer, Step step) {
-    const auto start = std::chrono::steady_clock::now();
-    int64_t steps = 0;
-    for (auto _ : state) {
-        step();
-        ++steps;
-    }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                        static_cast<double>(std::max<int64_t>(steps, 1));
-    const int64_t n = state.range(0);
-    Times()[Key(name, n)] = each;
-    if (peer != nullptr)
-        if (auto it = Times().find(Key(peer, n)); it != Times().end()) state.counters["peer"] = each / it->second;
-}
+using arranger_bench::TimedAgainstPeer;
 
 ProjektInfo* Build(int64_t objects) {
     ProjektParams params;
@@ -94,7 +73,7 @@ void OnProject(benchmark::State& state, Run run) {
 
 void BM_PlainBitLoop(benchmark::State& state) {
     OnProject(state, [&](ProjektInfo* pi) {
-        Timed(state, "plain", nullptr, [&] {
+        TimedAgainstPeer(state, "plain", nullptr, [&] {
             for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
                 for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
                     o->ple_Flags ^= PLE_SELECTED;
@@ -105,7 +84,7 @@ void BM_PlainBitLoop(benchmark::State& state) {
 
 void BM_SelectAllWalk(benchmark::State& state) {
     OnProject(state, [&](ProjektInfo* pi) {
-        Timed(state, "walk", "plain", [&] {
+        TimedAgainstPeer(state, "walk", "plain", [&] {
             DeselectObjectsInRange(pi, 0, pi->pi_Size);
             benchmark::DoNotOptimize(ApplyToUnlockedTracks(pi, 0, pi->pi_Size, kOpSelectInSpan));
         });
@@ -114,7 +93,7 @@ void BM_SelectAllWalk(benchmark::State& state) {
 
 void BM_SelectAllUnlockedObjects(benchmark::State& state) {
     OnProject(state, [&](ProjektInfo* pi) {
-        Timed(state, "command", "plain", [&] { benchmark::DoNotOptimize(SelectAllUnlockedObjects(pi)); });
+        TimedAgainstPeer(state, "command", "plain", [&] { benchmark::DoNotOptimize(SelectAllUnlockedObjects(pi)); });
     });
 }
 

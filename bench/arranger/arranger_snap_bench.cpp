@@ -11,13 +11,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <map>
-#include <string>
 #include <vector>
 
 #include "app/arranger/editing/snap_positions.h"
+#include "bench/arranger/growth_timing.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -32,28 +30,7 @@ constexpr int32_t kPitch = 1000;
 constexpr int32_t kLength = 900;
 constexpr int32_t kPositions = 4096;
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
-std::string Key(const char* name, int64_t n) { return std::string(name) + "/" + std::to_string(n); }
-
-template <class Step>
-void Timed(benchmark::State& state, const char* name, const char* peer, Step step) {
-    const auto start = std::chrono::steady_clock::now();
-    int64_t steps = 0;
-    for (auto _ : state) {
-        step(steps);
-        ++steps;
-    }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                        static_cast<double>(std::max<int64_t>(steps, 1));
-    const int64_t n = state.range(0);
-    Times()[Key(name, n)] = each;
-    if (auto it = Times().find(Key(name, 1000)); it != Times().end()) state.counters["x1000"] = each / it->second;
-    if (peer != nullptr)
-        if (auto it = Times().find(Key(peer, n)); it != Times().end()) state.counters["peer"] = each / it->second;
-}
+using arranger_bench::TimedAgainstPeer;
 
 int32_t ProjectLength(int64_t objects) { return static_cast<int32_t>(objects / kTracks * kPitch); }
 
@@ -98,8 +75,9 @@ void BM_LowerBoundOverStarts(benchmark::State& state) {
     for (int32_t t = 0; t < kTracks; ++t)
         for (int32_t i = 0; i < n / kTracks; ++i) starts[t].push_back(i * kPitch + t * 10);
     const std::vector<int32_t> positions = Positions(n);
-    Timed(state, "lower_bound", nullptr, [&](int64_t step) {
-        const int32_t p = positions[static_cast<size_t>(step) % positions.size()];
+    size_t step = 0;
+    TimedAgainstPeer(state, "lower_bound", nullptr, [&] {
+        const int32_t p = positions[step++ % positions.size()];
         int32_t nearest = 0;
         for (const std::vector<int32_t>& track : starts) {
             auto it = std::lower_bound(track.begin(), track.end(), p);
@@ -125,8 +103,9 @@ void BM_SnapToObjectEdges(benchmark::State& state) {
         view.Height = 50;
         view.EndSample = pi->pi_Size;
         const std::vector<int32_t> positions = Positions(n);
-        Timed(state, "snap", "lower_bound", [&](int64_t step) {
-            const int32_t p = positions[static_cast<size_t>(step) % positions.size()];
+        size_t step = 0;
+        TimedAgainstPeer(state, "snap", "lower_bound", [&] {
+            const int32_t p = positions[step++ % positions.size()];
             benchmark::DoNotOptimize(SnapPositionInView(pi, &view, p, 2.0, kSnapUnselectedObjectEdges));
         });
     }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "app/arranger/arranger_not_joined.h"
+#include "app/arranger/arranger_thread.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/editing/object_snap_points.h"
@@ -142,6 +143,7 @@ bool IsUnlockedTrack(const SampleInfo* track) {
 }
 
 int32_t ApplyToUnlockedTracks(ProjektInfo* pi, int32_t a, int32_t b, int op, const char* text) {
+    AssertOnArrangerThread();
     if (!IsArrangement(pi)) return 0;
     int32_t changed = 0;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
@@ -150,6 +152,7 @@ int32_t ApplyToUnlockedTracks(ProjektInfo* pi, int32_t a, int32_t b, int op, con
 }
 
 bool DeselectObjectsInRange(ProjektInfo* pi, int32_t a, int32_t b) {
+    AssertOnArrangerThread();
     if (!IsArrangement(pi)) return false;
     bool result = false;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
@@ -164,6 +167,7 @@ void GetSnappedRange(ProjektInfo* pi, int32_t* left, int32_t* right) {
 }
 
 int32_t SelectAllUnlockedObjects(ProjektInfo* pi) {
+    AssertOnArrangerThread();
     if (!IsArrangement(pi)) return 0;
     // Objects of locked tracks lose their selection too; then they are passed by.
     DeselectObjectsInRange(pi, 0, pi->pi_Size);
@@ -175,6 +179,7 @@ int32_t SelectAllUnlockedObjects(ProjektInfo* pi) {
 }
 
 int32_t ApplyValueToUnlockedTracks(ProjektInfo* pi, uint32_t value, int op) {
+    AssertOnArrangerThread();
     if (!IsArrangement(pi)) return 0;
     const auto a = static_cast<int32_t>(value);
     const int32_t changed = ApplyToUnlockedTracks(pi, a, a, op);

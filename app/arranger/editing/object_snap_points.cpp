@@ -3,6 +3,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/arranger/arranger_thread.h"
 #include "core/messages/message_box.h"
 #include "engine/video/scenes/scene_markers.h"
 #include "model/arrangement/arranger_services.h"
@@ -99,6 +100,7 @@ bool HasHotPointInside(const PlayListEntry* ple) {
 }
 
 void CommitObjectEdit(ProjektInfo* pi) {
+    AssertOnArrangerThread();
     if (pi == nullptr) return;
     ObjectQueryServices().DrawInvalidatedTracks(pi);
     MarkProjektChanged(pi);
@@ -117,6 +119,7 @@ bool SetObjectHotPointAt(ProjektInfo* pi, PlayListEntry* ple, int32_t position, 
 }
 
 bool SetSnapPoint(ProjektInfo* pi, PlayListEntry* ple, int32_t position) {
+    AssertOnArrangerThread();
     if (pi == nullptr || ple == nullptr) return false;
     if (position == ple->ple_StartZeit) {
         ShowMessageID(kSnapPointAtObjectStart, 0);
@@ -136,6 +139,7 @@ bool ClearHotPoint(PlayListEntry* ple) {
 }
 
 bool DeleteSnapPoint(ProjektInfo* pi, PlayListEntry* ple) {
+    AssertOnArrangerThread();
     if (pi == nullptr || ple == nullptr) return false;
     const int32_t at = GetObjectHotPointPosition(ple);
     const bool own = ClearHotPoint(ple);
@@ -147,6 +151,7 @@ bool DeleteSnapPoint(ProjektInfo* pi, PlayListEntry* ple) {
 }
 
 int32_t DeleteSnapPoints(ProjektInfo* pi, bool selectedOnly) {
+    AssertOnArrangerThread();
     int32_t cleared = 0;
     ForEveryObject(pi, [&](PlayListEntry* o) {
         if ((!selectedOnly || IsChosen(o)) && ClearHotPoint(o)) ++cleared;
@@ -156,6 +161,7 @@ int32_t DeleteSnapPoints(ProjektInfo* pi, bool selectedOnly) {
 }
 
 int32_t SetGridPointAt(ProjektInfo* pi, int32_t position) {
+    AssertOnArrangerThread();
     if (pi == nullptr) return 0;
     int32_t there = 0, selectedThere = 0;
     ForEveryObject(pi, [&](PlayListEntry* o) {
@@ -224,6 +230,7 @@ bool ResetLoopToWholeMedia(PlayListEntry* ple) {
 }
 
 int32_t FitSelectedLoops(ProjektInfo* pi, int mode) {
+    AssertOnArrangerThread();
     int32_t changed = 0;
     ForEveryObject(pi, [&](PlayListEntry* o) {
         if (!IsChosen(o) || (o->ple_Flags & PLE_LOOP_ON) == 0) return;
@@ -285,6 +292,7 @@ int32_t CopyObjectBeatMarkers(ProjektInfo* arrangement, PlayListEntry* ple) {
 }
 
 int32_t RebuildBeatMarkers(ProjektInfo* arrangement) {
+    AssertOnArrangerThread();
     if (arrangement == nullptr) return 0;
     DeleteBeatMarkers(arrangement);
     std::vector<PlayListEntry*> objects;
