@@ -5,6 +5,8 @@
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/editing/object_snap_points.h"
 #include "app/arranger/object_command_services.h"
+#include "app/arranger/drawing/view_drawing.h"
+#include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "model/arrangement/project_info.h"
 
 namespace {
@@ -48,17 +50,28 @@ public:
     }
 };
 
+// The object dialogs, stepping from object to object, have the changed
+// selections and the marked objects drawn.
+class ObjectDialogAnswers final : public IObjectDialogArranger {
+public:
+    bool MarkSelectionChangesForRedraw(ProjektInfo* pi) override { return ::MarkSelectionChangesForRedraw(pi) > 0; }
+    bool DrawInvalidatedTracks(ProjektInfo* pi) override { return ::DrawInvalidatedTracks(pi) > 0; }
+};
+
 ArrangerEditAnswers g_editAnswers;
 ObjectCommandAnswers g_objectAnswers;
+ObjectDialogAnswers g_dialogAnswers;
 
 }  // namespace
 
 void InstallArrangerEditing() {
     SetArrangerEditServices(&g_editAnswers);
     SetObjectCommandServices(&g_objectAnswers);
+    SetObjectDialogArranger(&g_dialogAnswers);
 }
 
 void UninstallArrangerEditing() {
+    SetObjectDialogArranger(nullptr);
     SetObjectCommandServices(nullptr);
     SetArrangerEditServices(nullptr);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The arranger's own answers to the document's editing and object commands:
 // select all, the selection toggle, lock and unlock, the object colours, the
-// snap and grid points and the loop fitting act on the arrangement's objects.
+// snap and grid points and the loop fitting act on the arrangement's objects,
+// and the object dialogs have the selections they change drawn.
 // What is not built here (the clipboards, removal, duplication, groups,
 // splitting, curves and the storyboard) keeps the seams' answers of a
 // program without it. Start-up installs them after the arranger's drawing.

@@ -15,6 +15,7 @@
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "gui/controls/colour_dialog_ui.h"
+#include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_lookup.h"
 
@@ -107,6 +108,16 @@ TEST_F(ObjectRedraw, AColourCommandDrawsTheMarkedObjectsOfUnlockedTracks) {
     EXPECT_EQ(BodyPixel(0, a_), RGB(12, 200, 99));
     EXPECT_NE(BodyPixel(0, b_), RGB(12, 200, 99));
     EXPECT_NE(BodyPixel(2, d_), RGB(12, 200, 99));
+}
+
+TEST_F(ObjectRedraw, TheObjectDialogsHaveTheirSelectionChangesDrawn) {
+    DrawFourObjects();
+    // A dialog stepping on to the next object selects it and asks for the drawing.
+    a_->ple_Flags &= ~kObjectSelected;
+    b_->ple_Flags |= kObjectSelected;
+    EXPECT_TRUE(ObjectDialogArranger().MarkSelectionChangesForRedraw(movie_));
+    EXPECT_EQ(DrawingCounts().objectsDrawn, 2);  // a and b; the other tracks are not drawn
+    EXPECT_EQ(DrawingCounts().objectsCopied, 0);
 }
 
 }  // namespace
