@@ -14,6 +14,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/undo/undo_history.h"
 
@@ -104,6 +105,15 @@ bool ApplyToObject(SampleInfo* track, PlayListEntry* o, int32_t a, int32_t b, in
 // The operations that remove or copy objects wait for those subsystems.
 bool NeedsObjectCopies(int op) {
     return op == kOpRemoveSelected || op == kOpRemoveUnselected || op == kOpDuplicateInPlace || op == kOpDuplicateHot;
+}
+
+// Every loaded arrangement.
+template <class Visit>
+void ForEachArrangement(Visit visit) {
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return;
+    for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi))
+        if (IsArrangement(pi)) visit(pi);
 }
 
 template <class Visit>
@@ -224,6 +234,14 @@ int32_t GetLongestSelectedLength(ProjektInfo* pi) {
     return static_cast<int32_t>(std::min<int64_t>(longest, INT32_MAX));
 }
 
+PlayListEntry* FindObjectWithSourceKind(ProjektInfo* pi, uint32_t kind) {
+    if (pi == nullptr) return nullptr;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            if (o->ple_Projekt != nullptr && o->ple_Projekt->pi_CreateFlags == kind) return o;
+    return nullptr;
+}
+
 void SetObjectFlags(ProjektInfo* pi, uint32_t mask) { SetObjectFlagsWhere(pi, 0, mask); }
 
 void ClearObjectFlags(ProjektInfo* pi, uint32_t mask) {
@@ -256,4 +274,16 @@ void ClearTrackRedrawFlags(ProjektInfo* pi, uint32_t mask) {
     if (!IsArrangement(pi)) return;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
         si->si_RedrawFlags &= ~mask;
+}
+
+void ClearStateFlagsInAllProjects(uint32_t mask, bool mark) {
+    ForEachArrangement([&](ProjektInfo* pi) { ClearObjectStateFlags(pi, mask, mark); });
+}
+
+void SetProjectStateFlags(uint32_t mask) {
+    ForEachArrangement([&](ProjektInfo* pi) { pi->pi_State |= mask; });
+}
+
+void ClearProjectStateFlags(uint32_t mask) {
+    ForEachArrangement([&](ProjektInfo* pi) { pi->pi_State &= ~mask; });
 }

@@ -78,6 +78,8 @@ PlayListEntry* FindObjectSpanningPosition(ProjektInfo* pi, int32_t position, Sam
 // Lowers *from and raises *to to the selected objects' extent; how many are selected.
 int32_t GetSelectedExtentOfTrack(SampleInfo* track, int32_t* from, int32_t* to);
 int32_t GetLongestSelectedLength(ProjektInfo* pi);
+// The first object whose media project was created with exactly these creation flags.
+PlayListEntry* FindObjectWithSourceKind(ProjektInfo* pi, uint32_t kind);
 
 // Bulk flag words of an arrangement's objects.
 void SetObjectFlags(ProjektInfo* pi, uint32_t mask);
@@ -89,3 +91,8 @@ void SetObjectFlagsWhere(ProjektInfo* pi, uint32_t any, uint32_t mask);
 void ClearObjectStateFlags(ProjektInfo* pi, uint32_t mask, bool mark);
 void ClearObjectViewFlags(ProjektInfo* pi, uint32_t mask, bool mark);
 void ClearTrackRedrawFlags(ProjektInfo* pi, uint32_t mask);
+// ClearObjectStateFlags in every loaded arrangement.
+void ClearStateFlagsInAllProjects(uint32_t mask, bool mark);
+// The state word of every loaded arrangement.
+void SetProjectStateFlags(uint32_t mask);
+void ClearProjectStateFlags(uint32_t mask);

@@ -193,5 +193,51 @@ TEST_F(ObjectSelection, ColourCommandsColourTheSelectedObjectsOfUnlockedTracks) 
     EXPECT_EQ(movie_->pi_UndoCount, steps + 2);
 }
 
+TEST_F(ObjectSelection, BulkFlagWordsAndQueries) {
+    PlayListEntry* a = Add(0, 0, 100);
+    PlayListEntry* b = Select(Add(1, 50, 400));
+    PlayListEntry* c = Select(Add(1, 500, 600));
+    a->ple_Flags3 = 0x80000;
+    b->ple_Flags4 = 0x10;
+
+    SetObjectFlagsWhere(movie_, kObjectSelected, 0x400);  // only the selected ones
+    EXPECT_EQ(a->ple_Flags & 0x400, 0u);
+    EXPECT_NE(b->ple_Flags & 0x400, 0u);
+    ClearObjectFlags(movie_, 0x400);
+    EXPECT_EQ(b->ple_Flags & 0x400, 0u);
+    SetObjectFlags(movie_, 0x10);
+    EXPECT_NE(a->ple_Flags & c->ple_Flags & 0x10, 0u);
+
+    ClearObjectFlags(movie_, kObjectChanged);
+    ClearObjectStateFlags(movie_, 0x80000, true);  // only an object that had it is marked
+    EXPECT_EQ(a->ple_Flags3, 0u);
+    EXPECT_NE(a->ple_Flags & kObjectChanged, 0u);
+    EXPECT_EQ(c->ple_Flags & kObjectChanged, 0u);
+    ClearObjectViewFlags(movie_, 0x10, false);
+    EXPECT_EQ(b->ple_Flags4, 0u);
+    EXPECT_EQ(b->ple_Flags & kObjectChanged, 0u);
+
+    ProjektInfo* second = CreateMovie("Second");
+    ASSERT_NE(second, nullptr);
+    SetProjectStateFlags(0x100000);
+    EXPECT_NE(movie_->pi_State & second->pi_State & 0x100000, 0u);
+    ClearProjectStateFlags(0x100000);
+    EXPECT_EQ((movie_->pi_State | second->pi_State) & 0x100000, 0u);
+    EXPECT_EQ(Media(SI_FLAG_RAM)->pi_State & 0x100000, 0u);  // wave projects are not arrangements
+
+    int32_t from = INT32_MAX, to = INT32_MIN;
+    EXPECT_EQ(GetSelectedExtentOfTrack(Track(1), &from, &to), 2);
+    EXPECT_EQ(from, 50);
+    EXPECT_EQ(to, 600);
+    EXPECT_EQ(GetLongestSelectedLength(movie_), 350);
+    SampleInfo* track = nullptr;
+    EXPECT_EQ(FindObjectSpanningPosition(movie_, 60, &track), a);
+    EXPECT_EQ(track, Track(0));
+    EXPECT_EQ(FindObjectSpanningPosition(movie_, 60, nullptr, true), b);
+    EXPECT_EQ(FindObjectSpanningPosition(movie_, 450, nullptr), nullptr);
+    EXPECT_EQ(FindObjectWithSourceKind(movie_, Media(SI_FLAG_RAM)->pi_CreateFlags), a);
+    EXPECT_EQ(FindObjectWithSourceKind(movie_, 0xDEAD0000u), nullptr);
+}
+
 }  // namespace
 }  // namespace object_selection_test
