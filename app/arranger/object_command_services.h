@@ -46,7 +46,8 @@ public:
     // when selectedOnly).
     virtual bool SetObjectHotspots(ProjektInfo* pi, int32_t position, bool selectedOnly);
     virtual bool SetSnapPoint(ProjektInfo* pi, PlayListEntry* ple, int32_t position);
-    // The object's snap point and, for audio material, its visual partner's.
+    // The object's snap point and its partner's (the visual partner of a sound
+    // object, the sound of a visual one).
     virtual bool DeleteSnapPoint(ProjektInfo* pi, PlayListEntry* ple);
     virtual bool DeleteSnapPoints(ProjektInfo* pi, bool selectedOnly);
     virtual bool AddDateTitle(ProjektInfo* pi, PlayListEntry* ple);

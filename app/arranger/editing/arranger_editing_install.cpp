@@ -2,10 +2,10 @@
 
 #include "app/arranger/arranger_edit_services.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/editing/object_snap_points.h"
 #include "app/arranger/object_command_services.h"
-#include "app/arranger/drawing/view_drawing.h"
 #include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "model/arrangement/project_info.h"
 
@@ -22,7 +22,8 @@ public:
         case kTrackObjectsUnlockSelected: {
             int32_t left = 0, right = 0;
             GetSnappedRange(pi, &left, &right);
-            return ApplyToUnlockedTracks(pi, left, right, mode);
+            const int op = mode == kTrackObjectsLockSelected ? kOpLockSelected : kOpUnlockSelected;
+            return ApplyToUnlockedTracks(pi, left, right, op);
         }
         default: return IArrangerEditServices::ApplyToTrackObjects(pi, mode);
         }
