@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "app/arranger/arranger_edit_services.h"
+#include "app/arranger/object_command_services.h"
 #include "app/dialogs/objects/program_colour_chooser.h"
 #include "app/startup.h"
 #include "app/dialogs/shortcuts/shortcut_activation.h"
@@ -27,6 +29,7 @@
 #include "core/dialogs/small_dialogs.h"
 #include "core/dialogs/small_dialogs_ui.h"
 #include "gui/program/gui_app_services.h"
+#include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "gui/program/layout_window_services.h"
 #include "layout/windows/layout_wnd.h"
 #include "gui/controls/base/library_switches.h"
@@ -252,6 +255,23 @@ TEST(Startup, TheColourChooserIsTheProgramsWhileItRuns) {
     EXPECT_NE(dynamic_cast<CProgramColourDialogUi*>(&GetColourDialogUi()), nullptr);
     vidcraft::ShutDownProgram();
     EXPECT_EQ(&GetColourDialogUi(), &GetHeadlessColourDialogUi());
+}
+
+// Select all, lock, the colours, snap points and loops are the arranger's
+// while the program runs; afterwards the answers of a program without it.
+TEST(Startup, TheArrangersEditingAnswersTheCommandsWhileItRuns) {
+    IArrangerEditServices* edit = &ArrangerEditServices();
+    IObjectCommandServices* objects = &ObjectCommandServices();
+    IObjectDialogArranger* dialogs = &ObjectDialogArranger();
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_NE(&ArrangerEditServices(), edit);
+    EXPECT_NE(&ObjectCommandServices(), objects);
+    EXPECT_NE(&ObjectDialogArranger(), dialogs);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(&ArrangerEditServices(), edit);
+    EXPECT_EQ(&ObjectCommandServices(), objects);
+    EXPECT_EQ(&ObjectDialogArranger(), dialogs);
 }
 
 // Counts the ticks of a shared timer.
