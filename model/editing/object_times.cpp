@@ -215,6 +215,55 @@ int64_t FoldIntoLoop(const PlayListEntry* ple, int64_t sample) {
     return ple->ple_LoopStart + (within == 0 ? loop : within);
 }
 
+namespace {
+
+int64_t LoopLength(const PlayListEntry* ple) {
+    if ((ple->ple_Flags & PLE_LOOP_ON) == 0) return 0;
+    return std::max<int64_t>(0, static_cast<int64_t>(ple->ple_LoopEnd) - ple->ple_LoopStart);
+}
+
+// Where the first pass ends: the media window reaches the loop end.
+int64_t FirstPassEnd(const PlayListEntry* ple) {
+    const int64_t shown = ObjectMediaSampleAt(ple, ple->ple_StartZeit);
+    return static_cast<int64_t>(ple->ple_StartZeit) + std::max<int64_t>(1, ple->ple_LoopEnd - shown);
+}
+
+}  // namespace
+
+int64_t ObjectMediaSampleAt(const PlayListEntry* ple, int64_t position) {
+    if (ple == nullptr) return 0;
+    int64_t sample = static_cast<int64_t>(ple->ple_StartSample) + (position - ple->ple_StartZeit);
+    const int64_t loop = LoopLength(ple);
+    if (loop > 0 && sample >= ple->ple_LoopEnd) sample = ple->ple_LoopStart + (sample - ple->ple_LoopStart) % loop;
+    return sample;
+}
+
+bool GetObjectLoopPass(const PlayListEntry* ple, int64_t pass, int64_t* from, int64_t* to) {
+    if (ple == nullptr || pass < 0) return false;
+    const int64_t start = ple->ple_StartZeit, end = ple->ple_EndZeit;
+    const int64_t loop = LoopLength(ple);
+    int64_t a = start, b = end;
+    if (loop > 0) {
+        const int64_t first = FirstPassEnd(ple);
+        a = pass == 0 ? start : first + (pass - 1) * loop;
+        b = std::min(end, first + pass * loop);
+    } else if (pass > 0) {
+        return false;
+    }
+    if (pass > 0 && a >= end) return false;
+    if (from != nullptr) *from = a;
+    if (to != nullptr) *to = b;
+    return true;
+}
+
+int64_t GetObjectLoopPassIndex(const PlayListEntry* ple, int64_t position) {
+    if (ple == nullptr) return 0;
+    const int64_t loop = LoopLength(ple);
+    if (loop <= 0) return 0;
+    const int64_t first = FirstPassEnd(ple);
+    return position < first ? 0 : 1 + (position - first) / loop;
+}
+
 void SyncSourceRange(ProjektInfo* media, const PlayListEntry* ple) {
     if (media == nullptr || ple == nullptr) return;
     const int64_t a = FoldIntoLoop(ple, ple->ple_StartSample);

@@ -98,6 +98,16 @@ void SnapObjectToFrames(ProjektInfo* pi, PlayListEntry* ple);
 // loop lengths (samples before the loop start, other objects and empty
 // loops unchanged).
 int64_t FoldIntoLoop(const PlayListEntry* ple, int64_t sample);
+// The media sample a looped object shows at an arrangement position: where
+// its window reaches the loop end the media starts over at the loop start.
+// For other objects start sample + (position - start).
+int64_t ObjectMediaSampleAt(const PlayListEntry* ple, int64_t position);
+// The arrangement span [from, to) of pass `pass` (0 the first) of a looped
+// object, clipped to the object; false past the last pass. An object that
+// does not loop, or has an empty loop, has the one pass of its span.
+bool GetObjectLoopPass(const PlayListEntry* ple, int64_t pass, int64_t* from, int64_t* to);
+// The pass that holds the position (0 before the object).
+int64_t GetObjectLoopPassIndex(const PlayListEntry* ple, int64_t position);
 // The media project's range becomes the object's sample window (folded into
 // the loop for a looped object).
 void SyncSourceRange(ProjektInfo* media, const PlayListEntry* ple);

@@ -235,4 +235,38 @@ TEST_F(ObjectTimesTest, SourceRangeFollowsTheWindowFoldedIntoTheLoop) {
     EXPECT_EQ(FoldIntoLoop(ple, 900), 900) << "before the loop";
 }
 
+// A looped object's passes: where its window reaches the loop end the
+// media starts over at the loop start.
+TEST_F(ObjectTimesTest, LoopPassesStartOverAtTheLoopStart) {
+    PlayListEntry* ple = Add(10000, 1500, 6500);  // [10000, 15000), loop [1000, 3000)
+    ASSERT_NE(ple, nullptr);
+    ple->ple_Flags |= PLE_LOOP_ON;
+    ple->ple_LoopStart = 1000;
+    ple->ple_LoopEnd = 3000;
+    struct Pass {
+        int64_t index, from, to;
+    };
+    for (const Pass& p : {Pass{0, 10000, 11500}, Pass{1, 11500, 13500}, Pass{2, 13500, 15000}}) {
+        int64_t from = 0, to = 0;
+        ASSERT_TRUE(GetObjectLoopPass(ple, p.index, &from, &to)) << p.index;
+        EXPECT_EQ(from, p.from) << p.index;
+        EXPECT_EQ(to, p.to) << p.index;
+        EXPECT_EQ(GetObjectLoopPassIndex(ple, p.from), p.index);
+        EXPECT_EQ(GetObjectLoopPassIndex(ple, p.to - 1), p.index);
+        if (p.index > 0) {
+            EXPECT_EQ(ObjectMediaSampleAt(ple, p.from), 1000) << "a pass starts with the loop start";
+        }
+        EXPECT_EQ(ObjectMediaSampleAt(ple, p.to - 1), p.index == 2 ? 2499 : 2999);
+    }
+    EXPECT_FALSE(GetObjectLoopPass(ple, 3, nullptr, nullptr));
+    EXPECT_EQ(GetObjectLoopPassIndex(ple, 9000), 0);
+    // Not looped: one pass over the whole object, media straight on.
+    ple->ple_Flags &= ~PLE_LOOP_ON;
+    int64_t from = 0, to = 0;
+    ASSERT_TRUE(GetObjectLoopPass(ple, 0, &from, &to));
+    EXPECT_EQ(to - from, 5000);
+    EXPECT_FALSE(GetObjectLoopPass(ple, 1, nullptr, nullptr));
+    EXPECT_EQ(ObjectMediaSampleAt(ple, 14000), 5500);
+}
+
 }  // namespace
