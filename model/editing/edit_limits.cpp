@@ -5,6 +5,7 @@
 
 #include "core/log/logger.h"
 #include "core/text/round_to_int.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -259,4 +260,15 @@ int32_t GetDragReferencePosition(PlayListEntry* ple, DragMode mode) {
             break;
     }
     return IsReversed(ple) ? ple->ple_EndZeit : ple->ple_StartZeit;
+}
+
+int32_t SnapDragDelta(ProjektInfo* pi, PlayListEntry* reference, int32_t delta, DragMode mode) {
+    if (pi == nullptr || reference == nullptr) return delta;
+    const bool content = mode == DragMode::ContentDrag;
+    const int64_t d = content ? -static_cast<int64_t>(delta) : delta;
+    const int64_t r = GetDragReferencePosition(reference, mode);
+    const auto target = static_cast<int32_t>(std::clamp<int64_t>(r + d, 0, INT_MAX));
+    const uint32_t request = HasSelectedVisualObject(pi) ? 0u : kSnapRequestFrames;
+    const int64_t snapped = ArrangerServices().SnapToGridInActiveView(pi, target, 0.5, static_cast<int>(request));
+    return LimitsSaturate(content ? r - snapped : snapped - r);
 }

@@ -65,3 +65,12 @@ enum class DragMode {
 // The position the drag mode moves: the start, the end (a reversed
 // object's whole move: its end), an offset region's edge or a sample end.
 int32_t GetDragReferencePosition(PlayListEntry* ple, DragMode mode);
+
+// A drag's delta snapped: the position the mode moves plus the delta (the
+// content drag moves the media the other way), held within 0 .. INT_MAX,
+// snaps to the grid of the project's active view rounding to nearest (the
+// request word asks for frames, 0x40, when no visual object is selected);
+// the delta that reaches the snapped position. The delta itself for a null
+// project or object.
+inline constexpr uint32_t kSnapRequestFrames = 0x40;
+int32_t SnapDragDelta(ProjektInfo* pi, PlayListEntry* reference, int32_t delta, DragMode mode);

@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 #include <string>
 
 #include "core/log/tests/logger_test_support.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -260,6 +262,42 @@ TEST_F(EditLimitsTest, DragReferencePositionByMode) {
     SFXSetActive(ple, kFxIdReverse);
     EXPECT_EQ(GetDragReferencePosition(ple, DragMode::WholeObject), 5000) << "a reversed object moves by its end";
     EXPECT_EQ(GetDragReferencePosition(nullptr, DragMode::TrimEnd), 0);
+}
+
+// The active view's grid as a fake: multiples of 1000, the request kept.
+class ThousandsGrid final : public IArrangerServices {
+public:
+    int32_t SnapToGridInActiveView(ProjektInfo*, int32_t position, double, int request) override {
+        lastRequest = request;
+        return static_cast<int32_t>(std::min<int64_t>((int64_t{position} + 500) / 1000 * 1000, INT_MAX / 1000 * 1000));
+    }
+    int lastRequest = -1;
+};
+
+// The drag's reference position plus the delta snaps; the content drag
+// moves the media the other way.
+TEST_F(EditLimitsTest, DragDeltaSnapsTheReferencePosition) {
+    ThousandsGrid grid;
+    SetArrangerServices(&grid);
+    PlayListEntry* ple = Add(1000, 2000, 6000);  // [1000, 5000)
+    ASSERT_NE(ple, nullptr);
+    struct Case {
+        DragMode mode;
+        int32_t delta, expected;
+    };
+    for (const Case& c : {Case{DragMode::TrimEnd, 1400, 1000}, Case{DragMode::WholeObject, 1400, 1000},
+                          Case{DragMode::WholeObject, -10000, -1000}, Case{DragMode::ContentDrag, 700, 1000},
+                          Case{DragMode::TrimStart, INT_MAX, 2147483000 - 1000}}) {
+        EXPECT_EQ(SnapDragDelta(movie_, ple, c.delta, c.mode), c.expected) << static_cast<int>(c.mode) << " " << c.delta;
+    }
+    EXPECT_EQ(grid.lastRequest, static_cast<int>(kSnapRequestFrames)) << "no picture selected: frames too";
+    PlayListEntry* still = Add(20000, 0, 100, picture_);
+    ASSERT_NE(still, nullptr);
+    still->ple_Flags |= PLE_SELECTED;
+    SnapDragDelta(movie_, ple, 100, DragMode::TrimEnd);
+    EXPECT_EQ(grid.lastRequest, 0);
+    EXPECT_EQ(SnapDragDelta(nullptr, ple, 123, DragMode::TrimEnd), 123);
+    SetArrangerServices(nullptr);
 }
 
 }  // namespace
