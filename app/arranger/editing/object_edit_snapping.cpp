@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <vector>
 
 #include "app/arranger/arranger_thread.h"
 #include "app/arranger/editing/snap_positions.h"
@@ -34,6 +33,8 @@ void TryPoint(ProjektInfo* pi, SampleInfo* track, const ViewRect* rect, int32_t 
     *found = true;
 }
 
+SampleInfo* PrevTrack(SampleInfo* si) { return reinterpret_cast<SampleInfo*>(ListPrev(&si->si_Node)); }
+
 int32_t ClampedPosition(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)); }
 
 }  // namespace
@@ -63,30 +64,26 @@ int32_t SnapDraggedObject(ProjektInfo* pi, SampleInfo* track, const ViewRect* re
     int32_t result = SnapObjectSpan(pi, track, rect, position, hotOffset, length, kSnapRangeStart | kSnapPlayCursor,
                                     &held);
     if (!held) result = SnapObjectSpan(pi, track, rect, position, hotOffset, length, kSnapUnselectedObjectEdges, &held);
-    if (!held) {
-        // The neighbouring tracks, one step further each round.
-        std::vector<SampleInfo*> tracks;
-        size_t own = 0;
-        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
-            if (si == track) own = tracks.size();
-            tracks.push_back(si);
+    // The neighbouring tracks, one step further each round; a direction that
+    // runs out of tracks is done.
+    auto* above = track != nullptr ? PrevTrack(track) : nullptr;
+    auto* below = track != nullptr ? ListNextAs(track) : nullptr;
+    while (!held && (above != nullptr || below != nullptr)) {
+        bool up = false, down = false;
+        const int32_t a = above != nullptr ? SnapObjectSpan(pi, above, rect, position, hotOffset, length,
+                                                            kSnapUnselectedObjectEdges, &up)
+                                           : position;
+        const int32_t b = below != nullptr ? SnapObjectSpan(pi, below, rect, position, hotOffset, length,
+                                                            kSnapUnselectedObjectEdges, &down)
+                                           : position;
+        if (up && (!down || Distance(a, position) <= Distance(b, position))) {
+            result = a;
+        } else if (down) {
+            result = b;
         }
-        for (size_t step = 1; !held && (step <= own || own + step < tracks.size()); ++step) {
-            bool up = false, down = false;
-            const int32_t above = step <= own ? SnapObjectSpan(pi, tracks[own - step], rect, position, hotOffset,
-                                                               length, kSnapUnselectedObjectEdges, &up)
-                                              : position;
-            const int32_t below = own + step < tracks.size()
-                                      ? SnapObjectSpan(pi, tracks[own + step], rect, position, hotOffset, length,
-                                                       kSnapUnselectedObjectEdges, &down)
-                                      : position;
-            if (up && (!down || Distance(above, position) <= Distance(below, position))) {
-                result = above;
-            } else if (down) {
-                result = below;
-            }
-            held = up || down;
-        }
+        held = up || down;
+        if (above != nullptr) above = PrevTrack(above);
+        if (below != nullptr) below = ListNextAs(below);
     }
     if (!held)
         result = SnapObjectSpan(pi, track, rect, position, hotOffset, length, kSnapGridNear | kSnapVideoFrame, &held);

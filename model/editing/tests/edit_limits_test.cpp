@@ -179,6 +179,18 @@ TEST_F(EditLimitsTest, StretchingStaysBetweenHalfAndDouble) {
         EXPECT_EQ(n, r.expected) << r.n;
     }
 
+    // A stretched video (no ratio limit) whose end would pass INT_MAX - 1:
+    // the length is cut to the largest that keeps the end safe.
+    ProjektInfo* video = MakeMedia("video", SI_FLAG_RAM | SI_FLAG_VIDEO);
+    ASSERT_NE(video, nullptr);
+    // Media [5e8, 1.5e9) stretched to 1.6e9 samples would end at 2.4e9.
+    PlayListEntry* wide = Add(0, 500000000, 1500000000, video);
+    ASSERT_NE(wide, nullptr);
+    wide->ple_Flags |= PLE_FOLLOWS_STRETCH;
+    int32_t longer = 600000000;
+    ClampObjectEndDelta(wide, &longer);
+    EXPECT_EQ(longer, 1431655595 - 1000000000);  // 1e9 x 2147483392 / 1.5e9, rounded
+
     int64_t n = 10000000;
     EXPECT_TRUE(CheckDeltaStretchEndSample(1000.0, &n, 1000000.0));
     EXPECT_EQ(n, 2147483);
