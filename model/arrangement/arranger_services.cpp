@@ -231,7 +231,11 @@ int32_t GetObjectMediaLength(const PlayListEntry* ple) {
     if (ple == nullptr || ple->ple_SampleInfo == nullptr) return 0;
     const SampleInfo* si = ple->ple_SampleInfo;
     const int64_t frames = si->si_Size / std::max(1, si->si_Channels);
-    return static_cast<int32_t>(std::min<int64_t>(frames, INT_MAX));
+    // Media at another sample rate counts in samples of the arrangement.
+    const double resample = GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, nullptr);
+    const double length = resample > 0.0 && std::fabs(resample - 1.0) > 1e-6 ? std::round(frames / resample)
+                                                                              : static_cast<double>(frames);
+    return static_cast<int32_t>(std::clamp(length, 0.0, static_cast<double>(INT_MAX)));
 }
 
 int32_t GetFrameLengthSamples(const ProjektInfo* pi) {

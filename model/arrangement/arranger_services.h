@@ -151,7 +151,8 @@ bool CopyTrackObjectsInRange(SampleInfo* source, SampleInfo* target, int32_t fro
 // start + (hot offset - original start sample) / tempo factor, truncated.
 int32_t GetObjectHotPointPosition(const PlayListEntry* ple);
 
-// The object's media length in samples (0 without media).
+// The object's media length in samples of the arrangement: the media's
+// sample frames over the object's resample factor, rounded (0 without media).
 int32_t GetObjectMediaLength(const PlayListEntry* ple);
 // Length of one video frame of the project in samples (at least 1).
 int32_t GetFrameLengthSamples(const ProjektInfo* pi);

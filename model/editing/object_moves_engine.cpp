@@ -14,7 +14,9 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/track_object_index.h"
+#include "model/editing/edit_limits.h"
 #include "model/editing/object_stretch_length_edits.h"
+#include "model/editing/object_times.h"
 #include "model/editing/ripple.h"
 #include "model/objects/object_kinds.h"
 #include "model/objects/object_queries.h"
@@ -159,7 +161,7 @@ int32_t TrimStartsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, 
     int64_t d = delta;
     for (const Selected& s : trimmed) {
         int32_t limited = static_cast<int32_t>(d);
-        ClampObjectStartTrimDelta(s.ple, &limited);
+        ClampStartEdgeDelta(s.ple, &limited);
         // Every object takes the same delta: a limit in the other direction means none.
         d = (delta > 0) ? std::min<int64_t>(d, std::max(limited, 0)) : std::max<int64_t>(d, std::min(limited, 0));
     }
@@ -200,6 +202,7 @@ int32_t DragMediaOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, i
         s.ple->ple_StartSample -= applied;
         s.ple->ple_EndSample -= applied;
         // The media positions in the material's own time follow the stretched ones.
+        UpdateObjectAfterEdgeShift(s.ple, pi, kEdgeBoth);
         CorrectStartAndEndSample(pi, s.ple);
         s.ple->ple_Flags |= PLE_NEEDS_REDRAW;
     }

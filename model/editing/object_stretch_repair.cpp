@@ -16,6 +16,7 @@
 #include "model/editing/object_stretch.h"
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/editing/object_stretch_length_edits.h"
+#include "model/objects/object_kinds.h"
 
 namespace {
 
@@ -33,6 +34,39 @@ void CopyOriginalsToStretched(PlayListEntry* ple) {
     ple->ple_EndSample = ple->ple_OrigEndSample;
     ple->ple_LoopStart = ple->ple_OrigLoopStart;
     ple->ple_LoopEnd = ple->ple_OrigLoopEnd;
+}
+
+// After the end snapped onto a frame: the samples follow the new span, kept
+// inside the media; with PLE3_END_AT_MEDIA_END the end sample stays on the
+// media's end and the start sample follows. (The correction every edit ends
+// in goes the other way, the end following the samples, which would undo
+// the snap.)
+void FitSamplesToSpan(ProjektInfo* pi, PlayListEntry* ple) {
+    int64_t media = IsFreeLengthObject(ple) ? INT_MAX : GetStretchMediaLength(ple);
+    if (media != INT_MAX)
+        media = ScaleByStretchFactor(static_cast<int32_t>(media),
+                                     GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, pi));
+    const int64_t span = std::max<int64_t>(0, static_cast<int64_t>(ple->ple_EndZeit) - ple->ple_StartZeit);
+    int64_t start = std::max<int64_t>(0, ple->ple_StartSample);
+    int64_t end = 0;
+    if ((ple->ple_Flags3 & PLE3_END_AT_MEDIA_END) != 0 && media != INT_MAX) {
+        end = media;
+        start = std::max<int64_t>(0, end - span);
+    } else {
+        end = start + span;
+        if ((ple->ple_Flags & PLE_LOOP_ON) == 0 && end > media) {
+            end = media;
+            start = std::min(start, end);
+        }
+    }
+    ple->ple_StartSample = SaturateRepair(start);
+    ple->ple_EndSample = SaturateRepair(end);
+    ple->ple_EndZeit = SaturateRepair(static_cast<int64_t>(ple->ple_StartZeit) + (end - start));
+    NoteTrackObjectReach(ple);
+    const double f = GetPlayListEntryTempoFactor(ple, TSPS_RES_FLAG_TOTAL_FACTORS, pi);
+    if (!IsUnstretchedConsistent(ple->ple_OrigStartSample, ple->ple_StartSample, f))
+        RecomputeOrigStartSample(ple, f, pi);
+    if (!IsUnstretchedConsistent(ple->ple_OrigEndSample, ple->ple_EndSample, f)) RecomputeOrigEndSample(ple, f, pi);
 }
 
 void SetEndFromSamples(PlayListEntry* ple) {
@@ -180,6 +214,7 @@ int ApplyStretchFactorToObject(ProjektInfo* pi, PlayListEntry* ple, double facto
         // Only a rounding slip of one sample is pulled onto the frame boundary.
         const int32_t snapped = SnapToFrame(pi, ple->ple_EndZeit, 0.5);
         if (std::llabs(static_cast<int64_t>(snapped) - ple->ple_EndZeit) == 1) ple->ple_EndZeit = snapped;
+        FitSamplesToSpan(pi, ple);
         CorrectStartAndEndSample(pi, ple);
         ple->ple_Flags3 &= ~PLE3_END_AT_MEDIA_END;
     }

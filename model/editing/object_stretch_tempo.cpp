@@ -14,6 +14,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_stretch.h"
+#include "model/editing/edit_limits.h"
 #include "model/editing/object_stretch_length_edits.h"
 #include "model/editing/object_stretch_services.h"
 #include "model/editing/project_length.h"

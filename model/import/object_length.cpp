@@ -8,6 +8,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/editing/object_moves.h"
+#include "model/editing/edit_limits.h"
 #include "model/editing/object_stretch_length_edits.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/markers/cursor_entries.h"

@@ -127,6 +127,5 @@ int32_t ClampTransitionMove(const TransitionClampRecord* record, int32_t delta);
 // sample, stays at 0 or later, behind its predecessor's start and, unless it
 // loops, within its media.
 void ClampObjectStartDelta(const PlayListEntry* ple, int32_t* delta);
-// Limits a move of the whole object: not before position 0, not past its
-// predecessor's start nor its successor's end.
-void ClampObjectMove(const PlayListEntry* ple, int32_t* delta);
+// (The limit of a whole object's move, ClampObjectMove, is one of the edit
+// limits: model/editing/edit_limits.h.)

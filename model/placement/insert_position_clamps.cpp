@@ -7,8 +7,8 @@
 #include "core/memory/node_list.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/editing/edit_limits.h"
 #include "model/editing/object_stretch.h"
-#include "model/editing/object_stretch_length_edits.h"
 #include "model/placement/insert_position.h"
 
 namespace {
@@ -17,9 +17,6 @@ int32_t Saturate(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v,
 
 PlayListEntry* PrevObject(const PlayListEntry* ple) {
     return reinterpret_cast<PlayListEntry*>(ListPrev(const_cast<ListNode*>(&ple->ple_Node)));
-}
-PlayListEntry* NextObject(const PlayListEntry* ple) {
-    return reinterpret_cast<PlayListEntry*>(ListNext(const_cast<ListNode*>(&ple->ple_Node)));
 }
 
 void EndClamp(PlayListEntry* ple, int32_t* delta) {
@@ -115,19 +112,5 @@ void ClampObjectStartDelta(const PlayListEntry* ple, int32_t* delta) {
     // An object already beyond its bounds may only move back towards them.
     d = std::max(d, std::min<int64_t>(low, std::max<int64_t>(d, 0)));
     d = std::min(d, high);
-    *delta = Saturate(d);
-}
-
-void ClampObjectMove(const PlayListEntry* ple, int32_t* delta) {
-    if (ple == nullptr || delta == nullptr) return;
-    int64_t low = -static_cast<int64_t>(ple->ple_StartZeit);
-    int64_t high = static_cast<int64_t>(INT_MAX) - ple->ple_EndZeit;
-    if (const PlayListEntry* prev = PrevObject(ple))
-        low = std::max<int64_t>(low, static_cast<int64_t>(prev->ple_StartZeit) + 1 - ple->ple_StartZeit);
-    if (const PlayListEntry* next = NextObject(ple))
-        high = std::min<int64_t>(high, static_cast<int64_t>(next->ple_EndZeit) - 1 - ple->ple_EndZeit);
-    int64_t d = *delta;
-    d = std::min(d, std::max<int64_t>(high, 0));
-    d = std::max(d, std::min<int64_t>(low, 0));
     *delta = Saturate(d);
 }

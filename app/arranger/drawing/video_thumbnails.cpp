@@ -26,7 +26,10 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/object_effects.h"
 #include "model/editing/object_stretch_frame_snap.h"
+#include "model/editing/object_times.h"
+#include "model/timecode/time_units.h"
 
 namespace {
 
@@ -235,6 +238,74 @@ double MaxThumbnailSampleSpan(ProjektInfo* pi, const ViewRect& rect, int flags) 
 
 namespace {
 
+// One strip of thumbnails over [from, to) of an object: the first place
+// at `from`, further ones on the grid (from w on, one step apart), the last
+// flush with `to`. A looped object has one strip per pass, so that each
+// pass starts with the loop's first frame.
+struct StripGeometry {
+    const ViewRect& area;
+    int32_t left;    // the object's drawn left edge
+    int32_t width;   // of one thumbnail, in pixels
+    double span;     // of one thumbnail, in samples
+    double grid;     // the first grid place at or after the view's start
+    double step;
+};
+
+void PlaceStrip(PlayListEntry* o, const StripGeometry& g, double from, double to, bool atObjectStart,
+                bool atObjectEnd) {
+    PleThumbnails& t = o->ple_Thumbnails;
+    const double viewStart = g.area.StartSample, viewEnd = g.area.EndSample;
+    auto place = [&](double position) { return StripPixelOf(g.area, position) - g.left; };
+    const int32_t begin = t.pt_Count;  // this strip's first slot
+    bool firstPlaced = false;
+    // The first: at the strip's start, also when that lies left of the view
+    // but its thumbnail reaches in; else at the last grid place before the
+    // view when that thumbnail reaches in.
+    if (from >= viewStart || from + g.span > viewStart) {
+        firstPlaced = StripAddPlace(o, place(from), StripFrameTimeAt(o, from));
+        if (firstPlaced && atObjectStart) o->ple_Flags3 |= kThumbnailFirstAtStart;
+    } else {
+        const double before = g.grid - g.step;
+        if (before >= from && before + g.span > viewStart)
+            StripAddPlace(o, place(before), StripFrameTimeAt(o, before));
+    }
+    // The grid places, none closer than one thumbnail to the strip's start.
+    const double last = std::min(to, viewEnd);
+    if (to - from >= 2 * g.span) {
+        const double low = std::max({from, viewStart, from + g.span});
+        double p = g.grid;
+        if (p < low) p += std::ceil((low - p) / g.step) * g.step;
+        for (; p < last && t.pt_Count < kPleThumbnailSlots; p += g.step) {
+            if (p >= low) StripAddPlace(o, place(p), StripFrameTimeAt(o, p));
+        }
+    }
+    // The last, ending at the strip's end; grid places under it go, the one
+    // at the start stays (a strip narrower than two thumbnails).
+    if (to <= viewEnd) {
+        const int32_t at = StripPixelOf(g.area, to) - g.left - g.width;
+        if (!firstPlaced || at > t.pt_Pixel[begin]) {
+            const int32_t kept = begin + (firstPlaced ? 1 : 0);
+            auto drop = [&t] {
+                --t.pt_Count;
+                t.pt_Pixel[t.pt_Count] = kPleThumbnailNoPixel;
+                t.pt_Frame[t.pt_Count] = -1;
+            };
+            while (t.pt_Count > kept && t.pt_Pixel[t.pt_Count - 1] + g.width > at) drop();
+            if (t.pt_Count == kPleThumbnailSlots) drop();
+            if (StripAddPlace(o, at, StripFrameTimeAt(o, to - g.span)) && atObjectEnd)
+                o->ple_Flags3 |= kThumbnailLastAtEnd;
+        }
+    }
+}
+
+// Whether the object shows one strip per loop pass: a loop of at least two
+// frames, as the object's drawing counts its passes.
+bool StripHasLoopPasses(ProjektInfo* pi, const PlayListEntry* o) {
+    if ((o->ple_Flags & PLE_LOOP_ON) == 0 || SFXIsActive(o, kFxIdReverse)) return false;
+    const int64_t loop = static_cast<int64_t>(o->ple_LoopEnd) - o->ple_LoopStart;
+    return loop > 0 && loop >= static_cast<int64_t>(FramesToSamples(pi, 2.0));
+}
+
 // The places of one video object in the track area.
 void PlaceThumbnails(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, PlayListEntry* o, int flags,
                      double rulerStep) {
@@ -250,8 +321,6 @@ void PlaceThumbnails(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, P
 
     const double viewStart = area.StartSample, viewEnd = area.EndSample;
     const double start = o->ple_StartZeit, end = o->ple_TempEndZeit;
-    const double first = std::max(viewStart, start), last = std::min(end, viewEnd);
-    const int32_t left = StripPixelOf(area, first);  // the object's drawn left edge
     const double span = width * StripSamplesPerPixel(area);
 
     // The first grid place at or after the view's start: the ruler's, or
@@ -275,39 +344,18 @@ void PlaceThumbnails(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, P
     t.pt_Phase = w - start + o->ple_StartSample;
     t.pt_Step = step;
 
-    auto place = [&](double position) { return StripPixelOf(area, position) - left; };
-    // The first: at the object's start, also when that lies left of the view
-    // but its thumbnail reaches in; else at the last grid place before the
-    // view when that thumbnail reaches in.
-    if (start >= viewStart || start + span > viewStart) {
-        if (StripAddPlace(o, place(start), StripFrameTimeAt(o, start))) o->ple_Flags3 |= kThumbnailFirstAtStart;
-    } else {
-        const double before = w - step;
-        if (before >= start && before + span > viewStart) StripAddPlace(o, place(before), StripFrameTimeAt(o, before));
+    const StripGeometry g{area, StripPixelOf(area, std::max(viewStart, start)), width, span, w, step};
+    if (!StripHasLoopPasses(pi, o)) {
+        PlaceStrip(o, g, start, end, true, true);
+        return;
     }
-    // The grid places, none closer than one thumbnail to the start.
-    if (end - start >= 2 * span) {
-        for (double p = w; p < last && t.pt_Count < kPleThumbnailSlots; p += step) {
-            if (p < first || p < start + span) continue;
-            StripAddPlace(o, place(p), StripFrameTimeAt(o, p));
-        }
-    }
-    // The last, ending at the object's end; grid places under it go, the
-    // one at the start stays (an object narrower than two thumbnails).
-    if (end <= viewEnd) {
-        const int32_t at = StripPixelOf(area, end) - left - width;
-        const bool firstAtStart = (o->ple_Flags3 & kThumbnailFirstAtStart) != 0;
-        if (!firstAtStart || at > t.pt_Pixel[0]) {
-            const int32_t kept = firstAtStart ? 1 : 0;
-            auto drop = [&t] {
-                --t.pt_Count;
-                t.pt_Pixel[t.pt_Count] = kPleThumbnailNoPixel;
-                t.pt_Frame[t.pt_Count] = -1;
-            };
-            while (t.pt_Count > kept && t.pt_Pixel[t.pt_Count - 1] + width > at) drop();
-            if (t.pt_Count == kPleThumbnailSlots) drop();
-            if (StripAddPlace(o, at, StripFrameTimeAt(o, end - span))) o->ple_Flags3 |= kThumbnailLastAtEnd;
-        }
+    // Only the passes the view shows; the object's working end ends the last.
+    for (int64_t i = GetObjectLoopPassIndex(o, static_cast<int64_t>(std::max(viewStart, start)));
+         t.pt_Count < kPleThumbnailSlots; ++i) {
+        int64_t from = 0, to = 0;
+        if (!GetObjectLoopPass(o, i, &from, &to) || from >= end || from >= viewEnd) break;
+        const double passEnd = std::min<double>(static_cast<double>(to), end);
+        PlaceStrip(o, g, static_cast<double>(from), passEnd, i == 0, passEnd >= end);
     }
 }
 

@@ -105,6 +105,9 @@ uint32_t DefaultSnapKinds(const ProjektInfo* pi, uint32_t request) {
         constexpr uint32_t gridOnly = 0x02 | 0x04 | 0x10;
         if ((request & gridOnly) == gridOnly) return kSnapGridNear | kSnapGridAlways;
     }
+    // A drag without pictures selected asks for frames as well (the
+    // filter keeps them in the frame formats only).
+    if ((request & kSnapVideoFrame) != 0) kinds |= kSnapVideoFrame;
     if (request == 6) return kinds;
     if ((request & 0x02) == 0) kinds |= kSnapRangeStart;
     if ((request & 0x20) == 0) kinds |= kSnapPlayCursor;

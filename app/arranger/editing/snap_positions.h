@@ -38,7 +38,8 @@ bool IsWithinSnapDistance(double a, double b, const ViewRect* rect);
 // it is within the snap distance); true when it moved. A grid type outside
 // 1..4 writes a trace line and leaves the position.
 bool SnapToGrid(double* position, const ProjektInfo* pi, const ViewRect* rect, double mode, uint32_t kinds);
-// The kinds a request word (exclusion bits 0x02, 0x04, 0x20) asks for.
+// The kinds a request word (exclusion bits 0x02, 0x04, 0x20; 0x40 adds
+// video frames) asks for.
 uint32_t DefaultSnapKinds(const ProjektInfo* pi, uint32_t request);
 // The kinds that apply in the rectangle (settings, storyboard, zoom).
 uint32_t FilterSnapKinds(const ProjektInfo* pi, const ViewRect* rect, uint32_t kinds);

@@ -20,6 +20,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves.h"
+#include "model/editing/object_times.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
 #include "model/undo/undo_history.h"
@@ -102,9 +103,9 @@ void ClampShiftWithin(const PlayListEntry* a, const PlayListEntry* b, int64_t co
     int64_t d = *delta;
     // A keeps at least one sample.
     d = std::max<int64_t>(d, 1 - (static_cast<int64_t>(a->ple_EndZeit) - a->ple_StartZeit));
-    // Video and audio end no later than their media.
+    // Video and audio end no later than their media (at the object's tempo).
     if (ObjectMatches(a, kMaterialVideoFile | kMaterialAudio)) {
-        const int32_t media = GetObjectMediaLength(a);
+        const int32_t media = GetObjectPhysicalEnd(a);
         if (media > 0) d = std::min<int64_t>(d, std::max<int64_t>(0, static_cast<int64_t>(media) - a->ple_EndSample));
     }
     // Nothing behind the cut is pushed past the largest position.

@@ -18,6 +18,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_moves.h"
+#include "model/editing/edit_limits.h"
 #include "model/editing/object_stretch_length_edits.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"

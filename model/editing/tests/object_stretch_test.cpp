@@ -20,6 +20,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/editing/edit_limits.h"
 #include "model/editing/object_stretch.h"
 #include "model/editing/object_stretch_frame_snap.h"
 #include "model/editing/object_stretch_length_edits.h"
@@ -603,11 +604,12 @@ TEST_F(StretchObjectTest, PlaySpeedChangesTheLengthAndKeepsTheAskedSpeed) {
     }
     EXPECT_EQ(services_.transitionUpdates, 2);
 
-    // Factor 0: the longest length (within what a float factor can express).
+    // Factor 0 asks for the longest length; audio stretches to at most
+    // double its media length (8000 samples).
     SetObjectPlaySpeed(ple, nullptr, 0.0, movie_);
-    EXPECT_NEAR(ple->ple_EndZeit, 1 << 30, 128);
+    EXPECT_EQ(ple->ple_EndZeit, 1000 + 16000);
     EXPECT_TRUE(Consistent(ple));
-    EXPECT_GT(movie_->pi_Size, 1 << 29) << "the project grew with it";
+    EXPECT_GE(movie_->pi_Size, 17000) << "the project grew with it";
 }
 
 TEST_F(StretchObjectTest, ScaledOriginalsByMode) {

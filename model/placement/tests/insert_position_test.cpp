@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "model/arrangement/object_effects.h"
+#include "model/editing/edit_limits.h"
+#include "model/editing/object_times.h"
 #include "model/editing/project_length_view_records.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
@@ -525,15 +527,25 @@ TEST_F(InsertPositionTest, StartAndMoveClampsOfSingleObjects) {
     delta = -10000;
     ClampObjectStartDelta(a, &delta);
     EXPECT_EQ(delta, 0);  // its media starts at its first sample
+    // A whole move passes neighbours freely unless it rolls with one.
     delta = -10000;
     ClampObjectMove(b, &delta);
-    EXPECT_EQ(delta, -2999);
+    EXPECT_EQ(delta, -4000);  // not before 0
     delta = 10000;
     ClampObjectMove(a, &delta);
-    EXPECT_EQ(delta, 3999);  // its end stays before its successor's end
+    EXPECT_EQ(delta, 10000);
+    b->ple_Flags4 |= PLE4_ROLL_AT_START;
+    delta = -10000;
+    ClampObjectMove(b, &delta);
+    EXPECT_EQ(delta, 0);  // it overlaps its predecessor already: no further back
+    b->ple_Flags4 = 0;
+    a->ple_Flags4 |= PLE4_ROLL_AT_END;
+    delta = 10000;
+    ClampObjectMove(a, &delta);
+    EXPECT_EQ(delta, 0);  // the same towards its successor
     delta = INT_MAX;
     ClampObjectMove(b, &delta);
-    EXPECT_EQ(delta, INT_MAX - 9000);
+    EXPECT_EQ(delta, INT_MAX - 1 - 9000);
 }
 
 }  // namespace

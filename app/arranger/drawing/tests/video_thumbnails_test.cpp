@@ -368,54 +368,102 @@ TEST_F(VideoThumbnails, AFrameTwoObjectsShowIsReadOnceAndDrawsBoth) {
 }
 
 // A movie encoded here through the media layer (frame n grey 5n, 25 frames a
-// second) opened as the program opens a file: the strip shows its frames.
-TEST_F(VideoThumbnails, RealMovieShowsItsOwnFrames) {
-    const std::string path = TempPath("grey.avi");
-    {
+// second, 2 s), opened as the program opens a file.
+class RealMovieThumbnails : public VideoThumbnails {
+protected:
+    ProjektInfo* OpenGreyMovie() {
+        const std::string path = TempPath("grey.avi");
+        if (!WriteGreyMovie(path)) return nullptr;
+        SetReaderPoolOwnerThread();
+        if (CreateFileImportController() == nullptr) return nullptr;
+        GUID readerClass = GUID_NULL;
+        if (GetFileImportController()->FindImportModule(path, &readerClass, 0) <= 0) return nullptr;
+        std::string error;
+        ProjektInfo* movie = CreateMediaFileProject(path, movie_, readerClass, -1, false, nullptr, &error);
+        EXPECT_NE(movie, nullptr) << error;
+        return movie;
+    }
+    // The arrangement goes first (its object holds the movie's samples), then the movie and its reader.
+    void CloseGreyMovie(ProjektInfo* movie) {
+        for (int v = 0; v < kProjektViewCount; ++v) FreeViewBitmaps(movie_, v);
+        DeleteProjekt(movie_);
+        movie_ = nullptr;
+        ReleaseProjectPictures(movie);
+        CloseProjekt(movie);
+        ReleaseAllReaders();
+        ReleaseFileImportController();
+    }
+    static void ExpectGrey(COLORREF c, int grey, int32_t place) {
+        EXPECT_NEAR(int(c & 0xFF), grey, 12) << place;
+        EXPECT_NEAR(int((c >> 16) & 0xFF), grey, 12) << place;
+    }
+
+private:
+    static bool WriteGreyMovie(const std::string& path) {
         plat::media::VideoWriter writer;
         plat::media::VideoWriteOptions options;
         options.container = "avi";
         options.codec = "mjpeg";
         options.width = 64;
         options.height = 36;
-        ASSERT_FALSE(writer.Open(path, options));
+        if (writer.Open(path, options)) return false;
         std::vector<uint8_t> bgra(64 * 36 * 4);
         for (int n = 0; n < 50; ++n) {
             for (size_t i = 0; i < bgra.size(); i += 4) {
                 bgra[i] = bgra[i + 1] = bgra[i + 2] = static_cast<uint8_t>(5 * n);
                 bgra[i + 3] = 255;
             }
-            ASSERT_FALSE(writer.WriteFrame(bgra.data(), 64 * 4));
+            if (writer.WriteFrame(bgra.data(), 64 * 4)) return false;
         }
-        ASSERT_FALSE(writer.Finish());
+        return !writer.Finish();
     }
-    SetReaderPoolOwnerThread();
-    ASSERT_NE(CreateFileImportController(), nullptr);
-    GUID readerClass = GUID_NULL;
-    ASSERT_GT(GetFileImportController()->FindImportModule(path, &readerClass, 0), 0);
-    std::string error;
-    ProjektInfo* movie = CreateMediaFileProject(path, movie_, readerClass, -1, false, nullptr, &error);
-    ASSERT_NE(movie, nullptr) << error;
+};
 
+TEST_F(RealMovieThumbnails, StripShowsTheMoviesOwnFrames) {
+    ProjektInfo* movie = OpenGreyMovie();
+    ASSERT_NE(movie, nullptr);
     vl::LayOutViews(movie_, tracks_, 1);
     // 2 s from 0: thumbnails at 0 (frame 0) and ending at the end, at 106 (1105 ms, frame 27).
     PlayListEntry* o = AddVideo(0, 0, 2 * kRate, movie);
     ASSERT_EQ(DrawTrack(0), 1);
     EXPECT_EQ(Places(o), (std::vector<int32_t>{0, 106}));
     ASSERT_TRUE(PumpUntil([] { return ThumbnailCounts().arrived >= 2; }));
-    for (auto [place, grey] : {std::pair{0, 0}, std::pair{106, 135}}) {
-        const COLORREF c = ThumbPixel(o, place);
-        EXPECT_NEAR(int(c & 0xFF), grey, 12) << place;
-        EXPECT_NEAR(int((c >> 16) & 0xFF), grey, 12) << place;
-    }
-    // The arrangement goes first (its object holds the movie's samples), then the movie and its reader.
-    for (int v = 0; v < kProjektViewCount; ++v) FreeViewBitmaps(movie_, v);
-    DeleteProjekt(movie_);
-    movie_ = nullptr;
-    ReleaseProjectPictures(movie);
-    CloseProjekt(movie);
-    ReleaseAllReaders();
-    ReleaseFileImportController();
+    for (auto [place, grey] : {std::pair{0, 0}, std::pair{106, 135}}) ExpectGrey(ThumbPixel(o, place), grey, place);
+    CloseGreyMovie(movie);
+}
+
+// The 2 s movie looped over 5 s: one strip per pass, each starting with the
+// movie's first frame and ending flush with its pass (500 samples a pixel,
+// passes at 0, 192 and 384 pixels; a thumbnail is 86 wide).
+TEST_F(RealMovieThumbnails, LoopedMovieStartsEveryPassWithItsFirstFrame) {
+    ProjektInfo* movie = OpenGreyMovie();
+    ASSERT_NE(movie, nullptr);
+    vl::LayOutViews(movie_, tracks_, 1);
+    PlayListEntry* o = AddVideo(0, 0, 5 * kRate, movie);
+    o->ple_Flags |= PLE_LOOP_ON;
+    o->ple_LoopStart = o->ple_OrigLoopStart = 0;
+    o->ple_LoopEnd = o->ple_OrigLoopEnd = 2 * kRate;
+    ASSERT_EQ(DrawTrack(0), 1);
+    EXPECT_EQ(Places(o), (std::vector<int32_t>{0, 106, 192, 298, 384, 394}));
+    const PleThumbnails& t = o->ple_Thumbnails;
+    EXPECT_EQ(std::vector<int64_t>(t.pt_Frame, t.pt_Frame + t.pt_Count),
+              (std::vector<int64_t>{1, 1105, 1, 1105, 1, 105}));
+    EXPECT_EQ(o->ple_Flags3 & (kThumbnailFirstAtStart | kThumbnailLastAtEnd),
+              kThumbnailFirstAtStart | kThumbnailLastAtEnd);
+    ASSERT_TRUE(PumpUntil([] { return ThumbnailCounts().arrived >= 3; }));
+    PumpFor(50);
+    // The pictures: each full pass starts black (frame 0) and ends near frame 27.
+    for (auto [place, grey] : {std::pair{0, 0}, std::pair{106, 135}, std::pair{192, 0}, std::pair{298, 135}})
+        ExpectGrey(ThumbPixel(o, place), grey, place);
+
+    // A loop shorter than two frames is one pass, as the object's drawing counts it.
+    o->ple_LoopEnd = o->ple_OrigLoopEnd = 1000;
+    const ViewRect area = Area(0, 480000);
+    ComputeThumbnailPositions(nullptr, movie_, tracks_[0], &area, 0);
+    EXPECT_EQ(Places(o).front(), 0);
+    EXPECT_EQ(Places(o).back(), 480 - 86);
+    EXPECT_LE(Places(o).size(), 4u);
+    CloseGreyMovie(movie);
 }
 
 }  // namespace video_thumbnails_test
