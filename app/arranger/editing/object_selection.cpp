@@ -17,6 +17,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/undo/undo_history.h"
+#include "platform/text/utf8.h"
 
 namespace {
 
@@ -93,11 +94,14 @@ bool ApplyToObject(SampleInfo* track, PlayListEntry* o, int32_t a, int32_t b, in
         colour = static_cast<uint32_t>(a);
         return true;
     }
-    case kOpSetName:
+    case kOpSetName: {
         if (!Selected(o) || text == nullptr) return false;
-        std::strncpy(o->ple_Name, text, sizeof o->ple_Name - 1);
-        o->ple_Name[sizeof o->ple_Name - 1] = '\0';
+        // The name field is fixed: a longer text is cut, never in a character.
+        const size_t n = plat::Utf8CutPoint(text, sizeof o->ple_Name - 1);
+        std::memcpy(o->ple_Name, text, n);
+        o->ple_Name[n] = '\0';
         return true;
+    }
     default: return false;
     }
 }

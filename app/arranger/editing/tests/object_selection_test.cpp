@@ -116,6 +116,10 @@ TEST_F(ObjectSelection, SplitIsNotRevisitedAndNamesAreCut) {
     const std::string longName(60, 'n');
     ApplyToTrackObjects(movie_, Track(0), 0, 0, kOpSetName, longName.c_str());
     EXPECT_EQ(std::string(right->ple_Name), std::string(sizeof right->ple_Name - 1, 'n'));
+    std::string accents;
+    for (int i = 0; i < 20; ++i) accents += "\xC3\xA9";  // twenty times e acute, 40 bytes
+    ApplyToTrackObjects(movie_, Track(0), 0, 0, kOpSetName, accents.c_str());
+    EXPECT_EQ(std::string(right->ple_Name), accents.substr(0, 30));  // 15 whole characters, not 31 bytes
     EXPECT_NE(std::string(o->ple_Name), std::string(right->ple_Name));
 }
 
