@@ -1,6 +1,6 @@
 #pragma once
-// Numbered ranges made from the range selection (the function keys store the
-// selection under F1 .. F10), and the copying of numbered ranges between
+// Numbered ranges made from the range selection (the function keys' commands
+// store the selection, each under its key's name), and the copying of numbered ranges between
 // projects: into a new project made from a span (shifted back to 0) and from
 // a pasted clip into a project (shifted to the paste position). User-interface
 // thread.
