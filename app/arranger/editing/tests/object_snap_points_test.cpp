@@ -62,6 +62,14 @@ TEST_F(ObjectSnapPoints, SnapPointGoesOnTheObjectAndItsPartner) {
     EXPECT_EQ(video_->ple_HotOffset, 0);
     EXPECT_EQ(audio_->ple_HotOffset, 0);
     EXPECT_EQ(movie_->pi_UndoCount, steps + 3);
+
+    // From the sound the way up: its picture takes the snap point too.
+    EXPECT_TRUE(SetSnapPoint(movie_, audio_, 30000));
+    EXPECT_EQ(GetObjectHotPointPosition(video_), 30000);
+    // An object of another group below is no partner.
+    audio_->ple_GroupNumber = 6;
+    EXPECT_TRUE(SetSnapPoint(movie_, video_, 40000));
+    EXPECT_EQ(GetObjectHotPointPosition(audio_), 30000);
 }
 
 TEST_F(ObjectSnapPoints, HotPointOnlyInsideTheObject) {
