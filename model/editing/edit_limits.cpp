@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/log/logger.h"
-#include "core/text/round_to_int.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"

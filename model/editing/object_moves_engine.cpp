@@ -10,13 +10,14 @@
 
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/track_object_index.h"
 #include "model/editing/edit_limits.h"
+#include "model/editing/object_stretch.h"
 #include "model/editing/object_stretch_length_edits.h"
-#include "model/editing/object_times.h"
 #include "model/editing/ripple.h"
 #include "model/objects/object_kinds.h"
 #include "model/objects/object_queries.h"
@@ -202,7 +203,7 @@ int32_t DragMediaOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, i
         s.ple->ple_StartSample -= applied;
         s.ple->ple_EndSample -= applied;
         // The media positions in the material's own time follow the stretched ones.
-        UpdateObjectAfterEdgeShift(s.ple, pi, kEdgeBoth);
+        RepairObjectOriginalPositions(pi, s.ple, GetPlayListEntryTempoFactor(s.ple, TSPS_RES_FLAG_TOTAL_FACTORS, pi));
         CorrectStartAndEndSample(pi, s.ple);
         s.ple->ple_Flags |= PLE_NEEDS_REDRAW;
     }

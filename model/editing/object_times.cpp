@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "core/memory/node_list.h"
-#include "core/text/round_to_int.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -273,9 +272,8 @@ void SyncSourceRange(ProjektInfo* media, const PlayListEntry* ple) {
 
 bool HasSelectedVisualObject(ProjektInfo* pi) {
     if (pi == nullptr) return false;
-    bool found = false;
-    ForEachObject(pi, [&](PlayListEntry* o) {
-        if (!found && IsSelectedObject(o) && (ObjectMaterial(o) & kVisualObjectMaterial) != 0) found = true;
-    });
-    return found;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            if (IsSelectedObject(o) && (ObjectMaterial(o) & kVisualObjectMaterial) != 0) return true;
+    return false;
 }

@@ -123,9 +123,8 @@ int32_t ClampTransitionDelta(const TransitionClampRecord* record, int32_t delta,
 int32_t ClampTransitionLength(const TransitionClampRecord* record, int32_t delta, int side);
 int32_t ClampTransitionMove(const TransitionClampRecord* record, int32_t delta);
 
-// Limits a requested move of the object's start: it keeps at least one
-// sample, stays at 0 or later, behind its predecessor's start and, unless it
-// loops, within its media.
+// Limits a requested move of the object's start: the edit limits of its
+// start edge (model/editing/edit_limits.h), and behind its predecessor's start.
 void ClampObjectStartDelta(const PlayListEntry* ple, int32_t* delta);
 // (The limit of a whole object's move, ClampObjectMove, is one of the edit
 // limits: model/editing/edit_limits.h.)

@@ -5,10 +5,8 @@
 #include <climits>
 
 #include "core/memory/node_list.h"
-#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/editing/edit_limits.h"
-#include "model/editing/object_stretch.h"
 #include "model/placement/insert_position.h"
 
 namespace {
@@ -95,22 +93,10 @@ int32_t ClampTransitionMove(const TransitionClampRecord* record, int32_t delta) 
 
 void ClampObjectStartDelta(const PlayListEntry* ple, int32_t* delta) {
     if (ple == nullptr || delta == nullptr) return;
-    const int64_t start = ple->ple_StartZeit;
-    int64_t low = -start;
-    const int64_t high = static_cast<int64_t>(ple->ple_EndZeit) - 1 - start;
-    if (const PlayListEntry* prev = PrevObject(ple)) low = std::max<int64_t>(low, prev->ple_StartZeit + 1 - start);
-    if ((ple->ple_Flags & PLE_LOOP_ON) == 0 && ple->ple_SampleInfo != nullptr) {
-        if (SFXIsActive(ple, kFxIdReverse)) {
-            // Reversed: an earlier start reaches further into the media's end.
-            const int32_t media = GetStretchMediaLength(ple);
-            if (media != INT_MAX) low = std::max<int64_t>(low, static_cast<int64_t>(ple->ple_EndSample) - media);
-        } else {
-            low = std::max<int64_t>(low, -static_cast<int64_t>(ple->ple_StartSample));
-        }
+    ClampStartEdgeDelta(ple, delta);
+    // The start stays behind its predecessor's: the track stays sorted.
+    if (const PlayListEntry* prev = PrevObject(ple)) {
+        const int64_t low = static_cast<int64_t>(prev->ple_StartZeit) + 1 - ple->ple_StartZeit;
+        if (*delta < 0 && *delta < low) *delta = Saturate(std::min<int64_t>(low, 0));
     }
-    int64_t d = *delta;
-    // An object already beyond its bounds may only move back towards them.
-    d = std::max(d, std::min<int64_t>(low, std::max<int64_t>(d, 0)));
-    d = std::min(d, high);
-    *delta = Saturate(d);
 }
