@@ -1,6 +1,7 @@
 #include "app/frame/main_frame_timers.h"
 
 #include "app/frame/main_frame_meters.h"
+#include "app/preview/transport_shuttle.h"
 #include "core/log/logger.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
@@ -20,6 +21,7 @@ TimeCodeWatch g_timeCode;
 TimeCodeWatch& MainFrameTimeCode() { return g_timeCode; }
 
 uint32_t IMainFrameTimerServices::Now() { return plat::clock::TickCount(); }
+void IMainFrameTimerServices::ShuttleTick() { ShuttleTimerTick(); }
 bool IMainFrameTimerServices::IsPlaybackRunning() { return SaverServices().IsPlaybackRunning(); }
 bool IMainFrameTimerServices::IsRecordingRunning() { return SaverServices().IsRecordingRunning(); }
 bool IMainFrameTimerServices::IsDiscMakerBusy() { return SaverServices().IsBurnerRunning(); }

@@ -37,9 +37,9 @@ class IMainFrameTimerServices {
 public:
     virtual ~IMainFrameTimerServices() = default;
     virtual uint32_t Now();
-    // The keyboard shuttle of the transport and its media preview (not built:
-    // no shuttle runs, no preview plays).
-    virtual void ShuttleTick() {}
+    // The transport's shuttle driver brought up to date while it runs, and
+    // its media preview (not built: no preview plays).
+    virtual void ShuttleTick();
     virtual void PreviewTick() {}
     // The news feed control: none yet, so its timer keeps running.
     virtual bool HasNewsFeed() { return false; }

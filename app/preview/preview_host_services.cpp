@@ -18,6 +18,19 @@ void IPreviewHostServices::PostUserInterfaceRefresh() {
 
 void IPreviewHostServices::ShowMessage(long id) { RequesterMessageBoxById(id, 0, 0); }
 
+// The play engine has no tempo factor of a whole project and no frame-range
+// playback yet: varispeed and the jog stay off.
+bool IPreviewHostServices::SetTempoFactor(ProjektInfo*, float) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "the project tempo factor (varispeed)");
+    return false;
+}
+bool IPreviewHostServices::PlayJogRange(ProjektInfo*, int32_t, int32_t) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "frame-range playback (jog)");
+    return false;
+}
+
 IPreviewHostServices& PreviewHostServices() {
     static IPreviewHostServices defaults;
     return g_installed != nullptr ? *g_installed : defaults;

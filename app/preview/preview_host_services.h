@@ -70,6 +70,15 @@ public:
                                const std::string& /*length*/, const std::string& /*projectLength*/) {}
     // A message of the string table shown to the user.
     virtual void ShowMessage(long id);
+
+    // What the shuttle driver asks of the play engine beyond starting and
+    // stopping: the project's tempo factor for varispeed (false: it cannot be
+    // read or set), playing one frame's range for the jog (false: not
+    // there), and the synthesizer objects told of a restart.
+    virtual bool ReadTempoFactor(ProjektInfo* /*pi*/, float* /*factor*/) { return false; }
+    virtual bool SetTempoFactor(ProjektInfo* pi, float factor);
+    virtual bool PlayJogRange(ProjektInfo* pi, int32_t start, int32_t end);
+    virtual void TellSynthesizers(int /*code*/) {}
 };
 
 IPreviewHostServices& PreviewHostServices();
