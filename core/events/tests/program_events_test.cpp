@@ -147,6 +147,10 @@ struct RecordingListener : IObjectListener, IProjectListener, IPlayStateListener
     void OnMarkerEvent17(ProjektInfo*, MarkerListEntry*) override { Add("marker17"); }
     void OnSettingsChanged() override { Add("settings"); }
     void OnRangeInfoChanged(void*, int v) override { Add("range=" + std::to_string(v)); }
+    void OnPlayPositionChanged(void* object, int v) override {
+        Add("position=" + std::to_string(v) + (object != nullptr ? "" : " without project"));
+    }
+    void OnPositionEvent45(void*, int v) override { Add("redraw=" + std::to_string(v)); }
     void OnVideoModeEvent(void*) override { Add("videoMode"); }
 
     std::function<void()> onStarting;
@@ -270,6 +274,24 @@ TEST_F(ProgramEventsTest, ProjectEventsNeedALoadedProjectExcept37And38) {
     BroadcastProjectEvent(Project(0), nullptr, 29, 2);
     EXPECT_EQ(log_, (Log{"TakeOverMidiData", "ApplyProjectVideoFormat", "SmartPreviewTakeProject",
                          "MixerTakeProject", "SmartPreviewTakeProject"}));
+}
+
+// The play position, the range's length and the redraw go on to the position
+// listeners with the value the broadcast was given.
+TEST_F(ProgramEventsTest, PositionEventsOfAProjectCarryTheirValue) {
+    RecordingListener a(log_, "a");
+    model_.accu.AddPositionListener(&a);
+    model_.accu.AddProjectListener(&a);
+    BroadcastProjectEvent(Project(0), nullptr, kPositionEventPlayPosition, 96000);
+    BroadcastProjectEvent(Project(0), nullptr, kPositionEventRangeChanged, 4800);
+    BroadcastProjectEvent(Project(0), nullptr, kPositionEventRedraw, 12);
+    BroadcastProjectEvent(Project(3), nullptr, kPositionEventPlayPosition, 1);  // not loaded: nothing
+    EXPECT_EQ(log_, (Log{"a:position=96000", "a:range=4800", "a:redraw=12"}));
+    log_.clear();
+    EnableProgramBroadcasts(false);
+    BroadcastProjectEvent(Project(0), nullptr, kPositionEventPlayPosition, 5);
+    EnableProgramBroadcasts(true);
+    EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(ProgramEventsTest, ObjectEvents) {
