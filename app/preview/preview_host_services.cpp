@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/preview/play_position_windows.h"
 #include "core/dialogs/requester_message_box.h"
 #include "core/log/absent_note.h"
 
@@ -17,6 +18,7 @@ void IPreviewHostServices::PostUserInterfaceRefresh() {
 }
 
 void IPreviewHostServices::ShowMessage(long id) { RequesterMessageBoxById(id, 0, 0); }
+void IPreviewHostServices::UpdatePlayPositionWindows() { UpdatePlayPositionDependentWindows(); }
 
 // The play engine has no tempo factor of a whole project and no frame-range
 // playback yet: varispeed and the jog stay off.

@@ -59,12 +59,12 @@ public:
     // The windows that follow the play position: the DV output, the video
     // style wizard (the position as "hh:mm:ss:ff"), the video preview of a
     // virtual project at its play cursor, and the play-position dependent
-    // windows' command updates.
+    // windows' command updates (by default the program's set of them).
     virtual void TellDvOutput(ProjektInfo* /*pi*/, int32_t /*position*/) {}
     virtual bool StyleWizardShown() { return false; }
     virtual void TellStyleWizard(const std::string& /*text*/) {}
     virtual void RefreshVideoPreview(ProjektInfo* /*pi*/) {}
-    virtual void UpdatePlayPositionWindows() {}
+    virtual void UpdatePlayPositionWindows();
     // The registered range information displays.
     virtual void ShowRangeInfo(ProjektInfo* /*pi*/, const std::string& /*in*/, const std::string& /*out*/,
                                const std::string& /*length*/, const std::string& /*projectLength*/) {}
