@@ -478,6 +478,13 @@ void ShuttleTimerTick() {
     if (driver.IsActive() && !driver.IsBusy()) driver.Update();
 }
 
+void ResetTransportShuttle() {
+    CTransportShuttleButtons& driver = TransportShuttleButtons();
+    if (driver.IsBusy()) return;
+    driver.ReleaseButtonMode();
+    if (driver.IsActive()) driver.Stop();
+}
+
 // --- speeds -------------------------------------------------------------------------------
 
 double QuantiseShuttleSpeed(double speed) {

@@ -166,6 +166,9 @@ CTransportShuttleButtons& TransportShuttleButtons();
 
 // The main frame's timers: the driver brought up to date while it runs.
 void ShuttleTimerTick();
+// Ends any shuttle movement and its button mode (a playback the transport
+// starts or stops takes over); nothing while the driver changes its own mode.
+void ResetTransportShuttle();
 
 // Speeds on the shuttle's scale, nearest step: 0.01 below 0.1, 0.1 below
 // 0.5, 0.25 below 2, 0.5 below 5, whole numbers from 5; the sign stays.

@@ -254,6 +254,28 @@ TEST_F(ShuttleTest, FineAndPlainVariantsScrubAtAnEighth) {
     EXPECT_FALSE(IsPlaying(nullptr, 0));
 }
 
+TEST_F(ShuttleTest, PlayOrStopWhileScrubbingEndsTheShuttleWhereItGot) {
+    ProjektInfo* pi = ShownAt(48000);
+    SetProjectPlayMode(pi, 5);
+    CTransportShuttleButtons& driver = TransportShuttleButtons();
+    RewindShuttle(false, false);
+    Tick(200);
+    const int32_t reached = GetPlayCursorPosition(pi);
+    EXPECT_LT(reached, 48000);
+    TogglePlayback(pi);
+    EXPECT_FALSE(driver.IsActive());
+    EXPECT_EQ(driver.ButtonMode(), kShuttleButtonNone);
+    ASSERT_TRUE(IsPlaying(pi, 0));
+    EXPECT_EQ(PlayUnits()[0].pu_StartParam, reached);
+    StopPlaybackNow(0);
+
+    FastForwardShuttle(true, true);
+    ASSERT_TRUE(driver.IsActive());
+    StopPreview(pi);
+    EXPECT_FALSE(driver.IsActive());
+    EXPECT_EQ(driver.ButtonMode(), kShuttleButtonNone);
+}
+
 TEST_F(ShuttleTest, WithoutAProjectNothingStartsAndNoSpeedIsShown) {
     FastForwardShuttle(false, false);
     RewindShuttle(true, true);
