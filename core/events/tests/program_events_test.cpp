@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -397,6 +399,35 @@ TEST_F(ProgramEventsTest, ListenersMayRegisterAndUnregisterDuringABroadcast) {
     c.onStopped = [&] { removeOthers(&c); };
     BroadcastPlayState(nullptr, kPlayStateStopped);
     EXPECT_EQ(count("a:stopped") + count("b:stopped") + count("c:stopped"), 1);
+}
+
+// More listeners than a walk copies onto the stack: the same rules hold. The
+// first one called takes every other one out of the set and frees it; none
+// of those is called afterwards (AddressSanitizer would see it).
+TEST_F(ProgramEventsTest, ALargeSetIsWalkedWithTheSameRules) {
+    CGeneralProgramListenerAccu& accu = model_.accu;
+    struct Freer : IPositionListener {
+        void OnRangeInfoChanged(void*, int) override { run(this); }
+        std::function<void(Freer*)> run;
+    };
+    std::vector<std::unique_ptr<Freer>> listeners;
+    int calls = 0;
+    for (int i = 0; i < 40; ++i) {
+        listeners.push_back(std::make_unique<Freer>());
+        listeners.back()->run = [&](Freer* self) {
+            ++calls;
+            for (auto& l : listeners) {
+                if (l.get() == self) continue;
+                accu.RemovePositionListener(l.get());
+                l.reset();
+            }
+        };
+        accu.AddPositionListener(listeners.back().get());
+    }
+    accu.BroadcastPositionEvent(44, nullptr, 1);
+    EXPECT_EQ(calls, 1);
+    accu.BroadcastPositionEvent(44, nullptr, 2);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(ProgramEventsWithoutModel, NothingIsLoadedAndNoListenerIsCalled) {
