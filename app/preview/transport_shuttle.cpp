@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <set>
 #include <vector>
 
 #include "app/preview/preview_host_services.h"
@@ -20,6 +21,7 @@
 #include "model/records/sample_memory_playback.h"
 #include "model/timecode/time_units.h"
 #include "platform/base/clock.h"
+#include "platform/desktop/painting.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/keyboard_repeat.h"
 #include "platform/ui/message_queue.h"
@@ -572,8 +574,37 @@ bool DrainKeysForStop() {
     return false;
 }
 
+namespace {
+
+std::set<HWND>& ShuttleControls() {
+    static std::set<HWND> controls;
+    return controls;
+}
+
+// The wheel's point is on the screen; the control right under it takes it.
+bool RouteWheelToShuttleControl(const MSG& msg) {
+    auto& controls = ShuttleControls();
+    if (controls.empty()) return false;
+    const HWND under = ::WindowFromPoint(POINT{GET_X_LPARAM(msg.lParam), GET_Y_LPARAM(msg.lParam)});
+    const auto it = controls.find(under);
+    if (it == controls.end()) return false;
+    if (!::IsWindow(under)) {
+        controls.erase(it);
+        return false;
+    }
+    return ::SendMessage(under, WM_MOUSEWHEEL, msg.wParam, msg.lParam) != 0;
+}
+
+}  // namespace
+
+void AddShuttleControlWindow(HWND window) {
+    if (window != nullptr) ShuttleControls().insert(window);
+}
+void RemoveShuttleControlWindow(HWND window) { ShuttleControls().erase(window); }
+
 bool TransportPreTranslateMessage(const MSG* msg) {
     if (msg == nullptr) return false;
+    if (msg->message == WM_MOUSEWHEEL) return RouteWheelToShuttleControl(*msg);
     CTransportShuttleButtons& driver = TransportShuttleButtons();
     if (driver.IsActive()) {
         if (IsKeyboardMessage(msg->message) && (driver.ButtonMode() == kShuttleButtonLeftKey ||

@@ -199,3 +199,7 @@ bool DrainKeysForStop();
 // the keys held while the arrows run, the wheel over a shuttle control.
 // True when the message was taken.
 bool TransportPreTranslateMessage(const MSG* msg);
+// The shuttle and jog controls: the wheel over one of them goes to it (and
+// turns it without taking the focus). A destroyed window is forgotten.
+void AddShuttleControlWindow(HWND window);
+void RemoveShuttleControlWindow(HWND window);

@@ -16,6 +16,7 @@
 #include "engine/audio/play/play_transport.h"
 #include "model/markers/play_cursor.h"
 #include "model/timecode/time_units.h"
+#include "platform/afx/wnd.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
 
@@ -340,6 +341,40 @@ TEST_F(ShuttleTest, TheArrangementsArrowsStayWithItsViews) {
     left.wParam = VK_LEFT;
     EXPECT_FALSE(TransportPreTranslateMessage(&left));
     EXPECT_FALSE(TransportShuttleButtons().IsActive());
+}
+
+// A shuttle control as the wheel finds it: it takes the wheel and answers 1.
+class WheelControl : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_MOUSEWHEEL) {
+            ++wheels;
+            return 1;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int wheels = 0;
+};
+
+TEST_F(ShuttleTest, TheWheelGoesToTheShuttleControlUnderThePointerOnly) {
+    WheelControl control;
+    ASSERT_TRUE(control.CreateEx(0, nullptr, "jog", WS_POPUP | WS_VISIBLE, 100, 100, 200, 50, nullptr, nullptr));
+    MSG wheel{};
+    wheel.message = WM_MOUSEWHEEL;
+    wheel.wParam = static_cast<WPARAM>(120) << 16;
+    wheel.lParam = MAKELPARAM(150, 120);
+    EXPECT_FALSE(TransportPreTranslateMessage(&wheel));  // not a shuttle control
+    EXPECT_EQ(control.wheels, 0);
+    AddShuttleControlWindow(control.m_hWnd);
+    EXPECT_TRUE(TransportPreTranslateMessage(&wheel));
+    EXPECT_EQ(control.wheels, 1);
+    MSG beside = wheel;
+    beside.lParam = MAKELPARAM(20, 20);
+    EXPECT_FALSE(TransportPreTranslateMessage(&beside));
+    const HWND gone = control.m_hWnd;
+    control.DestroyWindow();
+    EXPECT_FALSE(TransportPreTranslateMessage(&wheel));
+    RemoveShuttleControlWindow(gone);
 }
 
 TEST_F(ShuttleTest, VarispeedAboveFourFallsBackToTheHeldShuttleWithTheTempoRestored) {
