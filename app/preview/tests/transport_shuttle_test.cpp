@@ -377,6 +377,28 @@ TEST_F(ShuttleTest, TheWheelGoesToTheShuttleControlUnderThePointerOnly) {
     RemoveShuttleControlWindow(gone);
 }
 
+// Holding a running playback starts from where the sound is, not from where
+// the playback began.
+TEST_F(ShuttleTest, HoldingARunningPlaybackStartsWhereTheSoundIs) {
+    ProjektInfo* pi = Shown();
+    SetProjectPlayMode(pi, 5);  // the whole project
+    CTransportShuttleButtons& driver = TransportShuttleButtons();
+    ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
+    Run(500);
+    const int32_t heard = GetAudiblePlayPosition();
+    ASSERT_GT(heard, 48 * 300);
+    ASSERT_TRUE(driver.Start(0, 0));
+    EXPECT_EQ(driver.Mode(), kShuttleHold);
+    EXPECT_FALSE(IsPlaying(nullptr, 0));
+    EXPECT_NEAR(driver.GetPosition(), heard, 4096);
+    // Speed 0: the play cursor stays there.
+    driver.SetSpeed(0.0);
+    Tick(100);
+    EXPECT_NEAR(GetPlayCursorPosition(pi), heard, 4096);
+    driver.Stop();
+    StopPlaybackNow(0);
+}
+
 TEST_F(ShuttleTest, VarispeedAboveFourFallsBackToTheHeldShuttleWithTheTempoRestored) {
     TempoHost tempo;
     SetPreviewHostServices(&tempo);
