@@ -84,7 +84,12 @@ protected:
         plat::clock::UseVirtual(true);
         plat::clock::Advance(1000);
         plat::ui::ResetKeyState();
-        root_ = std::string(std::getenv("XDG_CONFIG_HOME")) + "/../playposition" + std::to_string(getpid());
+        // Settings of their own: the built-in shortcuts (J, K and L among them), not
+        // a table another test of this process stored.
+        const std::string config = std::getenv("XDG_CONFIG_HOME");
+        fs::remove_all(config);
+        fs::create_directories(config);
+        root_ = config + "/../playposition" + std::to_string(getpid());
         fs::create_directories(root_);
         wave_ = root_ + "/tone.wav";
         WriteTone(wave_);
