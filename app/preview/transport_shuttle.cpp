@@ -552,12 +552,24 @@ void StopKeyboardShuttle() {
     AppServices().SetMainFrameHintText(" ");
 }
 
+namespace {
+
+// The K key (its key messages and the character 'K'), and the character 'k'.
+// The key code of 'k' is the keypad's plus key, which is no stop key.
+bool IsStopKey(const MSG& msg) {
+    if (msg.wParam == 'K') return true;
+    const bool character = msg.message == WM_CHAR || msg.message == WM_SYSCHAR || msg.message == WM_DEADCHAR;
+    return character && msg.wParam == 'k';
+}
+
+}  // namespace
+
 bool DrainKeysForStop() {
     std::vector<MSG> kept;
     MSG msg{};
     bool stop = false;
     while (::PeekMessage(&msg, nullptr, WM_KEYDOWN, kLastKeyMessage, PM_REMOVE)) {
-        if (msg.wParam == 0x4B || msg.wParam == 0x6B) {
+        if (IsStopKey(msg)) {
             if (!stop) StopKeyboardShuttle();
             stop = true;
             continue;

@@ -191,8 +191,8 @@ KeyboardShuttleStep NextKeyboardShuttleSpeed(double v, bool forward, bool fine);
 void FastForwardShuttle(bool fine, bool plain);
 void RewindShuttle(bool fine, bool plain);
 void StopKeyboardShuttle();
-// Takes the waiting keyboard messages out of the queue; a K (0x4B) or k
-// (0x6B) among them stops the keyboard shuttle and the rest are dropped;
+// Takes the waiting keyboard messages out of the queue; a K key or a typed
+// k among them stops the keyboard shuttle and the rest are dropped;
 // without one they are posted again in their order. True when a stop key was met.
 bool DrainKeysForStop();
 // Offered every message before dispatch: the arrow keys of a file preview,

@@ -231,14 +231,26 @@ TEST_F(ShuttleTest, KStopsTheShuttleOrAPlaybackAndAWaitingKEndsASlowDown) {
     ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
     EXPECT_EQ(msg.wParam, static_cast<WPARAM>('L'));
 
+    // A typed k stops too; the keypad's plus key (whose code is that of 'k') does not.
+    RewindShuttle(false, false);
+    ::PostThreadMessage(plat::ui::CurrentThreadId(), WM_KEYDOWN, 0x6B, 0);
+    FastForwardShuttle(false, false);
+    EXPECT_TRUE(driver.IsActive());
+    Drain();
+    RewindShuttle(false, false);
+    ::PostThreadMessage(plat::ui::CurrentThreadId(), WM_CHAR, 'k', 0);
+    FastForwardShuttle(false, false);
+    EXPECT_FALSE(driver.IsActive());
+    Drain();
+
     // A stop during a mode change is ignored.
+    RewindShuttle(false, false);
     driver.SetBusy(true);
     StopKeyboardShuttle();
     EXPECT_TRUE(driver.IsActive());
     driver.SetBusy(false);
     StopKeyboardShuttle();
     EXPECT_FALSE(driver.IsActive());
-    EXPECT_EQ(pi, pi);
 }
 
 TEST_F(ShuttleTest, FineAndPlainVariantsScrubAtAnEighth) {
