@@ -86,6 +86,8 @@ int TogglePlayback(ProjektInfo* pi) {
             TraceLine("TRANSPORT %s cannot play (nothing to play or no output)\n", pi->pi_FileName);
     } else if (s == PREVIEW_STATE_ARRANGER_PLAYBACK || s == PREVIEW_STATE_PREVIEW_MONITOR_RUNNING) {
         if (host.SendRemoteStop(pi)) return 1;
+        // A shuttle playing at normal speed ends with the playback.
+        ResetTransportShuttle();
         ProjektInfo* playing = GetPlayingProject();
         const int32_t heard = GetAudiblePlayPosition();
         if (StopPlaybackForEdit(nullptr, 0) && playing != nullptr) {

@@ -162,7 +162,8 @@ void CTransportShuttleHandling::UpdateBase() {
         case kShuttleSpeedPlay: {
             const int32_t at = RoundPosition(position);
             SetPlayCursorKeepingRange(pi, at);
-            NotifyPlayPositionChanged(pi, at, false);
+            if (at != lastShuttleFrame_) NotifyPlayPositionChanged(pi, at, false);
+            lastShuttleFrame_ = at;
             break;
         }
         case kShuttleHold: {

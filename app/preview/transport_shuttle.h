@@ -120,7 +120,7 @@ protected:
     ProjektInfo* project_ = nullptr;
     bool targetIsPreview_ = false;
     bool stopAtEnds_ = false;
-    int32_t lastShuttleFrame_ = -1;
+    int32_t lastShuttleFrame_ = -1;  // the position applied last (told to the followers)
     float savedTempo_ = 1.0f;
     bool tempoKnown_ = false;
     int32_t rangeStart_ = 0;

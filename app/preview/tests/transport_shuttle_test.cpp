@@ -271,6 +271,16 @@ TEST_F(ShuttleTest, PlayOrStopWhileScrubbingEndsTheShuttleWhereItGot) {
     ProjektInfo* pi = ShownAt(48000);
     SetProjectPlayMode(pi, 5);
     CTransportShuttleButtons& driver = TransportShuttleButtons();
+    // L plays at normal speed; Space stops that playback and the shuttle with it.
+    FastForwardShuttle(false, false);
+    ASSERT_TRUE(IsPlaying(pi, 0));
+    Tick(100);
+    TogglePlayback(pi);
+    EXPECT_FALSE(IsPlaying(nullptr, 0));
+    EXPECT_FALSE(driver.IsActive());
+    EXPECT_GT(GetPlayCursorPosition(pi), 48000);
+    SetPlayCursorPosition(pi, 48000, 0, 0);
+
     RewindShuttle(false, false);
     Tick(200);
     const int32_t reached = GetPlayCursorPosition(pi);
