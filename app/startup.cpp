@@ -26,6 +26,8 @@
 #include "app/dialogs/shortcuts/shortcut_frame_stand_in.h"
 #include "app/frame/current_project.h"
 #include "app/frame/preview_host.h"
+#include "app/preview/play_position_display.h"
+#include "app/preview/transport_shuttle.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_services.h"
 #include "app/frame/screen_modes.h"
@@ -728,6 +730,12 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallMainFrameServices, &UninstallMainFrameServices);
     // The preview's refresh requests go to the main frame; its pre-listening to the program's player.
     wiring.Step(&InstallPreviewHost, &UninstallPreviewHost);
+    // While a project plays, the position heard reaches the views' play cursor, the time displays and its followers.
+    wiring.Step(&InstallPlayPositionDisplay, [] {
+        // A running shuttle stops while the play engine is still there.
+        ResetTransportShuttle();
+        UninstallPlayPositionDisplay();
+    });
     // The arranger's views answer the model's questions about views and
     // object rectangles (after the model's index, which would reset them).
     wiring.Step(&InstallArrangerServices, &UninstallArrangerServices);

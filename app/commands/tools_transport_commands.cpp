@@ -16,6 +16,7 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/screen_modes.h"
+#include "app/preview/transport_shuttle.h"
 #include "app/views/view_modes.h"
 #include "app/views/view_project_ops.h"
 #include "app/views/view_services.h"
@@ -55,7 +56,6 @@ constexpr size_t kWebAddressLimit = 1023;
 constexpr int32_t kMeasuredFrames = 1000;
 constexpr int32_t kMeasuredFrameStep = 1764;
 constexpr uint32_t kMeasuredRealTimeMs = 40000;
-constexpr WPARAM kStopKey = 'K';
 // The start marker's steps: one video frame, one pixel of the current view.
 constexpr int kFrameStepUnit = 2;
 constexpr int kPixelStepUnit = 6;
@@ -65,43 +65,8 @@ constexpr uint32_t kStartStepOptions = 10;
 constexpr int kExplorerDocumentCommand = 16;
 constexpr uint32_t kSettingsPageOfDocument = 0x4000000;
 
-void ShowShuttleSpeed(double speed) {
-    char text[96];
-    std::snprintf(text, sizeof text, LoadMessageText(kStringShuttleSpeed).c_str(), speed);
-    AppServices().SetMainFrameHintText(text);
-}
-
-void EndShuttle(ProjektInfo* pi) {
-    ShuttleState& state = TransportShuttle();
-    ToolsTransportServices().EndShuttlePlayback(pi);
-    state.shuttling = false;
-    state.speed = 0.0;
-    AppServices().SetMainFrameHintText("");
-}
-
 void StopArrangerPlayback(ProjektInfo* pi) {
     if (IsPlaying(pi, 0)) ProjectViewServices().StopPlaybackForEdit(pi, 0);
-}
-
-void Shuttle(ProjektInfo* pi, bool forward, bool slow, bool keep) {
-    ShuttleState& state = TransportShuttle();
-    const double start = (forward ? 1.0 : -1.0) * (slow ? kSlowShuttleSpeed : 1.0);
-    double speed = start;
-    if (state.shuttling) {
-        const ShuttleStep step = NextShuttleSpeed(state.speed, forward, slow);
-        if (step.halved && TakeWaitingStopKey()) {
-            EndShuttle(pi);
-            return;
-        }
-        speed = step.speed;
-    } else {
-        StopArrangerPlayback(pi);
-        if (!ToolsTransportServices().StartShuttlePlayback(pi, keep)) return;  // no shuttle playback here
-        state.shuttling = true;
-    }
-    state.speed = speed;
-    ToolsTransportServices().SetShuttleSpeed(pi, speed);
-    ShowShuttleSpeed(speed);
 }
 
 std::map<UINT, OnlineExportEntry>& OnlineEntries() {
@@ -170,59 +135,6 @@ void RunAssistant(ProjektInfo* pi, bool soundtrack) {
 }
 
 }  // namespace
-
-// --- shuttle ----------------------------------------------------------------
-
-ShuttleState& TransportShuttle() {
-    static ShuttleState state;
-    return state;
-}
-
-ShuttleStep NextShuttleSpeed(double speed, bool forward, bool slow) {
-    // The reverse direction is the mirror image of the forward one.
-    const double sign = forward ? 1.0 : -1.0;
-    const double v = speed * sign;
-    const double start = slow ? kSlowShuttleSpeed : 1.0;
-    if (v > 0.0) {
-        const double doubled = 2.0 * v;
-        if (v >= 1.0) return {sign * (doubled > kMaxShuttleSpeed ? kMaxShuttleSpeed : doubled), false};
-        return {sign * (doubled >= 1.0 ? 1.0 : doubled), false};
-    }
-    if (v < -start) return {speed * 0.5, true};
-    return {sign * start, false};
-}
-
-void ShuttleForward(ProjektInfo* pi, bool slow, bool keep) { Shuttle(pi, true, slow, keep); }
-void ShuttleReverse(ProjektInfo* pi, bool slow, bool keep) { Shuttle(pi, false, slow, keep); }
-
-void ShuttleStop(ProjektInfo* pi) {
-    if (!TransportShuttle().shuttling) {
-        StopArrangerPlayback(pi);
-        return;
-    }
-    if (ToolsTransportServices().IsShuttleStopLocked()) return;
-    EndShuttle(pi);
-}
-
-bool TakeWaitingStopKey() {
-    // The key messages are taken out to look at them; without a K they go
-    // back to the queue in their order.
-    std::vector<MSG> keys;
-    MSG msg{};
-    bool stop = false;
-    while (::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
-        if (msg.message == WM_KEYDOWN && msg.wParam == kStopKey) stop = true;
-        keys.push_back(msg);
-    }
-    if (stop) return true;
-    for (const MSG& key : keys) {
-        if (key.hwnd != nullptr)
-            ::PostMessage(key.hwnd, key.message, key.wParam, key.lParam);
-        else
-            ::PostThreadMessage(plat::ui::CurrentThreadId(), key.message, key.wParam, key.lParam);
-    }
-    return false;
-}
 
 // --- online export entries --------------------------------------------------
 
@@ -308,17 +220,17 @@ std::string RenderMeasurementText(const RenderMeasurement& m) {
 // --- the rows' handlers -----------------------------------------------------
 
 void ShuttleCommand(DocumentCommandContext& context) {
-    ProjektInfo* pi = context.project;
+    // The driver works on the project the preview state points it at.
     switch (context.id) {
-        case 36778: ShuttleForward(pi, false, false); break;
-        case 36779: ShuttleForward(pi, true, false); break;
-        case 36780: ShuttleReverse(pi, false, false); break;
-        case 36781: ShuttleReverse(pi, true, false); break;
-        case 36782: ShuttleStop(pi); break;
-        case 36810: ShuttleReverse(pi, false, true); break;
-        case 36811: ShuttleForward(pi, false, true); break;
-        case 36812: ShuttleReverse(pi, true, true); break;
-        case 36813: ShuttleForward(pi, true, true); break;
+        case 36778: FastForwardShuttle(false, false); break;
+        case 36779: FastForwardShuttle(true, false); break;
+        case 36780: RewindShuttle(false, false); break;
+        case 36781: RewindShuttle(true, false); break;
+        case 36782: StopKeyboardShuttle(); break;
+        case 36810: RewindShuttle(false, true); break;
+        case 36811: FastForwardShuttle(false, true); break;
+        case 36812: RewindShuttle(true, true); break;
+        case 36813: FastForwardShuttle(true, true); break;
         default: break;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
 // The document's tool, assistant and transport commands: the J, K and L
-// shuttle of the transport, the soundtrack and arrangement assistants, the
+// keys handed to the transport's shuttle driver, the soundtrack and arrangement assistants, the
 // tool dialogs, a track added at the bottom, the switch between the shown
 // movies, splitting a movie onto CDs, the online export entries of the main
 // window (web links open only as http and https addresses), the configured
@@ -17,9 +17,6 @@ struct ProjektInfo;
 
 // A movie holds at most this many tracks; Add track does nothing beyond.
 inline constexpr int32_t kMaxMovieTracks = 99;
-// The shuttle's fastest speed, forwards and backwards.
-inline constexpr double kMaxShuttleSpeed = 128.0;
-inline constexpr double kSlowShuttleSpeed = 0.125;
 
 // The online export entries: ids 7426..7446, the service type of a web link.
 inline constexpr UINT kFirstOnlineExportCommand = 7426;
@@ -27,7 +24,6 @@ inline constexpr UINT kLastOnlineExportCommand = 7446;
 inline constexpr int kOnlineServiceWebLink = 6;
 
 // Strings of the commands.
-inline constexpr long kStringShuttleSpeed = 5278;
 inline constexpr long kStringNoTrackForDynamicEffects = 5560;
 inline constexpr long kStringLinkFailed = 7173;
 inline constexpr long kStringDynamicEffectsCaption = 1900;
@@ -37,33 +33,6 @@ inline constexpr long kStringOverwriteQuestion = 1642;
 inline constexpr long kStringOverwrite = 1643;
 // The working folder of exports.
 inline constexpr int kExportFolderKind = 7;
-
-// --- shuttle ----------------------------------------------------------------
-
-// The transport's shuttle: running or not, and its speed (negative: reverse).
-struct ShuttleState {
-    bool shuttling = false;
-    double speed = 0.0;
-};
-ShuttleState& TransportShuttle();
-
-// The speed an L (forward) or J (reverse) press gives while shuttling at
-// `speed`; `halved` when the press only slowed down the opposite direction
-// (a waiting K then stops the shuttle).
-struct ShuttleStep {
-    double speed;
-    bool halved;
-};
-ShuttleStep NextShuttleSpeed(double speed, bool forward, bool slow);
-
-// The transport commands: L (forward), J (reverse), K (stop). Keep starts in
-// the variant that continues the previous playback. The status line shows the speed.
-void ShuttleForward(ProjektInfo* pi, bool slow, bool keep);
-void ShuttleReverse(ProjektInfo* pi, bool slow, bool keep);
-void ShuttleStop(ProjektInfo* pi);
-// True when a K key press waits in the thread's queue; the waiting key
-// messages are then dropped. Without a K they stay and are handled normally.
-bool TakeWaitingStopKey();
 
 // --- online export entries --------------------------------------------------
 

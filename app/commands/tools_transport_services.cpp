@@ -15,7 +15,6 @@
 namespace {
 
 constexpr size_t kInstallTextLimit = 2047;
-std::atomic<bool> g_shuttleNoted{false};
 std::atomic<bool> g_assistantsNoted{false};
 std::atomic<bool> g_trackEffectsNoted{false};
 std::atomic<bool> g_uploadsNoted{false};
@@ -26,13 +25,6 @@ IToolsTransportServices g_defaults;
 std::atomic<IToolsTransportServices*> g_installed{nullptr};
 
 }  // namespace
-
-bool IToolsTransportServices::StartShuttlePlayback(ProjektInfo*, bool) {
-    NoteAbsentOnce(g_shuttleNoted, "Transport shuttle", "StartShuttlePlayback");
-    return false;
-}
-void IToolsTransportServices::SetShuttleSpeed(ProjektInfo*, double) {}
-void IToolsTransportServices::EndShuttlePlayback(ProjektInfo*) {}
 
 bool IToolsTransportServices::RunSoundtrackAssistant(ProjektInfo*) {
     NoteAbsentOnce(g_assistantsNoted, "Assistants", "RunSoundtrackAssistant");

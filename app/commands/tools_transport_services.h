@@ -1,9 +1,8 @@
 #pragma once
 // What the document's tool, assistant and transport commands ask of parts
-// that are not built yet: the transport's shuttle playback, the soundtrack
-// and arrangement assistants, a track's dynamic effects dialog, the online
-// uploads, the frame render the measurement times, and the launcher that
-// opens links. Each default is honest: it opens and changes nothing, logs
+// that are not built yet: the soundtrack and arrangement assistants, a
+// track's dynamic effects dialog, the online uploads, the frame render the
+// measurement times, and the launcher that opens links. Each default is honest: it opens and changes nothing, logs
 // once, and answers false; the launcher's default hands an argv to xdg-open
 // (never a shell). Tests and the program install their own.
 
@@ -25,15 +24,6 @@ struct OnlineExportEntry {
 class IToolsTransportServices {
 public:
     virtual ~IToolsTransportServices() = default;
-
-    // The transport's shuttle playback: started (keep: in the variant that
-    // continues the previous playback, else the plain shuttle mode), its
-    // speed (negative plays backwards), its end. False: no shuttle playback.
-    virtual bool StartShuttlePlayback(ProjektInfo* pi, bool keep);
-    virtual void SetShuttleSpeed(ProjektInfo* pi, double speed);
-    virtual void EndShuttlePlayback(ProjektInfo* pi);
-    // A lock that keeps the shuttle running through a stop key.
-    virtual bool IsShuttleStopLocked() { return false; }
 
     // The assistants; true when the assistant ran.
     virtual bool RunSoundtrackAssistant(ProjektInfo* pi);

@@ -1,6 +1,8 @@
 #include "app/frame/main_frame_timers.h"
 
 #include "app/frame/main_frame_meters.h"
+#include "app/preview/play_position_display.h"
+#include "app/preview/transport_shuttle.h"
 #include "core/log/logger.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
@@ -20,10 +22,15 @@ TimeCodeWatch g_timeCode;
 TimeCodeWatch& MainFrameTimeCode() { return g_timeCode; }
 
 uint32_t IMainFrameTimerServices::Now() { return plat::clock::TickCount(); }
+void IMainFrameTimerServices::ShuttleTick() { ShuttleTimerTick(); }
 bool IMainFrameTimerServices::IsPlaybackRunning() { return SaverServices().IsPlaybackRunning(); }
 bool IMainFrameTimerServices::IsRecordingRunning() { return SaverServices().IsRecordingRunning(); }
 bool IMainFrameTimerServices::IsDiscMakerBusy() { return SaverServices().IsBurnerRunning(); }
-void IMainFrameTimerServices::FollowPlayPosition() { PrepCacheFrame(&PlayUnits()[0]); }
+void IMainFrameTimerServices::FollowPlayPosition() {
+    PrepCacheFrame(&PlayUnits()[0]);
+    FollowPlayingPosition();
+}
+void IMainFrameTimerServices::FollowStoppedPlayback() { ShowStoppedPosition(); }
 void IMainFrameTimerServices::FollowMasterMeters(bool playing) { ::FollowMasterMeters(playing); }
 void IMainFrameTimerServices::StopTimeCodeSync() {
     TraceLine("Main frame: the time-code synchronisation is not available to stop\n");
@@ -63,7 +70,10 @@ bool RunMainFrameTimer(UINT id, HWND frame, IMainFrameTimerServices& services) {
     const uint32_t now = services.Now();
     const bool playing = services.IsPlaybackRunning();
     const bool recording = services.IsRecordingRunning();
-    if (playing) services.FollowPlayPosition();
+    if (playing)
+        services.FollowPlayPosition();
+    else
+        services.FollowStoppedPlayback();
     services.FollowMasterMeters(playing);
     if (services.RangeViewActionPending()) services.RunRangeViewAction();
     const bool autosave = WatchTimeCode(MainFrameTimeCode(), now, playing || recording, services);

@@ -37,9 +37,9 @@ class IMainFrameTimerServices {
 public:
     virtual ~IMainFrameTimerServices() = default;
     virtual uint32_t Now();
-    // The keyboard shuttle of the transport and its media preview (not built:
-    // no shuttle runs, no preview plays).
-    virtual void ShuttleTick() {}
+    // The transport's shuttle driver brought up to date while it runs, and
+    // its media preview (not built: no preview plays).
+    virtual void ShuttleTick();
     virtual void PreviewTick() {}
     // The news feed control: none yet, so its timer keeps running.
     virtual bool HasNewsFeed() { return false; }
@@ -47,8 +47,11 @@ public:
     virtual bool IsPlaybackRunning();
     virtual bool IsRecordingRunning();
     virtual bool IsDiscMakerBusy();
-    // The play position's follow-up: frame cache and smart preview of the playing unit.
+    // The play position's follow-up: frame cache and smart preview of the
+    // playing unit, and the position heard published.
     virtual void FollowPlayPosition();
+    // After a playback stopped: its last position put back to the play cursor and published.
+    virtual void FollowStoppedPlayback();
     // The master level meters on every heartbeat, playing or not (FollowMasterMeters).
     virtual void FollowMasterMeters(bool playing);
     // The range view's pending mouse action (no range view yet: none pending).

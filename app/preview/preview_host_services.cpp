@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "app/preview/play_position_windows.h"
 #include "core/dialogs/requester_message_box.h"
 #include "core/log/absent_note.h"
 
@@ -17,6 +18,20 @@ void IPreviewHostServices::PostUserInterfaceRefresh() {
 }
 
 void IPreviewHostServices::ShowMessage(long id) { RequesterMessageBoxById(id, 0, 0); }
+void IPreviewHostServices::UpdatePlayPositionWindows() { UpdatePlayPositionDependentWindows(); }
+
+// The play engine has no tempo factor of a whole project and no frame-range
+// playback yet: varispeed and the jog stay off.
+bool IPreviewHostServices::SetTempoFactor(ProjektInfo*, float) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "the project tempo factor (varispeed)");
+    return false;
+}
+bool IPreviewHostServices::PlayJogRange(ProjektInfo*, int32_t, int32_t) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "frame-range playback (jog)");
+    return false;
+}
 
 IPreviewHostServices& PreviewHostServices() {
     static IPreviewHostServices defaults;

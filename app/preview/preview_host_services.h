@@ -59,17 +59,26 @@ public:
     // The windows that follow the play position: the DV output, the video
     // style wizard (the position as "hh:mm:ss:ff"), the video preview of a
     // virtual project at its play cursor, and the play-position dependent
-    // windows' command updates.
+    // windows' command updates (by default the program's set of them).
     virtual void TellDvOutput(ProjektInfo* /*pi*/, int32_t /*position*/) {}
     virtual bool StyleWizardShown() { return false; }
     virtual void TellStyleWizard(const std::string& /*text*/) {}
     virtual void RefreshVideoPreview(ProjektInfo* /*pi*/) {}
-    virtual void UpdatePlayPositionWindows() {}
+    virtual void UpdatePlayPositionWindows();
     // The registered range information displays.
     virtual void ShowRangeInfo(ProjektInfo* /*pi*/, const std::string& /*in*/, const std::string& /*out*/,
                                const std::string& /*length*/, const std::string& /*projectLength*/) {}
     // A message of the string table shown to the user.
     virtual void ShowMessage(long id);
+
+    // What the shuttle driver asks of the play engine beyond starting and
+    // stopping: the project's tempo factor for varispeed (false: it cannot be
+    // read or set), playing one frame's range for the jog (false: not
+    // there), and the synthesizer objects told of a restart.
+    virtual bool ReadTempoFactor(ProjektInfo* /*pi*/, float* /*factor*/) { return false; }
+    virtual bool SetTempoFactor(ProjektInfo* pi, float factor);
+    virtual bool PlayJogRange(ProjektInfo* pi, int32_t start, int32_t end);
+    virtual void TellSynthesizers(int /*code*/) {}
 };
 
 IPreviewHostServices& PreviewHostServices();

@@ -8,6 +8,7 @@
 #include "app/preview/preview_host_services.h"
 #include "app/preview/preview_state.h"
 #include "app/preview/source_preview.h"
+#include "app/preview/transport_shuttle.h"
 #include "core/events/program_events.h"
 #include "core/log/logger.h"
 #include "core/messages/app_services.h"
@@ -73,6 +74,8 @@ int TogglePlayback(ProjektInfo* pi) {
     if (s == PREVIEW_STATE_NONE) {
         if (host.SendRemotePlay(pi)) return 1;
         if (pi == nullptr) return 0;
+        // A scrubbing shuttle ends where it got to; the playback starts there.
+        ResetTransportShuttle();
         OrderRange(pi);
         const int32_t from = GetPlayCursorPosition(pi);
         const bool started = (GetProjectPlayMode(pi) & PLAY_MODE_ONCE) != 0 ? TogglePlayMarkedRange(pi)
@@ -83,6 +86,8 @@ int TogglePlayback(ProjektInfo* pi) {
             TraceLine("TRANSPORT %s cannot play (nothing to play or no output)\n", pi->pi_FileName);
     } else if (s == PREVIEW_STATE_ARRANGER_PLAYBACK || s == PREVIEW_STATE_PREVIEW_MONITOR_RUNNING) {
         if (host.SendRemoteStop(pi)) return 1;
+        // A shuttle playing at normal speed ends with the playback.
+        ResetTransportShuttle();
         ProjektInfo* playing = GetPlayingProject();
         const int32_t heard = GetAudiblePlayPosition();
         if (StopPlaybackForEdit(nullptr, 0) && playing != nullptr) {
@@ -102,6 +107,7 @@ int TogglePlayback(ProjektInfo* pi) {
 
 void StopPreview(ProjektInfo* pi) {
     if (Guarded()) return;
+    ResetTransportShuttle();
     const uint32_t s = GetPreviewState();
     if (IsIdleOrArranger(s)) {
         if (PreviewHostServices().SendRemoteStop(pi)) return;

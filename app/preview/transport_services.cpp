@@ -9,6 +9,7 @@
 
 #include "app/preview/preview_state.h"
 #include "app/preview/transport_commands.h"
+#include "app/preview/transport_shuttle.h"
 #include "core/log/absent_note.h"
 #include "core/messages/service_slot.h"
 #include "model/records/project_services.h"
@@ -36,6 +37,8 @@ bool UsesSpaceItself(HWND window) {
 class ProgramTransport final : public ITransportServices {
 public:
     bool HandleTransportKeys(MSG* msg) override {
+        // The shuttle's arrow keys and the keys held while they run come first.
+        if (TransportPreTranslateMessage(msg)) return true;
         if (msg == nullptr || msg->message != WM_KEYDOWN || msg->wParam != VK_SPACE) return false;
         if (UsesSpaceItself(msg->hwnd) || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0 ||
             ::GetKeyState(VK_MENU) < 0)

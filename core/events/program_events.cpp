@@ -204,6 +204,10 @@ void BroadcastProjectEvent(ProjektInfo* pi, ProjektInfo* other, int event, int v
     if (other != nullptr && !model.IsVirtualProjekt(other)) return;
 
     CallProjectListeners(pi, event);
+    // The play position, the range's length and the redraw reach the position
+    // listeners with the value they were given.
+    if (event >= kPositionEventPlayPosition && event <= kPositionEventRedraw)
+        if (CGeneralProgramListenerAccu* accu = Accu()) accu->BroadcastPositionEvent(event, pi, value);
 
     IProgramEventFollowUps& fu = ProgramEventFollowUps();
     switch (event) {

@@ -25,6 +25,11 @@ inline constexpr int kProjectEventRestored = 41;  // an undo step was restored i
 inline constexpr int kPlayStateStarting = 5;
 inline constexpr int kPlayStateStopped = 6;
 inline constexpr int kPlayStateEvent28 = 28;
+// The position family a project event reaches with its value: the play
+// position (value: the position), the marked range (value: its length) and a redraw.
+inline constexpr int kPositionEventPlayPosition = 43;
+inline constexpr int kPositionEventRangeChanged = 44;
+inline constexpr int kPositionEventRedraw = 45;
 inline constexpr int kMarkerEventAdded = 0;
 inline constexpr int kMarkerEventRemoved = 1;
 inline constexpr int kMarkerEventMoved = 3;
@@ -51,7 +56,8 @@ void BroadcastObjectEventAll(ProjektInfo* pi);
 
 // Project family. Only events 37 and 38 go on for a project that is neither
 // a loaded virtual project nor a wave project; a given other project must be
-// a loaded virtual project.
+// a loaded virtual project. Events 43..45 also reach the position listeners
+// with (project, value).
 void BroadcastProjectEvent(ProjektInfo* pi, ProjektInfo* other, int event, int value);
 void BroadcastProjectEventWrap(ProjektInfo* pi, ProjektInfo* other, int event, int value);
 

@@ -1,5 +1,8 @@
 #include "core/events/program_listener.h"
 
+#include <algorithm>
+#include <array>
+
 template <class T>
 bool CGeneralProgramListenerAccu::Add(std::set<T*>& set, T* l) {
     if (l == nullptr) return false;
@@ -22,10 +25,28 @@ std::vector<T*> CGeneralProgramListenerAccu::Copy(const std::set<T*>& set) const
 
 // The copy keeps the walk valid while the set changes; the membership test
 // before each call keeps a listener that was removed meanwhile (and may be
-// gone) from being called. The lock is never held during a call.
+// gone) from being called. The lock is never held during a call. A set of
+// the usual size is copied onto the stack, so that the broadcasts made while
+// playing (the play position, every 20 ms) allocate nothing.
 template <class T>
 void CGeneralProgramListenerAccu::Walk(const std::set<T*>& set, const std::function<void(T*)>& fn) const {
-    for (T* l : Copy(set)) {
+    constexpr size_t kOnStack = 32;
+    std::array<T*, kOnStack> onStack;
+    std::vector<T*> onHeap;
+    T* const* listeners = onStack.data();
+    size_t count = 0;
+    {
+        std::lock_guard<std::mutex> hold(m_setsLock);
+        count = set.size();
+        if (count <= kOnStack) {
+            std::copy(set.begin(), set.end(), onStack.begin());
+        } else {
+            onHeap.assign(set.begin(), set.end());
+            listeners = onHeap.data();
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        T* l = listeners[i];
         {
             std::lock_guard<std::mutex> hold(m_setsLock);
             if (!m_enabled || set.count(l) == 0) continue;

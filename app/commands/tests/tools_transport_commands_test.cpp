@@ -1,7 +1,5 @@
 // The document's tool, assistant and transport commands through the
-// document's command table on real movies of the model: the J, K and L
-// shuttle (speeds, limits and the waiting K key in the real message queue),
-// the online export entries opened through a recording launcher (only web
+// document's command table on real movies of the model: the online export entries opened through a recording launcher (only web
 // addresses), Add track at the track limit, switching between shown movies,
 // the dynamic effects dialog's message, the configured creation link, and
 // the render measurement timed on the virtual clock.
@@ -44,13 +42,6 @@ using document_command_test::RecordingCmdUI;
 
 class RecordingTools : public IToolsTransportServices {
 public:
-    bool StartShuttlePlayback(ProjektInfo*, bool keep) override {
-        starts.push_back(keep);
-        return canShuttle;
-    }
-    void SetShuttleSpeed(ProjektInfo*, double speed) override { speeds.push_back(speed); }
-    void EndShuttlePlayback(ProjektInfo*) override { ++ends; }
-    bool IsShuttleStopLocked() override { return stopLocked; }
     bool RunSoundtrackAssistant(ProjektInfo*) override { return assistantRuns; }
     bool RunArrangementAssistant(ProjektInfo*) override { return assistantRuns; }
     SampleInfo* TakeRememberedEffectsTrack(ProjektInfo*) override {
@@ -93,8 +84,6 @@ public:
         return std::string(section) == "Web" && std::string(key) == "CreationLogo" ? creationLink : "";
     }
 
-    bool canShuttle = true;
-    bool stopLocked = false;
     bool assistantRuns = false;
     bool canUpload = false;
     bool launchWorks = true;
@@ -103,9 +92,6 @@ public:
     int escapeAfter = 0;
     SampleInfo* remembered = nullptr;
     std::string creationLink;
-    std::vector<bool> starts;
-    std::vector<double> speeds;
-    int ends = 0;
     std::vector<std::string> captions;
     std::vector<int> uploads;
     std::vector<std::vector<std::string>> launched;
@@ -128,14 +114,12 @@ protected:
         SetAppServices(&app_);
         SetToolsTransportServices(&tools_);
         SetProjectLookupServices(&lookup_);
-        TransportShuttle() = {};
         ClearOnlineExportEntries();
         drainKeys();
     }
     void TearDown() override {
         drainKeys();
         ClearOnlineExportEntries();
-        TransportShuttle() = {};
         SetProjectLookupServices(nullptr);
         SetToolsTransportServices(nullptr);
         SetAppServices(nullptr);
@@ -146,9 +130,6 @@ protected:
         MSG msg{};
         while (::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE)) {
         }
-    }
-    static void PostKey(WPARAM key) {
-        ::PostThreadMessage(plat::ui::CurrentThreadId(), WM_KEYDOWN, key, 0);
     }
     bool Command(UINT id, ProjektInfo* pi) { return document_command_test::RunCommand(id, pi); }
     RecordingCmdUI Update(UINT id, ProjektInfo* pi) { return document_command_test::RunUpdate(id, pi); }
@@ -162,11 +143,6 @@ protected:
         for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) ++n;
         return n;
     }
-    void StartShuttlingAt(double speed) {
-        TransportShuttle().shuttling = true;
-        TransportShuttle().speed = speed;
-    }
-
     spindo_test::FakePlayback playback_;
     FakeAppServices app_;
     RecordingTools tools_;
@@ -175,96 +151,6 @@ protected:
     int frames_[3] = {};
     std::vector<ProjektInfo*> shown_;
 };
-
-// --- shuttle ----------------------------------------------------------------
-
-TEST(ShuttleSpeeds, EachPressDoublesHalvesOrRestartsWithinTheLimits) {
-    struct Case {
-        double from;
-        bool forward;
-        bool slow;
-        double to;
-        bool halved;
-    };
-    const Case cases[] = {
-        {1, true, false, 2, false},        {4, true, false, 8, false},
-        {64, true, false, 128, false},     {128, true, false, 128, false},
-        {0.25, true, false, 0.5, false},   {0.5, true, false, 1, false},  // 2v reaching 1 is 1
-        {0.75, true, false, 1, false},     {-4, true, false, -2, true},   // L while reversing fast slows it
-        {-1, true, false, 1, false},       {-0.5, true, false, 1, false},
-        {-0.1, true, true, 0.125, false},  {-0.2, true, true, -0.1, true},
-        {-1, false, false, -2, false},     {-64, false, false, -128, false},
-        {-128, false, false, -128, false}, {-0.5, false, false, -1, false},
-        {4, false, false, 2, true},        {1, false, false, -1, false},
-        {0.1, false, true, -0.125, false},
-    };
-    for (const Case& c : cases) {
-        const ShuttleStep step = NextShuttleSpeed(c.from, c.forward, c.slow);
-        EXPECT_DOUBLE_EQ(step.speed, c.to) << c.from << (c.forward ? " L" : " J") << (c.slow ? " slow" : "");
-        EXPECT_EQ(step.halved, c.halved) << c.from;
-    }
-}
-
-TEST_F(ToolsTransport, LFourTimesFromStandstillRunsTheTransportAtOneTwoFourEight) {
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Command(36778, movie_));
-    EXPECT_EQ(tools_.starts, std::vector<bool>{false});  // started once, in the plain mode
-    EXPECT_EQ(tools_.speeds, (std::vector<double>{1, 2, 4, 8}));
-    EXPECT_TRUE(TransportShuttle().shuttling);
-    EXPECT_EQ(app_.hint, "Speed: 8.00 times");
-
-    EXPECT_TRUE(Command(36782, movie_));  // K
-    EXPECT_FALSE(TransportShuttle().shuttling);
-    EXPECT_EQ(tools_.ends, 1);
-    EXPECT_EQ(app_.hint, "");
-}
-
-TEST_F(ToolsTransport, KeepVariantsAndSlowStartsReachTheTransport) {
-    EXPECT_TRUE(Command(36812, movie_));  // reverse, slow, keep
-    EXPECT_EQ(tools_.starts, std::vector<bool>{true});
-    EXPECT_EQ(tools_.speeds, std::vector<double>{-0.125});
-    EXPECT_EQ(app_.hint, "Speed: -0.12 times");
-}
-
-TEST_F(ToolsTransport, AWaitingKStopsTheShuttleAndDropsTheWaitingKeysElseTheyStay) {
-    StartShuttlingAt(-4);
-    PostKey('J');
-    PostKey('K');
-    EXPECT_TRUE(Command(36778, movie_));
-    EXPECT_FALSE(TransportShuttle().shuttling);
-    EXPECT_EQ(tools_.ends, 1);
-    EXPECT_TRUE(tools_.speeds.empty());
-    MSG msg{};
-    EXPECT_FALSE(::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE));
-
-    StartShuttlingAt(-4);
-    PostKey('J');
-    PostKey('L');
-    EXPECT_TRUE(Command(36778, movie_));
-    EXPECT_DOUBLE_EQ(TransportShuttle().speed, -2);
-    ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('J'));  // in their order
-    ASSERT_TRUE(::PeekMessage(&msg, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_REMOVE));
-    EXPECT_EQ(msg.wParam, static_cast<WPARAM>('L'));
-}
-
-TEST_F(ToolsTransport, WithoutShuttlePlaybackOrUnderAStopLockNothingPretends) {
-    tools_.canShuttle = false;
-    EXPECT_TRUE(Command(36778, movie_));
-    EXPECT_FALSE(TransportShuttle().shuttling);
-    EXPECT_TRUE(tools_.speeds.empty());
-    EXPECT_EQ(app_.hint, "");
-
-    SetToolsTransportServices(nullptr);  // the program's default: no transport shuttle yet
-    EXPECT_TRUE(Command(36780, movie_));
-    EXPECT_FALSE(TransportShuttle().shuttling);
-    SetToolsTransportServices(&tools_);
-
-    StartShuttlingAt(2);
-    tools_.stopLocked = true;
-    EXPECT_TRUE(Command(36782, movie_));
-    EXPECT_TRUE(TransportShuttle().shuttling);
-    EXPECT_EQ(tools_.ends, 0);
-}
 
 // --- online export entries --------------------------------------------------
 
@@ -290,7 +176,6 @@ TEST(OnlineLinks, TheDefaultLauncherStartsOnlyTheDesktopOpenerWithOneArgument) {
     EXPECT_FALSE(defaults.OpenUrlOrDocument({"/bin/sh", "-c", "true"}));
     EXPECT_FALSE(defaults.OpenUrlOrDocument({"xdg-open", "https://example.org", "--extra"}));
     EXPECT_FALSE(defaults.OpenUrlOrDocument({}));
-    EXPECT_FALSE(defaults.StartShuttlePlayback(nullptr, false));  // no transport shuttle yet
     EXPECT_FALSE(defaults.RunSoundtrackAssistant(nullptr));
     EXPECT_FALSE(defaults.RenderFrameForMeasurement(nullptr, 0));
 }

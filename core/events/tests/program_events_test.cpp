@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include <algorithm>
 #include <functional>
 #include <set>
@@ -147,6 +149,10 @@ struct RecordingListener : IObjectListener, IProjectListener, IPlayStateListener
     void OnMarkerEvent17(ProjektInfo*, MarkerListEntry*) override { Add("marker17"); }
     void OnSettingsChanged() override { Add("settings"); }
     void OnRangeInfoChanged(void*, int v) override { Add("range=" + std::to_string(v)); }
+    void OnPlayPositionChanged(void* object, int v) override {
+        Add("position=" + std::to_string(v) + (object != nullptr ? "" : " without project"));
+    }
+    void OnPositionEvent45(void*, int v) override { Add("redraw=" + std::to_string(v)); }
     void OnVideoModeEvent(void*) override { Add("videoMode"); }
 
     std::function<void()> onStarting;
@@ -272,6 +278,24 @@ TEST_F(ProgramEventsTest, ProjectEventsNeedALoadedProjectExcept37And38) {
                          "MixerTakeProject", "SmartPreviewTakeProject"}));
 }
 
+// The play position, the range's length and the redraw go on to the position
+// listeners with the value the broadcast was given.
+TEST_F(ProgramEventsTest, PositionEventsOfAProjectCarryTheirValue) {
+    RecordingListener a(log_, "a");
+    model_.accu.AddPositionListener(&a);
+    model_.accu.AddProjectListener(&a);
+    BroadcastProjectEvent(Project(0), nullptr, kPositionEventPlayPosition, 96000);
+    BroadcastProjectEvent(Project(0), nullptr, kPositionEventRangeChanged, 4800);
+    BroadcastProjectEvent(Project(0), nullptr, kPositionEventRedraw, 12);
+    BroadcastProjectEvent(Project(3), nullptr, kPositionEventPlayPosition, 1);  // not loaded: nothing
+    EXPECT_EQ(log_, (Log{"a:position=96000", "a:range=4800", "a:redraw=12"}));
+    log_.clear();
+    EnableProgramBroadcasts(false);
+    BroadcastProjectEvent(Project(0), nullptr, kPositionEventPlayPosition, 5);
+    EnableProgramBroadcasts(true);
+    EXPECT_TRUE(log_.empty());
+}
+
 TEST_F(ProgramEventsTest, ObjectEvents) {
     RecordingListener a(log_, "a");
     model_.accu.AddObjectListener(&a);
@@ -375,6 +399,35 @@ TEST_F(ProgramEventsTest, ListenersMayRegisterAndUnregisterDuringABroadcast) {
     c.onStopped = [&] { removeOthers(&c); };
     BroadcastPlayState(nullptr, kPlayStateStopped);
     EXPECT_EQ(count("a:stopped") + count("b:stopped") + count("c:stopped"), 1);
+}
+
+// More listeners than a walk copies onto the stack: the same rules hold. The
+// first one called takes every other one out of the set and frees it; none
+// of those is called afterwards (AddressSanitizer would see it).
+TEST_F(ProgramEventsTest, ALargeSetIsWalkedWithTheSameRules) {
+    CGeneralProgramListenerAccu& accu = model_.accu;
+    struct Freer : IPositionListener {
+        void OnRangeInfoChanged(void*, int) override { run(this); }
+        std::function<void(Freer*)> run;
+    };
+    std::vector<std::unique_ptr<Freer>> listeners;
+    int calls = 0;
+    for (int i = 0; i < 40; ++i) {
+        listeners.push_back(std::make_unique<Freer>());
+        listeners.back()->run = [&](Freer* self) {
+            ++calls;
+            for (auto& l : listeners) {
+                if (l.get() == self) continue;
+                accu.RemovePositionListener(l.get());
+                l.reset();
+            }
+        };
+        accu.AddPositionListener(listeners.back().get());
+    }
+    accu.BroadcastPositionEvent(44, nullptr, 1);
+    EXPECT_EQ(calls, 1);
+    accu.BroadcastPositionEvent(44, nullptr, 2);
+    EXPECT_EQ(calls, 2);
 }
 
 TEST(ProgramEventsWithoutModel, NothingIsLoadedAndNoListenerIsCalled) {
