@@ -32,6 +32,12 @@ protected:
     }
     void TearDown() override {
         frame.reset();
+        // What the frame's end posted leaves with the test: a frame that was
+        // the application's main window posts the loop's end, and a later
+        // test's loop would otherwise end on it at once.
+        MSG left;
+        while (::PeekMessage(&left, nullptr, 0, 0, PM_REMOVE)) {
+        }
         UninstallMainFrameServices();
         SetMessageBoxUi(nullptr);
         ReleaseAllControlTemplateFiles();
