@@ -46,6 +46,11 @@ struct Surfaces {
     // it outlives the entry.
     std::shared_ptr<CMsgCriticalSection> pixelsLock;
     int contextsOut = 0;  // contexts handed out and not given back
+    // The window's own context, handed out again (reset) rather than made
+    // anew for each GetDC, so a worker painting every frame allocates
+    // nothing; a nested GetDC gets a fresh one. Owned.
+    HDC spare = nullptr;
+    bool spareOut = false;
 };
 
 // A window context handed out: its window, the lock it holds and the thread
@@ -84,6 +89,7 @@ void FreeSurfaces(Surfaces& s) {
     if (s.frame) DeleteObject(s.frame);
     if (s.region) DeleteObject(s.region);
     if (s.content) DeleteObject(s.content);
+    if (s.spare) DeleteDC(s.spare);
     s = Surfaces{};
 }
 
@@ -181,7 +187,14 @@ HDC WindowContext(HWND hwnd, bool wholeWindow) {
     }
     Surfaces& s = SurfacesLocked(st, hwnd);
     HBITMAP target = wholeWindow && s.frame ? s.frame : s.client;
-    HDC dc = CreateCompatibleDC(nullptr);
+    HDC dc;
+    if (!s.spareOut) {
+        if (!s.spare) s.spare = CreateCompatibleDC(nullptr);
+        dc = s.spare;
+        s.spareOut = true;
+    } else {
+        dc = CreateCompatibleDC(nullptr);
+    }
     SelectObject(dc, target);
     ++s.contextsOut;
     st.contexts.push_back(Context{dc, hwnd, lock, plat::ui::CurrentThreadId()});
@@ -205,8 +218,15 @@ int ReleaseWindowContext(HWND hwnd, HDC hdc) {
         st.contexts.pop_back();
         auto w = st.windows.find(hwnd);
         if (w != st.windows.end() && w->second.contextsOut > 0) --w->second.contextsOut;
+        if (w != st.windows.end() && w->second.spare == hdc) {
+            // Back to a new context's state before anyone may take it again
+            // (which also lets go of the window's bitmap, free to be resized).
+            if (!plat::gdi::ResetContext(hdc)) w->second.spare = nullptr;  // the caller deleted it
+            w->second.spareOut = false;
+            hdc = nullptr;
+        }
     }
-    DeleteDC(hdc);
+    if (hdc) DeleteDC(hdc);
     lock->Unlock();
     ++g_paintGeneration;
     if (!t_endingPaint)
