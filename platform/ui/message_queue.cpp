@@ -97,8 +97,25 @@ void FeedInput(ThreadQueue& q) {
     }
 }
 
+// Counts the calling thread as ready for sent messages while it blocks in a
+// wait that takes them, and stamps its look at the queue on either side.
+struct WaitTakingSends {
+    ThreadQueue& q;
+    explicit WaitTakingSends(ThreadQueue& queue) : q(queue) {
+        plat::ui::detail::NoteLook(q);
+        q.waitsTakingSends.fetch_add(1, std::memory_order_acq_rel);
+    }
+    ~WaitTakingSends() {
+        plat::ui::detail::NoteLook(q);
+        q.waitsTakingSends.fetch_sub(1, std::memory_order_acq_rel);
+    }
+    WaitTakingSends(const WaitTakingSends&) = delete;
+    WaitTakingSends& operator=(const WaitTakingSends&) = delete;
+};
+
 // Handles every message other threads have sent to this one.
 void ServeSends(ThreadQueue& q) {
+    plat::ui::detail::NoteLook(q);
     for (;;) {
         PendingSend* send;
         {
@@ -171,6 +188,60 @@ bool HasInputLocked(const ThreadQueue& q, DWORD mask) {
     return (mask & QS_TIMER) && plat::ui::detail::AnyTimerDueLocked(q);
 }
 
+// What is left of `timeoutMs` of real time since `start` (INFINITE stays so).
+DWORD RealTimeLeft(std::chrono::steady_clock::time_point start, DWORD timeoutMs) {
+    if (timeoutMs == INFINITE) return INFINITE;
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - start);
+    return spent.count() >= timeoutMs ? 0 : timeoutMs - static_cast<DWORD>(spent.count());
+}
+
+// A send on the heap, for the timed and notify sends that may outlive their caller.
+PendingSend* NewSend(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* send = new PendingSend;
+    send->hwnd = hwnd;
+    send->message = message;
+    send->wParam = wParam;
+    send->lParam = lParam;
+    return send;
+}
+
+// Hands a send to the thread of window `w` and wakes it; false (with
+// ERROR_INVALID_WINDOW_HANDLE, the send not queued) when the window or its
+// thread is gone.
+bool QueueSend(const Window& w, PendingSend* send) {
+    ThreadQueue& target = *w.queue;
+    {
+        std::lock_guard lk(target.lock);
+        if (!target.alive || w.state == Window::kDead) {
+            plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+            return false;
+        }
+        target.sends.push_back(send);
+    }
+    target.wake.Set();
+    return true;
+}
+
+// A timed send whose time ran out (or whose target hung): takes it back from
+// the target's queue when it was not handled yet, else leaves it to the
+// handling thread. True when the sender gave it up; false when it completed
+// in the meantime and its state can be read.
+bool AbandonSend(ThreadQueue& target, PendingSend* send) {
+    {
+        std::lock_guard lk(target.lock);
+        const auto it = std::find(target.sends.begin(), target.sends.end(), send);
+        if (it != target.sends.end()) {
+            target.sends.erase(it);
+            delete send;
+            return true;
+        }
+    }
+    int expected = PendingSend::kWaiting;
+    return send->state.compare_exchange_strong(expected, PendingSend::kAbandoned,
+                                               std::memory_order_acq_rel);
+}
+
 }  // namespace
 
 namespace plat::ui {
@@ -201,14 +272,15 @@ DWORD MsgWaitForEvents(std::span<plat::Event* const> events, DWORD timeoutMs, DW
                 return WAIT_OBJECT_0 + static_cast<DWORD>(events.size());
             wait = (wakeMask & QS_TIMER) ? detail::TimerWaitLocked(*q, nullptr) : INFINITE;
         }
-        if (timeoutMs != INFINITE) {
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            const DWORD left =
-                spent.count() >= timeoutMs ? 0 : timeoutMs - static_cast<DWORD>(spent.count());
-            wait = std::min(wait, left);
+        wait = std::min(wait, RealTimeLeft(start, timeoutMs));
+        int index;
+        if (wakeMask & QS_SENDMESSAGE) {
+            WaitTakingSends waiting(*q);
+            index = plat::WaitAny(all, wait);
+        } else {
+            plat::ui::detail::NoteLook(*q);
+            index = plat::WaitAny(all, wait);
         }
-        const int index = plat::WaitAny(all, wait);
         if (index >= 0 && static_cast<size_t>(index) < events.size())
             return WAIT_OBJECT_0 + static_cast<DWORD>(index);
         if (index < 0 && wait == 0 && timeoutMs != INFINITE) {
@@ -223,17 +295,14 @@ DWORD MsgWaitForEvents(std::span<plat::Event* const> events, DWORD timeoutMs, DW
 
 bool WaitDispatchingMessages(plat::Event& event, DWORD timeoutMs) {
     plat::Event* events[] = {&event};
+    return WaitDispatchingSentMessages(events, timeoutMs) == WAIT_OBJECT_0;
+}
+
+DWORD WaitDispatchingSentMessages(std::span<plat::Event* const> events, DWORD timeoutMs) {
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        DWORD left = timeoutMs;
-        if (timeoutMs != INFINITE) {
-            const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(
-                std::chrono::steady_clock::now() - start);
-            left = spent.count() >= timeoutMs ? 0 : timeoutMs - static_cast<DWORD>(spent.count());
-        }
-        const DWORD r = MsgWaitForEvents(events, left, QS_SENDMESSAGE);
-        if (r == WAIT_OBJECT_0) return true;
-        if (r == WAIT_TIMEOUT) return false;
+        const DWORD r = MsgWaitForEvents(events, RealTimeLeft(start, timeoutMs), QS_SENDMESSAGE);
+        if (r != WAIT_OBJECT_0 + static_cast<DWORD>(events.size())) return r;
         ServeSends(*CurrentQueue());
     }
 }
@@ -311,20 +380,12 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     send.wParam = wParam;
     send.lParam = lParam;
     send.sender = self;
-    {
-        ThreadQueue& target = *w->queue;
-        std::lock_guard lk(target.lock);
-        if (!target.alive || w->state == Window::kDead) {
-            plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
-            return 0;
-        }
-        target.sends.push_back(&send);
-    }
-    w->queue->wake.Set();
+    if (!QueueSend(*w, &send)) return 0;
     // Wait for the answer, meanwhile handling what is sent to this thread.
     while (send.state.load(std::memory_order_acquire) == PendingSend::kWaiting) {
         ServeSends(*self);
         if (send.state.load(std::memory_order_acquire) != PendingSend::kWaiting) break;
+        WaitTakingSends waiting(*self);
         self->wake.Wait(INFINITE);
     }
     if (send.state.load(std::memory_order_acquire) == PendingSend::kFailed) {
@@ -332,6 +393,96 @@ LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         return 0;
     }
     return send.result;
+}
+
+LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                           UINT timeoutMs, DWORD_PTR* result) {
+    if (flags & ~(SMTO_BLOCK | SMTO_ABORTIFHUNG)) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
+    if (!w) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    const std::shared_ptr<ThreadQueue> self = CurrentQueue();
+    if (w->queue == self) {  // no waiting on one's own thread, so no time-out either
+        const LRESULT r = CallSent(w, message, wParam, lParam, true);
+        if (result) *result = static_cast<DWORD_PTR>(r);
+        return 1;
+    }
+    ThreadQueue& target = *w->queue;
+    const bool abortIfHung = (flags & SMTO_ABORTIFHUNG) != 0;
+    if (abortIfHung && plat::ui::detail::IsHung(target)) {
+        plat::SetLastError(ERROR_TIMEOUT);
+        return 0;
+    }
+    PendingSend* send = NewSend(hwnd, message, wParam, lParam);
+    send->sender = self;
+    if (!QueueSend(*w, send)) {
+        delete send;
+        return 0;
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        if (!(flags & SMTO_BLOCK)) ServeSends(*self);
+        if (send->state.load(std::memory_order_acquire) != PendingSend::kWaiting) break;
+        const DWORD left = RealTimeLeft(start, timeoutMs);
+        if (left == 0 || (abortIfHung && plat::ui::detail::IsHung(target))) {
+            if (AbandonSend(target, send)) {
+                plat::SetLastError(ERROR_TIMEOUT);
+                return 0;
+            }
+            break;  // it completed just now
+        }
+        // A hung target is noticed within a tenth of a second.
+        const DWORD wait = abortIfHung ? std::min<DWORD>(left, 100) : left;
+        if (flags & SMTO_BLOCK) {
+            plat::ui::detail::NoteLook(*self);
+            self->wake.Wait(wait);
+        } else {
+            WaitTakingSends waiting(*self);
+            self->wake.Wait(wait);
+        }
+    }
+    const bool ok = send->state.load(std::memory_order_acquire) == PendingSend::kDone;
+    const LRESULT r = send->result;
+    delete send;
+    if (!ok) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return 0;
+    }
+    if (result) *result = static_cast<DWORD_PTR>(r);
+    return 1;
+}
+
+BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    const std::shared_ptr<Window> w = plat::ui::detail::LookupWindow(hwnd);
+    if (!w) {
+        plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (w->queue == CurrentQueue()) {
+        CallSent(w, message, wParam, lParam, true);
+        return TRUE;
+    }
+    PendingSend* send = NewSend(hwnd, message, wParam, lParam);
+    send->detached = true;
+    if (!QueueSend(*w, send)) {
+        delete send;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+DWORD MsgWaitForMultipleObjects(DWORD count, plat::Event* const* events, BOOL waitAll, DWORD timeoutMs,
+                                DWORD wakeMask) {
+    if (waitAll || (count > 0 && !events)) {
+        plat::SetLastError(ERROR_INVALID_PARAMETER);
+        return WAIT_FAILED;
+    }
+    return plat::ui::MsgWaitForEvents(std::span<plat::Event* const>(events, count), timeoutMs, wakeMask);
 }
 
 namespace {
@@ -360,6 +511,7 @@ BOOL GetMessage(MSG* msg, HWND hwnd, UINT min, UINT max) {
             wait = InRange(min, max, WM_TIMER) ? plat::ui::detail::TimerWaitLocked(*q, hwnd)
                                                : INFINITE;
         }
+        WaitTakingSends waiting(*q);
         q->wake.Wait(wait);
     }
 }

@@ -35,6 +35,35 @@ BOOL PostThreadMessage(DWORD threadId, UINT message, WPARAM wParam, LPARAM lPara
 // destroyed (or its thread ends) before it handled the message.
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Flags of SendMessageTimeout.
+inline constexpr UINT SMTO_NORMAL = 0x0000;
+// The sender does not handle messages sent to it while it waits.
+inline constexpr UINT SMTO_BLOCK = 0x0001;
+// Gives up at once when the target thread is hung: it has not looked at its
+// queue for kHungThreadMs (tick count, so the virtual clock moves it) and is not in a
+// wait that takes sent messages.
+inline constexpr UINT SMTO_ABORTIFHUNG = 0x0002;
+// As SendMessage, but the sender waits at most timeoutMs of real time (and
+// handles messages sent to it meanwhile unless SMTO_BLOCK). Nonzero when the
+// window's procedure answered, its result in *result (when given); 0 with
+// ERROR_TIMEOUT when the time ran out or the target hung (a send not yet taken
+// is withdrawn; one being handled finishes, its answer dropped), with
+// ERROR_INVALID_WINDOW_HANDLE when the window or its thread went, with
+// ERROR_INVALID_PARAMETER for other flags. To a window of the calling thread
+// the procedure is called at once, whatever the time-out.
+LRESULT SendMessageTimeout(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT flags,
+                           UINT timeoutMs, DWORD_PTR* result);
+// Sends without waiting: to a window of the calling thread the procedure is
+// called at once; to a window of another thread the message is queued as a
+// sent message (handled before posted ones, also inside message-dispatching
+// waits) and the call returns. What lParam points to must stay valid until
+// it is handled. FALSE with ERROR_INVALID_WINDOW_HANDLE for a missing window.
+BOOL SendNotifyMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+// plat::ui::MsgWaitForEvents in the Windows shape; waiting for all at once is
+// not offered (WAIT_FAILED with ERROR_INVALID_PARAMETER).
+DWORD MsgWaitForMultipleObjects(DWORD count, plat::Event* const* events, BOOL waitAll, DWORD timeoutMs,
+                                DWORD wakeMask);
+
 // Takes the next message for the calling thread whose window passes `hwnd`
 // (null: any message; (HWND)-1: only messages to the thread itself; else that
 // window's) and whose number lies in [min, max] (both 0: any). Messages sent
@@ -65,6 +94,10 @@ void PostQuitMessage(int exitCode);
 
 namespace plat::ui {
 
+// A thread that has not looked at its queue for this long (tick count), and
+// is not in a wait that takes sent messages, counts as hung.
+inline constexpr DWORD kHungThreadMs = 5000;
+
 // The calling thread's id (the kernel's thread id), as PostThreadMessage and
 // GetWindowThreadProcessId use it.
 DWORD CurrentThreadId();
@@ -88,6 +121,10 @@ DWORD MsgWaitForEvents(std::span<plat::Event* const> events, DWORD timeoutMs, DW
 // that a thread sending to this one while it waits is not blocked. True when
 // the event came, false on timeout.
 bool WaitDispatchingMessages(plat::Event& event, DWORD timeoutMs = INFINITE);
+// Waits for the first of `events` (answers WAIT_OBJECT_0 + its index) at most
+// timeoutMs of real time (WAIT_TIMEOUT), running the messages other threads
+// send to the calling thread meanwhile; posted messages and input stay queued.
+DWORD WaitDispatchingSentMessages(std::span<plat::Event* const> events, DWORD timeoutMs = INFINITE);
 
 // Chooses the posts RemovePostedMessages withdraws by their wParam and lParam.
 // It runs with the queue locked: it looks only at its arguments and never

@@ -4,7 +4,9 @@
 
 #include <map>
 
+#include "platform/base/clock.h"
 #include "platform/ui/clipboard.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/window_table.h"
 
@@ -80,6 +82,7 @@ DWORD CurrentThreadId() {
 std::shared_ptr<ThreadQueue> CurrentQueue() {
     if (!t_owner.queue) {
         auto q = std::make_shared<ThreadQueue>(CurrentThreadId());
+        NoteLook(*q);
         QueueRegistry& r = Registry();
         std::lock_guard lk(r.lock);
         r.queues[q->threadId] =
@@ -103,10 +106,28 @@ void WakeAllQueues() {
 }
 
 void CompleteSend(PendingSend* send, LRESULT result, bool ok) {
+    if (send->detached) {
+        delete send;
+        return;
+    }
     const std::shared_ptr<ThreadQueue> sender = send->sender;
-    send->result = result;
-    send->state.store(ok ? PendingSend::kDone : PendingSend::kFailed, std::memory_order_release);
+    send->result = result;  // read by the sender only after it sees the new state
+    int expected = PendingSend::kWaiting;
+    if (!send->state.compare_exchange_strong(expected, ok ? PendingSend::kDone : PendingSend::kFailed,
+                                             std::memory_order_acq_rel)) {
+        // The sender ran out of time and left the send to us.
+        delete send;
+        return;
+    }
     if (sender) sender->wake.Set();
 }
+
+bool IsHung(const ThreadQueue& q) {
+    if (q.waitsTakingSends.load(std::memory_order_acquire) > 0) return false;
+    return static_cast<DWORD>(plat::clock::TickCount() - q.lastLook.load(std::memory_order_acquire)) >=
+           kHungThreadMs;
+}
+
+void NoteLook(ThreadQueue& q) { q.lastLook.store(plat::clock::TickCount(), std::memory_order_release); }
 
 }  // namespace plat::ui::detail

@@ -16,9 +16,13 @@ namespace plat::ui::detail {
 class ThreadQueue;
 
 // A message sent from another thread, waiting to be handled by the window's
-// thread. It lives on the sender's stack until the sender sees it completed.
+// thread. An untimed send lives on the sender's stack until the sender sees it
+// completed. A timed send lives on the heap: the sender frees it once it has
+// its answer, or marks it abandoned when its time runs out, and then the
+// handling thread frees it. A notify send has no sender and is freed by
+// whoever completes it.
 struct PendingSend {
-    enum State { kWaiting, kDone, kFailed };
+    enum State { kWaiting, kDone, kFailed, kAbandoned };
 
     HWND hwnd = nullptr;
     UINT message = 0;
@@ -27,6 +31,7 @@ struct PendingSend {
     LRESULT result = 0;
     std::atomic<int> state{kWaiting};
     std::shared_ptr<ThreadQueue> sender;  // woken when the send completes
+    bool detached = false;                // a notify send: nobody waits for it
 };
 
 // A window timer (hwnd set) or a thread timer (hwnd null).
@@ -57,7 +62,18 @@ public:
     bool quitPending = false;
     int quitCode = 0;
     uintptr_t nextThreadTimerId = 1;
+
+    // When the owning thread last looked at its queue (tick count), and how
+    // many waits it is in that would handle a sent message at once (see IsHung).
+    std::atomic<DWORD> lastLook{0};
+    std::atomic<int> waitsTakingSends{0};
 };
+
+// True when thread queue `q` has not looked at its messages for kHungThreadMs
+// and is not waiting in a way that takes sent messages.
+bool IsHung(const ThreadQueue& q);
+// Stamps the calling thread's look at its own queue.
+void NoteLook(ThreadQueue& q);
 
 // The calling thread's id (the kernel's thread id).
 DWORD CurrentThreadId();
@@ -69,8 +85,9 @@ std::shared_ptr<ThreadQueue> FindQueue(DWORD threadId);
 // clock has moved).
 void WakeAllQueues();
 
-// Marks a send handled (result) or failed and wakes its sender. The send must
-// not be touched afterwards: the sender may already have returned.
+// Marks a send handled (result) or failed and wakes its sender, or frees it
+// when nobody waits for it any more. The send must not be touched afterwards:
+// the sender may already have returned.
 void CompleteSend(PendingSend* send, LRESULT result, bool ok);
 
 // Frees what posted messages that were never read own (the file list of a

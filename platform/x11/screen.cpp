@@ -16,6 +16,7 @@
 
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
+#include "platform/desktop/present.h"
 #include "platform/resources/resources.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/beep.h"
@@ -331,6 +332,9 @@ void Present(HWND hwnd, Shown& shown) {
     shown.composedAt = now;
     // Kept between frames: a fresh full-HD buffer each time costs its page faults.
     std::vector<uint32_t>& px = shown.nextPixels;
+    // The frame to show: the layered pictures in px, a plain window read
+    // straight from the composing buffer (no copy of the whole frame).
+    const uint32_t* frame = nullptr;
     if (shown.argb) {
         // The compositor blends it with what is below: the picture with its alpha.
         plat::desktop::LayeredPicture(hwnd, &px);
@@ -345,14 +349,18 @@ void Present(HWND hwnd, Shown& shown) {
     } else {
         if (!ComposeBuffer(w, h)) return;
         plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
-        px.assign(s.composeBits, s.composeBits + static_cast<size_t>(w) * static_cast<size_t>(h));
+        frame = s.composeBits;
     }
-    if (px.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (!frame) {
+        if (px.size() != count) return;
+        frame = px.data();
+    }
     // Only the band of rows that changed travels (all of them when exposed).
     LONG first = 0, last = h;
-    if (!shown.dirty && shown.shownPixels.size() == px.size()) {
+    if (!shown.dirty && shown.shownPixels.size() == count) {
         auto rowSame = [&](LONG y) {
-            return std::memcmp(px.data() + y * w, shown.shownPixels.data() + y * w,
+            return std::memcmp(frame + y * w, shown.shownPixels.data() + y * w,
                                static_cast<size_t>(w) * 4) == 0;
         };
         while (first < h && rowSame(first)) ++first;
@@ -366,7 +374,7 @@ void Present(HWND hwnd, Shown& shown) {
     for (LONG y = first; y < last; ++y) {
         char* row =
             shown.image->data + static_cast<size_t>(y) * static_cast<size_t>(shown.image->bytes_per_line);
-        const uint32_t* from = px.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const uint32_t* from = frame + static_cast<size_t>(y) * static_cast<size_t>(w);
         if (convert)
             ToRgb565(from, w, row, shown.image->byte_order == MSBFirst);
         else
@@ -383,7 +391,15 @@ void Present(HWND hwnd, Shown& shown) {
     XFreeGC(s.dpy, gc);
     // The shared segment is rewritten next time: wait until the server read it.
     if (shown.shmAttached) XSync(s.dpy, False);
-    std::swap(shown.shownPixels, px);
+    if (frame == px.data()) {
+        std::swap(shown.shownPixels, px);
+    } else {
+        // Rows outside the band are the same already.
+        shown.shownPixels.resize(count);
+        std::memcpy(shown.shownPixels.data() + static_cast<size_t>(first) * static_cast<size_t>(w),
+                    frame + static_cast<size_t>(first) * static_cast<size_t>(w),
+                    static_cast<size_t>(last - first) * static_cast<size_t>(w) * 4);
+    }
     shown.dirty = false;
 }
 
@@ -1087,6 +1103,9 @@ std::chrono::steady_clock::time_point g_lastSync;
 // The thread that connected: the only one that talks to the server (Xlib is
 // not set up for threads), though every thread's message loop polls.
 std::atomic<DWORD> g_loopThread{0};
+// Set when another thread presented a window: the loop is woken once, and
+// its next look for input composes and pushes the changed rows.
+std::atomic<bool> g_presentPending{false};
 
 // What the message loops ask for input: the connection is pumped on the
 // thread that connected.
@@ -1097,7 +1116,7 @@ public:
         State& s = S();
         // Set before reading, so that what comes after the read wakes the loop again.
         TheWatcher().pumped = true;
-        if (s.dpy && (g_lost || XPending(s.dpy) > 0 ||
+        if (s.dpy && (g_lost || g_presentPending.load() || XPending(s.dpy) > 0 ||
                       std::chrono::steady_clock::now() - g_lastSync >= kSyncInterval))
             plat::x11::Pump();
     }
@@ -1160,7 +1179,7 @@ void RingBell(UINT) {
 
 // A context fetched outside painting was given back: the window shows what
 // was drawn now, not at the loop's next pass (from the loop's thread only;
-// another thread's drawing shows with the next pass).
+// another thread's drawing shows when it presents, or with the next pass).
 void PresentReleasedContext(HWND top) {
     State& s = S();
     if (!s.dpy || g_lost || g_loopThread.load() != plat::ui::CurrentThreadId()) return;
@@ -1168,6 +1187,20 @@ void PresentReleasedContext(HWND top) {
     if (it == s.windows.end() || !it->second.xid || !it->second.mapped) return;
     Present(top, it->second);
     XFlush(s.dpy);
+}
+
+// A window presented from any thread: on the loop's thread it is pushed at
+// once; another thread wakes the loop (once until it has pumped), which
+// pushes the changed rows of every window on its next look for input.
+// Xlib stays on the loop's thread.
+void PresentFromAnyThread(HWND top, const RECT&) {
+    const DWORD loop = g_loopThread.load();
+    if (!loop) return;
+    if (loop == plat::ui::CurrentThreadId()) {
+        PresentReleasedContext(top);
+        return;
+    }
+    if (!g_presentPending.exchange(true)) PostThreadMessage(loop, WM_NULL, 0, 0);
 }
 }  // namespace
 
@@ -1314,6 +1347,8 @@ bool Connect(const char* display) {
     plat::desktop::SetContextReleasedHook(PresentReleasedContext);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
+    g_presentPending = false;
+    plat::desktop::SetPresentHook(PresentFromAnyThread);
     TheWatcher().Start(ConnectionNumber(dpy), plat::ui::CurrentThreadId());
     return true;
 }
@@ -1326,6 +1361,7 @@ void Disconnect() {
     State& s = S();
     if (!s.dpy) return;
     TheWatcher().Stop();
+    plat::desktop::SetPresentHook(nullptr);
     plat::desktop::SetContextReleasedHook(nullptr);
     plat::desktop::SetEventPoller(nullptr);
     plat::ui::SetBackEndScreenFormat(nullptr);
@@ -1366,6 +1402,8 @@ bool Pump() {
     if (!g_lost && s.focusLeft) CheckFocusLeft();
     if (!g_lost) {
         g_lastSync = std::chrono::steady_clock::now();
+        // Cleared before composing: a present that comes meanwhile wakes the loop again.
+        g_presentPending = false;
         SyncWindows();
         SyncClipboard();
         XFlush(s.dpy);
