@@ -114,12 +114,10 @@ HRESULT CreateDirectShow(const VideoModeParams* params, const VideoModeGraphReco
                          IQzVideoModeLock* lock, uint32_t flags) {
     if (params == nullptr || out == nullptr) return E_POINTER;
     if (!RecordUsable(params)) return E_FAIL;
-    if (params->kind != kVideoModeRenderer) {
-        // The overlay mixer and VMR9 renderers are not on this system.
-        VideoModeTrace("%s(%ld): ERROR: video mode %s is not available on this system\n", kVideoModeSource,
-                       static_cast<long>(__LINE__), VideoModeKindName(params->kind));
-        return E_FAIL;
-    }
+    if (!IsVideoModeAvailable(params->kind)) return E_FAIL;
+    // The overlay mixer and VMR9 renderers are not on this system: their
+    // availability test says so (and logs it) once a run.
+    if (params->kind != kVideoModeRenderer) return E_FAIL;
     auto* mode = new CQzDShowRendererVideoMode();
     if ((flags & kCreateObjectOnly) != 0) {
         *out = mode;
