@@ -16,6 +16,7 @@
 #include "platform/desktop/menus.h"
 #include "platform/desktop/system_modules.h"
 #include "platform/ui/message_queue.h"
+#include "platform/ui/msg_critical_section.h"
 
 namespace {
 
@@ -39,12 +40,28 @@ struct Surfaces {
     HBITMAP content = nullptr;       // UpdateLayeredWindow's pixels (a DIB section); owned
     uint32_t* contentBits = nullptr;
     SIZE contentSize{0, 0};
+    // Held by whoever draws into or reads the window's pixels: a thread with
+    // one of its contexts (from GetDC to ReleaseDC) or composing it. Taken
+    // without the store's lock held; shared with the contexts handed out, so
+    // it outlives the entry.
+    std::shared_ptr<CMsgCriticalSection> pixelsLock;
+    int contextsOut = 0;  // contexts handed out and not given back
 };
 
+// A window context handed out: its window, the lock it holds and the thread
+// that holds it (the one that must give it back).
+struct Context {
+    HWND hwnd = nullptr;
+    std::shared_ptr<CMsgCriticalSection> pixelsLock;
+    DWORD threadId = 0;
+};
+
+// Lock order: a window's pixels lock, then the store's lock; never wait for a
+// pixels lock with the store's lock held.
 struct Store {
     std::mutex lock;  // guards windows and contexts
     std::map<HWND, Surfaces> windows;
-    std::map<HDC, HWND> contexts;  // handed out by GetDC/GetWindowDC/BeginPaint
+    std::map<HDC, Context> contexts;  // handed out by GetDC/GetWindowDC/BeginPaint
 };
 
 // Counts the changes a screen could show: contexts given back, regions and layering set.
@@ -66,15 +83,20 @@ void FreeSurfaces(Surfaces& s) {
     s = Surfaces{};
 }
 
-// Drops the pixels of windows that no longer exist; store lock held.
+// Drops the pixels of windows that no longer exist; store lock held. A
+// window whose pixels are in use (a context still out, another thread
+// composing it) keeps them until a later look.
 void PruneLocked(Store& st) {
     for (auto it = st.windows.begin(); it != st.windows.end();) {
-        if (IsWindow(it->first)) {
+        Surfaces& s = it->second;
+        if (IsWindow(it->first) || s.contextsOut > 0 || !s.pixelsLock->TryLock()) {
             ++it;
-        } else {
-            FreeSurfaces(it->second);
-            it = st.windows.erase(it);
+            continue;
         }
+        const std::shared_ptr<CMsgCriticalSection> lock = s.pixelsLock;
+        FreeSurfaces(s);
+        it = st.windows.erase(it);
+        lock->Unlock();
     }
 }
 
@@ -98,10 +120,32 @@ HBITMAP Resized(HBITMAP old, SIZE oldSize, SIZE size) {
     return fresh;
 }
 
-// The window's surfaces at its current sizes; store lock held.
-Surfaces& SurfacesLocked(Store& st, HWND hwnd) {
+// The window's entry as it stands (its pixels possibly at an older size);
+// store lock held.
+Surfaces& EntryLocked(Store& st, HWND hwnd) {
     if (!st.windows.count(hwnd)) PruneLocked(st);
     Surfaces& s = st.windows[hwnd];
+    if (!s.pixelsLock) s.pixelsLock = std::make_shared<CMsgCriticalSection>();
+    return s;
+}
+
+// The window's pixels lock, taken (waiting, with sent messages handled);
+// store lock not held.
+std::shared_ptr<CMsgCriticalSection> LockPixels(HWND hwnd) {
+    Store& st = TheStore();
+    std::shared_ptr<CMsgCriticalSection> lock;
+    {
+        std::lock_guard lk(st.lock);
+        lock = EntryLocked(st, hwnd).pixelsLock;
+    }
+    lock->Lock(__FILE__, __LINE__);
+    return lock;
+}
+
+// The window's surfaces at its current sizes; store lock and the window's
+// pixels lock held (resizing replaces the surfaces).
+Surfaces& SurfacesLocked(Store& st, HWND hwnd) {
+    Surfaces& s = EntryLocked(st, hwnd);
     RECT window{}, client{};
     GetWindowRect(hwnd, &window);
     GetClientRect(hwnd, &client);
@@ -119,27 +163,46 @@ Surfaces& SurfacesLocked(Store& st, HWND hwnd) {
     return s;
 }
 
+// A context of the window's pixels for any thread: it holds the window's
+// pixels lock until ReleaseDC, so one thread at a time draws into a window
+// and nobody composes it meanwhile.
 HDC WindowContext(HWND hwnd, bool wholeWindow) {
     if (!IsWindow(hwnd) || GetAncestor(hwnd, GA_ROOT) == nullptr) return nullptr;
+    const std::shared_ptr<CMsgCriticalSection> lock = LockPixels(hwnd);
     Store& st = TheStore();
     std::lock_guard lk(st.lock);
+    if (!IsWindow(hwnd)) {  // destroyed while we waited
+        lock->Unlock();
+        return nullptr;
+    }
     Surfaces& s = SurfacesLocked(st, hwnd);
     HBITMAP target = wholeWindow && s.frame ? s.frame : s.client;
     HDC dc = CreateCompatibleDC(nullptr);
     SelectObject(dc, target);
-    st.contexts[dc] = hwnd;
+    ++s.contextsOut;
+    st.contexts[dc] = Context{hwnd, lock, plat::ui::CurrentThreadId()};
     return dc;
 }
 
 int ReleaseWindowContext(HWND hwnd, HDC hdc) {
     Store& st = TheStore();
+    std::shared_ptr<CMsgCriticalSection> lock;
     {
         std::lock_guard lk(st.lock);
         auto it = st.contexts.find(hdc);
-        if (it == st.contexts.end() || it->second != hwnd) return 0;
+        if (it == st.contexts.end() || it->second.hwnd != hwnd) return 0;
+        // The lock is the getting thread's: another thread cannot give it back.
+        if (it->second.threadId != plat::ui::CurrentThreadId()) {
+            plat::SetLastError(ERROR_INVALID_PARAMETER);
+            return 0;
+        }
+        lock = std::move(it->second.pixelsLock);
         st.contexts.erase(it);
+        auto w = st.windows.find(hwnd);
+        if (w != st.windows.end() && w->second.contextsOut > 0) --w->second.contextsOut;
     }
     DeleteDC(hdc);
+    lock->Unlock();
     ++g_paintGeneration;
     if (!t_endingPaint)
         if (auto hook = g_contextReleased.load()) {
@@ -272,6 +335,8 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip, POINT origin = {0, 0}) {
     window = Shifted(window, origin);
     HRGN mine = CreateRectRgnIndirect(&window);
     CombineRgn(mine, mine, clip, RGN_AND);
+    // Held while this window's own pixels are read; its children take theirs.
+    const std::shared_ptr<CMsgCriticalSection> lock = LockPixels(hwnd);
     Surfaces s;
     {
         Store& st = TheStore();
@@ -326,6 +391,7 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip, POINT origin = {0, 0}) {
     BitBlt(screen, client.left, client.top, Width(client), Height(client), from, 0, 0, SRCCOPY);
     SelectObject(from, old);
     DeleteDC(from);
+    lock->Unlock();
     // The bottom child goes first.
     for (HWND c = GetWindow(hwnd, GW_CHILD) ? GetWindow(GetWindow(hwnd, GW_CHILD), GW_HWNDLAST) : nullptr;
          c; c = GetWindow(c, GW_HWNDPREV))
@@ -386,7 +452,7 @@ bool LayerSource(HWND hwnd, Surfaces* s, Pixels& above, LONG w, LONG h, const st
     {
         Store& st = TheStore();
         std::lock_guard lk(st.lock);
-        *s = SurfacesLocked(st, hwnd);
+        *s = EntryLocked(st, hwnd);  // the layering; its own pixels are composed under their lock
     }
     if (!s->byAttributes && !s->content) return false;  // not shown until told how
     if (!above.bits) return false;
@@ -560,7 +626,7 @@ int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
     {
         Store& st = TheStore();
         std::lock_guard lk(st.lock);
-        Surfaces& s = SurfacesLocked(st, hwnd);
+        Surfaces& s = EntryLocked(st, hwnd);
         if (s.region) DeleteObject(s.region);
         s.region = region;
     }
@@ -605,7 +671,7 @@ BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags
     {
         Store& st = TheStore();
         std::lock_guard lk(st.lock);
-        Surfaces& s = SurfacesLocked(st, hwnd);
+        Surfaces& s = EntryLocked(st, hwnd);
         s.byAttributes = true;
         s.layerFlags = flags & (LWA_ALPHA | LWA_COLORKEY);
         s.layerKey = key;
@@ -640,7 +706,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
     if (!refused) {
         Store& st = TheStore();
         std::lock_guard lk(st.lock);
-        refused = SurfacesLocked(st, hwnd).byAttributes;  // the attributes way stays until the style is set again
+        refused = EntryLocked(st, hwnd).byAttributes;  // the attributes way stays until the style is set again
     }
     if (refused) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
@@ -662,7 +728,7 @@ BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size
     }
     Store& st = TheStore();
     std::lock_guard lk(st.lock);
-    Surfaces& s = SurfacesLocked(st, hwnd);
+    Surfaces& s = EntryLocked(st, hwnd);
     if (fresh) {
         SelectObject(fresh->dc, fresh->old);
         fresh->old = nullptr;
@@ -695,6 +761,7 @@ void ComposeScreen() {
 }
 
 uint32_t PaintGeneration() { return g_paintGeneration.load(); }
+void MarkPainted() { ++g_paintGeneration; }
 void SetContextReleasedHook(ContextReleasedHook hook) { g_contextReleased = hook; }
 
 bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels) {

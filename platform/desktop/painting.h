@@ -94,6 +94,9 @@ bool ComposeTopLevel(HWND hwnd, HDC target);
 // Goes up whenever a window context is given back (painting ended) or a
 // window region or layering is set: a screen back-end composes again only then.
 uint32_t PaintGeneration();
+// Counts a change of pixels a screen could show (PaintGeneration goes up):
+// for pixels changed other than through a window context given back.
+void MarkPainted();
 // Called with the top-level window when a context of one of its windows
 // that was fetched outside painting (GetDC, not BeginPaint) is given back:
 // a screen back-end shows what was drawn at once instead of at its next

@@ -16,6 +16,7 @@
 
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
+#include "platform/desktop/present.h"
 #include "platform/resources/resources.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/beep.h"
@@ -1087,6 +1088,9 @@ std::chrono::steady_clock::time_point g_lastSync;
 // The thread that connected: the only one that talks to the server (Xlib is
 // not set up for threads), though every thread's message loop polls.
 std::atomic<DWORD> g_loopThread{0};
+// Set when another thread presented a window: the loop is woken once, and
+// its next look for input composes and pushes the changed rows.
+std::atomic<bool> g_presentPending{false};
 
 // What the message loops ask for input: the connection is pumped on the
 // thread that connected.
@@ -1097,7 +1101,7 @@ public:
         State& s = S();
         // Set before reading, so that what comes after the read wakes the loop again.
         TheWatcher().pumped = true;
-        if (s.dpy && (g_lost || XPending(s.dpy) > 0 ||
+        if (s.dpy && (g_lost || g_presentPending.load() || XPending(s.dpy) > 0 ||
                       std::chrono::steady_clock::now() - g_lastSync >= kSyncInterval))
             plat::x11::Pump();
     }
@@ -1160,7 +1164,7 @@ void RingBell(UINT) {
 
 // A context fetched outside painting was given back: the window shows what
 // was drawn now, not at the loop's next pass (from the loop's thread only;
-// another thread's drawing shows with the next pass).
+// another thread's drawing shows when it presents, or with the next pass).
 void PresentReleasedContext(HWND top) {
     State& s = S();
     if (!s.dpy || g_lost || g_loopThread.load() != plat::ui::CurrentThreadId()) return;
@@ -1168,6 +1172,20 @@ void PresentReleasedContext(HWND top) {
     if (it == s.windows.end() || !it->second.xid || !it->second.mapped) return;
     Present(top, it->second);
     XFlush(s.dpy);
+}
+
+// A window presented from any thread: on the loop's thread it is pushed at
+// once; another thread wakes the loop (once until it has pumped), which
+// pushes the changed rows of every window on its next look for input.
+// Xlib stays on the loop's thread.
+void PresentFromAnyThread(HWND top, const RECT&) {
+    const DWORD loop = g_loopThread.load();
+    if (!loop) return;
+    if (loop == plat::ui::CurrentThreadId()) {
+        PresentReleasedContext(top);
+        return;
+    }
+    if (!g_presentPending.exchange(true)) PostThreadMessage(loop, WM_NULL, 0, 0);
 }
 }  // namespace
 
@@ -1314,6 +1332,8 @@ bool Connect(const char* display) {
     plat::desktop::SetContextReleasedHook(PresentReleasedContext);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
+    g_presentPending = false;
+    plat::desktop::SetPresentHook(PresentFromAnyThread);
     TheWatcher().Start(ConnectionNumber(dpy), plat::ui::CurrentThreadId());
     return true;
 }
@@ -1326,6 +1346,7 @@ void Disconnect() {
     State& s = S();
     if (!s.dpy) return;
     TheWatcher().Stop();
+    plat::desktop::SetPresentHook(nullptr);
     plat::desktop::SetContextReleasedHook(nullptr);
     plat::desktop::SetEventPoller(nullptr);
     plat::ui::SetBackEndScreenFormat(nullptr);
@@ -1366,6 +1387,8 @@ bool Pump() {
     if (!g_lost && s.focusLeft) CheckFocusLeft();
     if (!g_lost) {
         g_lastSync = std::chrono::steady_clock::now();
+        // Cleared before composing: a present that comes meanwhile wakes the loop again.
+        g_presentPending = false;
         SyncWindows();
         SyncClipboard();
         XFlush(s.dpy);

@@ -13,6 +13,8 @@
 //
 // Everything runs on the thread of the program's message loop: the loop asks
 // for input through the desktop's event poller, which pumps the connection.
+// A window presented from another thread (plat::desktop::PresentWindow)
+// wakes the loop, whose next look for input pushes the changed rows.
 // Without a display the program stays headless.
 #pragma once
 

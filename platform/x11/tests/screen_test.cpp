@@ -16,6 +16,7 @@
 #include "platform/desktop/dragdrop.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
+#include "platform/desktop/present.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/beep.h"
@@ -1703,6 +1704,67 @@ TEST_F(X11Screen, TheServerGoingAwayLeavesTheProgramRunning) {
     MSG m;
     while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) DispatchMessage(&m);
     EXPECT_FALSE(GetUpdateRect(hwnd, nullptr, FALSE));
+}
+
+COLORREF PresentFrameColour(int i) { return RGB(20 + i * 4, 200 - i * 3, 60 + i + 1); }
+
+unsigned long PresentPixel(Display* dpy, ::Window xid, int x, int y) {
+    XImage* image = XGetImage(dpy, xid, x, y, 1, 1, AllPlanes, ZPixmap);
+    if (!image) return ~0ul;
+    const unsigned long p = XGetPixel(image, 0, 0) & 0xFFFFFF;
+    XDestroyImage(image);
+    return p;
+}
+
+unsigned long AsXPixel(COLORREF c) { return ((c & 0xFF) << 16) | (c & 0xFF00) | ((c >> 16) & 0xFF); }
+
+// Frames painted by a worker into a child window reach the server through
+// presents alone: the window's thread only waits in GetMessage.
+TEST_F(X11Screen, FramesPresentedFromAWorkerReachTheScreenWithoutPainting) {
+    g_fill = RGB(0, 0, 0);
+    const HWND top = Make(20, 20, 320, 240);
+    const HWND video = CreateWindowEx(0, "X11TestWindow", "", WS_CHILD | WS_VISIBLE, 40, 30, 160, 120, top,
+                                      nullptr, nullptr, nullptr);
+    g_paints = 0;
+    ASSERT_TRUE(RunUntil([&] { return Viewable(top) && g_paints >= 2 && PixelAt(top, 45, 35) == 0; }));
+    plat::desktop::ClearPresentLog();
+    const DWORD loopThread = plat::ui::CurrentThreadId();
+    const ::Window xid = plat::x11::XWindowOf(top);  // the back-end's state is the loop thread's
+    constexpr int kFrames = 50;
+    std::atomic<int> reached{0};
+    std::thread worker([&] {
+        struct EndLoop {
+            DWORD thread;
+            ~EndLoop() { PostThreadMessage(thread, WM_QUIT, 0, 0); }  // also when an assertion leaves early
+        } endLoop{loopThread};
+        Display* look = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(look, nullptr);
+        for (int i = 0; i < kFrames; ++i) {
+            HDC dc = GetDC(video);
+            ASSERT_NE(dc, nullptr);
+            RECT all{0, 0, 160, 120};
+            HBRUSH b = CreateSolidBrush(PresentFrameColour(i));
+            FillRect(dc, &all, b);
+            DeleteObject(b);
+            ReleaseDC(video, dc);
+            ASSERT_TRUE(plat::desktop::PresentWindow(video));
+            // The frame shows without a paint of the window: only the present woke the loop.
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < end &&
+                   PresentPixel(look, xid, 40 + 159, 30 + 119) != AsXPixel(PresentFrameColour(i)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (PresentPixel(look, xid, 40 + 159, 30 + 119) != AsXPixel(PresentFrameColour(i))) break;
+            EXPECT_EQ(PresentPixel(look, xid, 40, 30), AsXPixel(PresentFrameColour(i)));
+            EXPECT_EQ(PresentPixel(look, xid, 39, 30), 0u);  // the parent around it
+            ++reached;
+        }
+        XCloseDisplay(look);
+    });
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+    worker.join();
+    EXPECT_EQ(reached.load(), kFrames);
+    EXPECT_EQ(plat::desktop::PresentLog(video).size(), static_cast<size_t>(reached.load()));
 }
 
 }  // namespace
