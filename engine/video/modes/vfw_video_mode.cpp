@@ -11,6 +11,7 @@
 #include "engine/video/modes/video_mode_lock.h"
 #include "engine/video/modes/video_mode_trace.h"
 #include "model/thumbnails/thumbnails_dib.h"
+#include "platform/desktop/present.h"
 #include "platform/gdi/gdi.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timers.h"
@@ -126,10 +127,12 @@ HRESULT CQzVfWVideoMode::RefreshVideo(uint32_t) { return S_OK; }
 
 CQzVfWVideoMode::Device* CQzVfWVideoMode::CreateDevice(const OutputDeviceRecord& record) {
     auto* device = new Device();
-    device->record = NewOutputDeviceRecord();
     device->record = record;
     device->drawDib = DrawDibOpen();
-    if (device->drawDib == nullptr) {
+    device->repaintDrawDib = DrawDibOpen();
+    if (device->drawDib == nullptr || device->repaintDrawDib == nullptr) {
+        if (device->drawDib != nullptr) DrawDibClose(device->drawDib);
+        if (device->repaintDrawDib != nullptr) DrawDibClose(device->repaintDrawDib);
         VideoModeTrace("%s(%ld) CQzVfWVideoMode::Create ERROR: can't get draw handle\n", kVideoModeSource,
                        static_cast<long>(__LINE__));
         delete device;
@@ -161,6 +164,7 @@ CQzVfWVideoMode::Device* CQzVfWVideoMode::CreateDevice(const OutputDeviceRecord&
 void CQzVfWVideoMode::FreeDevice(Device* device) {
     if (device == nullptr) return;
     if (device->drawDib != nullptr) DrawDibClose(device->drawDib);
+    if (device->repaintDrawDib != nullptr) DrawDibClose(device->repaintDrawDib);
     if (device->window != nullptr) {
         if (device->previousProc != nullptr)
             SetWindowLongPtr(device->window, GWLP_WNDPROC, reinterpret_cast<intptr_t>(device->previousProc));
@@ -206,6 +210,11 @@ double CQzVfWVideoMode::EffectiveAspect(const Device& device) const {
 }
 
 HRESULT CQzVfWVideoMode::RenewCache(Device& device) {
+    std::lock_guard hold(device.cacheLock);
+    return RenewCacheLocked(device);
+}
+
+HRESULT CQzVfWVideoMode::RenewCacheLocked(Device& device) {
     const LONG w = Width(device.record.windowRect), h = Height(device.record.windowRect);
     const bool fixed = (params_.properties & kVideoPropertyAspectFixed) != 0;
     const double aspect = EffectiveAspect(device);
@@ -254,7 +263,7 @@ HRESULT CQzVfWVideoMode::ScaleIntoCache(Device& device, IQZVideoFrame* source) {
         device.cacheBorrowed = false;
         IQZVideoFrame* keep = device.lastSource;
         device.lastSource = nullptr;  // renewal must not recurse into this scale
-        const HRESULT renewed = RenewCache(device);
+        const HRESULT renewed = RenewCacheLocked(device);
         device.lastSource = keep;
         if (FAILED(renewed) || device.cache == nullptr) return E_FAIL;
     }
@@ -274,14 +283,14 @@ HRESULT CQzVfWVideoMode::ScaleIntoCache(Device& device, IQZVideoFrame* source) {
     return S_OK;
 }
 
-HRESULT CQzVfWVideoMode::DrawCache(Device& device, HDC dc) {
-    if (device.drawDib == nullptr || device.cache == nullptr || dc == nullptr) return E_FAIL;
-    const BitmapInfoHeader* header = device.cache->GetBitmapInfoHeader();
-    if (header == nullptr) return E_FAIL;
+HRESULT CQzVfWVideoMode::DrawFrame(const Device& device, HDRAWDIB drawDib, IQZVideoFrame* frame, HDC dc) {
+    if (drawDib == nullptr || frame == nullptr || dc == nullptr) return E_FAIL;
+    const BitmapInfoHeader* header = frame->GetBitmapInfoHeader();
+    if (header == nullptr || frame->GetBits() == nullptr) return E_FAIL;
     // The child window's own client area starts at its top left.
     const RECT& r = device.record.windowRect;
-    if (!DrawDibDraw(device.drawDib, dc, 0, 0, Width(r), Height(r), reinterpret_cast<const BITMAPINFOHEADER*>(header),
-                     device.cache->GetBits(), 0, 0, -1, -1, 0)) {
+    if (!DrawDibDraw(drawDib, dc, 0, 0, Width(r), Height(r), reinterpret_cast<const BITMAPINFOHEADER*>(header),
+                     frame->GetBits(), 0, 0, -1, -1, 0)) {
         VideoModeTrace("(%s)%ld -  Help me! PaintVideo failed GetLastError returned %ld\n", kVideoModeSource,
                        static_cast<long>(__LINE__), static_cast<long>(plat::GetLastError()));
         return E_FAIL;
@@ -293,10 +302,21 @@ HRESULT CQzVfWVideoMode::Handle_DoPaintVideo(IQZVideoFrame*, uint32_t) {
     VideoModeLockHold hold(lock_);
     Device* device = ActiveDevice();
     if (device == nullptr || device->window == nullptr) return E_FAIL;
-    HDC dc = GetDC(device->window);
-    if (dc == nullptr) return E_FAIL;
-    const HRESULT hr = DrawCache(*device, dc);
-    ReleaseDC(device->window, dc);
+    IQZVideoFrame* cache = nullptr;
+    {
+        std::lock_guard cacheHold(device->cacheLock);
+        cache = device->cache;
+        if (cache != nullptr) cache->AddRef();
+    }
+    if (cache == nullptr) return E_FAIL;
+    HRESULT hr = E_FAIL;
+    if (HDC dc = GetDC(device->window)) {
+        hr = DrawFrame(*device, device->drawDib, cache, dc);
+        ReleaseDC(device->window, dc);
+        // Drawn outside the paint cycle: the screen shows it now, not at the next repaint.
+        if (SUCCEEDED(hr)) plat::desktop::PresentWindow(device->window, nullptr);
+    }
+    cache->Release();
     return hr;
 }
 
@@ -308,22 +328,25 @@ HRESULT CQzVfWVideoMode::PaintFrame(IQZVideoFrame* frame, uint32_t flags) {
     VideoModeLockHold hold(lock_);
     Device* device = ActiveDevice();
     if (device == nullptr) return E_FAIL;
-    frame->AddRef();
-    if (device->lastSource != nullptr) device->lastSource->Release();
-    device->lastSource = frame;
-    if (device->cache == nullptr) {
-        RenewCache(*device);
-        VideoModeTrace("%s(%ld): Warning: allocate a cache video frame in CQzVfWVideoMode::PaintVideoFrame\n",
-                       kVideoModeSource, static_cast<long>(__LINE__));
-        if (device->cache == nullptr) return E_FAIL;
+    {
+        std::lock_guard cacheHold(device->cacheLock);
+        frame->AddRef();
+        if (device->lastSource != nullptr) device->lastSource->Release();
+        device->lastSource = frame;
+        if (device->cache == nullptr) {
+            RenewCacheLocked(*device);
+            VideoModeTrace("%s(%ld): Warning: allocate a cache video frame in CQzVfWVideoMode::PaintVideoFrame\n",
+                           kVideoModeSource, static_cast<long>(__LINE__));
+            if (device->cache == nullptr) return E_FAIL;
+        }
+        PerformanceCounterHandle* resize = PerformanceCounterTableHandle(kResizeRow);
+        StartPerformanceCounter(resize, true, false);
+        const HRESULT scaled = ScaleIntoCache(*device, frame);
+        StopPerformanceCounter(resize, false);
+        if (FAILED(scaled)) return scaled;
     }
-    PerformanceCounterHandle* resize = PerformanceCounterTableHandle(kResizeRow);
-    StartPerformanceCounter(resize, true, false);
-    const HRESULT scaled = ScaleIntoCache(*device, frame);
-    StopPerformanceCounter(resize, false);
-    if (FAILED(scaled)) return scaled;
     BeginSendTiming(frame, flags);
-    const HRESULT hr = Handle_DoPaintVideo(device->cache, flags);
+    const HRESULT hr = Handle_DoPaintVideo(frame, flags);
     EndSendTiming(frame, flags);
     return hr;
 }
@@ -491,11 +514,12 @@ LRESULT CQzVfWVideoMode::DeviceWindowProc(HWND window, UINT message, WPARAM wPar
 
 LRESULT CQzVfWVideoMode::OnDeviceWindowMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_ERASEBKGND && wParam != 0) {
+        // Runs on the windows' thread, which alone changes the map: no mode lock here.
         HDC dc = reinterpret_cast<HDC>(wParam);
-        VideoModeLockHold hold(lock_);
         for (auto& [id, device] : devices_) {
             if (device->window != window) continue;
-            if (device->cache == nullptr || device->cache->GetBits() == nullptr || FAILED(DrawCache(*device, dc))) {
+            std::lock_guard cacheHold(device->cacheLock);
+            if (device->cache == nullptr || FAILED(DrawFrame(*device, device->repaintDrawDib, device->cache, dc))) {
                 const RECT client{0, 0, Width(device->record.windowRect), Height(device->record.windowRect)};
                 FillRect(dc, &client, static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH)));
             }

@@ -7,6 +7,7 @@
 // mode every preview ends on when no other can be made.
 
 #include <map>
+#include <mutex>
 
 #include "engine/video/modes/video_mode_base.h"
 #include "platform/gdi/drawdib.h"
@@ -58,12 +59,20 @@ public:
     int32_t PlayState() const { return playState_; }
 
 private:
+    // The mode lock guards the map and the records; a painting thread holds
+    // it while it draws. The window's own repaint runs with the window's
+    // pixels already locked, so it must not wait for the mode lock (the
+    // painter takes the two the other way round): the cache has a lock of
+    // its own, never held while a context is fetched, and the repaint draws
+    // with a drawer handle of its own.
     struct Device {
         OutputDeviceRecord record{};
+        std::mutex cacheLock;  // guards cache, cacheBorrowed, lastSource and the cache's pixels
         IQZVideoFrame* cache = nullptr;
         bool cacheBorrowed = false;  // the cache is a painted frame itself: never written
         IQZVideoFrame* lastSource = nullptr;
         HDRAWDIB drawDib = nullptr;
+        HDRAWDIB repaintDrawDib = nullptr;
         WNDPROC previousProc = nullptr;
         bool active = false;
         HWND window = nullptr;
@@ -77,8 +86,9 @@ private:
     void ActivateDevice(Device* device);
     double EffectiveAspect(const Device& device) const;
     HRESULT RenewCache(Device& device);
+    HRESULT RenewCacheLocked(Device& device);
     HRESULT ScaleIntoCache(Device& device, IQZVideoFrame* source);
-    HRESULT DrawCache(Device& device, HDC dc);
+    HRESULT DrawFrame(const Device& device, HDRAWDIB drawDib, IQZVideoFrame* frame, HDC dc);
     static LRESULT DeviceWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     bool initialized_ = false;
