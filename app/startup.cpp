@@ -38,6 +38,10 @@
 #include "core/config/program_folders_settings.h"
 #include "core/events/program_listener.h"
 #include "core/log/logger.h"
+#include "engine/video/modes/dshow_video_mode.h"
+#include "engine/video/modes/preview_mode_adapter.h"
+#include "engine/video/modes/video_mode_owner.h"
+#include "engine/video/projects/media_file_project.h"
 #include "gui/treelist/QZTreeListCtrl.h"
 #include "core/core_services.h"
 #include "core/dialogs/logging_console.h"
@@ -286,7 +290,20 @@ public:
     bool PostMainFrameMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
         return PostToMainFrame(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
     }
+    // The current video mode's answer (no mode of this build mixes in hardware).
+    bool VideoModeSupportsHardwareMixer() override { return PublishedModeHasHardwareMixer(); }
 };
+
+// Media projects ask whether the current video mode mixes in hardware.
+class VideoModeMediaProjects final : public IMediaProjectServices {
+public:
+    bool HasHardwareMixerVideoMode() override { return PublishedModeHasHardwareMixer(); }
+};
+
+VideoModeMediaProjects& MediaProjectAnswers() {
+    static VideoModeMediaProjects services;
+    return services;
+}
 
 // The arranger's question for the project the user works on is the main
 // frame's current project; its views and drawing keep the defaults until the
@@ -638,6 +655,9 @@ VideoServices ProgramVideoServices() {
     video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
     // Automatic levels analysed on render threads are stored on this thread.
     video.autoLevelsStore = &vidcraft::video::vfx::ProgramAutoLevelsStore();
+    // The engine paints through the current video mode, into the window of its owner.
+    video.outputWindowServices = &ProgramVideoModeOutputWindows();
+    video.mediaProjectServices = &MediaProjectAnswers();
     return video;
 }
 
@@ -768,6 +788,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step([] { vidcraft::video::vfx::ProgramAutoLevelsStore().Open(); },
                 [] { vidcraft::video::vfx::ProgramAutoLevelsStore().Close(); });
     wiring.Install(ProgramVideoServices(), &InstallVideoServices);
+    // The video modes' parking window goes with the windows of the run.
+    wiring.Step([] {}, &DestroyVideoModeHelperWindow);
     // Title templates that are not found are chosen in the program's file dialog.
     wiring.Step([] { SetTitleFileDialog(&ProgramTitleFiles()); }, [] { SetTitleFileDialog(nullptr); });
     wiring.AtTearDown(&EmptyModulePool);

@@ -55,6 +55,8 @@ void LogDeviceActionError(long line) {
 std::mutex g_publishedLock;  // guards the two pointers below
 IQzVideoModeLock* g_publishedModeLock = nullptr;
 IQZVideoMode* g_publishedMode = nullptr;
+// Whether the published mode mixes in hardware, for threads that must not wait for a lock.
+std::atomic<bool> g_publishedHasMixer{false};
 
 void Publish(IQZVideoMode* mode, IQzVideoModeLock* lock) {
     IQzVideoModeLock* oldLock = nullptr;
@@ -73,6 +75,7 @@ void Publish(IQZVideoMode* mode, IQzVideoModeLock* lock) {
         if (g_publishedModeLock != nullptr) g_publishedModeLock->Release();
         g_publishedMode = mode;
         g_publishedModeLock = lock;
+        g_publishedHasMixer.store(SupportsHardwareMixer(mode));
         if (mode != nullptr) mode->AddRef();
         if (lock != nullptr) lock->AddRef();
     }
@@ -300,6 +303,7 @@ HRESULT CQZVideoModeOwner::ReleaseOwnerMode() {
                     if (g_publishedMode == mode) {
                         // The painters that could reach it wait for this lock.
                         g_publishedMode = nullptr;
+                        g_publishedHasMixer.store(false);
                         mode->Release();
                     }
                 }
@@ -729,3 +733,5 @@ bool HasPublishedVideoMode() {
     std::lock_guard hold(g_publishedLock);
     return g_publishedMode != nullptr;
 }
+
+bool PublishedModeHasHardwareMixer() { return g_publishedHasMixer.load(); }

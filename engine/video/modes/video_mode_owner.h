@@ -145,3 +145,6 @@ private:
 };
 // True while a current mode is published for painting threads.
 bool HasPublishedVideoMode();
+// The current mode mixes in hardware; any thread, without waiting. Only a
+// mode of the outside hardware mixer module would, so it is false here.
+bool PublishedModeHasHardwareMixer();
