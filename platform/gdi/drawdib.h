@@ -1,8 +1,10 @@
 // The video drawing library's DIB drawer: a handle that stretches DIB
 // pictures into device contexts. Stretching averages when shrinking and
 // interpolates bilinearly when growing (the blits' HALFTONE mode); equal sizes
-// copy exactly. Drawing and its state live entirely in the calls: Begin only
-// checks its arguments.
+// copy exactly. Begin only checks its arguments. A handle keeps the buffer of
+// its last plain 24- or 32-bit picture drawn at its own size, so a stream of
+// frames of one shape is drawn without allocating; one handle draws on one
+// thread at a time (its draws are serialised).
 #pragma once
 
 #include "platform/gdi/gdi.h"
