@@ -279,8 +279,9 @@ public:
 };
 
 // Effect hosts stop a running playback (before an effect's settings show)
-// through the play units; the video modes, the main frame and the sound
-// pool they also ask about are not built.
+// through the play units and ask the current video mode whether there is one
+// and whether it mixes in hardware; the 3D manager's mode switches and the
+// sound pool they also ask about are not built.
 class PlayUnitVfxHost final : public IVfxHostServices {
 public:
     bool IsPlaying() override { return ::IsPlaying(nullptr, 0); }
@@ -290,8 +291,9 @@ public:
     bool PostMainFrameMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
         return PostToMainFrame(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
     }
-    // The current video mode's answer (no mode of this build mixes in hardware).
+    // The current video mode's answers (no mode of this build mixes in hardware).
     bool VideoModeSupportsHardwareMixer() override { return PublishedModeHasHardwareMixer(); }
+    bool HasVideoMode() override { return HasPublishedVideoMode(); }
 };
 
 // Media projects ask whether the current video mode mixes in hardware.

@@ -13,6 +13,7 @@
 #include "engine/video/modes/video_mode_table.h"
 #include "engine/video/modes/video_mode_trace.h"
 #include "engine/video/output/output_device.h"
+#include "engine/video/vfx_modules/vfx3d_manager.h"
 
 using video_modes::Height;
 using video_modes::Query;
@@ -518,6 +519,8 @@ HRESULT SetCurrentVideoModeKind(int32_t kind) {
 HRESULT ReleaseCurrentVideoMode() {
     CQZVideoModeOwner* owner = ActiveOrTop();
     if (owner == nullptr) return E_FAIL;
+    // The 3D effect manager's report belongs to the mode that goes.
+    if (Vfx3dManagerCommunicator* manager = Get3dManager()) manager->ResetManagerReport();
     return owner->ReleaseOwnerMode();
 }
 
