@@ -59,7 +59,6 @@
 #include "engine/audio/music/music_services.h"
 #include "engine/audio/play/ring_output.h"
 #include "engine/video/cache/frame_cache.h"
-#include "engine/video/modes/video_mode_settings.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "export/export_services.h"
@@ -389,8 +388,6 @@ bool ProgramStartSteps::LoadSettings(CWem4App&) {
     const bool skinStored = !ApplicationProfile().GetIniText("Colors", "MainframeSkinIndex", std::string()).empty();
     InitSkinNumber(skinStored ? &loaded_.MainframeSkinIndex : nullptr);
     LoadEngineFileSettings();
-    // The video modes' settings of section "VideoOptiMode".
-    if (CConfigurationManager* manager = GetConfigurationManager()) LoadVideoModeSettings(manager->GetUserIniPath());
     LoadFolders();
     monitor_.Mark("LoadSettings");
     return true;
@@ -881,7 +878,6 @@ void ProgramStartSteps::SaveSettings(CWem4App& app) {
         if (app.State() == kApplicationStateRunning) SaveFolders();
     }
     SaveEngineFileSettings();
-    SaveVideoModeSettings();
     if (CQZCRecentFileList* recent = GetRecentFileList()) recent->WriteList();
 }
 

@@ -41,6 +41,7 @@
 #include "engine/video/modes/dshow_video_mode.h"
 #include "engine/video/modes/preview_mode_adapter.h"
 #include "engine/video/modes/video_mode_owner.h"
+#include "engine/video/modes/video_mode_settings.h"
 #include "engine/video/projects/media_file_project.h"
 #include "gui/treelist/QZTreeListCtrl.h"
 #include "core/core_services.h"
@@ -865,6 +866,8 @@ void LoadEngineFileSettings() {
     LoadVEFlags();
     VideoPluginLogCategory();         // the video plug-in hosts' log category
     LoadVideoPluginSearchSettings();  // where video plug-ins are looked for
+    // The video modes' settings of section "VideoOptiMode".
+    if (CConfigurationManager* manager = GetConfigurationManager()) LoadVideoModeSettings(manager->GetUserIniPath());
 }
 
 void ConfigureProgramFrameCache() {
@@ -932,6 +935,7 @@ void FinishWiring(ProgramWiring& wiring) {
 void SaveEngineFileSettings() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
     SaveVEFlags();
+    SaveVideoModeSettings();
 }
 
 void LoadProgramFileSettings() {
