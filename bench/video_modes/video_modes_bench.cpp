@@ -105,7 +105,12 @@ void Run(benchmark::State& state, bool onScreen) {
         std::atomic<HRESULT> result{S_OK};
         std::thread worker([&] {
             while (go.Wait() && !stop) {
-                result = CurrentPreviewVideoMode().PaintFrame(frames[next.load() & 1]);
+                // As the engine does: describe the frame, then paint it.
+                IQZVideoFrame* frame = frames[next.load() & 1];
+                VideoFrameFormat format{};
+                frame->GetFormat(&format);
+                CurrentPreviewVideoMode().SetFormat(format);
+                result = CurrentPreviewVideoMode().PaintFrame(frame);
                 painted.Set();
             }
         });

@@ -218,12 +218,14 @@ HRESULT CQzVfWVideoMode::RenewCacheLocked(Device& device) {
     const LONG w = Width(device.record.windowRect), h = Height(device.record.windowRect);
     const bool fixed = (params_.properties & kVideoPropertyAspectFixed) != 0;
     const double aspect = EffectiveAspect(device);
-    if (device.cache != nullptr && !device.cacheBorrowed) {
+    // A cache of the right shape stays, the painted frame itself included: the
+    // engine describes its frames before each paint, and nothing may be made then.
+    if (device.cache != nullptr) {
         VideoFrameFormat have;
         have.Clear();
         device.cache->GetFormat(&have);
-        const bool sameAspect = fixed ? IsNearlyEqual(device.cache->GetAspectRatio(), aspect, 0.01)
-                                      : have.aspectNumerator == 0 || IsAspectOfSize(have.GetAspectRatio(), w, h);
+        // Only a fixed aspect is drawn into the cache; otherwise the frame fills it.
+        const bool sameAspect = !fixed || IsNearlyEqual(device.cache->GetAspectRatio(), aspect, 0.01);
         if (have.width == w && have.height == h && sameAspect) return 1;
     }
     if (w <= 0 || h <= 0) return E_FAIL;

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <thread>
 
+#include "engine/video/frames/video_allocator.h"
 #include "engine/video/modes/preview_mode_adapter.h"
 #include "engine/video/modes/tests/mode_test_support.h"
 #include "engine/video/modes/video_mode_owner.h"
@@ -66,6 +67,35 @@ TEST_F(VideoModeAdapter, TheEnginesPaintReachesTheCurrentModesWindow) {
     EXPECT_EQ(OutputWindowServices().ActiveVideoMode(), nullptr);
     EXPECT_EQ(mode->PaintFrame(frame), E_FAIL);
     EXPECT_STREQ(mode->TypeName(), "unknown");
+}
+
+// The engine describes each frame before it paints it: a steady stream of
+// frames, of the window's size or scaled into it, makes no new frames.
+TEST_F(VideoModeAdapter, AStreamOfFramesMakesNoNewFrames) {
+    TestWindow window(64, 48);
+    CQZWindowVideoModeOwner owner(window.hwnd(), RECT{0, 0, 64, 48});
+    owner.AttachOwner(0);
+    ASSERT_EQ(owner.CreateModeWithFallback(kVideoModeDefault, nullptr, true), S_OK);
+    IQZVideoFrame* own = MakeFrame(64, 48, &Quadrants, 4.0 / 3);
+    IQZVideoFrame* scaled = MakeFrame(32, 24, &Quadrants, 4.0 / 3);
+    IPreviewVideoMode& mode = CurrentPreviewVideoMode();
+    for (IQZVideoFrame* frame : {own, scaled}) {
+        VideoFrameFormat format{};
+        frame->GetFormat(&format);
+        auto pool = GetDefaultVideoAllocator();
+        mode.SetFormat(format);
+        ASSERT_EQ(mode.PaintFrame(frame), S_OK);  // warm: the cache is made once
+        const int64_t before = GetVideoAllocatorNewFrames(pool);
+        for (int i = 0; i < 20; ++i) {
+            mode.SetFormat(format);
+            ASSERT_EQ(mode.PaintFrame(frame), S_OK);
+        }
+        EXPECT_EQ(GetVideoAllocatorNewFrames(pool), before);
+        pool->Release();
+    }
+    EXPECT_EQ(window.Pixel(window.Picture(), 60, 44), 0xFFFFFFu);
+    own->Release();
+    scaled->Release();
 }
 
 // Frames painted by a worker reach the window one present each, in order.
