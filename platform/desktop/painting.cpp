@@ -46,11 +46,17 @@ struct Surfaces {
     // it outlives the entry.
     std::shared_ptr<CMsgCriticalSection> pixelsLock;
     int contextsOut = 0;  // contexts handed out and not given back
+    // The window's own context, handed out again (reset) rather than made
+    // anew for each GetDC, so a worker painting every frame allocates
+    // nothing; a nested GetDC gets a fresh one. Owned.
+    HDC spare = nullptr;
+    bool spareOut = false;
 };
 
 // A window context handed out: its window, the lock it holds and the thread
 // that holds it (the one that must give it back).
 struct Context {
+    HDC dc = nullptr;
     HWND hwnd = nullptr;
     std::shared_ptr<CMsgCriticalSection> pixelsLock;
     DWORD threadId = 0;
@@ -61,7 +67,10 @@ struct Context {
 struct Store {
     std::mutex lock;  // guards windows and contexts
     std::map<HWND, Surfaces> windows;
-    std::map<HDC, Context> contexts;  // handed out by GetDC/GetWindowDC/BeginPaint
+    // Handed out by GetDC/GetWindowDC/BeginPaint: a few at a time, kept in
+    // room made once, so a worker's context per frame allocates nothing here.
+    std::vector<Context> contexts;
+    Store() { contexts.reserve(64); }
 };
 
 // Counts the changes a screen could show: contexts given back, regions and layering set.
@@ -80,6 +89,7 @@ void FreeSurfaces(Surfaces& s) {
     if (s.frame) DeleteObject(s.frame);
     if (s.region) DeleteObject(s.region);
     if (s.content) DeleteObject(s.content);
+    if (s.spare) DeleteDC(s.spare);
     s = Surfaces{};
 }
 
@@ -177,10 +187,17 @@ HDC WindowContext(HWND hwnd, bool wholeWindow) {
     }
     Surfaces& s = SurfacesLocked(st, hwnd);
     HBITMAP target = wholeWindow && s.frame ? s.frame : s.client;
-    HDC dc = CreateCompatibleDC(nullptr);
+    HDC dc;
+    if (!s.spareOut) {
+        if (!s.spare) s.spare = CreateCompatibleDC(nullptr);
+        dc = s.spare;
+        s.spareOut = true;
+    } else {
+        dc = CreateCompatibleDC(nullptr);
+    }
     SelectObject(dc, target);
     ++s.contextsOut;
-    st.contexts[dc] = Context{hwnd, lock, plat::ui::CurrentThreadId()};
+    st.contexts.push_back(Context{dc, hwnd, lock, plat::ui::CurrentThreadId()});
     return dc;
 }
 
@@ -189,19 +206,27 @@ int ReleaseWindowContext(HWND hwnd, HDC hdc) {
     std::shared_ptr<CMsgCriticalSection> lock;
     {
         std::lock_guard lk(st.lock);
-        auto it = st.contexts.find(hdc);
-        if (it == st.contexts.end() || it->second.hwnd != hwnd) return 0;
+        auto it = std::find_if(st.contexts.begin(), st.contexts.end(), [&](const Context& c) { return c.dc == hdc; });
+        if (it == st.contexts.end() || it->hwnd != hwnd) return 0;
         // The lock is the getting thread's: another thread cannot give it back.
-        if (it->second.threadId != plat::ui::CurrentThreadId()) {
+        if (it->threadId != plat::ui::CurrentThreadId()) {
             plat::SetLastError(ERROR_INVALID_PARAMETER);
             return 0;
         }
-        lock = std::move(it->second.pixelsLock);
-        st.contexts.erase(it);
+        lock = std::move(it->pixelsLock);
+        if (it != st.contexts.end() - 1) *it = std::move(st.contexts.back());
+        st.contexts.pop_back();
         auto w = st.windows.find(hwnd);
         if (w != st.windows.end() && w->second.contextsOut > 0) --w->second.contextsOut;
+        if (w != st.windows.end() && w->second.spare == hdc) {
+            // Back to a new context's state before anyone may take it again
+            // (which also lets go of the window's bitmap, free to be resized).
+            if (!plat::gdi::ResetContext(hdc)) w->second.spare = nullptr;  // the caller deleted it
+            w->second.spareOut = false;
+            hdc = nullptr;
+        }
     }
-    DeleteDC(hdc);
+    if (hdc) DeleteDC(hdc);
     lock->Unlock();
     ++g_paintGeneration;
     if (!t_endingPaint)

@@ -7,6 +7,15 @@
 // Linking this layer installs the window contexts of GetDC/GetWindowDC and
 // DefWindowProc's painting (erasing with the class brush, the standard frame),
 // and enters the system modules the layer answers (system_modules.h).
+//
+// Any thread may take a window's context (GetDC, GetWindowDC, BeginPaint):
+// it holds the window's pixels lock until the same thread gives it back with
+// ReleaseDC (another thread's ReleaseDC is refused), and composing the window
+// takes the lock too, so one thread at a time draws into a window and nobody
+// shows it half drawn. The lock nests for its holder and a thread waiting for
+// it runs the messages sent to it meanwhile. A thread holding one window's
+// context does not wait for another window's held by a thread that may wait
+// for its own; painting threads take one window at a time.
 #pragma once
 
 #include <cstdint>

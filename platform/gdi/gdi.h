@@ -769,6 +769,13 @@ size_t FontFacesOpened();
 // callers' own fallback paths.
 void* BoundBlendFunction(const char* library, const char* name);
 void SetBlendFunctionsBound(bool bound);
+// Puts a memory context back in the state CreateCompatibleDC gives it (no
+// bitmap, the stock pen, brush, font and palette, no clip, path or saved
+// states, the default colours and modes), keeping whether it is a window's;
+// allocates nothing. The window layer hands a window's context out again
+// this way instead of making a new one each time. FALSE for a context that
+// does not exist and for the screen's, display and information contexts.
+BOOL ResetContext(HDC hdc);
 // The window layer's source of window contexts: GetDC (client area) and
 // GetWindowDC (whole window) of a window, and ReleaseDC of such a context.
 struct WindowDcProvider {

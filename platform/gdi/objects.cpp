@@ -253,6 +253,24 @@ BOOL DeleteDC(HDC hdc) {
     return TRUE;
 }
 
+BOOL plat::gdi::ResetContext(HDC hdc) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    if (dc == nullptr || IsStock(hdc) || dc->screen || dc->information) return FALSE;
+    auto leave = [&](HBITMAP bitmap) {
+        if (Bitmap* b = Find<Bitmap>(bitmap); b != nullptr && b->selectedIn == hdc) b->selectedIn = nullptr;
+    };
+    leave(dc->bitmap);
+    for (const DcState& state : dc->saved) leave(state.bitmap);
+    const bool window = dc->window;
+    std::vector<DcState> saved = std::move(dc->saved);
+    saved.clear();  // its room is kept for the next SaveDC
+    *dc = NewDc();
+    dc->window = window;
+    dc->saved = std::move(saved);
+    return TRUE;
+}
+
 void SetScreenSize(int width, int height) {
     if (!SizeOk(width, height)) return;
     auto lock = LockTable();

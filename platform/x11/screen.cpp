@@ -332,6 +332,9 @@ void Present(HWND hwnd, Shown& shown) {
     shown.composedAt = now;
     // Kept between frames: a fresh full-HD buffer each time costs its page faults.
     std::vector<uint32_t>& px = shown.nextPixels;
+    // The frame to show: the layered pictures in px, a plain window read
+    // straight from the composing buffer (no copy of the whole frame).
+    const uint32_t* frame = nullptr;
     if (shown.argb) {
         // The compositor blends it with what is below: the picture with its alpha.
         plat::desktop::LayeredPicture(hwnd, &px);
@@ -346,14 +349,18 @@ void Present(HWND hwnd, Shown& shown) {
     } else {
         if (!ComposeBuffer(w, h)) return;
         plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
-        px.assign(s.composeBits, s.composeBits + static_cast<size_t>(w) * static_cast<size_t>(h));
+        frame = s.composeBits;
     }
-    if (px.size() != static_cast<size_t>(w) * static_cast<size_t>(h)) return;
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    if (!frame) {
+        if (px.size() != count) return;
+        frame = px.data();
+    }
     // Only the band of rows that changed travels (all of them when exposed).
     LONG first = 0, last = h;
-    if (!shown.dirty && shown.shownPixels.size() == px.size()) {
+    if (!shown.dirty && shown.shownPixels.size() == count) {
         auto rowSame = [&](LONG y) {
-            return std::memcmp(px.data() + y * w, shown.shownPixels.data() + y * w,
+            return std::memcmp(frame + y * w, shown.shownPixels.data() + y * w,
                                static_cast<size_t>(w) * 4) == 0;
         };
         while (first < h && rowSame(first)) ++first;
@@ -367,7 +374,7 @@ void Present(HWND hwnd, Shown& shown) {
     for (LONG y = first; y < last; ++y) {
         char* row =
             shown.image->data + static_cast<size_t>(y) * static_cast<size_t>(shown.image->bytes_per_line);
-        const uint32_t* from = px.data() + static_cast<size_t>(y) * static_cast<size_t>(w);
+        const uint32_t* from = frame + static_cast<size_t>(y) * static_cast<size_t>(w);
         if (convert)
             ToRgb565(from, w, row, shown.image->byte_order == MSBFirst);
         else
@@ -384,7 +391,15 @@ void Present(HWND hwnd, Shown& shown) {
     XFreeGC(s.dpy, gc);
     // The shared segment is rewritten next time: wait until the server read it.
     if (shown.shmAttached) XSync(s.dpy, False);
-    std::swap(shown.shownPixels, px);
+    if (frame == px.data()) {
+        std::swap(shown.shownPixels, px);
+    } else {
+        // Rows outside the band are the same already.
+        shown.shownPixels.resize(count);
+        std::memcpy(shown.shownPixels.data() + static_cast<size_t>(first) * static_cast<size_t>(w),
+                    frame + static_cast<size_t>(first) * static_cast<size_t>(w),
+                    static_cast<size_t>(last - first) * static_cast<size_t>(w) * 4);
+    }
     shown.dirty = false;
 }
 

@@ -199,6 +199,47 @@ TEST_F(PresentTest, AContextIsHeldUntilItsThreadGivesItBack) {
     EXPECT_EQ(ReleaseDC(video_, mine), 0);  // once only
 }
 
+TEST_F(PresentTest, AContextTakenAgainStartsAfresh) {
+    // Whatever the last holder left in the window's context, the next GetDC
+    // starts from a new context's state: colours, modes, objects, clip.
+    HDC dc = GetDC(video_);
+    ASSERT_NE(dc, nullptr);
+    HPEN pen = CreatePen(PS_SOLID, 3, RGB(9, 9, 9));
+    SelectObject(dc, pen);
+    SetTextColor(dc, RGB(1, 2, 3));
+    SetBkColor(dc, RGB(4, 5, 6));
+    SetBkMode(dc, TRANSPARENT);
+    SetROP2(dc, R2_XORPEN);
+    IntersectClipRect(dc, 0, 0, 2, 2);
+    SaveDC(dc);
+    HDC nested = GetDC(video_);  // a second context of the same window at once is another one
+    EXPECT_NE(nested, dc);
+    EXPECT_EQ(ReleaseDC(video_, nested), 1);
+    EXPECT_EQ(ReleaseDC(video_, dc), 1);
+    EXPECT_TRUE(DeleteObject(pen));  // no longer selected anywhere
+
+    std::thread other([&] {
+        HDC again = GetDC(video_);
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(GetTextColor(again), RGB(0, 0, 0));
+        EXPECT_EQ(GetBkColor(again), RGB(255, 255, 255));
+        EXPECT_EQ(GetBkMode(again), OPAQUE);
+        EXPECT_EQ(GetROP2(again), R2_COPYPEN);
+        EXPECT_EQ(RestoreDC(again, -1), FALSE);  // no saved state
+        RECT all{0, 0, 64, 48};
+        HBRUSH b = CreateSolidBrush(RGB(200, 100, 50));
+        FillRect(again, &all, b);  // not clipped to 2 x 2 any more
+        DeleteObject(b);
+        EXPECT_EQ(ReleaseDC(video_, again), 1);
+    });
+    other.join();
+    EXPECT_EQ(Shown(1 + 10 + 40, 1 + 20 + 40), RGB(200, 100, 50));
+    // Resized, the window's pixels follow; the context held no old surface.
+    SetWindowPos(video_, nullptr, 0, 0, 100, 80, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Fill(video_, RGB(7, 70, 140));
+    EXPECT_EQ(Shown(1 + 10 + 99, 1 + 20 + 79), RGB(7, 70, 140));
+}
+
 TEST_F(PresentTest, AThreadWaitingForAContextRunsTheMessagesSentToIt) {
     // The holder sends to the waiting thread's window: the wait takes the send.
     std::atomic<int> handled{0};

@@ -336,6 +336,50 @@ TEST(SendMessageTimeout, HungTargetIsGivenUpAtOnce) {
     EXPECT_EQ(handled, 0);  // every send that was given up was withdrawn
 }
 
+TEST(SendMessageTimeout, BlockingSenderLeavesSendsToItselfQueued) {
+    // The target answers only after sending back to the sender: a sender that
+    // runs sent messages while it waits gets the answer; one with SMTO_BLOCK
+    // runs out of time, and the send back waits until it looks at its queue.
+    std::atomic<int> backHandled{0};
+    const HWND self = plat::ui::CreateMessageWindow([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_USER + 1) ++backHandled;
+        return 9;
+    });
+    std::atomic<LRESULT> backAnswer{0};
+    LoopThread target([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg != WM_USER) return 0;
+        backAnswer = SendMessage(self, WM_USER + 1, 0, 0);
+        return 4;
+    });
+    DWORD_PTR answer = 0;
+    EXPECT_EQ(SendMessageTimeout(target.Window(), WM_USER, 0, 0, SMTO_NORMAL, kPatienceMs, &answer), 1);
+    EXPECT_EQ(answer, 4u);
+    EXPECT_EQ(backHandled, 1);
+
+    plat::SetLastError(0);
+    EXPECT_EQ(SendMessageTimeout(target.Window(), WM_USER, 0, 0, SMTO_BLOCK, 200, &answer), 0);
+    EXPECT_EQ(plat::GetLastError(), ERROR_TIMEOUT);
+    EXPECT_EQ(backHandled, 1);  // still queued for this thread
+    plat::Event never(true, false);
+    EXPECT_FALSE(plat::ui::WaitDispatchingMessages(never, 200));  // looking runs it
+    EXPECT_EQ(backHandled, 2);
+    DestroyWindow(self);
+}
+
+TEST(WaitDispatchingSentMessages, AnswersTheEventThatCame) {
+    plat::Event a(true, false), b(true, false);
+    plat::Event* both[] = {&a, &b};
+    EXPECT_EQ(plat::ui::WaitDispatchingSentMessages(both, 10), WAIT_TIMEOUT);
+    LoopThread setter([&](HWND, UINT msg, WPARAM, LPARAM) -> LRESULT {
+        if (msg == WM_USER) b.Set();
+        return 0;
+    });
+    ASSERT_TRUE(PostMessage(setter.Window(), WM_USER, 0, 0));
+    EXPECT_EQ(plat::ui::WaitDispatchingSentMessages(both, kPatienceMs), WAIT_OBJECT_0 + 1);
+    a.Set();
+    EXPECT_EQ(plat::ui::WaitDispatchingSentMessages(both, 0), WAIT_OBJECT_0);  // the lowest index wins
+}
+
 TEST(SendNotifyMessage, ReturnsAtOnceAndRunsOnTheTargetBeforePostedMessages) {
     std::vector<int> order;  // written by the target's thread only
     std::atomic<DWORD> ranOn{0};
