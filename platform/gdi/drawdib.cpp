@@ -132,11 +132,17 @@ BOOL DrawDibBegin(HDRAWDIB drawDib, HDC hdc, int destWidth, int destHeight, cons
            SizeOk(destHeight) && SizeOk(srcWidth) && SizeOk(srcHeight);
 }
 
-BOOL DrawDibEnd(HDRAWDIB drawDib) { return FindOpen(drawDib) != nullptr; }
+BOOL DrawDibEnd(HDRAWDIB drawDib) {
+    Kept* kept = FindOpen(drawDib);
+    if (kept == nullptr) return FALSE;
+    std::lock_guard<std::mutex> lock(kept->mutex);
+    kept->Free();
+    return TRUE;
+}
 
 BOOL DrawDibDraw(HDRAWDIB drawDib, HDC hdc, int x, int y, int destWidth, int destHeight,
                  const BITMAPINFOHEADER* header, const void* bits, int srcX, int srcY, int srcWidth, int srcHeight,
-                 UINT) {
+                 UINT flags) {
     Kept* kept = FindOpen(drawDib);
     if (kept == nullptr || header == nullptr || bits == nullptr || !SizeOk(destWidth) || !SizeOk(destHeight) ||
         !SizeOk(srcWidth) || !SizeOk(srcHeight))
@@ -148,7 +154,8 @@ BOOL DrawDibDraw(HDRAWDIB drawDib, HDC hdc, int x, int y, int destWidth, int des
     if (srcWidth <= 0 || srcHeight <= 0) return FALSE;
     const bool insidePicture = srcX >= 0 && srcY >= 0 && srcX + srcWidth <= header->biWidth &&
                                srcY + srcHeight <= std::abs(header->biHeight);
-    if (hdc != nullptr && insidePicture && destWidth == srcWidth && destHeight == srcHeight && KeepsShape(header))
+    if ((flags & DDF_KEEP_BUFFER) != 0 && hdc != nullptr && insidePicture && destWidth == srcWidth &&
+        destHeight == srcHeight && KeepsShape(header))
         return DrawOneToOne(*kept, hdc, x, y, header, bits, srcX, srcY, srcWidth, srcHeight);
     const int mode = SetStretchBltMode(hdc, HALFTONE);
     if (mode == 0) return FALSE;

@@ -292,7 +292,7 @@ HRESULT CQzVfWVideoMode::DrawFrame(const Device& device, HDRAWDIB drawDib, IQZVi
     // The child window's own client area starts at its top left.
     const RECT& r = device.record.windowRect;
     if (!DrawDibDraw(drawDib, dc, 0, 0, Width(r), Height(r), reinterpret_cast<const BITMAPINFOHEADER*>(header),
-                     frame->GetBits(), 0, 0, -1, -1, 0)) {
+                     frame->GetBits(), 0, 0, -1, -1, DDF_KEEP_BUFFER)) {
         VideoModeTrace("(%s)%ld -  Help me! PaintVideo failed GetLastError returned %ld\n", kVideoModeSource,
                        static_cast<long>(__LINE__), static_cast<long>(plat::GetLastError()));
         return E_FAIL;
