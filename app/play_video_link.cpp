@@ -5,6 +5,7 @@
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/cache/frame_cache.h"
+#include "engine/video/modes/video_mode_owner.h"
 #include "engine/video/readers/streams/visualisation.h"
 #include "engine/video/readers/streams/web_stream.h"
 #include "model/records/sample_memory_playback.h"
@@ -96,6 +97,8 @@ void PlayUnitsForCache::StopPlaybackForEdit() { StopPlaybackNow(0); }
 void PlayCursorCacheHost::UpdatePlayCursor(ProjektInfo* project) {
     if (PlayUnit* pu = PlayUnitOf(project)) ProcessTimedPlayEvents(pu, true, false);
 }
+
+bool PlayCursorCacheHost::HasHardwareMixer() { return PublishedModeHasHardwareMixer(); }
 
 void LinkPlaybackAndFrameCache(bool link) {
     static CachedPlayFrames frames;

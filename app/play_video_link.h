@@ -47,6 +47,8 @@ public:
 class PlayCursorCacheHost final : public OutputCacheHost {
 public:
     void UpdatePlayCursor(ProjektInfo* project) override;
+    // The current video mode's answer (no mode of this build mixes in hardware).
+    bool HasHardwareMixer() override;
 };
 
 // The play unit playing the project, or null.

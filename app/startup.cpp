@@ -41,6 +41,11 @@
 #include "core/config/program_folders_settings.h"
 #include "core/events/program_listener.h"
 #include "core/log/logger.h"
+#include "engine/video/modes/dshow_video_mode.h"
+#include "engine/video/modes/preview_mode_adapter.h"
+#include "engine/video/modes/video_mode_owner.h"
+#include "engine/video/modes/video_mode_settings.h"
+#include "engine/video/projects/media_file_project.h"
 #include "gui/treelist/QZTreeListCtrl.h"
 #include "core/core_services.h"
 #include "core/dialogs/logging_console.h"
@@ -278,8 +283,9 @@ public:
 };
 
 // Effect hosts stop a running playback (before an effect's settings show)
-// through the play units; the video modes, the main frame and the sound
-// pool they also ask about are not built.
+// through the play units and ask the current video mode whether there is one
+// and whether it mixes in hardware; the 3D manager's mode switches and the
+// sound pool they also ask about are not built.
 class PlayUnitVfxHost final : public IVfxHostServices {
 public:
     bool IsPlaying() override { return ::IsPlaying(nullptr, 0); }
@@ -289,7 +295,21 @@ public:
     bool PostMainFrameMessage(uint32_t message, uintptr_t wParam, intptr_t lParam) override {
         return PostToMainFrame(message, static_cast<WPARAM>(wParam), static_cast<LPARAM>(lParam));
     }
+    // The current video mode's answers (no mode of this build mixes in hardware).
+    bool VideoModeSupportsHardwareMixer() override { return PublishedModeHasHardwareMixer(); }
+    bool HasVideoMode() override { return HasPublishedVideoMode(); }
 };
+
+// Media projects ask whether the current video mode mixes in hardware.
+class VideoModeMediaProjects final : public IMediaProjectServices {
+public:
+    bool HasHardwareMixerVideoMode() override { return PublishedModeHasHardwareMixer(); }
+};
+
+VideoModeMediaProjects& MediaProjectAnswers() {
+    static VideoModeMediaProjects services;
+    return services;
+}
 
 // The arranger's question for the project the user works on is the main
 // frame's current project; its views and drawing keep the defaults until the
@@ -641,6 +661,9 @@ VideoServices ProgramVideoServices() {
     video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
     // Automatic levels analysed on render threads are stored on this thread.
     video.autoLevelsStore = &vidcraft::video::vfx::ProgramAutoLevelsStore();
+    // The engine paints through the current video mode, into the window of its owner.
+    video.outputWindowServices = &ProgramVideoModeOutputWindows();
+    video.mediaProjectServices = &MediaProjectAnswers();
     return video;
 }
 
@@ -779,6 +802,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step([] { vidcraft::video::vfx::ProgramAutoLevelsStore().Open(); },
                 [] { vidcraft::video::vfx::ProgramAutoLevelsStore().Close(); });
     wiring.Install(ProgramVideoServices(), &InstallVideoServices);
+    // The video modes' parking window goes with the windows of the run.
+    wiring.Step([] {}, &DestroyVideoModeHelperWindow);
     // Title templates that are not found are chosen in the program's file dialog.
     wiring.Step([] { SetTitleFileDialog(&ProgramTitleFiles()); }, [] { SetTitleFileDialog(nullptr); });
     wiring.AtTearDown(&EmptyModulePool);
@@ -852,6 +877,8 @@ void LoadEngineFileSettings() {
     LoadVEFlags();
     VideoPluginLogCategory();         // the video plug-in hosts' log category
     LoadVideoPluginSearchSettings();  // where video plug-ins are looked for
+    // The video modes' settings of section "VideoOptiMode".
+    if (CConfigurationManager* manager = GetConfigurationManager()) LoadVideoModeSettings(manager->GetUserIniPath());
 }
 
 void ConfigureProgramFrameCache() {
@@ -919,6 +946,7 @@ void FinishWiring(ProgramWiring& wiring) {
 void SaveEngineFileSettings() {
     if (!SaveFolderSettings()) TraceLevel(5, "ShutDownProgram: the folder settings could not be saved\n");
     SaveVEFlags();
+    SaveVideoModeSettings();
 }
 
 void LoadProgramFileSettings() {

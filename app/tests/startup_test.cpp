@@ -71,6 +71,10 @@
 #include "engine/video/vfx/source_corrections.h"
 #include "engine/video/vfx_ui/video_plugin_manager_dialog.h"
 #include "engine/video/frames/video_frame.h"
+#include "engine/video/modes/preview_mode_adapter.h"
+#include "engine/video/modes/video_mode_owner.h"
+#include "engine/video/modes/video_mode_settings.h"
+#include "engine/video/vfx_modules/vfx_host_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "engine/video/vfx/palette_effect.h"
@@ -395,6 +399,29 @@ TEST(Startup, FolderSettingsAreLoadedAtStartAndSavedAtShutDown) {
     EXPECT_TRUE(std::filesystem::is_directory(projects));
     vidcraft::ShutDownProgram();
     EXPECT_EQ(plat::ProfileGetString(file, "Paths", "VipDirectory", ""), projects);
+}
+
+// The video modes' settings come from section "VideoOptiMode" of the
+// program's settings file and go back there; while the program runs the
+// engine paints through the current mode, and the effect hosts ask it.
+TEST(Startup, VideoModeSettingsAreLoadedAndSavedAndTheEnginePaintsThroughTheCurrentMode) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    const std::string file = GetConfigurationManager()->GetUserIniPath();
+    vidcraft::ShutDownProgram();
+    ASSERT_TRUE(plat::ProfileWriteString(file, "VideoOptiMode", "VfW_Playback_PropertyFlags", "5"));
+
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_EQ(VideoModeSettingsValues()["VfW_Playback_PropertyFlags"], "5");
+    EXPECT_EQ(&OutputWindowServices(), static_cast<IOutputWindowServices*>(&ProgramVideoModeOutputWindows()));
+    EXPECT_EQ(OutputWindowServices().ActiveVideoMode(), nullptr);  // no window owns a mode yet
+    EXPECT_FALSE(VfxHostServices().HasVideoMode());
+    EXPECT_FALSE(VfxHostServices().VideoModeSupportsHardwareMixer());
+    VideoModeSettingsValues()["VfW_Caps"] = "28";
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(plat::ProfileGetString(file, "VideoOptiMode", "VfW_Caps", ""), "28");
+    EXPECT_EQ(plat::ProfileGetString(file, "VideoOptiMode", "VfW_Playback_PropertyFlags", ""), "5");
+    VideoModeSettingsValues().clear();
 }
 
 TEST(Startup, VideoPluginSearchFoldersAreLoadedAtStartAndSavedAtShutDown) {

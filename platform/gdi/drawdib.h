@@ -1,8 +1,11 @@
 // The video drawing library's DIB drawer: a handle that stretches DIB
 // pictures into device contexts. Stretching averages when shrinking and
 // interpolates bilinearly when growing (the blits' HALFTONE mode); equal sizes
-// copy exactly. Drawing and its state live entirely in the calls: Begin only
-// checks its arguments.
+// copy exactly. Begin only checks its arguments. Asked with DDF_KEEP_BUFFER,
+// a handle keeps a buffer of the last plain 24- or 32-bit picture it drew at
+// its own size, so a stream of frames of one shape draws without allocating
+// (the buffer is a memory context and a bitmap of the handle, freed by
+// DrawDibEnd or DrawDibClose); its draws are serialised.
 #pragma once
 
 #include "platform/gdi/gdi.h"
@@ -10,7 +13,8 @@
 struct HDRAWDIB__;
 using HDRAWDIB = HDRAWDIB__*;
 
-// Flags are taken and ignored: every draw is a complete one.
+// Flags are taken and ignored (every draw is a complete one), except:
+inline constexpr UINT DDF_KEEP_BUFFER = 0x0040;  // keep the picture's buffer for the next frame
 inline constexpr UINT DDF_UPDATE = 0x0002;
 inline constexpr UINT DDF_SAME_HDC = 0x0004;
 inline constexpr UINT DDF_SAME_DRAW = 0x0008;

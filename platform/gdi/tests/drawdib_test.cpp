@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/base/tests/allocation_counter.h"
 #include "platform/gdi/drawdib.h"
 #include "platform/gdi/tests/surface.h"
 
@@ -71,6 +72,42 @@ TEST(GdiDrawDib, BadHandlesAndRectanglesFailAndDrawNothing) {
     EXPECT_EQ(DrawDibClose(dd), FALSE);
     EXPECT_EQ(DrawDibDraw(dd, s.dc(), 0, 0, 2, 2, &picture.header, bits, 0, 0, 2, 2, 0), FALSE);
     EXPECT_EQ(DrawDibEnd(dd), FALSE);
+}
+
+}  // namespace
+
+namespace {
+
+// A stream of frames of one shape drawn at their own size with a kept
+// buffer: after the first frame nothing is allocated, each frame shows its
+// own pixels, and the end of the stream frees the buffer.
+TEST(GdiDrawDib, FramesOfOneShapeAtTheirOwnSizeAllocateNothingAfterTheFirst) {
+    HDRAWDIB dd = DrawDibOpen();
+    const Picture24 first(3, 2, {1, 2, 3, 4, 5, 6});
+    const Picture24 second(3, 2, {7, 8, 9, 10, 11, 12});
+    Surface s(4, 2);
+    s.Fill(0);
+    const size_t live = plat::gdi::LiveObjectCount();
+    ASSERT_EQ(DrawDibDraw(dd, s.dc(), 1, 0, -1, -1, &first.header, first.bits.data(), 0, 0, -1, -1, DDF_KEEP_BUFFER),
+              TRUE);
+    EXPECT_EQ(s.Pixels(), (std::vector<uint32_t>{0, 1, 2, 3, 0, 4, 5, 6}));
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    const BOOL drawn =
+        DrawDibDraw(dd, s.dc(), 1, 0, -1, -1, &second.header, second.bits.data(), 0, 0, -1, -1, DDF_KEEP_BUFFER);
+    allocation_test::CountAllocations(false);
+    ASSERT_EQ(drawn, TRUE);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
+    EXPECT_EQ(s.Pixels(), (std::vector<uint32_t>{0, 7, 8, 9, 0, 10, 11, 12}));
+    // Another shape takes a new buffer and still draws right.
+    const Picture24 tall(1, 2, {13, 14});
+    ASSERT_EQ(DrawDibDraw(dd, s.dc(), 0, 0, -1, -1, &tall.header, tall.bits.data(), 0, 0, -1, -1, DDF_KEEP_BUFFER),
+              TRUE);
+    EXPECT_EQ(s.Pixels(), (std::vector<uint32_t>{13, 7, 8, 9, 14, 10, 11, 12}));
+    EXPECT_GT(plat::gdi::LiveObjectCount(), live);
+    EXPECT_EQ(DrawDibEnd(dd), TRUE);
+    EXPECT_EQ(plat::gdi::LiveObjectCount(), live);
+    EXPECT_EQ(DrawDibClose(dd), TRUE);
 }
 
 }  // namespace
