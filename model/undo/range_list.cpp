@@ -43,7 +43,8 @@ void CopyCut(char* destination, const char* source, size_t capacity) {
         n = capacity - 1;
         while (n > 0 && (static_cast<unsigned char>(source[n]) & 0xC0) == 0x80) --n;
     }
-    if (n > 0) std::memcpy(destination, source, n);
+    // A text copied onto itself (an entry updated with its own text) stays.
+    if (n > 0 && destination != source) std::memmove(destination, source, n);
     destination[n] = '\0';
 }
 

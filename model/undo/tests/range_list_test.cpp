@@ -87,6 +87,9 @@ TEST_F(RangeListTest, SameShortNameUpdatesTheRangeInPlace) {
     EXPECT_EQ(first->ble_StartBeat, 1);
     EXPECT_EQ(first->ble_EndBar, 3);
     EXPECT_EQ(first->ble_Number, 0);
+    // Updated with its own text (moving a range keeps its name): the text stays.
+    Add("A", 0, 48000, first->ble_Text);
+    EXPECT_STREQ(first->ble_Text, "Chorus");
 }
 
 TEST_F(RangeListTest, FreeNumberFillsTheGapAndIsLinkedInOrder) {

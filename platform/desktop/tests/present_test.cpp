@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -305,7 +306,12 @@ TEST(PresentConcurrency, PaintingWhileTheOwnerComposesResizesAndDestroys) {
         EXPECT_EQ(a, z) << round;
         if (round > 100000) break;
     }
-    // Between frames the window shows the worker's last one, whole.
+    // Between frames the window shows the worker's last one, whole. Two more
+    // presents first: the frame painted before the last resize left the new
+    // area unpainted, so at least one whole frame must come after it.
+    const int afterResize = frames.load() + 2;
+    for (int wait = 0; frames.load() < afterResize && wait < 5000; ++wait)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     pause = true;
     ASSERT_TRUE(paused.Wait(kPatience));
     ASSERT_TRUE(plat::desktop::ComposeTopLevel(top, target));
