@@ -16,6 +16,7 @@
 #include "model/projects/project_utilities.h"
 #include "gui/Spindo/main_menu_bar.h"
 #include "gui/Spindo/tq_menu.h"
+#include "layout/workspaces/workspace_commands.h"
 #include "platform/afx/app.h"
 #include "platform/afx/recent_files.h"
 #include "platform/afx/wnd.h"
@@ -216,6 +217,8 @@ bool ShowMainFramePopupMenu(CMainMenuBar& bar, CWnd* frame, uint32_t resource, R
         AppendIdentityItems(menu);
         ApplyServicesSecurity(menu, ReadMenuWebSettings());
     }
+    // The workspaces and presets of the edit screen in place of their placeholder.
+    if (resource == kWindowMenu) layout::FillLayoutMenu(&menu);
     if (menu.GetMenuItemCount() == 0) {
         bar.SetOpenPopup(nullptr);
         return false;

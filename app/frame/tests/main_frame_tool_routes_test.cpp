@@ -4,12 +4,24 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "app/frame/main_frame.h"
+#include "app/frame/main_frame_menus.h"
+#include "app/frame/main_frame_services.h"
 #include "app/frame/tests/main_frame_window_fixture.h"
 #include "app/frame/tests/recording_cmd_ui.h"
+#include "gui/Spindo/main_menu_bar.h"
+#include "layout/layout_services.h"
+#include "layout/manager/layout_manager.h"
+#include "layout/records/layout_files.h"
+#include "layout/workspaces/workspace_commands.h"
 #include "model/records/program_settings.h"
 #include "model/views/mouse_mode.h"
 #include "platform/afx/cmd_target.h"
+#include "platform/desktop/input.h"
 #include "platform/ui/window.h"
 
 namespace {
@@ -29,7 +41,90 @@ public:
     }
 };
 
+class WindowMenuBarHost final : public IMainMenuBarHost {
+public:
+    explicit WindowMenuBarHost(CWnd& frame) : frame_(frame) {}
+    HWND MainFrameWindow() override { return frame_.m_hWnd; }
+    void OpenMenuOfButton(uint32_t) override {}
+
+private:
+    CWnd& frame_;
+};
+
+class WorkspaceLayoutServices : public MainFrameLayoutServices {
+public:
+    layout::ILayoutWndManager* GetLayoutManager() override { return manager; }
+    layout::ILayoutWndManager* manager = nullptr;
+};
+
+// A layout file of the edit screen in the preset or the user folder.
+void WriteLayoutFile(uint32_t location, const char* file, const std::string& text) {
+    const std::string path = layout::GetLayoutFilePath(location, file);
+    ASSERT_FALSE(path.empty());
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+std::string EditLayoutText(const char* visible) {
+    return std::string("[LAYOUT]\nnumber=LAYOUT_NUM_EDIT\nflags=") + visible +
+           "\noptions=LAYOUT_OPT_EMBEDDED\nallowedWindows=0xFFFF\n";
+}
+
 }  // namespace
+
+TEST_F(MainFrameToolRoutes, TheWindowMenuListsTheWorkspacesAndItsItemsChooseThem) {
+    using namespace layout;
+    GenerateSkin();
+    constexpr layout::_tLayoutWndID kPlain = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_MDICLIENT;
+    constexpr layout::_tLayoutWndID kCompact = LAYOUT_WINDOW_VISIBLE_MAINFRAME;
+    constexpr layout::_tLayoutWndID kMine = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO;
+    // A shipped preset and a workspace the user saved.
+    WriteLayoutFile(LayoutLocationPreset, "compact.pmly", EditLayoutText("LAYOUT_WINDOW_VISIBLE_MAINFRAME"));
+    WriteLayoutFile(LayoutLocationPreset, "translation.ini", "[compact]\nname=Compact view\n");
+    WriteLayoutFile(LayoutLocationUser, "Cutting desk.pmly",
+                    EditLayoutText("LAYOUT_WINDOW_VISIBLE_MAINFRAME|LAYOUT_WINDOW_VISIBLE_VIDEO"));
+    _tLayoutDescription edit;
+    edit.name = "edit";
+    edit.number = LAYOUT_NUM_EDIT;
+    edit.options = LAYOUT_OPT_EMBEDDED;
+    edit.visibleWindows = kPlain;
+    edit.allowedWindows = 0xFFFF;
+    CLayoutWndManager manager;
+    manager.Init({edit}, LAYOUT_NUM_EDIT);
+    ASSERT_NE(manager.GetCurrentLayout(), nullptr);
+    WorkspaceLayoutServices services;
+    services.manager = &manager;
+    layout::InstallLayoutServices(&services);
+    ASSERT_NE(OpenShown<CMainFrame>(), nullptr);
+
+    // The placeholder gives way to the workspace, a separator and the preset.
+    WindowMenuBarHost host(*frame);
+    CMainMenuBar bar(&host);
+    plat::desktop::Key(VK_ESCAPE, true);
+    plat::desktop::Key(VK_ESCAPE, false);
+    ASSERT_TRUE(ShowMainFramePopupMenu(bar, frame.get(), kWindowMenu, RECT{10, 10, 60, 30}, false));
+    const MainFramePopupRecord& shown = LastMainFramePopup();
+    EXPECT_EQ(shown.ids, (std::vector<uint32_t>{57650, 57651, 0, 36841, 52470, 0, 52474, 36842}));
+    ASSERT_EQ(shown.texts.size(), 8u);
+    EXPECT_EQ(shown.texts[4], "Cutting desk");
+    EXPECT_EQ(shown.texts[6], "Compact view");
+
+    // The items' commands, sent to the main window, change the current layout.
+    ::SendMessage(frame->m_hWnd, WM_COMMAND, 52474, 0);
+    EXPECT_EQ(manager.GetCurrentLayout()->GetVisibleWindows(), kCompact);
+    ::SendMessage(frame->m_hWnd, WM_COMMAND, 52470, 0);
+    EXPECT_EQ(manager.GetCurrentLayout()->GetVisibleWindows(), kMine);
+    // A number the menu did not give out changes nothing.
+    ::SendMessage(frame->m_hWnd, WM_COMMAND, 52471, 0);
+    EXPECT_EQ(manager.GetCurrentLayout()->GetVisibleWindows(), kMine);
+    RecordingCmdUi remove(36842);
+    EXPECT_TRUE(remove.DoUpdate(frame.get(), false));
+    EXPECT_EQ(remove.enabled, 1);
+
+    frame.reset();
+    layout::InstallLayoutServices(&MainFrameLayout());
+    std::error_code ignored;
+    std::filesystem::remove(GetLayoutFilePath(LayoutLocationUser, "Cutting desk.pmly"), ignored);
+}
 
 TEST_F(MainFrameToolRoutes, ModesAndPresetsRunThroughTheMainWindow) {
     GenerateSkin();
