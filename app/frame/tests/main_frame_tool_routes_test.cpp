@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_menus.h"
@@ -64,6 +65,24 @@ void WriteLayoutFile(uint32_t location, const char* file, const std::string& tex
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     std::ofstream(path, std::ios::binary) << text;
 }
+// Removes, when it goes, the user's layout files a test leaves: the
+// workspace it wrote and the working copy of the edit screen that its
+// manager saves at its end once a workspace was chosen. The user folder is
+// the process's, so a later manager would take that copy as its own layout.
+class UserLayoutFilesRemoved {
+public:
+    explicit UserLayoutFilesRemoved(std::vector<std::string> names) : names_(std::move(names)) {}
+    ~UserLayoutFilesRemoved() {
+        for (const std::string& name : names_) {
+            std::error_code ignored;
+            std::filesystem::remove(layout::GetLayoutFilePath(layout::LayoutLocationUser, name.c_str()), ignored);
+        }
+    }
+
+private:
+    std::vector<std::string> names_;
+};
+
 std::string EditLayoutText(const char* visible) {
     return std::string("[LAYOUT]\nnumber=LAYOUT_NUM_EDIT\nflags=") + visible +
            "\noptions=LAYOUT_OPT_EMBEDDED\nallowedWindows=0xFFFF\n";
@@ -77,6 +96,8 @@ TEST_F(MainFrameToolRoutes, TheWindowMenuListsTheWorkspacesAndItsItemsChooseThem
     constexpr layout::_tLayoutWndID kPlain = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_MDICLIENT;
     constexpr layout::_tLayoutWndID kCompact = LAYOUT_WINDOW_VISIBLE_MAINFRAME;
     constexpr layout::_tLayoutWndID kMine = LAYOUT_WINDOW_VISIBLE_MAINFRAME | LAYOUT_WINDOW_VISIBLE_VIDEO;
+    // Declared before the manager: its files go after the manager has saved.
+    const UserLayoutFilesRemoved removed({"Cutting desk.pmly", "0_0.umly"});
     // A shipped preset and a workspace the user saved.
     WriteLayoutFile(LayoutLocationPreset, "compact.pmly", EditLayoutText("LAYOUT_WINDOW_VISIBLE_MAINFRAME"));
     WriteLayoutFile(LayoutLocationPreset, "translation.ini", "[compact]\nname=Compact view\n");
@@ -122,8 +143,6 @@ TEST_F(MainFrameToolRoutes, TheWindowMenuListsTheWorkspacesAndItsItemsChooseThem
 
     frame.reset();
     layout::InstallLayoutServices(&MainFrameLayout());
-    std::error_code ignored;
-    std::filesystem::remove(GetLayoutFilePath(LayoutLocationUser, "Cutting desk.pmly"), ignored);
 }
 
 TEST_F(MainFrameToolRoutes, ModesAndPresetsRunThroughTheMainWindow) {
