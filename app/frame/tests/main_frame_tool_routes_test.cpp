@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/shortcuts/shortcut_names.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_menus.h"
 #include "app/frame/main_frame_services.h"
@@ -88,6 +89,21 @@ std::string EditLayoutText(const char* visible) {
            "\noptions=LAYOUT_OPT_EMBEDDED\nallowedWindows=0xFFFF\n";
 }
 
+constexpr UINT kKeyF11 = 0x7A;  // the virtual-key code after F10
+
+// A key pressed and released, its messages run as the program's loop runs
+// them: the frame's accelerators first.
+void PressThroughTheFrame(UINT key, CWnd& frame) {
+    plat::desktop::Key(key, true);
+    plat::desktop::Key(key, false);
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        if (frame.PreTranslateMessage(&msg)) continue;
+        ::TranslateMessage(&msg);
+        ::DispatchMessage(&msg);
+    }
+}
+
 }  // namespace
 
 TEST_F(MainFrameToolRoutes, TheWindowMenuListsTheWorkspacesAndItsItemsChooseThem) {
@@ -116,6 +132,8 @@ TEST_F(MainFrameToolRoutes, TheWindowMenuListsTheWorkspacesAndItsItemsChooseThem
     services.manager = &manager;
     layout::InstallLayoutServices(&services);
     ASSERT_NE(OpenShown<CMainFrame>(), nullptr);
+    // The program's frame: its shortcuts work through it.
+    ASSERT_TRUE(frame->BecomeMainFrame());
 
     // The placeholder gives way to the workspace, a separator and the preset.
     WindowMenuBarHost host(*frame);
@@ -137,6 +155,22 @@ TEST_F(MainFrameToolRoutes, TheWindowMenuListsTheWorkspacesAndItsItemsChooseThem
     // A number the menu did not give out changes nothing.
     ::SendMessage(frame->m_hWnd, WM_COMMAND, 52471, 0);
     EXPECT_EQ(manager.GetCurrentLayout()->GetVisibleWindows(), kMine);
+    // F10 and F11 are the first two workspace commands of the shortcut
+    // table: F10 brings the first workspace back after a preset, F11 has none.
+    ::SendMessage(frame->m_hWnd, WM_COMMAND, 52474, 0);
+    PressThroughTheFrame(VK_F10, *frame);
+    EXPECT_EQ(manager.GetCurrentLayout()->GetVisibleWindows(), kMine);
+    ::SendMessage(frame->m_hWnd, WM_COMMAND, 52474, 0);
+    PressThroughTheFrame(kKeyF11, *frame);
+    EXPECT_EQ(manager.GetCurrentLayout()->GetVisibleWindows(), kCompact);
+    // One meaning per number: the video monitor's full screen is the main
+    // window's maximise command, and 52470 is found in the Window menu only.
+    std::string place;
+    GetCommandMenuPath(place, 33280);
+    EXPECT_EQ(place, "Video monitor -> Full screen");
+    place.clear();
+    GetCommandMenuPath(place, 52470);
+    EXPECT_EQ(place.rfind("Window -> ", 0), 0u) << place;
     RecordingCmdUi remove(36842);
     EXPECT_TRUE(remove.DoUpdate(frame.get(), false));
     EXPECT_EQ(remove.enabled, 1);
