@@ -11,17 +11,13 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "app/edited_media/external_editing.h"
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
-#include "app/program_start_steps.h"
-#include "app/shell/wem4_app.h"
-#include "app/startup_parts.h"
-#include "core/config/config_manager.h"
+#include "app/tests/program_start.h"
 #include "core/files/path_helpers.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/video/import/scanner.h"
@@ -36,14 +32,6 @@ namespace program_picture_edit_test {
 namespace fs = std::filesystem;
 
 constexpr UINT kEditImageObject = 33213;
-
-void WriteSettings(const std::string& photoEditor) {
-    vidcraft::ReleaseProgramSettingsFile();
-    const fs::path ini = GetConfigurationManager()->GetUserIniPath();
-    fs::create_directories(ini.parent_path());
-    std::ofstream(ini, std::ios::binary | std::ios::trunc)
-        << "[Special]\nNormalAbort=1\n[Paths]\nExternalProgramName1=" << photoEditor << "\n";
-}
 
 void SavePicture(const std::string& path, int width, int height, uint8_t shade) {
     vidcraft::image::Picture p;
@@ -72,18 +60,15 @@ TEST(ProgramPictureEdit, APictureChangedInThePhotoEditorPlaysInItsObjectAfterThe
     const std::string editor = (folder / "photo-editor.sh").string();
     std::ofstream(editor) << "#!/bin/sh\nsleep 0.3\ncp '" << edited << "' \"$1\"\ntouch '" << done << "'\n";
     fs::permissions(editor, fs::perms::owner_all);
-    WriteSettings(editor);
+    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n[Paths]\nExternalProgramName1=" + editor + "\n");
 
-    std::ostringstream out, err;
-    vidcraft::ProgramStartSteps steps(out, err);
     {
-        CWem4App app(steps, {}, true);
-        ASSERT_TRUE(app.InitInstance()) << err.str();
+        program_test::ProgramRun program;
+        ASSERT_TRUE(program.app.InitInstance()) << program.err.str();
         const HWND frame = GetMainFrameHwnd();
         ASSERT_NE(frame, nullptr);
-        ProjektInfo* movie = GetCurrentPI();
-        ASSERT_NE(movie, nullptr);
-        PlayListEntry* object = InsertScannedPicture(movie, picture, false);
+        // The picture on the first track of the movie the program opened, selected.
+        PlayListEntry* object = InsertScannedPicture(GetCurrentPI(), picture, false);
         ASSERT_NE(object, nullptr);
         object->ple_Flags |= PLE_SELECTED;
         ProjektInfo* before = object->ple_Projekt;
@@ -115,7 +100,7 @@ TEST(ProgramPictureEdit, APictureChangedInThePhotoEditorPlaysInItsObjectAfterThe
         EXPECT_EQ(object->ple_Projekt, after);
 
         SetMessageBoxUi(nullptr);
-        app.ExitInstance();
+        program.app.ExitInstance();
     }
     // The marks went with the main window.
     EXPECT_FALSE(edited_media::HasEditFileTimes());
