@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "app/dialogs/shortcuts/shortcut_activation.h"
+#include "app/frame/main_frame_tools.h"
 #include "app/frame/screen_modes.h"
 #include "app/shell/application_profile.h"
 #include "app/widgets/toolbars/cpu_display.h"
@@ -85,7 +86,7 @@ void AppendMovieWindows(TQ_Menu& menu) {
 
 uint32_t FixedMenuOfButton(uint32_t button) {
     switch (button) {
-        case 5819: return kFileMenu;
+        case 5819: return MainFrameToolServices().IsDiscMakerWindowVisible() ? kDiscMakerFileMenu : kFileMenu;
         case 5820: return kEditMenu;
         case 5821: return kEffectsMenu;
         case 5822: return kWindowMenu;

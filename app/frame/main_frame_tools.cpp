@@ -1,6 +1,8 @@
 #include "app/frame/main_frame_tools.h"
 
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "app/frame/current_project.h"
 #include "app/frame/frame_services.h"
@@ -162,8 +164,12 @@ void IMainFrameToolServices::RedrawProjectTracks(ProjektInfo* pi) {
         InvalidateTrackView(t, -1);
 }
 
+// The user asked for it: the message says that the part is missing.
 void IMainFrameToolServices::RunUnavailable(UINT command, const char* what) {
     TraceLine("Main frame: %s (%u) is not available in this build\n", what, command);
+    std::string text = what;
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    ShowMessage((text + " is not available in this version of the program.").c_str());
 }
 
 uint32_t IMainFrameToolServices::TickCount() { return plat::clock::TickCount(); }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/main_frame_tools.h"
 #include "app/frame/tests/frame_test_support.h"
 #include "app/shell/application_profile.h"
 #include "app/widgets/toolbars/cpu_display.h"
@@ -67,6 +68,24 @@ TEST_F(MainFrameMenus, TheWindowMenuListsNineShownMoviesByNameAndMoreWindows) {
 TEST_F(MainFrameMenus, WithoutAShownMovieTheWindowMenuEndsWithoutASeparator) {
     Arrangement("Hidden.mvd", nullptr);
     EXPECT_EQ(OpenWindowMenu().ids, (std::vector<UINT>{57650, 57651, 0, 36841, 36842}));
+}
+
+// The disc module's window, as the tools ask whether it shows.
+struct DiscMakerShown final : IMainFrameToolServices {
+    bool IsDiscMakerWindowVisible() override { return true; }
+};
+
+TEST_F(MainFrameMenus, WhileTheDiscMakersWindowShowsTheFileButtonsOwnMenuIsTheDiscMakers) {
+    EXPECT_EQ(FixedMenuOfButton(5819), kFileMenu);
+    DiscMakerShown shown;
+    SetMainFrameToolServices(&shown);
+    EXPECT_EQ(FixedMenuOfButton(5819), kDiscMakerFileMenu);
+    EXPECT_EQ(FixedMenuOfButton(5820), kEditMenu);  // the other buttons keep theirs
+    SetMainFrameToolServices(nullptr);
+    // Its items: the disc project's file commands.
+    const MainFramePopupRecord& menu = OpenMenu(MakeFrame(), kDiscMakerFileMenu);
+    EXPECT_EQ(menu.resource, kDiscMakerFileMenu);
+    EXPECT_EQ(menu.ids, (std::vector<UINT>{36790, 36791, 36792, 34411, 0, 57665}));
 }
 
 TEST(MainFrameMenuTexts, MovieNamesLoseTheirExtensionAndCharactersFileNamesCannotHold) {

@@ -499,4 +499,12 @@ TEST_F(MainFrameToolsTest, CommandsOfAbsentPartsSaySoAndOthersAreLeftToTheRoute)
     EXPECT_FALSE(tools.OnCommand(33058, nullptr));
     RecordingCmdUi other(33058);
     EXPECT_FALSE(tools.OnUpdate(&other));
+    // Without services of their own the user is told: the disc maker's new project here.
+    message_box_test::RecordingMessageBoxUi boxes;
+    SetMessageBoxUi(&boxes);
+    MainFrameTools plain;
+    EXPECT_TRUE(plain.OnCommand(36790, nullptr));
+    SetMessageBoxUi(nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "A new disc project is not available in this version of the program.");
 }
