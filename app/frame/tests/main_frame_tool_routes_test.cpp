@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/shortcuts/shortcut_activation.h"
 #include "app/dialogs/shortcuts/shortcut_names.h"
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_menus.h"
@@ -132,8 +133,11 @@ TEST_F(MainFrameToolRoutes, TheWindowMenuListsTheWorkspacesAndItsItemsChooseThem
     services.manager = &manager;
     layout::InstallLayoutServices(&services);
     ASSERT_NE(OpenShown<CMainFrame>(), nullptr);
-    // The program's frame: its shortcuts work through it.
+    // The program's frame: its shortcuts work through it, gated by the
+    // edit screen's menus as at start-up.
     ASSERT_TRUE(frame->BecomeMainFrame());
+    ShortcutTable& table = ShortcutMainFrame()->GetShortcutTable();
+    RebuildShortcutLookup(table.size(), table.data());
 
     // The placeholder gives way to the workspace, a separator and the preset.
     WindowMenuBarHost host(*frame);
@@ -144,7 +148,8 @@ TEST_F(MainFrameToolRoutes, TheWindowMenuListsTheWorkspacesAndItsItemsChooseThem
     const MainFramePopupRecord& shown = LastMainFramePopup();
     EXPECT_EQ(shown.ids, (std::vector<uint32_t>{57650, 57651, 0, 36841, 52470, 0, 52474, 36842}));
     ASSERT_EQ(shown.texts.size(), 8u);
-    EXPECT_EQ(shown.texts[4], "Cutting desk");
+    // The first workspace's item names its shortcut.
+    EXPECT_EQ(shown.texts[4], "Cutting desk\tF10");
     EXPECT_EQ(shown.texts[6], "Compact view");
 
     // The items' commands, sent to the main window, change the current layout.
