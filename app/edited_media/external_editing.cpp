@@ -86,7 +86,7 @@ EditStart EditPictureExternally(ProjektInfo* pi, const std::string& editor) {
     const int64_t time = FileTime(path);
     ForEachObject([&](ProjektInfo*, PlayListEntry* ple) {
         if (ObjectMatches(ple, kMaterialPicture) && SameNoCase(MediaPath(ple), path)) {
-            if (time != 0) EditTimes()[ple->ple_ID] = time;
+            EditTimes()[ple->ple_ID] = time;  // 0: the file had no time yet
             ple->ple_Projekt->pi_Flags2 |= kMediaEditedExternally;
         }
         return true;
@@ -95,6 +95,8 @@ EditStart EditPictureExternally(ProjektInfo* pi, const std::string& editor) {
 }
 
 bool CheckExternallyEditedFiles(uint32_t settleMs) {
+    // Every activation of the main window asks: without a mark there is nothing to walk.
+    if (EditTimes().empty()) return false;
     ProjektInfo* changed = nullptr;
     std::string changedPath;
     ForEachObject([&](ProjektInfo*, PlayListEntry* ple) {

@@ -47,7 +47,8 @@ bool CheckExternallyEditedFiles(uint32_t settleMs = 1000);
 // redrawn.
 void ReplaceMediaProject(ProjektInfo* old, ProjektInfo* replacement);
 
-// The file time stored for the object, 0 when it has none.
+// The file time stored for the object, 0 when it has none (or its file had
+// no time when it was marked).
 int64_t EditFileTimeOf(const PlayListEntry* ple);
 // Whether any object is marked; forgets every mark (the main frame's end, and tests).
 bool HasEditFileTimes();

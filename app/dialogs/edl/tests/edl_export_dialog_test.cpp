@@ -92,6 +92,16 @@ TEST_F(EdlExportDialog, TheCheckBoxesEnableTheirChoicesAndOkWritesTheEdlWithTheO
         seen = {Checked(d, ids::IDC_EDL_EXPORT_VIDEO), Checked(d, ids::IDC_EDL_RENDER_VIDEO),
                 Checked(d, ids::IDC_EDL_EXPORT_AUDIO), Checked(d, ids::IDC_EDL_KEEP_AUDIO),
                 Enabled(d, ids::IDC_EDL_RENDER_VIDEO), Enabled(d, ids::IDC_EDL_MIX_AUDIO)};
+        // The skinned buttons lie inside the dialog, below its last option.
+        RECT client{}, ok{}, cancel{}, handOver{};
+        ::GetClientRect(d, &client);
+        ::GetWindowRect(::GetDlgItem(d, IDOK), &ok);
+        ::GetWindowRect(::GetDlgItem(d, IDCANCEL), &cancel);
+        ::GetWindowRect(::GetDlgItem(d, ids::IDC_EDL_HAND_OVER), &handOver);
+        POINT corner{client.right, client.bottom};
+        ::ClientToScreen(d, &corner);
+        seen.push_back(ok.top >= handOver.bottom && cancel.left >= ok.right && cancel.right <= corner.x &&
+                       cancel.bottom <= corner.y);
         ::SetWindowText(::GetDlgItem(d, ids::IDC_EDL_FILE), edl.c_str());
         Click(d, ids::IDC_EDL_EXPORT_VIDEO);
         modal_script::Later::Post([d, &seen] {
@@ -102,7 +112,7 @@ TEST_F(EdlExportDialog, TheCheckBoxesEnableTheirChoicesAndOkWritesTheEdlWithTheO
         });
     });
     EXPECT_EQ(result, IDOK);
-    EXPECT_EQ(seen, (std::vector<bool>{true, true, true, true, true, true, false, false, true}));
+    EXPECT_EQ(seen, (std::vector<bool>{true, true, true, true, true, true, true, false, false, true}));
     EXPECT_TRUE(boxes_.shown.empty()) << boxes_.shown[0].text;
     std::ifstream in(edl);
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
