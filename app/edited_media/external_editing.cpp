@@ -9,6 +9,8 @@
 #include "core/dialogs/requester_questions.h"
 #include "core/files/path_helpers.h"
 #include "core/memory/node_list.h"
+#include "engine/video/cache/picture_cache_list.h"
+#include "engine/video/jpx/jpx_session.h"
 #include "core/log/logger.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
@@ -28,6 +30,8 @@ constexpr long kPictureKindName = 7578;  // "Picture"
 // The loader's mode for a file of its own, and its option never to reuse the
 // project already loaded for the file.
 constexpr int kLoadModeOwnFile = 5;
+// The side file of a picture applied at every level.
+constexpr uint32_t kAllSideFileLevels = 0xFFFF;
 
 // Object identity -> the file time the program last saw.
 std::unordered_map<uint64_t, int64_t>& EditTimes() {
@@ -145,9 +149,13 @@ void ReplaceMediaProject(ProjektInfo* old, ProjektInfo* replacement) {
             if (changedMovies.empty() || changedMovies.back() != movie) changedMovies.push_back(movie);
             break;
         }
+        // A picture takes its side file's caption again, from the new media.
+        if (ObjectMatches(ple, kMaterialPicture)) vidcraft::video::jpx::ApplyPictureSideFile(ple, kAllSideFileLevels, 0);
         ple->ple_Flags |= PLE_NEEDS_REDRAW;
         return true;
     });
+    // What the frame workers kept of the old media shows nothing any more.
+    for (int32_t kind : {kPictureThumbnail, kPictureFullFrame, kPictureBitmap}) RemovePictures(old, kind);
     for (ProjektInfo* movie : changedMovies) ArrangerServices().RedrawArrangement(movie, 0);
 }
 

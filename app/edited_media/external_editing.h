@@ -43,8 +43,9 @@ bool CheckExternallyEditedFiles(uint32_t settleMs = 1000);
 
 // Every object of every movie that plays `old` plays `replacement` from now
 // on, with the matching sample info of the new project (use counts moved),
-// its cached source size cleared and a redraw asked; each changed movie is
-// redrawn.
+// its cached source size cleared, a picture's side file applied again and a
+// redraw asked; the pictures cached of `old` are dropped and each changed
+// movie is redrawn.
 void ReplaceMediaProject(ProjektInfo* old, ProjektInfo* replacement);
 
 // The file time stored for the object, 0 when it has none (or its file had
