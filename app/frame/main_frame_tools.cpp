@@ -6,6 +6,7 @@
 
 #include "app/frame/current_project.h"
 #include "app/frame/frame_services.h"
+#include "app/frame/main_frame_movie_commands.h"
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_services.h"
 #include "app/shell/application_profile.h"
@@ -71,7 +72,6 @@ constexpr Unavailable kToolUnavailable[] = {
     {36791, "loading a disc project"},
     {36792, "saving the disc project"},
     {36793, "saving the disc project under a new name"},
-    {36795, "importing a movie into the disc project"},
     {34745, "importing files into the disc project"},
     {36858, "importing files into the current movie"},
     {34229, "the logger's control dialog"},
@@ -465,6 +465,10 @@ bool MainFrameTools::OnCommand(UINT id, HWND frame) {
         case 36870: s.ResetWindowArrangement(); return true;
         case 36880: ActivateNextChildLayoutWindow(); return true;
         case 35208: s.ShowExplorerDatabase(); return true;
+        case kImportMovieIntoDiscCommand:
+            MainFrameMovieCommands().ImportMovieIntoDiscProject();
+            s.RecordFeatureUse("DISC_PROJECT", "UseMovieImport");
+            return true;
         default: break;
     }
     if (id >= layout::kLayoutCommandFirst && id < layout::kLayoutCommandFirst + 100) {
