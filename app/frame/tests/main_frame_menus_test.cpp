@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/frame/main_frame_tools.h"
+#include "app/frame/tests/frame_bar_host.h"
 #include "app/frame/tests/frame_test_support.h"
 #include "app/shell/application_profile.h"
 #include "app/widgets/toolbars/cpu_display.h"
@@ -21,19 +22,9 @@
 
 namespace {
 
-class BarHost final : public IMainMenuBarHost {
-public:
-    explicit BarHost(CWnd& frame) : frame_(frame) {}
-    HWND MainFrameWindow() override { return frame_.m_hWnd; }
-    void OpenMenuOfButton(uint32_t) override {}
-
-private:
-    CWnd& frame_;
-};
-
 // Opens the frame's menu of the resource, closed at once with Escape.
 const MainFramePopupRecord& OpenMenu(CWnd& frame, uint32_t resource) {
-    BarHost host(frame);
+    frame_test::FrameBarHost host(frame);
     CMainMenuBar bar(&host);
     plat::desktop::Key(VK_ESCAPE, true);
     plat::desktop::Key(VK_ESCAPE, false);

@@ -14,6 +14,7 @@
 #include "app/frame/main_frame.h"
 #include "app/frame/main_frame_menus.h"
 #include "app/frame/main_frame_services.h"
+#include "app/frame/tests/frame_bar_host.h"
 #include "app/frame/tests/main_frame_window_fixture.h"
 #include "app/frame/tests/recording_cmd_ui.h"
 #include "gui/Spindo/main_menu_bar.h"
@@ -42,16 +43,6 @@ public:
         *w = width, *h = height;
         return true;
     }
-};
-
-class WindowMenuBarHost final : public IMainMenuBarHost {
-public:
-    explicit WindowMenuBarHost(CWnd& frame) : frame_(frame) {}
-    HWND MainFrameWindow() override { return frame_.m_hWnd; }
-    void OpenMenuOfButton(uint32_t) override {}
-
-private:
-    CWnd& frame_;
 };
 
 class WorkspaceLayoutServices : public MainFrameLayoutServices {
@@ -140,7 +131,7 @@ TEST_F(MainFrameToolRoutes, TheWindowMenuListsTheWorkspacesAndItsItemsChooseThem
     RebuildShortcutLookup(table.size(), table.data());
 
     // The placeholder gives way to the workspace, a separator and the preset.
-    WindowMenuBarHost host(*frame);
+    frame_test::FrameBarHost host(*frame);
     CMainMenuBar bar(&host);
     plat::desktop::Key(VK_ESCAPE, true);
     plat::desktop::Key(VK_ESCAPE, false);
