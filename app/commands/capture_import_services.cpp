@@ -1,9 +1,13 @@
 #include "app/commands/capture_import_services.h"
 
+#include <strings.h>
+
 #include <atomic>
 
 #include "app/dialogs/properties/project_properties_dialog.h"
+#include "app/edited_media/external_editing.h"
 #include "core/files/path_helpers.h"
+#include "core/messages/app_services.h"
 #include "core/log/absent_note.h"
 #include "core/log/logger.h"
 #include "model/arrangement/play_list_entry.h"
@@ -83,9 +87,11 @@ bool ICaptureImportServices::ImportAudioCD() {
     CaptureAbsent("ImportAudioCD");
     return false;
 }
+// The image editor the user chose in the program settings; "none" is none.
 std::string ICaptureImportServices::PhotoEditorPath() {
-    CaptureAbsent("PhotoEditorPath");
-    return {};
+    std::string path = AppServices().GetIniText("Paths", "ExternalProgramName1", "");
+    if (strcasecmp(path.c_str(), "none") == 0) path.clear();
+    return path;
 }
 std::string ICaptureImportServices::AudioEditorPath() {
     CaptureAbsent("AudioEditorPath");
@@ -163,9 +169,10 @@ bool ICaptureImportServices::EditWaveExternally(ProjektInfo* pi, const std::stri
     return !file.empty() && StartEditor(audioEditor, file);
 }
 
+// A missing picture has had its message and a missing editor does nothing:
+// only an editor that would not start is reported.
 bool ICaptureImportServices::EditPictureExternally(ProjektInfo* pi, const std::string& photoEditor) {
-    const std::string file = CurrentObjectFile(pi);
-    return !file.empty() && StartEditor(photoEditor, file);
+    return edited_media::EditPictureExternally(pi, photoEditor) != edited_media::EditStart::kFailed;
 }
 
 namespace {

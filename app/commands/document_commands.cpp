@@ -786,7 +786,7 @@ constexpr DocumentCommandRow kRows[] = {
     Plain(34731, kToolsTransport, &CreationLinkCommand),
     Plain(34750, kToolsTransport, &SoundtrackAssistantCommand), // Automatic soundtrack dialog
     Plain(35189, kToolsTransport),
-    Plain(35237, kToolsTransport),              // Export for the audio editor Ostrand
+    Plain(35237, kToolsTransport, &EdlExportCommand), // Export for the audio editor Ostrand
     Plain(35282, kToolsTransport),
     Plain(35288, kToolsTransport, &SwitchProjectCommand),
     Update(35288, 35288, kToolsTransport, &UpdateSwitchProject),

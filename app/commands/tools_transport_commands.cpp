@@ -10,6 +10,7 @@
 #include "app/arranger/arranger_view_services.h"
 #include "app/commands/capture_import_services.h"
 #include "app/commands/command_objects.h"
+#include "app/dialogs/edl/edl_export_dialog.h"
 #include "app/dialogs/movie/movie_settings_services.h"
 #include "app/dialogs/objects/audio_video_offset.h"
 #include "app/dialogs/objects/audio_video_offset_dialog.h"
@@ -245,6 +246,8 @@ void MoviePropertiesCommand(DocumentCommandContext& context) {
     if (!CaptureImportServices().ShowProjectProperties(context.project, 0, 1))
         TraceLine("Tools: the movie properties could not be shown\n");
 }
+
+void EdlExportCommand(DocumentCommandContext& context) { RunEdlExportDialog(context.project, nullptr); }
 
 void AudioVideoOffsetCommand(DocumentCommandContext& context) {
     if (context.project != nullptr) ShowAudioVideoOffsetDialog(context.project);

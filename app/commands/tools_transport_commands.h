@@ -72,6 +72,8 @@ void ArrangementAssistantCommand(DocumentCommandContext& context);
 void SaveObjectGroupCommand(DocumentCommandContext& context);
 // 33310: the movie's general properties (the properties dialog, first page).
 void MoviePropertiesCommand(DocumentCommandContext& context);
+// "Export movie information as EDL...": the "Create EDL" dialog for the movie.
+void EdlExportCommand(DocumentCommandContext& context);
 void AudioVideoOffsetCommand(DocumentCommandContext& context);
 void UpdateAudioVideoOffset(DocumentCommandContext& context, CCmdUI& ui);
 void TrackDynamicEffectsCommand(DocumentCommandContext& context);

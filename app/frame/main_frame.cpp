@@ -6,6 +6,7 @@
 
 #include <strings.h>
 
+#include "app/edited_media/external_editing.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_online_route.h"
 #include "app/frame/main_frame_close.h"
@@ -678,6 +679,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
             appActive_ = wParam != 0;
             return result;
+        case WM_ACTIVATE:
+            result = CMDIFrameWnd::WindowProc(message, wParam, lParam);
+            // Back from an outside editor: a picture it changed is loaded again.
+            if (LOWORD(wParam) != WA_INACTIVE) edited_media::CheckExternallyEditedFiles();
+            return result;
         case WM_NCLBUTTONDOWN: {
             RECT window{};
             ::GetWindowRect(m_hWnd, &window);
@@ -745,6 +751,8 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             registered_ = false;
             // The scanner goes with the frame it is bound to.
             ReleaseFrameScanner();
+            // The marks of pictures in an outside editor: this frame's activation looked for their changes.
+            edited_media::ForgetEditFileTimes();
             shortcuts_->Detach();
             hints_.AttachWorkDisplay(nullptr);
             // Not the framework's own handling: the frame has put away what it holds.

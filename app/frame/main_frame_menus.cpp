@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "app/dialogs/shortcuts/shortcut_activation.h"
+#include "app/frame/main_frame_tools.h"
 #include "app/frame/screen_modes.h"
 #include "app/shell/application_profile.h"
 #include "app/widgets/toolbars/cpu_display.h"
@@ -16,6 +17,7 @@
 #include "model/projects/project_utilities.h"
 #include "gui/Spindo/main_menu_bar.h"
 #include "gui/Spindo/tq_menu.h"
+#include "layout/workspaces/workspace_commands.h"
 #include "platform/afx/app.h"
 #include "platform/afx/recent_files.h"
 #include "platform/afx/wnd.h"
@@ -84,7 +86,7 @@ void AppendMovieWindows(TQ_Menu& menu) {
 
 uint32_t FixedMenuOfButton(uint32_t button) {
     switch (button) {
-        case 5819: return kFileMenu;
+        case 5819: return MainFrameToolServices().IsDiscMakerWindowVisible() ? kDiscMakerFileMenu : kFileMenu;
         case 5820: return kEditMenu;
         case 5821: return kEffectsMenu;
         case 5822: return kWindowMenu;
@@ -216,6 +218,8 @@ bool ShowMainFramePopupMenu(CMainMenuBar& bar, CWnd* frame, uint32_t resource, R
         AppendIdentityItems(menu);
         ApplyServicesSecurity(menu, ReadMenuWebSettings());
     }
+    // The workspaces and presets of the edit screen in place of their placeholder.
+    if (resource == kWindowMenu) layout::FillLayoutMenu(&menu);
     if (menu.GetMenuItemCount() == 0) {
         bar.SetOpenPopup(nullptr);
         return false;

@@ -33,6 +33,9 @@ std::string MovieWindowMenuText(const char* name);
 // when there are more; without a shown movie the menu's last separator goes.
 void AppendMovieWindows(TQ_Menu& menu);
 
+// The File menu of the disc maker, which the File button opens while the
+// disc maker's window shows.
+inline constexpr uint32_t kDiscMakerFileMenu = 2474;
 // The fixed menu of a menu button command (5819 upward); 0 for none.
 uint32_t FixedMenuOfButton(uint32_t button);
 

@@ -11,6 +11,9 @@ IMainFrameMovieCommands* g_movieCommands = nullptr;
 
 void IMainFrameMovieCommands::NewMovie() { TraceLine("Main frame: new movies are not available in this build\n"); }
 void IMainFrameMovieCommands::LoadMovie() { TraceLine("Main frame: loading movies is not available in this build\n"); }
+void IMainFrameMovieCommands::ImportMovieIntoDiscProject() {
+    TraceLine("Main frame: importing movies is not available in this build\n");
+}
 
 IMainFrameMovieCommands& MainFrameMovieCommands() {
     return g_movieCommands != nullptr ? *g_movieCommands : g_defaultMovieCommands;

@@ -11,12 +11,16 @@
 
 inline constexpr UINT kNewMovieCommand = 33114;
 inline constexpr UINT kLoadMovieCommand = 33115;
+inline constexpr UINT kImportMovieIntoDiscCommand = 36795;
 
 class IMainFrameMovieCommands {
 public:
     virtual ~IMainFrameMovieCommands() = default;
     virtual void NewMovie();
     virtual void LoadMovie();
+    // "Import a movie into the disc project" (36795): a movie chosen and
+    // loaded beside the open ones.
+    virtual void ImportMovieIntoDiscProject();
 };
 
 IMainFrameMovieCommands& MainFrameMovieCommands();

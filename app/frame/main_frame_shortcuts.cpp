@@ -27,7 +27,12 @@ bool MainFrameShortcuts::Attach() {
 
 void MainFrameShortcuts::Detach() {
     if (!attached_) return;
-    if (ShortcutMainFrame() == this) SetShortcutMainFrame(nullptr);
+    if (ShortcutMainFrame() == this) {
+        SetShortcutMainFrame(nullptr);
+        // The lookup and the screen's command states were made from this
+        // frame's table: a later frame must not be gated by them.
+        ClearShortcutLookup();
+    }
     if (&TQMenuHost() == this) SetTQMenuHost(nullptr);
     if (frame_.m_hAccelTable != nullptr) ::DestroyAcceleratorTable(frame_.m_hAccelTable);
     frame_.m_hAccelTable = nullptr;

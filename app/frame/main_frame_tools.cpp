@@ -1,9 +1,12 @@
 #include "app/frame/main_frame_tools.h"
 
+#include <cctype>
 #include <memory>
+#include <string>
 
 #include "app/frame/current_project.h"
 #include "app/frame/frame_services.h"
+#include "app/frame/main_frame_movie_commands.h"
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_services.h"
 #include "app/shell/application_profile.h"
@@ -69,7 +72,6 @@ constexpr Unavailable kToolUnavailable[] = {
     {36791, "loading a disc project"},
     {36792, "saving the disc project"},
     {36793, "saving the disc project under a new name"},
-    {36795, "importing a movie into the disc project"},
     {34745, "importing files into the disc project"},
     {36858, "importing files into the current movie"},
     {34229, "the logger's control dialog"},
@@ -162,8 +164,12 @@ void IMainFrameToolServices::RedrawProjectTracks(ProjektInfo* pi) {
         InvalidateTrackView(t, -1);
 }
 
+// The user asked for it: the message says that the part is missing.
 void IMainFrameToolServices::RunUnavailable(UINT command, const char* what) {
     TraceLine("Main frame: %s (%u) is not available in this build\n", what, command);
+    std::string text = what;
+    if (!text.empty()) text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    ShowMessage((text + " is not available in this version of the program.").c_str());
 }
 
 uint32_t IMainFrameToolServices::TickCount() { return plat::clock::TickCount(); }
@@ -459,6 +465,10 @@ bool MainFrameTools::OnCommand(UINT id, HWND frame) {
         case 36870: s.ResetWindowArrangement(); return true;
         case 36880: ActivateNextChildLayoutWindow(); return true;
         case 35208: s.ShowExplorerDatabase(); return true;
+        case kImportMovieIntoDiscCommand:
+            MainFrameMovieCommands().ImportMovieIntoDiscProject();
+            s.RecordFeatureUse("DISC_PROJECT", "UseMovieImport");
+            return true;
         default: break;
     }
     if (id >= layout::kLayoutCommandFirst && id < layout::kLayoutCommandFirst + 100) {

@@ -96,6 +96,9 @@ public:
     virtual int ThreadedHandlingFlags();
     virtual void SetThreadedHandlingFlags(int flags);
     virtual void RefreshDiscMaker() {}
+    // Whether the disc maker's window shows. The disc module owns that
+    // window and this build has none, so by default it never shows.
+    virtual bool IsDiscMakerWindowVisible() { return false; }
     // Commands whose work belongs to a part that is not built yet.
     virtual void RunUnavailable(UINT command, const char* what);
     // The tick count (the program clock) and the idle kick of the blinking.

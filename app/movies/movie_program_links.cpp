@@ -51,6 +51,9 @@ void ProgramMovieFrameCommands::LoadMovie() {
     NewMovieCommand(0);
 }
 
+// The open movies stay; the chosen one joins them.
+void ProgramMovieFrameCommands::ImportMovieIntoDiscProject() { CreateNewMovie(kNewMovieKeepOpen, nullptr); }
+
 ProgramMovieShowing& ProgramMovieShows() {
     static ProgramMovieShowing shows;
     return shows;

@@ -32,6 +32,7 @@ class ProgramMovieFrameCommands final : public IMainFrameMovieCommands {
 public:
     void NewMovie() override;
     void LoadMovie() override;
+    void ImportMovieIntoDiscProject() override;
 };
 
 ProgramMovieShowing& ProgramMovieShows();

@@ -118,6 +118,11 @@ TEST(ProgramMovies, LoadMovieOnTheMainFrameLoadsTheChosenMovieInPlaceOfTheEmptyO
         EXPECT_EQ(titles.size(), 2u);
         // The movie of two tracks has no objects: closed without a question.
         EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"Three.ZUZ"}));
+        // A movie imported for the disc project joins the open one.
+        choose = two;
+        ::SendMessage(GetMainFrameHwnd(), WM_COMMAND, kImportMovieIntoDiscCommand, 0);
+        EXPECT_EQ(titles.size(), 3u);
+        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"Three.ZUZ", "Two tracks.ZUZ"}));
         CQzFileDialog::OnShown() = nullptr;
         app.ExitInstance();
     }

@@ -22,6 +22,7 @@
 #include "app/program_start_steps.h"
 #include "app/shell/wem4_app.h"
 #include "app/startup_parts.h"
+#include "app/tests/program_start.h"
 #include "core/config/config_manager.h"
 #include "core/memory/node_list.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -45,12 +46,8 @@ constexpr int kScanFolderKind = 8;
 // The settings file the program starts with: a completed last run, and the
 // scan folder the user chose.
 void WriteSettings(const std::string& scanFolder) {
-    // Whatever read the settings file before in this process lets go of it.
-    vidcraft::ReleaseProgramSettingsFile();
-    const fs::path ini = GetConfigurationManager()->GetUserIniPath();
-    fs::create_directories(ini.parent_path());
-    std::ofstream(ini, std::ios::binary | std::ios::trunc)
-        << "[Special]\nNormalAbort=1\n[Twain Settings]\nScanDirectory=" << scanFolder << "\n";
+    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n[Twain Settings]\nScanDirectory=" + scanFolder +
+                                           "\n");
 }
 
 void PumpQueue() {

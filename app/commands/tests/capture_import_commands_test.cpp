@@ -12,6 +12,7 @@
 #include <fstream>
 
 #include "app/commands/capture_import_services.h"
+#include "app/edited_media/external_editing.h"
 #include "app/commands/tests/command_family_test_support.h"
 #include "core/files/path_helpers.h"
 #include "core/messages/app_services.h"
@@ -265,6 +266,47 @@ TEST_F(CaptureImportCommands, TheEditorsStartWithTheSelectedObjectsFileAsTheirAr
     std::ifstream in(out);
     std::string argument((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(argument, MakePathStr(ple->ple_Projekt->pi_DirName, ple->ple_Projekt->pi_FileName));
+}
+
+TEST_F(CaptureImportCommands, APictureGoesToThePhotoEditorAndEveryObjectOfItsFileIsMarked) {
+    EditorPaths paths;
+    paths.editor = TempPath("photo.sh");
+    const std::string out = TempPath("photo-args.txt");
+    std::ofstream(paths.editor) << "#!/bin/sh\nprintf '%s' \"$1\" > '" << out << ".part' && mv '" << out << ".part' '"
+                                << out << "'\n";
+    std::filesystem::permissions(paths.editor, std::filesystem::perms::owner_all);
+    SetCaptureImportServices(&paths);
+    ProjektInfo* picture = Media(SI_FLAG_PICTURE);
+    // The picture's file exists, so its time is what the objects keep.
+    const std::string file = MakePathStr(picture->pi_DirName, picture->pi_FileName);
+    std::ofstream(file, std::ios::app) << "";
+    PlayListEntry* audio = Select(Add(0, 0, 1000));
+    PlayListEntry* first = Add(1, 0, 1000, SI_FLAG_PICTURE);
+    PlayListEntry* second = Add(2, 2000, 3000, SI_FLAG_PICTURE);
+
+    // A selected object that is no picture: the message, no editor, no mark.
+    EXPECT_TRUE(Command(33213, movie_));
+    EXPECT_NE(Messages().find("Picture"), std::string::npos) << Messages();
+    EXPECT_EQ(picture->pi_Flags2 & edited_media::kMediaEditedExternally, 0u);
+    audio->ple_Flags &= ~PLE_SELECTED;
+    Select(second);
+    boxes_.texts.clear();
+    EXPECT_TRUE(Command(33213, movie_));
+    EXPECT_TRUE(boxes_.texts.empty()) << Messages();
+    for (int i = 0; i < 400 && !std::filesystem::exists(out); ++i) usleep(10000);
+    std::ifstream in(out);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), file);
+    // Both objects of the file are marked, the other media is not.
+    EXPECT_NE(picture->pi_Flags2 & edited_media::kMediaEditedExternally, 0u);
+    EXPECT_NE(edited_media::EditFileTimeOf(first), 0);
+    EXPECT_EQ(edited_media::EditFileTimeOf(first), edited_media::EditFileTimeOf(second));
+    EXPECT_EQ(edited_media::EditFileTimeOf(audio), 0);
+    // An editor that cannot start says so.
+    paths.editor = TempPath("no-such-photo-editor");
+    EXPECT_TRUE(Command(33213, movie_));
+    EXPECT_NE(Messages().find("not available"), std::string::npos) << Messages();
+    edited_media::ForgetEditFileTimes();
+    SetCaptureImportServices(nullptr);
 }
 
 }  // namespace

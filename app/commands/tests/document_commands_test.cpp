@@ -100,7 +100,7 @@ const std::set<CommandFamily> kBuiltFamilies = {CommandFamily::kEditing,       C
 // The tools, assistants and transport family is built but for these rows,
 // whose subsystems are not there yet.
 const std::set<UINT> kToolsTransportStandIns = {34170, 34308, 34507, 34508,
-                                                35189, 35237, 35282, 36786, 36831};
+                                                35189, 35282, 36786, 36831};
 // The online family is not built but for these rows.
 const std::set<UINT> kOnlineBuilt = {34951, 35219};
 

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/main_frame_tools.h"
+#include "app/frame/tests/frame_bar_host.h"
 #include "app/frame/tests/frame_test_support.h"
 #include "app/shell/application_profile.h"
 #include "app/widgets/toolbars/cpu_display.h"
@@ -20,19 +22,9 @@
 
 namespace {
 
-class BarHost final : public IMainMenuBarHost {
-public:
-    explicit BarHost(CWnd& frame) : frame_(frame) {}
-    HWND MainFrameWindow() override { return frame_.m_hWnd; }
-    void OpenMenuOfButton(uint32_t) override {}
-
-private:
-    CWnd& frame_;
-};
-
 // Opens the frame's menu of the resource, closed at once with Escape.
 const MainFramePopupRecord& OpenMenu(CWnd& frame, uint32_t resource) {
-    BarHost host(frame);
+    frame_test::FrameBarHost host(frame);
     CMainMenuBar bar(&host);
     plat::desktop::Key(VK_ESCAPE, true);
     plat::desktop::Key(VK_ESCAPE, false);
@@ -54,18 +46,37 @@ TEST_F(MainFrameMenus, TheWindowMenuListsNineShownMoviesByNameAndMoreWindows) {
     }
     Arrangement("Hidden.mvd", nullptr);
     const MainFramePopupRecord& shown = OpenWindowMenu();
-    const std::vector<UINT> ids{57650, 57651, 0, 32854, 32855, 32856, 32857, 32858,
+    // Without a layout manager the workspace block is only its two commands.
+    const std::vector<UINT> ids{57650, 57651, 0, 36841, 36842, 0, 32854, 32855, 32856, 32857, 32858,
                                 32859, 32860, 32861, 32862, 34546};
     EXPECT_EQ(shown.ids, ids);
     ASSERT_EQ(shown.texts.size(), ids.size());
-    EXPECT_EQ(shown.texts[3], "Movie 01");
-    EXPECT_EQ(shown.texts[11], "Movie 09");
-    EXPECT_EQ(shown.texts[12], "More windows...");
+    EXPECT_EQ(shown.texts[6], "Movie 01");
+    EXPECT_EQ(shown.texts[14], "Movie 09");
+    EXPECT_EQ(shown.texts[15], "More windows...");
 }
 
 TEST_F(MainFrameMenus, WithoutAShownMovieTheWindowMenuEndsWithoutASeparator) {
     Arrangement("Hidden.mvd", nullptr);
-    EXPECT_EQ(OpenWindowMenu().ids, (std::vector<UINT>{57650, 57651}));
+    EXPECT_EQ(OpenWindowMenu().ids, (std::vector<UINT>{57650, 57651, 0, 36841, 36842}));
+}
+
+// The disc module's window, as the tools ask whether it shows.
+struct DiscMakerShown final : IMainFrameToolServices {
+    bool IsDiscMakerWindowVisible() override { return true; }
+};
+
+TEST_F(MainFrameMenus, WhileTheDiscMakersWindowShowsTheFileButtonsOwnMenuIsTheDiscMakers) {
+    EXPECT_EQ(FixedMenuOfButton(5819), kFileMenu);
+    DiscMakerShown shown;
+    SetMainFrameToolServices(&shown);
+    EXPECT_EQ(FixedMenuOfButton(5819), kDiscMakerFileMenu);
+    EXPECT_EQ(FixedMenuOfButton(5820), kEditMenu);  // the other buttons keep theirs
+    SetMainFrameToolServices(nullptr);
+    // Its items: the disc project's file commands.
+    const MainFramePopupRecord& menu = OpenMenu(MakeFrame(), kDiscMakerFileMenu);
+    EXPECT_EQ(menu.resource, kDiscMakerFileMenu);
+    EXPECT_EQ(menu.ids, (std::vector<UINT>{36790, 36791, 36792, 34411, 0, 57665}));
 }
 
 TEST(MainFrameMenuTexts, MovieNamesLoseTheirExtensionAndCharactersFileNamesCannotHold) {

@@ -512,6 +512,21 @@ TEST_F(MainFrameKeys, AShortcutTheScreenDoesNotOfferIsSwallowedWhileItsMenuItemR
     EXPECT_TRUE(boxes.shown.empty());  // a refused shortcut says nothing
 }
 
+TEST_F(MainFrameKeys, TheShortcutMapsEndWithTheFrameSoALaterFrameIsNotGatedByThem) {
+    ASSERT_FALSE(CommandStateMap().empty());
+    ASSERT_FALSE(ShortcutLookup().empty());
+    frame.reset();
+    EXPECT_EQ(ShortcutMainFrame(), nullptr);
+    EXPECT_TRUE(CommandStateMap().empty());
+    EXPECT_TRUE(ShortcutLookup().empty());
+    // A second frame runs the other screen's shortcut until its own maps are made.
+    main = OpenShown<MenuFrame>();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(frame->BecomeMainFrame());
+    ::SendMessage(frame->m_hWnd, WM_COMMAND, (WPARAM{1} << 16) | kBurnDisc, 0);
+    EXPECT_EQ(main->commands, std::vector<UINT>{kBurnDisc});
+}
+
 TEST_F(MainFrameKeys, ShowHelpIsLeftToTheActiveHelpWizard) {
     CWnd wizard;
     ASSERT_TRUE(wizard.CreateEx(0, nullptr, "help", WS_POPUP | WS_VISIBLE, 10, 10, 100, 100, frame->m_hWnd, nullptr));

@@ -594,8 +594,9 @@ TEST_F(MainFrameWindow, MenuButtonsOpenTheirSkinnedMenusBelowThemselves) {
         {5819, 105, {33114, 57601, 57602, 0, 57665}, "&New movie"},
         {5820, 420, {57643, 57644, 0, 57635, 57634, 57637, 57632, 0, 33058}, "&Undo"},
         {5821, 421, {482, 483, 484, 485, 486, 487}, "&Intelligent"},
-        // No movie is listed: the separator for them is gone.
-        {5822, 422, {57650, 57651}, "&Tile"},
+        // No movie is listed: the separator for them is gone; without a layout
+        // manager the workspace block is only its two commands.
+        {5822, 422, {57650, 57651, 0, 36841, 36842}, "&Tile"},
         {5823, 423, {57664}, "About vidcraft..."},
     };
     for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "app/frame/main_frame_movie_commands.h"
 #include "app/preview/transport_services.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/video/import/scan_settings_dialog.h"
@@ -491,12 +492,36 @@ TEST_F(MainFrameToolsTest, TheTestScannersSourceIsChosenAndAScanPostsItsPictures
     std::filesystem::remove_all(config, ignored);
 }
 
+// The movies' part that imports the chosen movie, as the frame's row asks it.
+struct RecordingMovieRows final : IMainFrameMovieCommands {
+    void ImportMovieIntoDiscProject() override { ++imports; }
+    int imports = 0;
+};
+
+TEST_F(MainFrameToolsTest, ImportingAMovieIntoTheDiscProjectAsksTheMoviesPartAndCountsTheUse) {
+    RecordingMovieRows rows;
+    SetMainFrameMovieCommands(&rows);
+    EXPECT_TRUE(tools.OnCommand(kImportMovieIntoDiscCommand, nullptr));
+    SetMainFrameMovieCommands(nullptr);
+    EXPECT_EQ(rows.imports, 1);
+    EXPECT_EQ(services.uses, std::vector<std::string>{"DISC_PROJECT/UseMovieImport"});
+    EXPECT_TRUE(services.calls.empty());
+}
+
 // Commands of parts not built yet are taken (not routed further) and say so; others are not these.
 TEST_F(MainFrameToolsTest, CommandsOfAbsentPartsSaySoAndOthersAreLeftToTheRoute) {
     EXPECT_TRUE(tools.OnCommand(33478, nullptr));
-    EXPECT_TRUE(tools.OnCommand(36795, nullptr));
-    EXPECT_EQ(services.calls, (std::vector<std::string>{"unavailable 33478", "unavailable 36795"}));
+    EXPECT_TRUE(tools.OnCommand(36791, nullptr));
+    EXPECT_EQ(services.calls, (std::vector<std::string>{"unavailable 33478", "unavailable 36791"}));
     EXPECT_FALSE(tools.OnCommand(33058, nullptr));
     RecordingCmdUi other(33058);
     EXPECT_FALSE(tools.OnUpdate(&other));
+    // Without services of their own the user is told: the disc maker's new project here.
+    message_box_test::RecordingMessageBoxUi boxes;
+    SetMessageBoxUi(&boxes);
+    MainFrameTools plain;
+    EXPECT_TRUE(plain.OnCommand(36790, nullptr));
+    SetMessageBoxUi(nullptr);
+    ASSERT_EQ(boxes.shown.size(), 1u);
+    EXPECT_EQ(boxes.shown[0].text, "A new disc project is not available in this version of the program.");
 }
