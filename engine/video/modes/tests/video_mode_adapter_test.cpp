@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "engine/video/frames/video_allocator.h"
@@ -157,7 +158,9 @@ TEST_F(VideoModeAdapter, ConcurrencyResizesAndAReleaseWhileFramesArePainted) {
     }
     ASSERT_EQ(owner.ReleaseOwnerMode(), S_OK);
     const int before = painted.load();
-    for (int i = 0; i < 1000 && refused.load() == 0; ++i) std::this_thread::yield();
+    // The painter sleeps between frames: give it time for one more (a busy
+    // machine may not run it within a few yields).
+    for (int i = 0; i < 5000 && refused.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     stop = true;
     worker.join();
     EXPECT_GT(before, 0);
