@@ -993,6 +993,10 @@ TEST(Startup, TheShortcutTableIsLoadedAndItsLookupBuiltAtStart) {
     EXPECT_EQ(ShortcutTextForCommand(33070), "U");
     EXPECT_EQ(ShortcutTextForCommand(33071), "Ctrl+Shift+Z");
     vidcraft::ShutDownProgram();
+    // The two-key table stays with this test: later starts in the process
+    // read the same settings folder and would have no other shortcuts.
+    std::filesystem::remove_all(config);
+    std::filesystem::create_directories(config);
 }
 
 // The tool bars' tooltips go through the shortcut lookup once the program
