@@ -159,6 +159,22 @@ uint32_t CMRListBase::CopyData(void** out, uint32_t capacity) {
     return n;
 }
 
+void* CMRListBase::FindDataBefore(const void* p, bool* found) {
+    MRLIST_OP;
+    *found = false;
+    if (p == nullptr || head_.next_ == &head_) return nullptr;
+    void* previous = nullptr;
+    for (CMRListElem* at = head_.next_; at->data_ != nullptr; at = at->next_) {
+        if (at->data_ == p) {
+            *found = true;
+            return previous;
+        }
+        previous = at->data_;
+        if (at->next_ == &head_) break;
+    }
+    return nullptr;
+}
+
 void* CMRListBase::ReplaceCurrentData(void* p) {
     MRLIST_OP;
     Touch();

@@ -94,6 +94,10 @@ protected:
     void* FindDataAt(uint32_t index);
     // Every node's data in order into out (count entries), returns their count.
     uint32_t CopyData(void** out, uint32_t capacity);
+    // The data of the node before the one holding p (null for the first);
+    // *found tells whether p is in the list. Under the list's lock alone, and
+    // no cursor moves: for a caller that may not take its owner's lock.
+    void* FindDataBefore(const void* p, bool* found);
     void* ReplaceCurrentData(void* p);
     void* RemoveHeadData();
     void* RemoveTailData();
@@ -141,6 +145,7 @@ public:
     T* Seek(const T* p) { return static_cast<T*>(SeekData(p)); }
     T* FindAt(uint32_t index) { return static_cast<T*>(FindDataAt(index)); }
     uint32_t Copy(T** out, uint32_t capacity) { return CopyData(reinterpret_cast<void**>(out), capacity); }
+    T* FindBefore(const T* p, bool* found) { return static_cast<T*>(FindDataBefore(p, found)); }
     T* ReplaceCurrent(T* p) { return static_cast<T*>(ReplaceCurrentData(p)); }
     T* RemoveHead() { return static_cast<T*>(RemoveHeadData()); }
     T* RemoveTail() { return static_cast<T*>(RemoveTailData()); }

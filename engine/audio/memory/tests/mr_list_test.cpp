@@ -256,3 +256,39 @@ TEST(MRList, OneHoldWalksEndWhereStepwiseWalksEnd) {
         }
     }
 }
+
+// The neighbour before an element, found without moving either cursor (the
+// chain's member requests ask it while a walk of the list may be under way).
+TEST(MRList, FindBeforeAnswersWithoutMovingTheCursors) {
+    MrFixture f;
+    MrItem stranger{9};
+    ASSERT_EQ(f.list.FindFirst()->value, 1);
+    ASSERT_EQ(f.list.FindNext()->value, 2);  // main cursor on 2
+    ASSERT_EQ(f.list.FindFirst(true)->value, 1);
+    ASSERT_EQ(f.list.FindNext(true)->value, 2);
+    ASSERT_EQ(f.list.FindNext(true)->value, 3);  // second cursor on 3
+    struct Case {
+        const MrItem* p;
+        const MrItem* before;
+        bool found;
+    };
+    const Case cases[] = {
+        {&f.items[0], nullptr, true},      // the first has none before it
+        {&f.items[1], &f.items[0], true},
+        {&f.items[4], &f.items[3], true},  // the last
+        {&stranger, nullptr, false},
+        {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(f.list.FindBefore(c.p, &found), c.before) << (c.p != nullptr ? c.p->value : 0);
+        EXPECT_EQ(found, c.found) << (c.p != nullptr ? c.p->value : 0);
+    }
+    EXPECT_EQ(f.list.GetCurrent()->value, 2);
+    EXPECT_EQ(f.list.FindNext()->value, 3);
+    EXPECT_EQ(f.list.FindNext(true)->value, 4);
+    CMRList<MrItem> empty;
+    bool found = true;
+    EXPECT_EQ(empty.FindBefore(&stranger, &found), nullptr);
+    EXPECT_FALSE(found);
+}
