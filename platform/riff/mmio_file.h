@@ -105,6 +105,12 @@ public:
     // the size, the data and a pad byte for an odd size; the position is
     // after it. The same bytes as CreateChunk, Write and Ascend, in one call.
     UINT WriteChunk(FOURCC id, const void* data, int64_t size);
+    // Opens a list that starts with a plain chunk followed by a second list:
+    // the bytes and records of CreateChunk(outer, MMIO_CREATELIST),
+    // WriteChunk(id, data, size) and CreateChunk(inner, MMIO_CREATELIST),
+    // in one call (a settings writer's opening of every effect). The
+    // position is at inner's data; the first failing step's error otherwise.
+    UINT CreateListsAroundChunk(MMCKINFO* outer, FOURCC id, const void* data, int64_t size, MMCKINFO* inner);
     // Finds a chunk from the current position: the next one (flags 0), one with
     // ck->ckid (MMIO_FINDCHUNK), a RIFF (or RF64) form or a LIST of type
     // ck->fccType (MMIO_FINDRIFF, MMIO_FINDLIST). The search ends at the end of
@@ -117,6 +123,11 @@ public:
     // minus its data offset, is written into its header, and an odd size gets
     // its pad byte; then the position moves past the chunk and its pad byte.
     UINT Ascend(MMCKINFO* ck, UINT flags);
+    // Reads the next chunk inside parent whole: Descend(ck, parent, 0), a
+    // Read of up to size bytes of its data and Ascend(ck) in one call. The
+    // bytes read, or -1 when no chunk follows (the position then unchanged),
+    // its data cannot be read or it cannot be left.
+    int64_t ReadChunk(MMCKINFO* ck, const MMCKINFO* parent, void* out, int64_t size);
 
     // The chunk's size in 64 bits: for RF64 files the "ds64" size where the
     // header says 0xFFFFFFFF (also cut to the end of the file).
