@@ -891,22 +891,27 @@ int32_t LoadAFXChainsFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect** chains,
     const bool filtered = IsEffectTypeFilterSet();
     EffectList tempo;
     size_t slot = 0;
-    for (IAudioEffect* entry : loaded) {
-        if (IsBareTempoEffect(entry)) {
-            if (IsEffectInFilter(entry, nullptr)) tempo.push_back(entry);
-            continue;  // tempo effects never take a slot of their own
-        }
-        if (slot < static_cast<size_t>(count)) {
-            if (filtered) {
-                MergeMembers(entry, chains[slot], false);
-            } else {
-                AudioEngineLockHold hold;
-                if (chains[slot] != nullptr) chains[slot]->Release(false);
-                chains[slot] = entry != nullptr ? entry->AddRefOrClone(0) : nullptr;
+    {
+        // The slots change under the output lock (playback may be computing
+        // the chains they held), taken once for all of them.
+        AudioEngineLockHold hold;
+        for (IAudioEffect*& entry : loaded) {
+            if (IsBareTempoEffect(entry)) {
+                if (IsEffectInFilter(entry, nullptr)) tempo.push_back(entry);
+                continue;  // tempo effects never take a slot of their own
             }
-            ++slot;
-        } else {
-            MergeMembers(entry, chains[0], true);
+            if (slot < static_cast<size_t>(count)) {
+                if (filtered) {
+                    MergeMembers(entry, chains[slot], false);
+                } else {
+                    if (chains[slot] != nullptr) chains[slot]->Release(false);
+                    chains[slot] = entry;  // the load's reference moves into the slot
+                    entry = nullptr;
+                }
+                ++slot;
+            } else {
+                MergeMembers(entry, chains[0], true);
+            }
         }
     }
     // Into the container of the chains as they now stand, so a chain placed
