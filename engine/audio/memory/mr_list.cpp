@@ -36,9 +36,20 @@ private:
 CMRListBase::CMRListBase(bool lockOnPush) : lockOnPush_(lockOnPush) {}
 
 CMRListBase::~CMRListBase() {
-    // Saved cursors of unbalanced pairs go with the list.
-    while (stack_.next_ != &stack_) delete stack_.next_;
-    while (spare_.next_ != &spare_) delete spare_.next_;
+    // Saved cursors of unbalanced pairs go with the list; the node the list
+    // holds itself only leaves its ring (its own destructor runs later).
+    for (CMRListElem* ring : {&stack_, &spare_}) {
+        while (ring->next_ != ring) {
+            CMRListElem* node = ring->next_;
+            if (node != &firstStackNode_) {
+                delete node;
+                continue;
+            }
+            node->prev_->next_ = node->next_;
+            node->next_->prev_ = node->prev_;
+            node->prev_ = node->next_ = node;
+        }
+    }
     // The sentinels unlink from whatever data nodes an owner left behind.
     head_.data_ = nullptr;
 }

@@ -121,6 +121,9 @@ private:
     bool lockOnPush_;
     CMRListElem stack_;         // saved main cursors, newest last
     CMRListElem spare_;         // stack nodes kept for the next push (a push allocates once per depth)
+    // The node of the first depth, kept in the list itself: a list walked
+    // without nesting (a new chain's first walks) allocates nothing for it.
+    CMRListElem firstStackNode_{&spare_, nullptr};
     uint32_t depth_ = 0;
     CMRListElem* second_ = nullptr;
     plat::RecursiveLock lock_;

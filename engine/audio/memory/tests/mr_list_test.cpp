@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/memory/mr_list.h"
+#include "platform/base/tests/allocation_counter.h"
 
 namespace {
 struct MrItem {
@@ -291,4 +292,35 @@ TEST(MRList, FindBeforeAnswersWithoutMovingTheCursors) {
     bool found = true;
     EXPECT_EQ(empty.FindBefore(&stranger, &found), nullptr);
     EXPECT_FALSE(found);
+}
+
+// A list's first depth of walks uses a node the list holds itself: a new
+// chain's walks allocate nothing; a nested depth allocates its node once and
+// keeps it. A list destroyed with walks still open frees what they hold
+// (AddressSanitizer reports a leak or a second free otherwise).
+TEST(MRList, FirstDepthOfWalksAllocatesNothing) {
+    MrFixture f;
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    f.list.PushCursor();
+    f.list.PopCursor();
+    f.list.PushCursor();
+    const int64_t firstDepth = allocation_test::CountedAllocations();
+    f.list.PushCursor();  // a second depth: one node, made once
+    f.list.PopCursor();
+    f.list.PushCursor();
+    f.list.PopCursor();
+    f.list.PopCursor();
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(firstDepth, 0);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 1);
+    EXPECT_EQ(f.list.GetStackDepth(), 0u);
+    for (int open : {1, 3}) {
+        CMRList<MrItem> list;
+        MrItem a{1};
+        list.AddTail(&a);
+        for (int i = 0; i < open; ++i) list.PushCursor();
+        EXPECT_EQ(list.GetStackDepth(), static_cast<uint32_t>(open));
+        list.RemoveAll(false);
+    }
 }
