@@ -1,5 +1,8 @@
 #include "engine/audio/memory/mr_list.h"
 
+#include <cstdint>
+#include <new>
+
 #include "core/system/program_lock.h"
 
 CMRListElem::CMRListElem() : prev_(this), next_(this), data_(this) {}
@@ -57,21 +60,21 @@ CMRListBase::~CMRListBase() {
 void CMRListBase::AddHeadData(void* p) {
     MRLIST_OP;
     Touch();
-    new CMRListElem(&head_, p);
+    MakeNode(&head_, p);
     ++count_;
 }
 
 void CMRListBase::AddTailData(void* p) {
     MRLIST_OP;
     Touch();
-    new CMRListElem(head_.prev_, p);
+    MakeNode(head_.prev_, p);
     ++count_;
 }
 
 void CMRListBase::InsertAfterCurrentData(void* p) {
     MRLIST_OP;
     Touch();
-    new CMRListElem(Cursor(), p);
+    MakeNode(Cursor(), p);
     ++count_;
 }
 
@@ -201,9 +204,29 @@ void* CMRListBase::DeleteNode(CMRListElem* node) {
         if (saved->data_ == node) saved->data_ = nullptr;
     }
     void* data = node->data_;
-    delete node;
+    FreeNode(node);
     --count_;
     return data;
+}
+
+CMRListElem* CMRListBase::MakeNode(CMRListElem* after, void* p) {
+    if (ownNodesFree_ != 0) {
+        const auto slot = static_cast<uint32_t>(__builtin_ctz(ownNodesFree_));
+        ownNodesFree_ &= ownNodesFree_ - 1;
+        return new (ownNodes_[slot]) CMRListElem(after, p);
+    }
+    return new CMRListElem(after, p);
+}
+
+void CMRListBase::FreeNode(CMRListElem* node) {
+    const auto at = reinterpret_cast<uintptr_t>(node);
+    const auto first = reinterpret_cast<uintptr_t>(ownNodes_[0]);
+    if (at >= first && at < first + sizeof ownNodes_) {
+        node->~CMRListElem();
+        ownNodesFree_ |= 1u << ((at - first) / sizeof(CMRListElem));
+        return;
+    }
+    delete node;
 }
 
 void* CMRListBase::RemoveHeadData() {

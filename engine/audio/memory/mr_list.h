@@ -115,6 +115,17 @@ private:
     static void Relink(CMRListElem* node, CMRListElem* after);
     // Deletes a data node after moving every cursor off it.
     void* DeleteNode(CMRListElem* node);
+    // A data node linked after `after`: one of the list's own while one is
+    // free, else allocated; FreeNode gives either kind back.
+    CMRListElem* MakeNode(CMRListElem* after, void* p);
+    void FreeNode(CMRListElem* node);
+
+    // The first few data nodes live in the list itself (a chain's members,
+    // mostly few, then join it without an allocation each). Declared before
+    // the sentinels, which unlink from them.
+    static constexpr uint32_t kOwnNodes = 4;
+    alignas(CMRListElem) unsigned char ownNodes_[kOwnNodes][sizeof(CMRListElem)];
+    uint32_t ownNodesFree_ = (1u << kOwnNodes) - 1;  // a bit per free node
 
     CMRListElem head_;          // data word = main cursor
     uint32_t count_ = 0;

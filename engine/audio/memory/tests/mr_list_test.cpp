@@ -324,3 +324,52 @@ TEST(MRList, FirstDepthOfWalksAllocatesNothing) {
         list.RemoveAll(false);
     }
 }
+
+// The first four data nodes are the list's own: a short list (a chain's
+// members) is built without allocations, a longer one allocates for the rest,
+// and a node given back is taken again. Removals of every kind, in any order,
+// keep the ring whole (checked by walks, and by AddressSanitizer for a node
+// freed the wrong way).
+TEST(MRList, FirstNodesLiveInTheListItself) {
+    std::vector<MrItem> items{{1}, {2}, {3}, {4}, {5}, {6}};
+    CMRList<MrItem> list;
+    auto walk = [&list] {
+        std::vector<int> out;
+        for (MrItem* p = list.FindFirst(); p != nullptr; p = list.FindNext()) out.push_back(p->value);
+        return out;
+    };
+    auto counted = [](auto&& step) {
+        allocation_test::ResetCountedAllocations();
+        allocation_test::CountAllocations(true);
+        step();
+        allocation_test::CountAllocations(false);
+        return allocation_test::CountedAllocations();
+    };
+    EXPECT_EQ(counted([&] {
+                  for (int i = 0; i < 4; ++i) list.AddTail(&items[static_cast<size_t>(i)]);
+              }),
+              0);
+    EXPECT_EQ(counted([&] { list.AddHead(&items[4]); }), 1);  // the fifth: allocated
+    EXPECT_EQ(walk(), (std::vector<int>{5, 1, 2, 3, 4}));
+    list.FindFirst();
+    list.FindNext();  // on 1, one of the list's own nodes
+    EXPECT_EQ(list.RemoveCurrent()->value, 1);
+    EXPECT_EQ(list.RemoveTail()->value, 4);
+    EXPECT_EQ(counted([&] {
+                  list.FindFirst();
+                  list.InsertAfterCurrent(&items[5]);  // after 5: an own node again
+                  list.AddTail(&items[0]);
+              }),
+              0);
+    EXPECT_EQ(walk(), (std::vector<int>{5, 6, 2, 3, 1}));
+    EXPECT_EQ(list.GetCount(), 5u);
+    EXPECT_EQ(list.RemoveHead()->value, 5);  // the allocated one
+    list.RemoveAll(false);
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(counted([&] {
+                  for (int i = 0; i < 4; ++i) list.AddTail(&items[static_cast<size_t>(i)]);
+              }),
+              0);
+    EXPECT_EQ(walk(), (std::vector<int>{1, 2, 3, 4}));
+    list.RemoveAll(false);
+}
