@@ -1,11 +1,13 @@
 // RIFF and RF64 chunk reading: the walk every reader of the program's RIFF
 // files makes (descend into every RIFF and LIST, read each chunk's data,
 // search by id and by form), with the sizes checked against parent and file,
-// and the one-call chunk read compared with the calls it stands for.
+// the one-call chunk read compared with the calls it stands for, and a walk of
+// a held handle compared with an unheld one.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "fuzz/fuzz_target.h"
 #include "platform/base/byte_order.h"
@@ -71,6 +73,19 @@ void CompareReadChunk(plat::MmioFile& f, const MMCKINFO* parent, int depth) {
     }
 }
 
+// Every step of a walk as numbers, so that a walk of a held handle (whose
+// descents mostly step in place) can be compared with an unheld one.
+void Trace(plat::MmioFile& f, const MMCKINFO* parent, int depth, std::vector<int64_t>& out) {
+    for (int n = 0; n < 4096; ++n) {
+        MMCKINFO ck{};
+        const UINT found = f.Descend(&ck, parent, 0);
+        out.insert(out.end(), {found, ck.ckid, ck.cksize, ck.fccType, ck.dwDataOffset, f.Tell()});
+        if (found != 0) return;
+        if ((ck.ckid == FOURCC_RIFF || ck.ckid == FOURCC_LIST) && depth < 16) Trace(f, &ck, depth + 1, out);
+        out.insert(out.end(), {f.Ascend(&ck, 0), f.Tell()});
+    }
+}
+
 }  // namespace
 
 static int FuzzOne(const uint8_t* data, size_t size) {
@@ -79,6 +94,15 @@ static int FuzzOne(const uint8_t* data, size_t size) {
         Walk(*f, nullptr, 0, f->Size());
         f->Seek(0, SEEK_SET);
         CompareReadChunk(*f, nullptr, 0);
+        std::vector<int64_t> unheld, held;
+        f->Seek(0, SEEK_SET);
+        Trace(*f, nullptr, 0, unheld);
+        f->Seek(0, SEEK_SET);
+        {
+            const plat::MmioFile::Hold hold(*f);
+            Trace(*f, nullptr, 0, held);
+        }
+        Check(held == unheld);
         // The searches a wave reader makes: the form, then "fmt " and "data".
         f->Seek(0, SEEK_SET);
         MMCKINFO riff;

@@ -139,7 +139,7 @@ int64_t MmioFile::ReadChunk(MMCKINFO* ck, const MMCKINFO* parent, void* out, int
     return got;
 }
 
-UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
+UINT MmioFile::DescendAny(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
     if (!ck) return MMSYSERR_INVALPARAM;
     Hold hold(*this);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;
