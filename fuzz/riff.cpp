@@ -1,10 +1,13 @@
 // RIFF and RF64 chunk reading: the walk every reader of the program's RIFF
 // files makes (descend into every RIFF and LIST, read each chunk's data,
-// search by id and by form), with the sizes checked against parent and file.
+// search by id and by form), with the sizes checked against parent and file,
+// the one-call chunk read compared with the calls it stands for, and a walk of
+// a held handle compared with an unheld one.
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "fuzz/fuzz_target.h"
 #include "platform/base/byte_order.h"
@@ -42,12 +45,64 @@ void Walk(plat::MmioFile& f, const MMCKINFO* parent, int depth, int64_t fileSize
     }
 }
 
+// ReadChunk against the calls it stands for: the same chunk, the same bytes
+// and the same position after it, at every level.
+void CompareReadChunk(plat::MmioFile& f, const MMCKINFO* parent, int depth) {
+    for (int n = 0; n < 4096; ++n) {
+        const int64_t start = f.Tell();
+        MMCKINFO fused;
+        char fusedBytes[64];
+        const int64_t got = f.ReadChunk(&fused, parent, fusedBytes, sizeof fusedBytes);
+        const int64_t after = f.Tell();
+        f.Seek(start, SEEK_SET);
+        MMCKINFO ck;
+        if (f.Descend(&ck, parent, 0) != 0) {
+            Check(got == -1 && after == start);
+            return;
+        }
+        Check(got >= 0 && fused.ckid == ck.ckid && fused.cksize == ck.cksize && fused.dwDataOffset == ck.dwDataOffset);
+        const int64_t left = f.ChunkSize64(ck) - (f.Tell() - static_cast<int64_t>(ck.dwDataOffset));
+        char bytes[64];
+        const int64_t want = std::min<int64_t>(std::max<int64_t>(left, 0), sizeof bytes);
+        Check(f.Read(bytes, want) == want && got == want && std::equal(bytes, bytes + want, fusedBytes));
+        if ((ck.ckid == FOURCC_RIFF || ck.ckid == FOURCC_RF64 || ck.ckid == FOURCC_LIST) && depth < 8 &&
+            f.Seek(static_cast<int64_t>(ck.dwDataOffset) + 4, SEEK_SET) >= 0)
+            CompareReadChunk(f, &ck, depth + 1);
+        if (f.Ascend(&ck, 0) != 0) return;
+        Check(f.Tell() == after);
+    }
+}
+
+// Every step of a walk as numbers, so that a walk of a held handle (whose
+// descents mostly step in place) can be compared with an unheld one.
+void Trace(plat::MmioFile& f, const MMCKINFO* parent, int depth, std::vector<int64_t>& out) {
+    for (int n = 0; n < 4096; ++n) {
+        MMCKINFO ck{};
+        const UINT found = f.Descend(&ck, parent, 0);
+        out.insert(out.end(), {found, ck.ckid, ck.cksize, ck.fccType, ck.dwDataOffset, f.Tell()});
+        if (found != 0) return;
+        if ((ck.ckid == FOURCC_RIFF || ck.ckid == FOURCC_LIST) && depth < 16) Trace(f, &ck, depth + 1, out);
+        out.insert(out.end(), {f.Ascend(&ck, 0), f.Tell()});
+    }
+}
+
 }  // namespace
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string path = fuzz::WriteTempFile("input.riff", data, size);
     if (auto f = plat::MmioFile::Open(path, MMIO_READ)) {
         Walk(*f, nullptr, 0, f->Size());
+        f->Seek(0, SEEK_SET);
+        CompareReadChunk(*f, nullptr, 0);
+        std::vector<int64_t> unheld, held;
+        f->Seek(0, SEEK_SET);
+        Trace(*f, nullptr, 0, unheld);
+        f->Seek(0, SEEK_SET);
+        {
+            const plat::MmioFile::Hold hold(*f);
+            Trace(*f, nullptr, 0, held);
+        }
+        Check(held == unheld);
         // The searches a wave reader makes: the form, then "fmt " and "data".
         f->Seek(0, SEEK_SET);
         MMCKINFO riff;

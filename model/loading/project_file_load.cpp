@@ -288,7 +288,8 @@ IProjectFileLoadServices& ProjectFileLoadServices() {
 
 void SetProjectFileLoadServices(IProjectFileLoadServices* services) { g_loadServices = services; }
 
-ProjektInfo* LoadWholeFile(const std::string& path, uint32_t loadFlags, std::string* error);
+// The project of the file open in `file` (null when it could not be opened).
+ProjektInfo* LoadWholeFile(const std::string& path, plat::MmioFile* file, uint32_t loadFlags, std::string* error);
 
 namespace {
 
@@ -307,13 +308,14 @@ bool IsOpenMovie(const std::string& path) {
     return false;
 }
 
-// A movie project file: a "KTRV" form holding LIST "MVPL".
-bool HoldsMovieLists(const std::string& path) {
-    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+// A movie project file: a "KTRV" form holding LIST "MVPL". Asked of the
+// file from its start; the position is left anywhere.
+bool HoldsMovieLists(plat::MmioFile* file) {
     MMCKINFO form{}, lists{};
     lists.fccType = ProjectChunkId("MVPL");
-    return file != nullptr && file->Descend(&form, nullptr, 0) == MMSYSERR_NOERROR && form.ckid == FOURCC_RIFF &&
-           form.fccType == ProjectChunkId("KTRV") && file->Descend(&lists, &form, MMIO_FINDLIST) == MMSYSERR_NOERROR;
+    return file != nullptr && file->Seek(0, SEEK_SET) == 0 && file->Descend(&form, nullptr, 0) == MMSYSERR_NOERROR &&
+           form.ckid == FOURCC_RIFF && form.fccType == ProjectChunkId("KTRV") &&
+           file->Descend(&lists, &form, MMIO_FINDLIST) == MMSYSERR_NOERROR;
 }
 
 // Another open movie of the project's folder and name.
@@ -361,6 +363,7 @@ std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t
         Fail(error, "Not a movie project file:\n" + path + "\n");
         return loaded;
     }
+    const plat::MmioFile::Hold hold(*file);  // the handle is this load's alone
     if (!ChunkFitsParent(*file, lists, form)) return failed();
     MMCKINFO list{};
     for (int walked = 0; walked < kMaxChildren && file->Descend(&list, &lists, 0) == MMSYSERR_NOERROR; ++walked) {
@@ -395,8 +398,11 @@ std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t
 }
 
 ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags, std::string* error) {
+    // One handle for the question and the load (a large file is mapped once).
+    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
     // A movie project file brings all its movies: the last one is the answer.
-    if (HoldsMovieLists(path)) {
+    if (HoldsMovieLists(file.get())) {
+        file.reset();
         const std::vector<ProjektInfo*> movies = LoadMovieProjectFile(path, loadFlags, nullptr, error);
         return movies.empty() ? nullptr : movies.back();
     }
@@ -411,20 +417,22 @@ ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags,
         }
         rename = true;
     }
-    ProjektInfo* vip = LoadWholeFile(path, loadFlags, error);
+    ProjektInfo* vip = LoadWholeFile(path, file.get(), loadFlags, error);
+    file.reset();
     if (vip != nullptr && rename) RenameProjekt(vip);
     if (vip != nullptr) ProjectFileLoadServices().ReapplyCurrentLayout();
     return vip;
 }
 
-ProjektInfo* LoadWholeFile(const std::string& path, uint32_t loadFlags, std::string* error) {
-    std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+ProjektInfo* LoadWholeFile(const std::string& path, plat::MmioFile* file, uint32_t loadFlags, std::string* error) {
     if (file == nullptr) {
         Fail(error, "Cannot open file\n" + path + "\n");
         return nullptr;
     }
+    // The handle is this load's alone: its lock once for the many small reads.
+    const plat::MmioFile::Hold hold(*file);
     MMCKINFO form{};
-    if (file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.ckid != FOURCC_RIFF ||
+    if (file->Seek(0, SEEK_SET) != 0 || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.ckid != FOURCC_RIFF ||
         form.fccType != ProjectChunkId("KTRV")) {
         Fail(error, "Not a project file:\n" + path + "\n");
         return nullptr;

@@ -7,6 +7,7 @@
 // data with a 4-character form type. RF64 files (form id "RF64" with a "ds64"
 // chunk carrying 64-bit sizes) are read as well.
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -14,6 +15,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/base/byte_order.h"
 #include "platform/base/wintypes.h"
 #include "platform/riff/mmio_error.h"
 
@@ -105,6 +107,12 @@ public:
     // the size, the data and a pad byte for an odd size; the position is
     // after it. The same bytes as CreateChunk, Write and Ascend, in one call.
     UINT WriteChunk(FOURCC id, const void* data, int64_t size);
+    // Opens a list that starts with a plain chunk followed by a second list:
+    // the bytes and records of CreateChunk(outer, MMIO_CREATELIST),
+    // WriteChunk(id, data, size) and CreateChunk(inner, MMIO_CREATELIST),
+    // in one call (a settings writer's opening of every effect). The
+    // position is at inner's data; the first failing step's error otherwise.
+    UINT CreateListsAroundChunk(MMCKINFO* outer, FOURCC id, const void* data, int64_t size, MMCKINFO* inner);
     // Finds a chunk from the current position: the next one (flags 0), one with
     // ck->ckid (MMIO_FINDCHUNK), a RIFF (or RF64) form or a LIST of type
     // ck->fccType (MMIO_FINDRIFF, MMIO_FINDLIST). The search ends at the end of
@@ -112,11 +120,24 @@ public:
     // at the end of the file. A size running past either is cut to what is
     // there. On success the position is at the data (after the form type for
     // RIFF/LIST); on failure (MMIOERR_CHUNKNOTFOUND) it is unchanged.
-    UINT Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags);
+    UINT Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
+        // The readers' usual step, the next chunk of a parent whose header
+        // lies in the buffer of a handle the caller holds, is taken in place.
+        if (flags == 0 && ck != nullptr && parent != nullptr) {
+            const int answer = DescendNextBuffered(ck, *parent);
+            if (answer != kUndecided) return answer == kFound ? MMSYSERR_NOERROR : MMIOERR_CHUNKNOTFOUND;
+        }
+        return DescendAny(ck, parent, flags);
+    }
     // Leaves a chunk: with MMIO_DIRTY its size becomes the current position
     // minus its data offset, is written into its header, and an odd size gets
     // its pad byte; then the position moves past the chunk and its pad byte.
     UINT Ascend(MMCKINFO* ck, UINT flags);
+    // Reads the next chunk inside parent whole: Descend(ck, parent, 0), a
+    // Read of up to size bytes of its data and Ascend(ck) in one call. The
+    // bytes read, or -1 when no chunk follows (the position then unchanged),
+    // its data cannot be read or it cannot be left.
+    int64_t ReadChunk(MMCKINFO* ck, const MMCKINFO* parent, void* out, int64_t size);
 
     // The chunk's size in 64 bits: for RF64 files the "ds64" size where the
     // header says 0xFFFFFFFF (also cut to the end of the file).
@@ -151,6 +172,43 @@ public:
 
 private:
     MmioFile(int fd, std::string path, bool canRead, bool canWrite);
+
+    UINT DescendAny(MMCKINFO* ck, const MMCKINFO* parent, UINT flags);
+    // Descend(ck, &parent, 0) where it needs no file call and no special
+    // case: the calling thread holds a read-only handle whose size is known,
+    // and either no chunk header fits before the parent's end (kEnd, the
+    // position unchanged) or the next twelve bytes lie in the buffer, inside
+    // the parent and beyond the file's first chunk, and neither size is the
+    // long-size marker (kFound). kUndecided (nothing changed) otherwise:
+    // DescendAny then decides.
+    static constexpr int kUndecided = -1;
+    static constexpr int kEnd = 0;
+    static constexpr int kFound = 1;
+    int DescendNextBuffered(MMCKINFO* ck, const MMCKINFO& parent) {
+        if (owner_.load(std::memory_order_relaxed) != &threadName_ || fd_ < 0 || !canRead_ || canWrite_ ||
+            readOnlySize_ < 0 || parent.cksize == 0xFFFFFFFF)
+            return kUndecided;
+        const int64_t at = pos_;
+        const int64_t end = std::min<int64_t>(readOnlySize_, static_cast<int64_t>(parent.dwDataOffset) + parent.cksize);
+        if (at >= 0 && end - at < 8) return kEnd;
+        if (at <= 0 || at < bufStart_ || bufStart_ + bufLen_ - at < 12 || end - at < 12 || at + 8 > 0xFFFFFFFF)
+            return kUndecided;
+        const char* header = buffer_.get() + (at - bufStart_);
+        const uint32_t id = LoadLe32(header);
+        const uint32_t declared = LoadLe32(header + 4);
+        if (declared == 0xFFFFFFFF) return kUndecided;
+        const int64_t dataOffset = at + 8;
+        const bool form = (id == FOURCC_RIFF || id == FOURCC_LIST) && declared >= 4;
+        // A size beyond the parent or the file is cut to what is there.
+        const int64_t there = end - dataOffset;
+        ck->ckid = id;
+        ck->cksize = static_cast<int64_t>(declared) > there ? static_cast<DWORD>(there) : declared;
+        ck->fccType = form ? LoadLe32(header + 8) : 0;
+        ck->dwDataOffset = static_cast<DWORD>(dataOffset);
+        ck->dwFlags = 0;
+        pos_ = dataOffset + (form ? 4 : 0);
+        return kFound;
+    }
 
     // Everything below runs with ioLock_ held.
     int64_t ReadLocked(void* buffer, int64_t size);

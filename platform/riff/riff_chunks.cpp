@@ -81,7 +81,65 @@ UINT MmioFile::WriteChunk(FOURCC id, const void* data, int64_t size) {
     return MMSYSERR_NOERROR;
 }
 
-UINT MmioFile::Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
+UINT MmioFile::CreateListsAroundChunk(MMCKINFO* outer, FOURCC id, const void* data, int64_t size, MMCKINFO* inner) {
+    if (!outer || !inner || size < 0 || size > kMax32 || (size > 0 && !data)) return MMSYSERR_INVALPARAM;
+    Hold hold(*this);
+    if (fd_ < 0) return MMSYSERR_INVALHANDLE;
+    if (!canWrite_) return MMIOERR_CANNOTWRITE;
+    const int64_t chunkBytes = 8 + size + (size & 1);
+    const int64_t whole = 12 + chunkBytes + 12;
+    if (pos_ + 12 + chunkBytes + 8 <= kMax32 && AppendsInBufferLocked(whole)) {
+        // The common case: all of it goes into the buffer behind what it holds.
+        const int64_t start = pos_;
+        auto* out = reinterpret_cast<unsigned char*>(buffer_.get() + (pos_ - bufStart_));
+        StoreLe32(out, FOURCC_LIST);
+        StoreLe32(out + 4, outer->cksize);
+        StoreLe32(out + 8, outer->fccType);
+        StoreLe32(out + 12, id);
+        StoreLe32(out + 16, static_cast<uint32_t>(size));
+        if (size > 0) std::memcpy(out + 20, data, static_cast<size_t>(size));
+        if (size & 1) out[20 + size] = 0;
+        unsigned char* second = out + 12 + chunkBytes;
+        StoreLe32(second, FOURCC_LIST);
+        StoreLe32(second + 4, inner->cksize);
+        StoreLe32(second + 8, inner->fccType);
+        MarkWrittenLocked(whole);
+        outer->ckid = FOURCC_LIST;
+        outer->dwDataOffset = static_cast<DWORD>(start + 8);
+        outer->dwFlags = MMIO_DIRTY;
+        inner->ckid = FOURCC_LIST;
+        inner->dwDataOffset = static_cast<DWORD>(start + 12 + chunkBytes + 8);
+        inner->dwFlags = MMIO_DIRTY;
+        return MMSYSERR_NOERROR;
+    }
+    if (const UINT e = CreateChunk(outer, MMIO_CREATELIST); e != MMSYSERR_NOERROR) return e;
+    if (const UINT e = WriteChunk(id, data, size); e != MMSYSERR_NOERROR) return e;
+    return CreateChunk(inner, MMIO_CREATELIST);
+}
+
+int64_t MmioFile::ReadChunk(MMCKINFO* ck, const MMCKINFO* parent, void* out, int64_t size) {
+    if (!ck || size < 0 || (size > 0 && !out)) return -1;
+    Hold hold(*this);
+    if (Descend(ck, parent, 0) != MMSYSERR_NOERROR) return -1;
+    // The data from where Descend left the position (after a form's type).
+    const int64_t chunkSize = ChunkSize64Locked(*ck, SizeLocked());
+    const int64_t dataEnd = static_cast<int64_t>(ck->dwDataOffset) + chunkSize;
+    const int64_t wanted = std::min(size, std::max<int64_t>(dataEnd - pos_, 0));
+    int64_t got = 0;
+    if (wanted > 0) {
+        if (!PeekBufferedLocked(pos_, static_cast<unsigned char*>(out), wanted)) {
+            got = ReadLocked(out, wanted);
+            if (got < 0) return -1;
+        } else {
+            got = wanted;
+        }
+    }
+    // Past the chunk and its pad byte, as Ascend leaves a chunk read.
+    pos_ = static_cast<int64_t>(ck->dwDataOffset) + chunkSize + (chunkSize & 1);
+    return got;
+}
+
+UINT MmioFile::DescendAny(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
     if (!ck) return MMSYSERR_INVALPARAM;
     Hold hold(*this);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;

@@ -1127,19 +1127,11 @@ int32_t CAudioEffChain::OnSubEffectRequest(void* request) {
     int32_t result = 0;
     if (data != nullptr || bytes != 0) {
         if (data == nullptr || bytes < 1) return -16;
-        IAudioEffect* before = nullptr;
+        // The requester holds its own lock here: the member before it is
+        // looked up under the list's lock alone, never the chain's, which is
+        // taken before a member's lock and never after it (the header's order).
         bool listed = false;
-        LockChain();
-        IAudioEffect* previous = nullptr;
-        for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) {
-            if (m == requester) {
-                before = previous;
-                listed = true;
-                break;
-            }
-            previous = m;
-        }
-        UnlockChain();
+        IAudioEffect* before = list_.FindBefore(requester, &listed);
         if (!listed) return -7;
         if (own != nullptr && inCalculation_.load() == nullptr) {
             if (wantsMarkers) {

@@ -13,7 +13,14 @@
 // under the list lock. The audio thread computes under the chain's effect lock
 // (DoEffect), so an edit waits for the block in progress and a block never
 // meets a half-changed list.
-// Lock order: audio engine output lock -> chain -> member -> list.
+// Lock order: audio engine output lock -> chain -> member -> list. The
+// chain's lock is never taken while a member's lock is held: a member's
+// request for input (OnSubEffectRequest, called from inside the member's
+// calculation, so under its lock) finds the member before it under the list
+// lock alone and then computes that member, so requests take member locks
+// from the last member towards the first. On the audio thread the chain's
+// own calculation holds the chain's lock around all of it, which is what keeps
+// an edit from removing a member while a request uses it.
 
 #include <cstdint>
 #include <vector>

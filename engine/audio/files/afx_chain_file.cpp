@@ -126,11 +126,33 @@ bool ReadExactly(HMMIO file, void* out, LONG bytes) { return mmioRead(file, out,
 // The "FXHD" of the effect in LIST "AFXE" list (the file at the list's data).
 bool ReadEffectHeader(HMMIO file, MMCKINFO* list, EffectHeader* h) {
     MMCKINFO ck{};
-    return mmioDescend(file, &ck, list, 0) == 0 && ck.ckid == kFccFXHD && ck.cksize >= sizeof *h &&
-           ReadExactly(file, h, sizeof *h) && mmioAscend(file, &ck, 0) == 0;
+    EffectHeader read{};
+    if (file->ReadChunk(&ck, list, &read, sizeof read) != static_cast<int64_t>(sizeof read) || ck.ckid != kFccFXHD)
+        return false;
+    *h = read;
+    return true;
 }
 
 // --- Writing
+
+// An effect's LIST "AFXE" { "FXHD" h, LIST "AFXD" { what body writes } },
+// opened in one call; both lists are closed also when body fails. False
+// when anything failed.
+template <typename Body>
+bool WriteEffectLists(HMMIO file, const EffectHeader& h, Body body) {
+    MMCKINFO list{};
+    list.fccType = kFccAFXE;
+    MMCKINFO data{};
+    data.fccType = kFccAFXD;
+    bool ok = file->CreateListsAroundChunk(&list, kFccFXHD, &h, sizeof h, &data) == 0;
+    if (ok) {
+        ok = body();
+        ok = mmioAscend(file, &data, 0) == 0 && ok;
+    }
+    // The outer list is closed whenever it was opened (a later step may have failed).
+    if ((list.dwFlags & MMIO_DIRTY) != 0) ok = mmioAscend(file, &list, 0) == 0 && ok;
+    return ok;
+}
 
 // The stored record of the parameter at index; false when it is not stored
 // (or has no range, *failed then set). A record carries the fields of the
@@ -330,30 +352,20 @@ int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff) {
     ParameterRecords records;
     bool recordsFailed = false;
     const int32_t parameterCount = GatherParameters(effect, records, recordsFailed);
-    MMCKINFO list{};
-    list.fccType = kFccAFXE;
-    bool ok = mmioCreateChunk(file, &list, MMIO_CREATELIST) == 0;
-    if (ok) {
-        EffectHeader h{};
-        h.version = ctx->version != 0 ? ctx->version : GetAFXFormatVersion();
-        h.count = chain ? static_cast<uint32_t>(members.size()) : static_cast<uint32_t>(parameterCount);
-        h.type = static_cast<uint32_t>(effect->GetEffectType());
-        if (effect->TestCapabilities(kCapStoredPlayMode)) h.type |= kHeaderCapability40000;
-        if (effect->IsInterfaceOwner()) h.type |= kHeaderInterfaceOwner;
-        h.switches = chain ? effect->GetSwitches() : effect->GetSwitches() & ~0x800u;
-        h.capabilities = effect->GetCapabilities();
-        h.extraA = h.extraB = chain ? 0 : 0x80000000u;
-        ok = file->WriteChunk(kFccFXHD, &h, sizeof h) == 0;
-        MMCKINFO data{};
-        data.fccType = kFccAFXD;
-        ok = ok && mmioCreateChunk(file, &data, MMIO_CREATELIST) == 0;
-        if (ok) {
-            ok = WriteEffectData(effect, *ctx, records, recordsFailed);
-            for (IAudioEffect* m : members) ok = ok && m->WriteRiffSettings(ctx) != 0;
-            ok = mmioAscend(file, &data, 0) == 0 && ok;
-        }
-        ok = mmioAscend(file, &list, 0) == 0 && ok;
-    }
+    EffectHeader h{};
+    h.version = ctx->version != 0 ? ctx->version : GetAFXFormatVersion();
+    h.count = chain ? static_cast<uint32_t>(members.size()) : static_cast<uint32_t>(parameterCount);
+    h.type = static_cast<uint32_t>(effect->GetEffectType());
+    if (effect->TestCapabilities(kCapStoredPlayMode)) h.type |= kHeaderCapability40000;
+    if (effect->IsInterfaceOwner()) h.type |= kHeaderInterfaceOwner;
+    h.switches = chain ? effect->GetSwitches() : effect->GetSwitches() & ~0x800u;
+    h.capabilities = effect->GetCapabilities();
+    h.extraA = h.extraB = chain ? 0 : 0x80000000u;
+    const bool ok = WriteEffectLists(file, h, [&] {
+        bool written = WriteEffectData(effect, *ctx, records, recordsFailed);
+        for (IAudioEffect* m : members) written = written && m->WriteRiffSettings(ctx) != 0;
+        return written;
+    });
     for (IAudioEffect* m : members) m->Release(false);
     return ok ? 1 : 0;
 }
@@ -632,23 +644,14 @@ int32_t WriteAFXChainList(HMMIO file, IAudioEffect** copies, int32_t count) {
     MMCKINFO aufx{};
     aufx.fccType = kFccAUFX;
     if (mmioCreateChunk(file, &aufx, MMIO_CREATELIST) != 0) return 0;
-    MMCKINFO list{};
-    list.fccType = kFccAFXE;
-    bool ok = mmioCreateChunk(file, &list, MMIO_CREATELIST) == 0;
-    if (ok) {
-        const EffectHeader h{ctx.version, 0, static_cast<uint32_t>(members.size()), r.containerType,
-                             r.containerSwitches, r.containerCapabilities, 0, 0};
-        ok = file->WriteChunk(kFccFXHD, &h, sizeof h) == 0;
-        MMCKINFO data{};
-        data.fccType = kFccAFXD;
-        ok = ok && mmioCreateChunk(file, &data, MMIO_CREATELIST) == 0;
-        if (ok) {
-            for (IAudioEffect* m : members)
-                ok = ok && (m != nullptr ? m->WriteRiffSettings(&ctx) != 0 : WriteEmptySlot(file, r, ctx.version));
-            ok = mmioAscend(file, &data, 0) == 0 && ok;
-        }
-        ok = mmioAscend(file, &list, 0) == 0 && ok;
-    }
+    const EffectHeader h{ctx.version, 0, static_cast<uint32_t>(members.size()), r.containerType,
+                         r.containerSwitches, r.containerCapabilities, 0, 0};
+    bool ok = WriteEffectLists(file, h, [&] {
+        bool written = true;
+        for (IAudioEffect* m : members)
+            written = written && (m != nullptr ? m->WriteRiffSettings(&ctx) != 0 : WriteEmptySlot(file, r, ctx.version));
+        return written;
+    });
     ok = mmioAscend(file, &aufx, 0) == 0 && ok;
     return ok ? 1 : 0;
 }
@@ -888,22 +891,27 @@ int32_t LoadAFXChainsFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect** chains,
     const bool filtered = IsEffectTypeFilterSet();
     EffectList tempo;
     size_t slot = 0;
-    for (IAudioEffect* entry : loaded) {
-        if (IsBareTempoEffect(entry)) {
-            if (IsEffectInFilter(entry, nullptr)) tempo.push_back(entry);
-            continue;  // tempo effects never take a slot of their own
-        }
-        if (slot < static_cast<size_t>(count)) {
-            if (filtered) {
-                MergeMembers(entry, chains[slot], false);
-            } else {
-                AudioEngineLockHold hold;
-                if (chains[slot] != nullptr) chains[slot]->Release(false);
-                chains[slot] = entry != nullptr ? entry->AddRefOrClone(0) : nullptr;
+    {
+        // The slots change under the output lock (playback may be computing
+        // the chains they held), taken once for all of them.
+        AudioEngineLockHold hold;
+        for (IAudioEffect*& entry : loaded) {
+            if (IsBareTempoEffect(entry)) {
+                if (IsEffectInFilter(entry, nullptr)) tempo.push_back(entry);
+                continue;  // tempo effects never take a slot of their own
             }
-            ++slot;
-        } else {
-            MergeMembers(entry, chains[0], true);
+            if (slot < static_cast<size_t>(count)) {
+                if (filtered) {
+                    MergeMembers(entry, chains[slot], false);
+                } else {
+                    if (chains[slot] != nullptr) chains[slot]->Release(false);
+                    chains[slot] = entry;  // the load's reference moves into the slot
+                    entry = nullptr;
+                }
+                ++slot;
+            } else {
+                MergeMembers(entry, chains[0], true);
+            }
         }
     }
     // Into the container of the chains as they now stand, so a chain placed

@@ -1,5 +1,8 @@
 #include "engine/audio/memory/mr_list.h"
 
+#include <cstdint>
+#include <new>
+
 #include "core/system/program_lock.h"
 
 CMRListElem::CMRListElem() : prev_(this), next_(this), data_(this) {}
@@ -36,9 +39,20 @@ private:
 CMRListBase::CMRListBase(bool lockOnPush) : lockOnPush_(lockOnPush) {}
 
 CMRListBase::~CMRListBase() {
-    // Saved cursors of unbalanced pairs go with the list.
-    while (stack_.next_ != &stack_) delete stack_.next_;
-    while (spare_.next_ != &spare_) delete spare_.next_;
+    // Saved cursors of unbalanced pairs go with the list; the node the list
+    // holds itself only leaves its ring (its own destructor runs later).
+    for (CMRListElem* ring : {&stack_, &spare_}) {
+        while (ring->next_ != ring) {
+            CMRListElem* node = ring->next_;
+            if (node != &firstStackNode_) {
+                delete node;
+                continue;
+            }
+            node->prev_->next_ = node->next_;
+            node->next_->prev_ = node->prev_;
+            node->prev_ = node->next_ = node;
+        }
+    }
     // The sentinels unlink from whatever data nodes an owner left behind.
     head_.data_ = nullptr;
 }
@@ -46,21 +60,21 @@ CMRListBase::~CMRListBase() {
 void CMRListBase::AddHeadData(void* p) {
     MRLIST_OP;
     Touch();
-    new CMRListElem(&head_, p);
+    MakeNode(&head_, p);
     ++count_;
 }
 
 void CMRListBase::AddTailData(void* p) {
     MRLIST_OP;
     Touch();
-    new CMRListElem(head_.prev_, p);
+    MakeNode(head_.prev_, p);
     ++count_;
 }
 
 void CMRListBase::InsertAfterCurrentData(void* p) {
     MRLIST_OP;
     Touch();
-    new CMRListElem(Cursor(), p);
+    MakeNode(Cursor(), p);
     ++count_;
 }
 
@@ -159,6 +173,22 @@ uint32_t CMRListBase::CopyData(void** out, uint32_t capacity) {
     return n;
 }
 
+void* CMRListBase::FindDataBefore(const void* p, bool* found) {
+    MRLIST_OP;
+    *found = false;
+    if (p == nullptr || head_.next_ == &head_) return nullptr;
+    void* previous = nullptr;
+    for (CMRListElem* at = head_.next_; at->data_ != nullptr; at = at->next_) {
+        if (at->data_ == p) {
+            *found = true;
+            return previous;
+        }
+        previous = at->data_;
+        if (at->next_ == &head_) break;
+    }
+    return nullptr;
+}
+
 void* CMRListBase::ReplaceCurrentData(void* p) {
     MRLIST_OP;
     Touch();
@@ -174,9 +204,29 @@ void* CMRListBase::DeleteNode(CMRListElem* node) {
         if (saved->data_ == node) saved->data_ = nullptr;
     }
     void* data = node->data_;
-    delete node;
+    FreeNode(node);
     --count_;
     return data;
+}
+
+CMRListElem* CMRListBase::MakeNode(CMRListElem* after, void* p) {
+    if (ownNodesFree_ != 0) {
+        const auto slot = static_cast<uint32_t>(__builtin_ctz(ownNodesFree_));
+        ownNodesFree_ &= ownNodesFree_ - 1;
+        return new (ownNodes_[slot]) CMRListElem(after, p);
+    }
+    return new CMRListElem(after, p);
+}
+
+void CMRListBase::FreeNode(CMRListElem* node) {
+    const auto at = reinterpret_cast<uintptr_t>(node);
+    const auto first = reinterpret_cast<uintptr_t>(ownNodes_[0]);
+    if (at >= first && at < first + sizeof ownNodes_) {
+        node->~CMRListElem();
+        ownNodesFree_ |= 1u << ((at - first) / sizeof(CMRListElem));
+        return;
+    }
+    delete node;
 }
 
 void* CMRListBase::RemoveHeadData() {

@@ -94,6 +94,10 @@ protected:
     void* FindDataAt(uint32_t index);
     // Every node's data in order into out (count entries), returns their count.
     uint32_t CopyData(void** out, uint32_t capacity);
+    // The data of the node before the one holding p (null for the first);
+    // *found tells whether p is in the list. Under the list's lock alone, and
+    // no cursor moves: for a caller that may not take its owner's lock.
+    void* FindDataBefore(const void* p, bool* found);
     void* ReplaceCurrentData(void* p);
     void* RemoveHeadData();
     void* RemoveTailData();
@@ -111,12 +115,26 @@ private:
     static void Relink(CMRListElem* node, CMRListElem* after);
     // Deletes a data node after moving every cursor off it.
     void* DeleteNode(CMRListElem* node);
+    // A data node linked after `after`: one of the list's own while one is
+    // free, else allocated; FreeNode gives either kind back.
+    CMRListElem* MakeNode(CMRListElem* after, void* p);
+    void FreeNode(CMRListElem* node);
+
+    // The first few data nodes live in the list itself (a chain's members,
+    // mostly few, then join it without an allocation each). Declared before
+    // the sentinels, which unlink from them.
+    static constexpr uint32_t kOwnNodes = 4;
+    alignas(CMRListElem) unsigned char ownNodes_[kOwnNodes][sizeof(CMRListElem)];
+    uint32_t ownNodesFree_ = (1u << kOwnNodes) - 1;  // a bit per free node
 
     CMRListElem head_;          // data word = main cursor
     uint32_t count_ = 0;
     bool lockOnPush_;
     CMRListElem stack_;         // saved main cursors, newest last
     CMRListElem spare_;         // stack nodes kept for the next push (a push allocates once per depth)
+    // The node of the first depth, kept in the list itself: a list walked
+    // without nesting (a new chain's first walks) allocates nothing for it.
+    CMRListElem firstStackNode_{&spare_, nullptr};
     uint32_t depth_ = 0;
     CMRListElem* second_ = nullptr;
     plat::RecursiveLock lock_;
@@ -141,6 +159,7 @@ public:
     T* Seek(const T* p) { return static_cast<T*>(SeekData(p)); }
     T* FindAt(uint32_t index) { return static_cast<T*>(FindDataAt(index)); }
     uint32_t Copy(T** out, uint32_t capacity) { return CopyData(reinterpret_cast<void**>(out), capacity); }
+    T* FindBefore(const T* p, bool* found) { return static_cast<T*>(FindDataBefore(p, found)); }
     T* ReplaceCurrent(T* p) { return static_cast<T*>(ReplaceCurrentData(p)); }
     T* RemoveHead() { return static_cast<T*>(RemoveHeadData()); }
     T* RemoveTail() { return static_cast<T*>(RemoveTailData()); }

@@ -343,3 +343,129 @@ TEST(RiffWrite, AscendBeforeTheChunkStartIsRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FusedWrite {
+    const char* what;
+    int lead;         // bytes written before the lists (0: a fresh file, nothing buffered)
+    bool seekBack;    // the lists overwrite earlier bytes (not appended to the buffer)
+    int dataBytes;    // the plain chunk's size (odd ones get a pad byte)
+    int bodyBytes;    // written inside the inner list
+};
+
+// The file of one case, its lists opened by the fused call or by the three
+// calls it stands for; the records as they came back.
+std::vector<unsigned char> WriteFused(const std::string& path, const FusedWrite& c, bool fused, MMCKINFO& outer,
+                                      MMCKINFO& inner) {
+    HMMIO h = mmioOpen(path.c_str(), MMIO_CREATE | MMIO_READWRITE);
+    EXPECT_NE(h, nullptr);
+    const std::string lead(static_cast<size_t>(c.lead), 'x');
+    if (c.lead > 0) EXPECT_EQ(mmioWrite(h, lead.data(), c.lead), c.lead);
+    if (c.seekBack) EXPECT_EQ(mmioSeek(h, 2, SEEK_SET), 2);
+    std::string data(static_cast<size_t>(c.dataBytes), 'd');
+    outer = {};
+    outer.fccType = mmioFOURCC('A', 'F', 'X', 'E');
+    inner = {};
+    inner.fccType = mmioFOURCC('A', 'F', 'X', 'D');
+    const FOURCC id = mmioFOURCC('F', 'X', 'H', 'D');
+    if (fused) {
+        EXPECT_EQ(h->CreateListsAroundChunk(&outer, id, data.data(), c.dataBytes, &inner), 0u) << c.what;
+    } else {
+        EXPECT_EQ(mmioCreateChunk(h, &outer, MMIO_CREATELIST), 0u);
+        EXPECT_EQ(h->WriteChunk(id, data.data(), c.dataBytes), 0u);
+        EXPECT_EQ(mmioCreateChunk(h, &inner, MMIO_CREATELIST), 0u);
+    }
+    EXPECT_EQ(mmioSeek(h, 0, SEEK_CUR), static_cast<LONG>(inner.dwDataOffset) + 4) << c.what;
+    const std::string body(static_cast<size_t>(c.bodyBytes), 'b');
+    if (c.bodyBytes > 0) EXPECT_EQ(mmioWrite(h, body.data(), c.bodyBytes), c.bodyBytes);
+    EXPECT_EQ(mmioAscend(h, &inner, 0), 0u);
+    EXPECT_EQ(mmioAscend(h, &outer, 0), 0u);
+    EXPECT_EQ(mmioClose(h), 0u);
+    return rifftest::ReadAll(path);
+}
+
+bool SameRecord(const MMCKINFO& a, const MMCKINFO& b) {
+    return a.ckid == b.ckid && a.cksize == b.cksize && a.fccType == b.fccType && a.dwDataOffset == b.dwDataOffset &&
+           a.dwFlags == b.dwFlags;
+}
+
+}  // namespace
+
+// The fused opening of a settings writer's lists writes the bytes and gives
+// the records of the three calls it stands for, in the buffer and past it.
+TEST(RiffWrite, ListsAroundAChunkInOneCallAreTheThreeCallsBytes) {
+    const FusedWrite cases[] = {
+        {"fresh file", 0, false, 32, 44},
+        {"behind buffered bytes", 21, false, 32, 0},
+        {"odd chunk gets its pad", 21, false, 7, 3},
+        {"empty chunk", 5, false, 0, 8},
+        {"over earlier bytes", 200, true, 32, 12},
+        {"past a buffer's worth", 64 * 1024 - 30, false, 32, 44},
+    };
+    TestFolder tmp;
+    for (const FusedWrite& c : cases) {
+        MMCKINFO outerFused, innerFused, outerPlain, innerPlain;
+        const auto fused = WriteFused(tmp.Path() + "/fused.afx", c, true, outerFused, innerFused);
+        const auto plain = WriteFused(tmp.Path() + "/plain.afx", c, false, outerPlain, innerPlain);
+        EXPECT_EQ(fused, plain) << c.what;
+        EXPECT_TRUE(SameRecord(outerFused, outerPlain)) << c.what;
+        EXPECT_TRUE(SameRecord(innerFused, innerPlain)) << c.what;
+    }
+    // A handle that cannot write, and bad arguments, write nothing.
+    const std::string path = tmp.Path() + "/fused.afx";
+    HMMIO h = mmioOpen(path.c_str(), MMIO_READ);
+    ASSERT_NE(h, nullptr);
+    MMCKINFO outer{}, inner{};
+    const char data[4] = {};
+    EXPECT_EQ(h->CreateListsAroundChunk(&outer, FOURCC_LIST, data, 4, &inner), MMIOERR_CANNOTWRITE);
+    EXPECT_EQ(h->CreateListsAroundChunk(&outer, FOURCC_LIST, nullptr, 4, &inner), MMSYSERR_INVALPARAM);
+    EXPECT_EQ(h->CreateListsAroundChunk(nullptr, FOURCC_LIST, data, 4, &inner), MMSYSERR_INVALPARAM);
+    EXPECT_EQ(mmioClose(h), 0u);
+}
+
+// ReadChunk is Descend, a Read bounded by the chunk and Ascend in one call.
+TEST(RiffRead, ReadChunkIsDescendReadAndAscend) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/p.vpj";
+    WriteSample(path);
+    HMMIO h = mmioOpen(path.c_str(), MMIO_READ);
+    ASSERT_NE(h, nullptr);
+    MMCKINFO riff{};
+    ASSERT_EQ(mmioDescend(h, &riff, nullptr, 0), 0u);
+    struct Case {
+        const char* id;
+        int64_t asked;
+        int64_t got;
+        char first;
+    };
+    // The sample's chunks in order: SVIP 1804, odd1 7, zero 0, LIST objs, mpli, last 1.
+    const Case cases[] = {
+        {"SVIP", 1804, 1804, 'v'},  // all of it
+        {"odd1", 100, 7, 'o'},      // no more than the chunk holds; its pad byte is passed
+        {"zero", 4, 0, 0},
+        {"LIST", 3, 3, 'o'},        // a list's data after its type: "objc"...
+        {"mpli", 8, 8, 'm'},        // a plain chunk holding chunks, read as bytes
+        {"last", 0, 0, 0},          // nothing asked: the chunk is passed
+    };
+    for (const Case& c : cases) {
+        MMCKINFO ck{};
+        char out[2000] = {};
+        EXPECT_EQ(h->ReadChunk(&ck, &riff, out, c.asked), c.got) << c.id;
+        EXPECT_EQ(Text(ck.ckid), c.id);
+        if (c.got > 0) EXPECT_EQ(out[0], c.first) << c.id;
+        // The position is where an ascend would have put it: the next chunk follows.
+        MMCKINFO again = ck;
+        EXPECT_EQ(mmioSeek(h, 0, SEEK_CUR),
+                  static_cast<LONG>(again.dwDataOffset + again.cksize + (again.cksize & 1)))
+            << c.id;
+    }
+    // None left in the form: -1, the position stays at its end.
+    const LONG end = mmioSeek(h, 0, SEEK_CUR);
+    MMCKINFO none{};
+    char out[4];
+    EXPECT_EQ(h->ReadChunk(&none, &riff, out, 4), -1);
+    EXPECT_EQ(mmioSeek(h, 0, SEEK_CUR), end);
+    EXPECT_EQ(h->ReadChunk(&none, &riff, nullptr, 4), -1);
+    EXPECT_EQ(mmioClose(h), 0u);
+}

@@ -208,4 +208,59 @@ TEST(RiffHostile, RandomDamageNeverEscapesTheFile) {
     }
 }
 
+// Every step of a reader's walk, as numbers: each descent's answer, record
+// and position, the bytes each read gave, each ascent's answer and position.
+void TraceWalk(plat::MmioFile& f, const MMCKINFO* parent, int depth, std::vector<int64_t>& out) {
+    for (int n = 0; n < 20000; ++n) {
+        MMCKINFO ck{};
+        const UINT found = f.Descend(&ck, parent, 0);
+        out.insert(out.end(), {found, ck.ckid, ck.cksize, ck.fccType, ck.dwDataOffset, ck.dwFlags, f.Tell()});
+        if (found != 0) return;
+        if ((ck.ckid == FOURCC_RIFF || ck.ckid == FOURCC_LIST) && depth < 64) {
+            TraceWalk(f, &ck, depth + 1, out);
+        } else {
+            char record[16];
+            out.push_back(f.Read(record, sizeof record));
+        }
+        out.insert(out.end(), {f.Ascend(&ck, 0), f.Tell()});
+    }
+}
+
+std::vector<int64_t> TraceFile(const std::string& path, bool held) {
+    std::vector<int64_t> out;
+    auto f = plat::MmioFile::Open(path, MMIO_READ);
+    if (!f) return out;
+    if (held) {
+        const plat::MmioFile::Hold hold(*f);  // the readers' way: descents then step in place
+        TraceWalk(*f, nullptr, 0, out);
+    } else {
+        TraceWalk(*f, nullptr, 0, out);
+    }
+    return out;
+}
+
+// A walk of a handle its reader holds takes most descents in place; every
+// step must be the one the full descent takes, on whole, cut and damaged files.
+TEST(RiffHostile, HeldWalksTakeTheSameStepsAsUnheldOnes) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/held.riff";
+    const auto valid = ValidFile();
+    std::vector<std::vector<unsigned char>> files{valid};
+    for (size_t cut = 0; cut < valid.size(); ++cut) files.emplace_back(valid.begin(), valid.begin() + cut);
+    std::mt19937 rng(7);
+    for (int round = 0; round < 400; ++round) {
+        auto bytes = valid;
+        for (int e = 0; e < 3; ++e) bytes[rng() % bytes.size()] = (rng() % 2) != 0 ? 0xFF : static_cast<unsigned char>(rng());
+        files.push_back(bytes);
+    }
+    Bytes odd;  // a form shorter than its type, a size past the parent, and a short tail
+    odd.Id("RIFF").U32(60).Id("KTRV").Id("LIST").U32(2).Fill(2, 'x').Chunk("abcd", 3, 'a');
+    odd.Id("LIST").U32(400).Id("objs").Chunk("objc", 1, 'c').Fill(9, 0);
+    files.push_back(odd.bytes);
+    for (size_t i = 0; i < files.size(); ++i) {
+        rifftest::WriteAll(path, files[i]);
+        EXPECT_EQ(TraceFile(path, true), TraceFile(path, false)) << "file " << i;
+    }
+}
+
 }  // namespace

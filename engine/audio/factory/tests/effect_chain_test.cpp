@@ -417,28 +417,39 @@ std::vector<std::pair<int32_t, std::string>> MarkersOf(const AudioFillContext& c
 // A member's request with the marker flag gets the markers of the data it
 // asked for, at the positions of the resampled output; a flush gets what the
 // chain's producer still holds; without the flag markers are dropped.
-TEST(EffectChain, MemberRequestsCarryMarkers) {
-    CAudioEffChain chain(0, kChainCalcCaps, nullptr);
-    chain.AddEffect(new StretchMember(156, 2.0f, false));
-    FakeAudioEffect* last = Member(22);
-    chain.AddEffect(last);
-    const AudioEffectInitData d = ChainRecord(kPlayModeAsynchron);
-    ASSERT_EQ(chain.GlobalPlayStart(&d), 0);
+// An asynchronous chain of two members, started and filled once (which
+// connects the members), and the owner record a request of its last member
+// carries.
+struct TwoMemberChain {
+    CAudioEffChain chain{0, kChainCalcCaps, nullptr};
     ChainSource source;
     AudioOwnerData owner = SourceOwner(&source);
-    std::vector<float> out(256, -1.0f);
-    ASSERT_EQ(chain.FillAudioBufferAsynchron(out.data(), 1024, &owner, 0, kFormatStereoFloat,
-                                             kFormatStereoFloat, &FillWithMarkers),
-              0);
-
-    IAudioEffect* connection[2] = {&chain, last};
+    IAudioEffect* connection[2];
     AudioOwnerData link;
-    link.kind = 5;
-    link.data = connection;
-    link.size = sizeof connection;
+    TwoMemberChain(IAudioEffect* first, IAudioEffect* last) : connection{&chain, last} {
+        chain.AddEffect(first);
+        chain.AddEffect(last);
+        link.kind = 5;
+        link.data = connection;
+        link.size = sizeof connection;
+    }
+    int32_t StartAndFill(AudioFillCallback fill) {
+        const AudioEffectInitData d = ChainRecord(kPlayModeAsynchron);
+        if (chain.GlobalPlayStart(&d) != 0) return -100;
+        std::vector<float> out(256, -1.0f);
+        return chain.FillAudioBufferAsynchron(out.data(), 1024, &owner, 0, kFormatStereoFloat,
+                                              kFormatStereoFloat, fill);
+    }
+};
+
+TEST(EffectChain, MemberRequestsCarryMarkers) {
+    TwoMemberChain two(new StretchMember(156, 2.0f, false), Member(22));
+    CAudioEffChain& chain = two.chain;
+    ASSERT_EQ(two.StartAndFill(&FillWithMarkers), 0);
+    std::vector<float> out(256, -1.0f);
     AudioFillContext request;
     NewFillContext(&request);
-    request.ownerData = &link;
+    request.ownerData = &two.link;
     AddMarkerEntry(&request, 5, "stale", -1);  // an earlier call's marker: dropped
 
     request.output = out.data();
@@ -461,6 +472,45 @@ TEST(EffectChain, MemberRequestsCarryMarkers) {
 
     FreeFillContextMarkers(&request);
     request.ownerData = nullptr;
+    chain.GlobalPlayStop();
+}
+
+// A member's request for input runs under the member's lock; an edit of
+// the chain takes the chain's lock and then each member's. One thread sends
+// the last member's requests (each computes the first member, whose own
+// request reaches the chain's producer) while another switches the members
+// on through the chain: taking the chain's lock inside a request would make
+// the two wait for each other (and ThreadSanitizer reports the cycle).
+TEST(EffectChain, MemberRequestsAndChainEditsOnTwoThreadsTakeTheLocksInOneOrder) {
+    TwoMemberChain two(Member(81, 2.0f), Member(22, 3.0f));
+    CAudioEffChain& chain = two.chain;
+    ASSERT_EQ(two.StartAndFill(&FillChainRamp), 0);
+    const int sourceCalls = two.source.calls;
+    constexpr int kRequests = 2000;
+    std::atomic<bool> done{false};
+    std::atomic<int> failed{0};
+    std::thread requests([&] {
+        AudioFillContext request;
+        NewFillContext(&request);
+        request.ownerData = &two.link;
+        std::vector<float> block(256);
+        for (int i = 0; i < kRequests; ++i) {
+            request.output = block.data();
+            request.outputBytes = 1024;
+            if (chain.OnSubEffectRequest(&request) != 0) ++failed;
+        }
+        request.ownerData = nullptr;
+        done.store(true);
+    });
+    int edits = 0;
+    while (!done.load() || edits < 50) {
+        chain.SetOn(true, 0, false);
+        ++edits;
+    }
+    requests.join();
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(two.source.calls, sourceCalls + kRequests);  // every request reached the producer
+    EXPECT_TRUE(chain.IsOn());
     chain.GlobalPlayStop();
 }
 

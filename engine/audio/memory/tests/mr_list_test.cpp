@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/audio/memory/mr_list.h"
+#include "platform/base/tests/allocation_counter.h"
 
 namespace {
 struct MrItem {
@@ -255,4 +256,120 @@ TEST(MRList, OneHoldWalksEndWhereStepwiseWalksEnd) {
             whole.RemoveAll(false);
         }
     }
+}
+
+// The neighbour before an element, found without moving either cursor (the
+// chain's member requests ask it while a walk of the list may be under way).
+TEST(MRList, FindBeforeAnswersWithoutMovingTheCursors) {
+    MrFixture f;
+    MrItem stranger{9};
+    ASSERT_EQ(f.list.FindFirst()->value, 1);
+    ASSERT_EQ(f.list.FindNext()->value, 2);  // main cursor on 2
+    ASSERT_EQ(f.list.FindFirst(true)->value, 1);
+    ASSERT_EQ(f.list.FindNext(true)->value, 2);
+    ASSERT_EQ(f.list.FindNext(true)->value, 3);  // second cursor on 3
+    struct Case {
+        const MrItem* p;
+        const MrItem* before;
+        bool found;
+    };
+    const Case cases[] = {
+        {&f.items[0], nullptr, true},      // the first has none before it
+        {&f.items[1], &f.items[0], true},
+        {&f.items[4], &f.items[3], true},  // the last
+        {&stranger, nullptr, false},
+        {nullptr, nullptr, false},
+    };
+    for (const Case& c : cases) {
+        bool found = !c.found;
+        EXPECT_EQ(f.list.FindBefore(c.p, &found), c.before) << (c.p != nullptr ? c.p->value : 0);
+        EXPECT_EQ(found, c.found) << (c.p != nullptr ? c.p->value : 0);
+    }
+    EXPECT_EQ(f.list.GetCurrent()->value, 2);
+    EXPECT_EQ(f.list.FindNext()->value, 3);
+    EXPECT_EQ(f.list.FindNext(true)->value, 4);
+    CMRList<MrItem> empty;
+    bool found = true;
+    EXPECT_EQ(empty.FindBefore(&stranger, &found), nullptr);
+    EXPECT_FALSE(found);
+}
+
+// A list's first depth of walks uses a node the list holds itself: a new
+// chain's walks allocate nothing; a nested depth allocates its node once and
+// keeps it. A list destroyed with walks still open frees what they hold
+// (AddressSanitizer reports a leak or a second free otherwise).
+TEST(MRList, FirstDepthOfWalksAllocatesNothing) {
+    MrFixture f;
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    f.list.PushCursor();
+    f.list.PopCursor();
+    f.list.PushCursor();
+    const int64_t firstDepth = allocation_test::CountedAllocations();
+    f.list.PushCursor();  // a second depth: one node, made once
+    f.list.PopCursor();
+    f.list.PushCursor();
+    f.list.PopCursor();
+    f.list.PopCursor();
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(firstDepth, 0);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 1);
+    EXPECT_EQ(f.list.GetStackDepth(), 0u);
+    for (int open : {1, 3}) {
+        CMRList<MrItem> list;
+        MrItem a{1};
+        list.AddTail(&a);
+        for (int i = 0; i < open; ++i) list.PushCursor();
+        EXPECT_EQ(list.GetStackDepth(), static_cast<uint32_t>(open));
+        list.RemoveAll(false);
+    }
+}
+
+// The first four data nodes are the list's own: a short list (a chain's
+// members) is built without allocations, a longer one allocates for the rest,
+// and a node given back is taken again. Removals of every kind, in any order,
+// keep the ring whole (checked by walks, and by AddressSanitizer for a node
+// freed the wrong way).
+TEST(MRList, FirstNodesLiveInTheListItself) {
+    std::vector<MrItem> items{{1}, {2}, {3}, {4}, {5}, {6}};
+    CMRList<MrItem> list;
+    auto walk = [&list] {
+        std::vector<int> out;
+        for (MrItem* p = list.FindFirst(); p != nullptr; p = list.FindNext()) out.push_back(p->value);
+        return out;
+    };
+    auto counted = [](auto&& step) {
+        allocation_test::ResetCountedAllocations();
+        allocation_test::CountAllocations(true);
+        step();
+        allocation_test::CountAllocations(false);
+        return allocation_test::CountedAllocations();
+    };
+    EXPECT_EQ(counted([&] {
+                  for (int i = 0; i < 4; ++i) list.AddTail(&items[static_cast<size_t>(i)]);
+              }),
+              0);
+    EXPECT_EQ(counted([&] { list.AddHead(&items[4]); }), 1);  // the fifth: allocated
+    EXPECT_EQ(walk(), (std::vector<int>{5, 1, 2, 3, 4}));
+    list.FindFirst();
+    list.FindNext();  // on 1, one of the list's own nodes
+    EXPECT_EQ(list.RemoveCurrent()->value, 1);
+    EXPECT_EQ(list.RemoveTail()->value, 4);
+    EXPECT_EQ(counted([&] {
+                  list.FindFirst();
+                  list.InsertAfterCurrent(&items[5]);  // after 5: an own node again
+                  list.AddTail(&items[0]);
+              }),
+              0);
+    EXPECT_EQ(walk(), (std::vector<int>{5, 6, 2, 3, 1}));
+    EXPECT_EQ(list.GetCount(), 5u);
+    EXPECT_EQ(list.RemoveHead()->value, 5);  // the allocated one
+    list.RemoveAll(false);
+    EXPECT_EQ(list.GetCount(), 0u);
+    EXPECT_EQ(counted([&] {
+                  for (int i = 0; i < 4; ++i) list.AddTail(&items[static_cast<size_t>(i)]);
+              }),
+              0);
+    EXPECT_EQ(walk(), (std::vector<int>{1, 2, 3, 4}));
+    list.RemoveAll(false);
 }
