@@ -25,9 +25,11 @@ public:
     // (unless the run only measures) without a file name; E_FAIL without an
     // exporter, for an empty range or when the mixdown is not available or
     // fails; E_ABORT when the exporter's set-up was cancelled; E_NOTIMPL for
-    // six channels (the mixdown is stereo); else the exporter's error. A
-    // failed run closes the exporter and deletes the file it had begun.
-    HRESULT Export(const ExportParams& params);
+    // six channels (the mixdown is stereo); 0x80040006 when the user
+    // cancelled; else the exporter's error. A failed or cancelled run closes
+    // the exporter and deletes the file it had begun. Progress goes to the
+    // request's callback, or the program's status line when it has none.
+    HRESULT Export(const TExportParams& params);
 
 private:
     // Converts one mixed buffer and hands it to the exporter.

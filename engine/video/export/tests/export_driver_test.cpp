@@ -58,13 +58,15 @@ protected:
         ObjectFixture::TearDown();
         EXPECT_EQ(fake_export::g_alive.load(), 0);
     }
-    ExportParams Params(IQZVideoExport* exporter, uint32_t rate = 48000, uint32_t channels = 2) {
-        ExportParams p;
+    TExportParams Params(IQZVideoExport* exporter, uint32_t rate = 48000, uint32_t channels = 2) {
+        TExportParams p;
+        ClearExportParams(&p);
         p.project = movie_;
-        p.fileName = TempPath("out.wav");
+        EXPECT_TRUE(SetExportParamsFileName(&p, TempPath("out.wav").c_str()));
         p.exporter = exporter;
-        p.sampleRate = rate;
-        p.channels = channels;
+        p.audioSampleRate = rate;
+        p.audioChannels = channels;
+        p.exportFlags = kExportFlagsFixed;
         return p;
     }
     RampMixdown mixdown_;
@@ -103,9 +105,9 @@ TEST_F(ExportDriverTest, RangesRatesAndChannels) {
     for (const Case& c : cases) {
         FakeRef fake;
         mixdown_.asked.clear();
-        ExportParams p = Params(fake.p, c.rate, c.channels);
+        TExportParams p = Params(fake.p, c.rate, c.channels);
         if (c.range) {
-            p.flags |= kExportFlagRange;
+            p.rangeMode = kExportRangeExplicit;
             p.rangeStart = 5000;
             p.rangeLength = 1000;
         }
@@ -131,16 +133,16 @@ TEST_F(ExportDriverTest, RangesRatesAndChannels) {
 
 TEST_F(ExportDriverTest, RefusedRuns) {
     FakeRef fake;
-    ExportParams noProject = Params(fake.p);
+    TExportParams noProject = Params(fake.p);
     noProject.project = nullptr;
     EXPECT_EQ(CExport().Export(noProject), E_INVALIDARG);
-    ExportParams noName = Params(fake.p);
-    noName.fileName.clear();
+    TExportParams noName = Params(fake.p);
+    SetExportParamsFileName(&noName, nullptr);
     EXPECT_EQ(CExport().Export(noName), E_INVALIDARG);
     EXPECT_EQ(CExport().Export(Params(nullptr)), E_FAIL);
     EXPECT_EQ(CExport().Export(Params(fake.p, 48000, 6)), E_NOTIMPL);
-    ExportParams empty = Params(fake.p);
-    empty.flags |= kExportFlagRange;
+    TExportParams empty = Params(fake.p);
+    empty.rangeMode = kExportRangeExplicit;
     empty.rangeStart = 30000;
     empty.rangeLength = 100;
     EXPECT_EQ(CExport().Export(empty), E_FAIL);
@@ -156,8 +158,8 @@ TEST_F(ExportDriverTest, RefusedRuns) {
 }
 
 TEST_F(ExportDriverTest, TheExporterComesFromTheFactoryAndIsReleased) {
-    ExportParams p = Params(nullptr);
-    p.factory = [](void*) -> IQZVideoExport* { return new FakeExporter("made"); };
+    TExportParams p = Params(nullptr);
+    p.exporterFactory = []() -> IQZVideoExport* { return new FakeExporter("made"); };
     EXPECT_EQ(CExport().Export(p), S_OK);
     // The fixture checks that no exporter is left alive.
 }
@@ -189,9 +191,9 @@ TEST_F(ExportDriverTest, AFailedRunLeavesNoFile) {
 
 TEST_F(ExportDriverTest, AMeasuringRunWritesNothingAndGivesThePeaks) {
     CWAVExport* wav = CWAVExport::Create();
-    ExportParams p = Params(wav);
-    p.fileName.clear();
-    p.flags |= kExportFlagAnalysis | kExportFlagMeasuring;
+    TExportParams p = Params(wav);
+    SetExportParamsFileName(&p, nullptr);
+    p.exporterFlags |= kExportAnalysisPass;
     ASSERT_EQ(CExport().Export(p), S_OK);
     wav->Release();
     double left = 0, right = 0;

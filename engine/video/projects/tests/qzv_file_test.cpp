@@ -534,7 +534,7 @@ TEST(QzvFile, ACutFileIsRepairedOnlyWithConsent) {
     EXPECT_EQ(ReadAll(path), Interrupted(whole));
     UserInterfaceScope scope;
     video_export_test::FakeUserInterface& ui = scope.ui;
-    ui.answers = {1, -1, 0};  // no, refuse, yes
+    ui.answers = {S_FALSE, E_FAIL, S_OK};  // no, refuse, yes
     { Reader declined(path); EXPECT_EQ(declined.opened, S_OK); EXPECT_NE(declined.Frame(80), nullptr); }
     EXPECT_EQ(ReadAll(path), Interrupted(whole));
     { Reader refused(path); EXPECT_EQ(refused.opened, E_FAIL); }
