@@ -403,8 +403,20 @@ HRESULT CQzUiSinkConnector::SetProgress(int32_t value) {
         else
             position_ -= step;  // a negative step advances by its magnitude
     }
-    if (Due(lastProgressNs_, kProgressDistanceNs)) Notify(kUiNotifyPosition);
+    // A position not told now rides on the next notice of any kind, so the
+    // newest value is shown before the progress ends.
+    if (Due(lastProgressNs_, kProgressDistanceNs)) {
+        positionPending_.store(false);
+        Notify(kUiNotifyPosition);
+    } else {
+        positionPending_.store(true);
+    }
     return S_OK;
+}
+
+uint32_t CQzUiSinkConnector::WithPendingPosition(uint32_t bits) {
+    if ((bits & kUiNotifyPosition) == 0 && positionPending_.exchange(false)) bits |= kUiNotifyPosition;
+    return bits;
 }
 
 HRESULT CQzUiSinkConnector::Refresh() {
@@ -412,7 +424,7 @@ HRESULT CQzUiSinkConnector::Refresh() {
         std::lock_guard<std::mutex> hold(stateLock_);
         progressOpen_ = false;
     }
-    Notify(kUiNotifyEnded);
+    Notify(WithPendingPosition(kUiNotifyEnded));
     return S_OK;
 }
 
@@ -433,7 +445,7 @@ HRESULT CQzUiSinkConnector::CheckContinue() {
         result = continue_;
     }
     if (FAILED(result)) return result;
-    if (Due(lastContinueNs_, kContinueDistanceNs)) Notify(kUiNotifyContinueCheck);
+    if (Due(lastContinueNs_, kContinueDistanceNs)) Notify(WithPendingPosition(kUiNotifyContinueCheck));
     return S_OK;
 }
 
@@ -615,9 +627,10 @@ HRESULT CQzUiGlobalMainFrameConnector::Dispatch(uint32_t bits) {
         return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
     };
     HRESULT result = S_OK;
+    // The newest position goes before the end of the progress.
     if ((bits & kUiNotifyOpened) != 0) result = target->OpenProgress(text.c_str(), narrow(start), narrow(end));
-    if ((bits & kUiNotifyEnded) != 0) result = target->Refresh();
     if ((bits & kUiNotifyPosition) != 0) result = target->SetProgress(narrow(std::max<int64_t>(position, 0)));
+    if ((bits & kUiNotifyEnded) != 0) result = target->Refresh();
     if ((bits & kUiNotifyText) != 0) result = target->SetStatusText(text.c_str(), kind);
     if ((bits & kUiNotifyClose) != 0) result = target->CloseUI();
     if ((bits & kUiNotifyContinueCheck) != 0) {

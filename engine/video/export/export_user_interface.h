@@ -163,6 +163,10 @@ protected:
 private:
     // True when a notice of that kind is due (and marks it sent).
     bool Due(std::atomic<int64_t>& last, int64_t distanceNs);
+    // The bits with the position added when one is waiting to be told.
+    uint32_t WithPendingPosition(uint32_t bits);
+
+    std::atomic<bool> positionPending_{false};
 
     std::mutex sinkLock_;
     std::map<IQZUserInterfaceMessageSink*, uint32_t> sinks_;

@@ -7,7 +7,10 @@
 
 #include <filesystem>
 
+#include "core/dialogs/requester_ui.h"
+#include "core/dialogs/tests/requester_test_support.h"
 #include "engine/video/export/tests/fake_exporter.h"
+#include "engine/video/export/tests/fake_ui_callback.h"
 #include "engine/video/export/tests/wave_file_parser.h"
 #include "engine/video/export/wave_exporter.h"
 #include "model/arrangement/project_info.h"
@@ -201,6 +204,36 @@ TEST_F(ExportDriverTest, AMeasuringRunWritesNothingAndGivesThePeaks) {
     EXPECT_EQ(left, 19999);
     EXPECT_EQ(right, 19999);
     EXPECT_TRUE(FilesInTempFolder().empty());
+}
+
+// The run shows its progress on the request's callback and asks before an
+// Escape cancels: No goes on to the end, Yes stops with 0x80040006 and the
+// begun file is gone.
+TEST_F(ExportDriverTest, EscapeCancelsTheRunAfterTheQuestion) {
+    FakeAppServices app;
+    HeadlessRequesterUi requester;
+    SetAppServices(&app);
+    SetRequesterUi(&requester);
+    for (const bool yes : {false, true}) {
+        CWAVExport* wav = CWAVExport::Create();
+        video_export_test::FakeUserInterface ui;
+        ui.cancelAtCheck = 2;
+        TExportParams p = Params(wav);
+        p.userInterface = &ui;
+        SetExportParamsStatusText(&p, "Saving the mix");
+        requester.Script(RequesterAction::Press(yes ? 1 : 2));
+        EXPECT_EQ(CExport().Export(p), yes ? static_cast<HRESULT>(0x80040006) : S_OK) << yes;
+        wav->Release();
+        EXPECT_EQ(std::filesystem::exists(TempPath("out.wav")), !yes) << yes;
+        EXPECT_EQ(ui.progressTexts, std::vector<std::string>{"Saving the mix"});
+        EXPECT_EQ(ui.progressOpen, 0) << yes;  // closed however the run ended
+        ASSERT_FALSE(ui.progressValues.empty());
+        EXPECT_EQ(ui.progressValues.back(), yes ? 546 : 1000) << yes;  // two of four buffers, or all
+        std::filesystem::remove(TempPath("out.wav"));
+    }
+    EXPECT_EQ(requester.Shown().size(), 2u);
+    SetRequesterUi(nullptr);
+    SetAppServices(nullptr);
 }
 
 }  // namespace

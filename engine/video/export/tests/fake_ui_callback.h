@@ -27,6 +27,8 @@ public:
     int progressOpen = 0;
     bool offersQuestions = true;
     HRESULT continueResult = S_OK;
+    int checks = 0;
+    int cancelAtCheck = -1;
 
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (out == nullptr) return E_POINTER;
@@ -60,9 +62,18 @@ public:
         return S_OK;
     }
     HRESULT CloseUI() override { return S_OK; }
-    HRESULT CheckContinue() override { return continueResult; }
+    // Escape "pressed" at the given check (counted from 1).
+    HRESULT CheckContinue() override {
+        if (++checks == cancelAtCheck) continueResult = video_export::kExportCancelledByUser;
+        return continueResult;
+    }
     HRESULT ShowMessage(const char*, int32_t) override { return S_OK; }
-    HRESULT SetMode(uint32_t, void*, uint32_t) override { return S_OK; }
+    HRESULT SetMode(uint32_t flags, void* data, uint32_t size) override {
+        if (data == nullptr || size != 4) return S_OK;
+        if ((flags & video_export::kUiModeSetContinueResult) != 0) std::memcpy(&continueResult, data, 4);
+        else if ((flags & video_export::kUiModeReadContinueResult) != 0) std::memcpy(data, &continueResult, 4);
+        return S_OK;
+    }
 
     HRESULT QueryHost(uint32_t code, void*, uint32_t) override {
         questions.push_back(code);
