@@ -99,7 +99,8 @@
 #include "engine/video/vfx_chains/plugin_chain_queries.h"
 #include "engine/video/vfx_chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx_modules/legacy_effects.h"
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/host_comm_export.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/vfx3d_manager.h"
 #include "engine/video/vfx_modules/vfx_description.h"
 #include "engine/video/vfx_modules/vfx_host_services.h"
@@ -770,6 +771,9 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Install(ProgramVideoServices(), &InstallVideoServices);
     // Title templates that are not found are chosen in the program's file dialog.
     wiring.Step([] { SetTitleFileDialog(&ProgramTitleFiles()); }, [] { SetTitleFileDialog(nullptr); });
+    // Modules loaded through the pool are offered the program's host object.
+    wiring.Step([] { SetHostCommObject(static_cast<IQZHostComm*>(&HostCommExport())); },
+                [] { SetHostCommObject(nullptr); });
     wiring.AtTearDown(&EmptyModulePool);
     // Effect hosts stop a running playback (before an effect's settings show) through the play units.
     VfxModulesServices modules;
