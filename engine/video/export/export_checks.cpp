@@ -6,11 +6,11 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
 #include <string>
 
 #include "core/log/logger.h"
 #include "engine/video/export/export_helpers.h"
+#include "engine/video/export/export_services.h"
 #include "engine/video/export/export_values.h"
 #include "model/arrangement/project_info.h"
 #include "model/objects/object_queries.h"
@@ -24,9 +24,6 @@ constexpr uint32_t kAc3Parameter = 17;
 constexpr uint32_t kAc3ParameterType = 8;
 constexpr double kNearlyFourThirds = 1.334741;
 
-std::mutex g_setterLock;
-ProjectVideoFormatSetter g_setter;
-
 // The exporter's settings face (one reference), or null.
 IQZExportSettings* SettingsOf(IQZVideoExport* exporter) {
     void* out = nullptr;
@@ -39,25 +36,7 @@ HRESULT Capabilities(IQZExportSettings* settings, ExportFormatSettings* record) 
     return settings->DoWithSettings(record, kAskCapabilities);
 }
 
-HRESULT SetProjectVideoFormat(ProjektInfo* pi, int32_t width, int32_t height, double aspect, double rate) {
-    ProjectVideoFormatSetter setter;
-    {
-        std::lock_guard<std::mutex> hold(g_setterLock);
-        setter = g_setter;
-    }
-    if (!setter) {
-        TraceLine("CheckAspectRatio: adapting the project's video format is not available\n");
-        return E_NOTIMPL;
-    }
-    return setter(pi, width, height, aspect, rate);
-}
-
 }  // namespace
-
-void SetProjectVideoFormatSetter(ProjectVideoFormatSetter setter) {
-    std::lock_guard<std::mutex> hold(g_setterLock);
-    g_setter = std::move(setter);
-}
 
 HRESULT CheckAspectRatio(ProjektInfo* project, IQZVideoExport* exporter, bool adapt) {
     if (project == nullptr || exporter == nullptr) return E_FAIL;
@@ -98,7 +77,7 @@ HRESULT CheckAspectRatio(ProjektInfo* project, IQZVideoExport* exporter, bool ad
     const bool sameRate = IsSameFrameRate(info.frameRate, project->pi_FrameRate);
     if (!adapt) return sameAspect && sameRate ? S_OK : S_FALSE;
     if (!sameAspect && !sameRate) {
-        const HRESULT set = SetProjectVideoFormat(project, width, height, aspect, project->pi_FrameRate);
+        const HRESULT set = ExportServices().SetProjectVideoFormat(project, width, height, aspect, project->pi_FrameRate);
         return FAILED(set) ? set : S_OK;
     }
     return S_OK;

@@ -5,20 +5,12 @@
 // and file functions of the export.
 
 #include <cstdint>
-#include <functional>
 
 #include "engine/video/export/video_export.h"
 
 struct ProjektInfo;
 
 namespace video_export {
-
-// Sets the project's video size and aspect ratio at its frame rate (the
-// video modes' format of a project). Until one is installed the adaptation
-// is not available (E_NOTIMPL, logged).
-using ProjectVideoFormatSetter = std::function<HRESULT(ProjektInfo*, int32_t width, int32_t height, double aspect,
-                                                       double frameRate)>;
-void SetProjectVideoFormatSetter(ProjectVideoFormatSetter setter);
 
 // 0 when the export fits the project (or was adapted to it), 1 when the
 // project's format differs and was not adapted or the exporter's format is

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/log/logger.h"
+#include "engine/video/export/export_helpers.h"
 #include "engine/video/export/export_user_interface.h"
 #include "engine/video/export/video_export.h"
 #include "model/arrangement/project_info.h"
@@ -179,6 +180,11 @@ HRESULT CExport::Export(const TExportParams& request) {
     const int64_t most = static_cast<int64_t>(kExportMixFrames) * targetRate_ / sourceRate_ + 4;
     output_.assign(static_cast<size_t>(most) * channels_, 0);
 
+    // The program knows an export runs (the preview and the caches hold back).
+    struct RunningExport {
+        RunningExport() { video_export::SetExportRunning(true); }
+        ~RunningExport() { video_export::SetExportRunning(false); }
+    } running;
     // Progress in thousandths of the range, and the user's cancel.
     video_export::ExportProgress progress(params.userInterface, params.exportFlags, params.statusText);
     std::string error;

@@ -22,6 +22,7 @@
 #include "core/text/string_table.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/export/export_choice_lists.h"
+#include "engine/video/export/export_services.h"
 #include "engine/video/export/export_values.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
@@ -37,13 +38,6 @@ constexpr int64_t kMiB = 1024 * 1024;
 constexpr int64_t kUnknownNeed = 20 * kMiB;
 constexpr HRESULT kDiskFull = static_cast<HRESULT>(0x80040007);
 constexpr long kRangeCaption = 196, kRangeText = 197, kRangeButton = 198, kAllButton = 199;
-
-IExportStateServices g_defaultStateServices;
-std::atomic<IExportStateServices*> g_stateServices{nullptr};
-IExportStateServices& StateServices() {
-    IExportStateServices* s = g_stateServices.load();
-    return s != nullptr ? *s : g_defaultStateServices;
-}
 
 // The count and what the first export stopped; the user-interface thread's.
 int32_t g_running = 0;
@@ -143,17 +137,8 @@ std::string LowerExtension(const char* path) {
 
 }  // namespace
 
-void IExportStateServices::SetDVLiveOutput(ProjektInfo*, int, int) {}
-
-void IExportStateServices::FlushFrameCaches() {
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true)) TraceLine("SetExportRunning: no frame cache is installed to flush\n");
-}
-
-void SetExportStateServices(IExportStateServices* services) { g_stateServices.store(services); }
-
 void SetExportRunning(bool running) {
-    IExportStateServices& services = StateServices();
+    IExportServices& services = ExportServices();
     if (running) {
         if (++g_running == 1) {
             g_liveOutputWasOn = services.IsDVLivePlayerActive();

@@ -19,19 +19,6 @@ struct ProjektInfo;
 
 namespace video_export {
 
-// What the export counter asks of the DV play-out and the frame caches. The
-// defaults: no DV live output in this build, and a log line that no frame
-// cache is installed to flush.
-class IExportStateServices {
-public:
-    virtual ~IExportStateServices() = default;
-    virtual bool IsDVLivePlayerActive() { return false; }
-    virtual void SetDVLiveOutput(ProjektInfo* project, int on, int flags);
-    // Empties the frame caches 0 and 1 completely.
-    virtual void FlushFrameCaches();
-};
-void SetExportStateServices(IExportStateServices* services);  // null: the defaults
-
 // True raises the count (the first export stops a running DV live output and
 // flushes the frame caches); false lowers a positive count (the last one
 // restarts the live output it stopped). The play unit's export flag follows.

@@ -3,6 +3,8 @@
 // exporter's bit rate, the aspect-ratio questions, and the folder functions.
 #include "engine/video/export/export_checks.h"
 
+#include "engine/video/export/export_services.h"
+
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -107,11 +109,15 @@ struct Project {
 
 TEST(ExportChecks, AspectRatioAndFrameRateAgainstTheProject) {
     Project project;
-    std::vector<std::vector<double>> adapted;
-    SetProjectVideoFormatSetter([&](ProjektInfo*, int32_t w, int32_t h, double aspect, double rate) {
-        adapted.push_back({double(w), double(h), aspect, rate});
-        return S_OK;
-    });
+    struct Formats final : IExportServices {
+        HRESULT SetProjectVideoFormat(ProjektInfo*, int32_t w, int32_t h, double aspect, double rate) override {
+            adapted.push_back({double(w), double(h), aspect, rate});
+            return S_OK;
+        }
+        std::vector<std::vector<double>> adapted;
+    } formats;
+    std::vector<std::vector<double>>& adapted = formats.adapted;
+    SetExportServices(&formats);
     struct Case {
         double aspect, rate;
         bool adapt;
@@ -134,8 +140,8 @@ TEST(ExportChecks, AspectRatioAndFrameRateAgainstTheProject) {
         adapted.clear();
         exporter->Release();
     }
-    // Without the video formats' setter the adaptation is not available.
-    SetProjectVideoFormatSetter(nullptr);
+    // Without the video modes' format the adaptation is not available.
+    SetExportServices(nullptr);
     auto* exporter = new FormatExporter();
     exporter->aspect = 16.0 / 9.0;
     exporter->rate = 30.0;

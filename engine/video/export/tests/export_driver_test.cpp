@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
 #include "core/dialogs/requester_ui.h"
 #include "core/dialogs/tests/requester_test_support.h"
+#include "engine/video/export/export_helpers.h"
 #include "engine/video/export/tests/fake_exporter.h"
 #include "engine/video/export/tests/fake_ui_callback.h"
 #include "engine/video/export/tests/wave_file_parser.h"
@@ -40,12 +42,14 @@ public:
                 buffer[static_cast<size_t>(i * 2)] = LeftAt(start + done + i);
                 buffer[static_cast<size_t>(i * 2 + 1)] = static_cast<int16_t>(-LeftAt(start + done + i));
             }
+            if (onBuffer) onBuffer();
             if (!sink(buffer.data(), n)) return false;
         }
         return true;
     }
     std::vector<std::pair<int64_t, int64_t>> asked;
     int failAfter = -1;
+    std::function<void()> onBuffer;
 };
 
 class ExportDriverTest : public ple_test::ObjectFixture {
@@ -158,6 +162,16 @@ TEST_F(ExportDriverTest, RefusedRuns) {
     SetArrangementMixdown(nullptr);
     EXPECT_EQ(CExport().Export(Params(fake.p)), E_FAIL);
     EXPECT_EQ(fake.p->closed, 1);
+}
+
+// While the run mixes, the program counts it as a running export; after it, not.
+TEST_F(ExportDriverTest, TheRunCountsAsARunningExport) {
+    FakeRef fake;
+    int runningWhileMixed = -1;
+    mixdown_.onBuffer = [&] { runningWhileMixed = video_export::ExportRunningCount(); };
+    ASSERT_EQ(CExport().Export(Params(fake.p)), S_OK);
+    EXPECT_EQ(runningWhileMixed, 1);
+    EXPECT_FALSE(video_export::IsExportRunning());
 }
 
 TEST_F(ExportDriverTest, TheExporterComesFromTheFactoryAndIsReleased) {

@@ -19,6 +19,7 @@
 #include "core/files/file_system_limits.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/export/export_params.h"
+#include "engine/video/export/export_services.h"
 
 namespace export_helpers_test {
 namespace {
@@ -223,7 +224,7 @@ TEST(ExportHelpers, LocationKindsAndKindsOfFiles) {
 
 // The export counter: nested exports stop the DV live output once and start
 // it again once; a lowering without an export changes nothing.
-class RecordingState final : public IExportStateServices {
+class RecordingState final : public IExportServices {
 public:
     bool IsDVLivePlayerActive() override { return live; }
     void SetDVLiveOutput(ProjektInfo*, int on, int flags) override { calls.push_back(on * 10 + flags); }
@@ -235,7 +236,7 @@ public:
 
 TEST(ExportHelpers, TheCounterStopsAndRestartsTheLiveOutputOnce) {
     RecordingState state;
-    SetExportStateServices(&state);
+    SetExportServices(&state);
     video_export::SetExportRunning(false);
     EXPECT_EQ(ExportRunningCount(), 0);
     video_export::SetExportRunning(true);
@@ -249,7 +250,7 @@ TEST(ExportHelpers, TheCounterStopsAndRestartsTheLiveOutputOnce) {
     EXPECT_FALSE(::IsExportRunning());
     EXPECT_EQ(state.calls, (std::vector<int>{1, 11}));
     EXPECT_EQ(state.flushes, 1);
-    SetExportStateServices(nullptr);
+    SetExportServices(nullptr);
 }
 
 // The finished file is opened with the path as one argument: nothing in the
