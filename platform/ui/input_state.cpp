@@ -68,7 +68,14 @@ SHORT GetKeyState(int virtualKey) {
     return static_cast<SHORT>((k.down ? 0x8000 : 0) | (k.toggled ? 1 : 0));
 }
 
+namespace {
+std::atomic<plat::ui::KeyStateRefresher> g_keyStateRefresher{nullptr};
+}  // namespace
+
+void plat::ui::SetKeyStateRefresher(KeyStateRefresher refresher) { g_keyStateRefresher.store(refresher); }
+
 SHORT GetAsyncKeyState(int virtualKey) {
+    if (const plat::ui::KeyStateRefresher refresh = g_keyStateRefresher.load()) refresh();
     return static_cast<SHORT>(GetKeyState(virtualKey) & 0x8000);
 }
 

@@ -581,7 +581,10 @@ void CreateXWindow(HWND hwnd, Shown& shown, const RECT& r) {
                               static_cast<unsigned>(std::max<LONG>(1, Height(r))), 0, depth,
                               InputOutput, visual, mask, &a);
     shown.rect = r;
-    XSetWMProtocols(s.dpy, shown.xid, &s.atoms.deleteWindow, 1);
+    // The window manager's close, and its ping: answered whenever the
+    // connection is read, so a long export is not taken for a hung program.
+    Atom protocols[2] = {s.atoms.deleteWindow, s.atoms.netWmPing};
+    XSetWMProtocols(s.dpy, shown.xid, protocols, 2);
     // No decorations: the frame is drawn by the window itself.
     const long motif[5] = {2, 0, 0, 0, 0};
     XChangeProperty(s.dpy, shown.xid, s.atoms.motifHints, s.atoms.motifHints, 32, PropModeReplace,
@@ -923,6 +926,14 @@ void HandleEvent(XEvent& e) {
             break;
         case ClientMessage:
             if (static_cast<Atom>(e.xclient.message_type) == s.atoms.protocols &&
+                static_cast<Atom>(e.xclient.data.l[0]) == s.atoms.netWmPing) {
+                XEvent pong = e;
+                pong.xclient.window = s.root;
+                XSendEvent(s.dpy, s.root, False, SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+                XFlush(s.dpy);
+                break;
+            }
+            if (static_cast<Atom>(e.xclient.message_type) == s.atoms.protocols &&
                 static_cast<Atom>(e.xclient.data.l[0]) == s.atoms.deleteWindow) {
                 // A disabled window (the owner of a modal dialog) takes no
                 // close, as its own close button would not: the dialog's
@@ -1104,6 +1115,13 @@ public:
 };
 ScreenEventPoller g_eventPoller;
 
+// The async key state reads the connection first on its own thread: a loop
+// that pumps only paint messages (an export) still sees Escape go down and
+// answers the window manager's ping.
+void RefreshKeyState() {
+    if (g_loopThread.load() == plat::ui::CurrentThreadId()) plat::desktop::FeedPendingInput();
+}
+
 // The input method typed characters come through (nullptr: plain key lookup).
 // Xlib's methods follow the character locale: a program still in "C" takes the
 // user's, else C.UTF-8, for its character type only.
@@ -1281,6 +1299,7 @@ bool Connect(const char* display) {
     static_assert(std::size(fields) == std::size(names));
     for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = got[i];
     a.compositor = XInternAtom(dpy, ("_NET_WM_CM_S" + std::to_string(screen)).c_str(), False);
+    a.netWmPing = XInternAtom(dpy, "_NET_WM_PING", False);
     XVisualInfo argb{};
     if (XMatchVisualInfo(dpy, screen, 32, TrueColor, &argb)) {
         s.argbVisual = argb.visual;
@@ -1311,6 +1330,7 @@ bool Connect(const char* display) {
     WatchKeyboardMapping(dpy);
     plat::ui::SetBell(RingBell);
     plat::desktop::SetEventPoller(&g_eventPoller);
+    plat::ui::SetKeyStateRefresher(RefreshKeyState);
     plat::desktop::SetContextReleasedHook(PresentReleasedContext);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
@@ -1327,6 +1347,7 @@ void Disconnect() {
     if (!s.dpy) return;
     TheWatcher().Stop();
     plat::desktop::SetContextReleasedHook(nullptr);
+    plat::ui::SetKeyStateRefresher(nullptr);
     plat::desktop::SetEventPoller(nullptr);
     plat::ui::SetBackEndScreenFormat(nullptr);
     plat::ui::SetBell(nullptr);
