@@ -16,10 +16,14 @@
 #include <string>
 #include <vector>
 
+#include "core/dialogs/requester_ui.h"
+#include "core/dialogs/tests/requester_test_support.h"
 #include "core/files/file_system_limits.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/export/export_params.h"
 #include "engine/video/export/export_services.h"
+#include "model/arrangement/tests/play_list_entry_test_support.h"
+#include "model/markers/cursor_entries.h"
 
 namespace export_helpers_test {
 namespace {
@@ -286,6 +290,47 @@ TEST(ExportHelpers, TheFinishedFileOpensWithThePathAsOneArgument) {
     EXPECT_EQ(OpenExportedFile("/tmp/f.mp4", false, false), E_FAIL);
     SetExternalPlayerOverride("");
     ResetExportFileOpening();
+}
+
+// The range of an export: the markers' when they hold everything or the
+// user says so, the whole movie when the user says "all".
+using ExportRange = ple_test::ObjectFixture;
+
+TEST_F(ExportRange, TheMarkersOrTheWholeMovie) {
+    FakeAppServices app;
+    HeadlessRequesterUi requester;
+    SetAppServices(&app);
+    SetRequesterUi(&requester);
+    ASSERT_NE(AddObject(1000, 5000, 0), nullptr);
+    const auto markers = [&](int32_t from, int32_t to) {
+        SetCursorEntry(movie_, nullptr, MARKER_START, from, 0);
+        SetCursorEntry(movie_, nullptr, MARKER_END, to, 0);
+    };
+    int64_t start = -1, length = -1;
+    markers(1000, 5000);  // exactly the content: nothing asked
+    AskExportRange(movie_, &start, &length, false);
+    EXPECT_EQ(start, 1000);
+    EXPECT_EQ(length, 4000);
+    EXPECT_TRUE(requester.Shown().empty());
+    markers(2000, 3000);
+    requester.Script(RequesterAction::Press(2));  // "all"
+    AskExportRange(movie_, &start, &length, false);
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(length, 5000);
+    ASSERT_EQ(requester.Shown().size(), 1u);
+    EXPECT_EQ(requester.Shown()[0].buttons, (std::vector<std::string>{"Range", "all"}));
+    requester.Script(RequesterAction::Press(1));  // "Range"
+    AskExportRange(movie_, &start, &length, false);
+    EXPECT_EQ(start, 2000);
+    EXPECT_EQ(length, 1000);
+    AskExportRange(movie_, &start, &length, true);  // not asked: the markers
+    EXPECT_EQ(requester.Shown().size(), 2u);
+    EXPECT_EQ(start, 2000);
+    start = length = -7;
+    AskExportRange(movie_, &start, nullptr, false);
+    EXPECT_EQ(start, -7);
+    SetRequesterUi(nullptr);
+    SetAppServices(nullptr);
 }
 
 TEST(ExportParams, ClearFillCopyAndConvert) {

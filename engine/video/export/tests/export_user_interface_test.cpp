@@ -95,6 +95,11 @@ TEST_F(ExportUiTest, TheGlobalCallbackDrivesTheStatusLine) {
     StatusBarProgressState bar = HeadlessStatusBar();
     EXPECT_TRUE(bar.shown);
     EXPECT_EQ(bar.caption, std::string(127, 'c'));
+    // Cut at a character: 100 two-byte letters become 63 of them.
+    std::string accents;
+    for (int i = 0; i < 100; ++i) accents += "\xC3\xA9";
+    ui.OpenProgress(accents.c_str(), 0, 100);
+    EXPECT_EQ(HeadlessStatusBar().caption, accents.substr(0, 126));
     EXPECT_EQ(bar.end, 100);
     ui.SetProgress(40);
     EXPECT_EQ(HeadlessStatusBar().position, 40);

@@ -206,6 +206,9 @@ TEST_F(WaveExport, StatusBlockInterfacesAndModuleDescription) {
     WaveExportStatus status{};
     size = 11;
     EXPECT_EQ(exporter->GetStatus(&status, &size), E_INVALIDARG);
+    // The descriptor {size, 1}: its reserved word must be 0.
+    size = 12 + (int64_t{1} << 32);
+    EXPECT_EQ(exporter->GetStatus(&status, &size), E_INVALIDARG);
     size = 12;
     ASSERT_EQ(exporter->GetStatus(&status, &size), S_OK);
     EXPECT_EQ(status.channels, 2u);
