@@ -213,3 +213,23 @@ HRESULT CExport::Export(const TExportParams& request) {
     }
     return S_OK;
 }
+
+HRESULT ExportProjectWith(ProjektInfo* project, ExporterFactory factory, int32_t fileFilterId,
+                          const char* defaultExtension, uint32_t sourceOption, uint32_t exporterFlags,
+                          const char* outputFileName, bool presetMark, uint32_t exportFlags,
+                          video_export::IQZUserInterfaceCallback* userInterface) {
+    TExportParams params;
+    ClearExportParams(&params);
+    params.project = project;
+    params.exporterFactory = factory;
+    params.fileFilterId = fileFilterId;
+    params.userInterface = userInterface;
+    if (!SetExportParamsFileName(&params, outputFileName)) return E_INVALIDARG;
+    SetExportParamsTitle(&params, defaultExtension);
+    params.sourceOption = sourceOption;
+    params.exporterFlags = exporterFlags;
+    params.exportFlags = exportFlags;
+    if (presetMark) params.exportFlags |= kExportPresetMark;
+    params.rangeMode = kExportRangeWhole;
+    return CExport().Export(params);
+}

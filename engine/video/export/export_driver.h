@@ -14,6 +14,20 @@
 // Frames mixed per buffer of an export run.
 inline constexpr int32_t kExportMixFrames = 8192;
 
+// Export flag bit 11: carried unchanged by the export (the device presets' mark).
+inline constexpr uint64_t kExportPresetMark = 1ull << 11;
+
+class CExport;
+// One export of the project with a new exporter from `factory`: a cleared
+// request with the filter, the default extension, the source option, the
+// exporter and export flags (bit 11 added with `presetMark`), the output file
+// and the callback, run by one CExport. E_INVALIDARG for a file name that
+// does not fit the request; else the run's result.
+HRESULT ExportProjectWith(ProjektInfo* project, ExporterFactory factory, int32_t fileFilterId,
+                          const char* defaultExtension, uint32_t sourceOption, uint32_t exporterFlags,
+                          const char* outputFileName, bool presetMark, uint32_t exportFlags,
+                          video_export::IQZUserInterfaceCallback* userInterface);
+
 class CExport {
 public:
     CExport() = default;

@@ -174,6 +174,32 @@ TEST_F(ExportDriverTest, TheRunCountsAsARunningExport) {
     EXPECT_FALSE(video_export::IsExportRunning());
 }
 
+// The shortcut of the device presets: a new exporter from the factory, the
+// whole project, the progress on the caller's callback.
+TEST_F(ExportDriverTest, ExportProjectWithRunsOneExportOfTheWholeProject) {
+    static FakeExporter* made = nullptr;
+    const ExporterFactory factory = []() -> IQZVideoExport* {
+        made = new FakeExporter("preset");
+        made->AddRef();  // kept past the run to look at
+        return made;
+    };
+    video_export_test::FakeUserInterface ui;
+    ASSERT_EQ(ExportProjectWith(movie_, factory, 4878, "wav", 1, 0, TempPath("preset.wav").c_str(), true,
+                                static_cast<uint32_t>(kExportFlagsFixed), &ui),
+              S_OK);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->opened, TempPath("preset.wav"));
+    // The whole project at the exporter's own rate (44.1 kHz): ceil(30000 × 44100 / 48000) frames.
+    EXPECT_EQ(made->samples.size(), 27563u * made->format.channels);
+    EXPECT_EQ(ui.progressTexts.size(), 1u);
+    made->Release();
+    made = nullptr;
+    // A name that does not fit the request runs nothing.
+    EXPECT_EQ(ExportProjectWith(movie_, factory, 0, "wav", 1, 0, std::string(300, 'a').c_str(), false, 0, &ui),
+              E_INVALIDARG);
+    EXPECT_EQ(made, nullptr);
+}
+
 TEST_F(ExportDriverTest, TheExporterComesFromTheFactoryAndIsReleased) {
     TExportParams p = Params(nullptr);
     p.exporterFactory = []() -> IQZVideoExport* { return new FakeExporter("made"); };
