@@ -103,10 +103,9 @@ TEST_F(ExportEscapeOnScreen, EscapeAsksBeforeItCancelsAndOnlyWithTheProgramInFro
         return FAILED(result);
     };
 
-    // Another program has the keyboard: Escape is theirs.
+    // Another program has the keyboard: Escape is theirs, even before the
+    // loop (which takes no focus events) has heard that ours lost it.
     other_->TakeTheKeyboard();
-    ASSERT_TRUE(Loop([&] { return exportStep() || GetActiveWindow() == nullptr; }));
-    ASSERT_EQ(result, S_OK);
     Escape(true);
     const int before = steps;
     Loop([&] { return exportStep() || steps > before + 200; });

@@ -345,11 +345,6 @@ void SetEventPoller(IEventPoller* poller) {
     plat::ui::SetInputSource(FeedOne);
 }
 
-void FeedPendingInput() {
-    for (int n = 0; n < 256 && FeedOne(); ++n) {
-    }
-}
-
 void MouseMove(int x, int y) { Push({RawEvent::kMove, x, y}); }
 void MouseButton(int button, bool down) { Push({RawEvent::kButton, button, down}); }
 void MouseWheel(int delta) { Push({RawEvent::kWheel, delta, 0}); }

@@ -63,9 +63,6 @@ public:
 // Installs the back-end's reader, which the caller keeps alive until it
 // installs null (no reader: only scripted input) again.
 void SetEventPoller(IEventPoller* poller);
-// Routes the device's pending events now (a bounded number), also while
-// messages wait in the queue; for the reader's own thread.
-void FeedPendingInput();
 
 void MouseMove(int x, int y);
 // `button` is VK_LBUTTON, VK_RBUTTON or VK_MBUTTON.

@@ -69,13 +69,16 @@ SHORT GetKeyState(int virtualKey) {
 }
 
 namespace {
-std::atomic<plat::ui::KeyStateRefresher> g_keyStateRefresher{nullptr};
+std::atomic<plat::ui::AsyncKeySource> g_asyncKeySource{nullptr};
 }  // namespace
 
-void plat::ui::SetKeyStateRefresher(KeyStateRefresher refresher) { g_keyStateRefresher.store(refresher); }
+void plat::ui::SetAsyncKeySource(AsyncKeySource source) { g_asyncKeySource.store(source); }
 
 SHORT GetAsyncKeyState(int virtualKey) {
-    if (const plat::ui::KeyStateRefresher refresh = g_keyStateRefresher.load()) refresh();
+    if (const plat::ui::AsyncKeySource source = g_asyncKeySource.load()) {
+        const int down = source(virtualKey);
+        if (down >= 0) return static_cast<SHORT>(down != 0 ? 0x8000 : 0);
+    }
     return static_cast<SHORT>(GetKeyState(virtualKey) & 0x8000);
 }
 

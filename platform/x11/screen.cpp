@@ -36,6 +36,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 // clang-format on
 
@@ -1115,11 +1116,56 @@ public:
 };
 ScreenEventPoller g_eventPoller;
 
-// The async key state reads the connection first on its own thread: a loop
-// that pumps only paint messages (an export) still sees Escape go down and
-// answers the window manager's ping.
-void RefreshKeyState() {
-    if (g_loopThread.load() == plat::ui::CurrentThreadId()) plat::desktop::FeedPendingInput();
+// The async key state from the server, on the connection's own thread: a
+// loop that pumps only paint messages (an export) still sees Escape go down
+// and up, without any event being taken out of order or handled early. A key
+// counts only while the keyboard is one of our windows'. The window manager's
+// pings waiting meanwhile are answered here too, so the program is not taken
+// for hung. Asked at most every 5 ms.
+struct AsyncKeys {
+    std::chrono::steady_clock::time_point asked{};
+    char keys[32] = {};
+    bool ours = false;
+};
+AsyncKeys g_asyncKeys;
+
+Bool IsPing(Display*, XEvent* e, XPointer) {
+    State& s = S();
+    return e->type == ClientMessage && static_cast<Atom>(e->xclient.message_type) == s.atoms.protocols &&
+           static_cast<Atom>(e->xclient.data.l[0]) == s.atoms.netWmPing;
+}
+
+void AnswerPings(State& s) {
+    XEvent e;
+    while (XCheckIfEvent(s.dpy, &e, IsPing, nullptr)) {
+        e.xclient.window = s.root;
+        XSendEvent(s.dpy, s.root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    }
+    XFlush(s.dpy);
+}
+
+int AsyncKey(int virtualKey) {
+    if (g_loopThread.load() != plat::ui::CurrentThreadId()) return -1;
+    State& s = S();
+    if (!s.dpy || g_lost) return -1;
+    if (virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON || virtualKey == VK_MBUTTON) return -1;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - g_asyncKeys.asked >= std::chrono::milliseconds(5)) {
+        g_asyncKeys.asked = now;
+        AnswerPings(s);
+        XQueryKeymap(s.dpy, g_asyncKeys.keys);
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(s.dpy, &focus, &revert);
+        g_asyncKeys.ours = focus != 0 && focus != PointerRoot && WindowOfX(focus) != nullptr;
+    }
+    if (!g_asyncKeys.ours) return 0;
+    for (int code = 8; code < 256; ++code) {
+        if ((g_asyncKeys.keys[code / 8] & (1 << (code % 8))) == 0) continue;
+        const KeySym sym = XkbKeycodeToKeysym(s.dpy, static_cast<KeyCode>(code), 0, 0);
+        if (plat::x11::VirtualKeyOf(sym) == virtualKey) return 1;
+    }
+    return 0;
 }
 
 // The input method typed characters come through (nullptr: plain key lookup).
@@ -1330,7 +1376,7 @@ bool Connect(const char* display) {
     WatchKeyboardMapping(dpy);
     plat::ui::SetBell(RingBell);
     plat::desktop::SetEventPoller(&g_eventPoller);
-    plat::ui::SetKeyStateRefresher(RefreshKeyState);
+    plat::ui::SetAsyncKeySource(AsyncKey);
     plat::desktop::SetContextReleasedHook(PresentReleasedContext);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
@@ -1347,7 +1393,8 @@ void Disconnect() {
     if (!s.dpy) return;
     TheWatcher().Stop();
     plat::desktop::SetContextReleasedHook(nullptr);
-    plat::ui::SetKeyStateRefresher(nullptr);
+    g_asyncKeys = AsyncKeys{};
+    plat::ui::SetAsyncKeySource(nullptr);
     plat::desktop::SetEventPoller(nullptr);
     plat::ui::SetBackEndScreenFormat(nullptr);
     plat::ui::SetBell(nullptr);
