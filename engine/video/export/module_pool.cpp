@@ -29,6 +29,7 @@ struct PoolEntry {
 std::mutex g_poolLock;
 bool g_shutDown = false;
 int g_loads = 0;
+int g_lookups = 0;  // module paths built (each may look at the file system)
 std::map<std::string, PoolEntry>& Pool() {
     static auto* pool = new std::map<std::string, PoolEntry>();
     return *pool;
@@ -49,6 +50,7 @@ struct ModulePath {
 };
 
 ModulePath BuildModulePath(const char* dllName, uint32_t flags, const char* folderName) {
+    ++g_lookups;
     ModulePath path;
     if (folderName != nullptr && folderName[0] != '\0') {
         char folder[4096];
@@ -188,9 +190,15 @@ void RestartModulePool() {
     UnloadAll();
     g_shutDown = false;
     g_loads = 0;
+    g_lookups = 0;
 }
 
 int ModulePoolLoadCount() {
     std::lock_guard<std::mutex> hold(g_poolLock);
     return g_loads;
+}
+
+int ModulePoolLookupCount() {
+    std::lock_guard<std::mutex> hold(g_poolLock);
+    return g_lookups;
 }

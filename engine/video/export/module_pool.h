@@ -50,5 +50,7 @@ std::string RegModuleFolder();
 void EmptyModulePool();
 // For tests: unloads every module and opens the pool again.
 void RestartModulePool();
-// How many files the pool has loaded since it started (tests).
+// How many files the pool has loaded, and how many module paths it looked
+// up, since it started (tests).
 int ModulePoolLoadCount();
+int ModulePoolLookupCount();

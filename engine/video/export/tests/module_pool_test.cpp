@@ -90,11 +90,12 @@ TEST_F(ModulePoolTest, TheShutDownTellsTheModulesAndRefusesEveryLaterLoad) {
     EXPECT_EQ(host, nullptr);
     after->Release();
 
-    // After the shut-down: E_FAIL, and the folder is not even looked at.
-    fs::remove_all(folder_);
+    // After the shut-down: E_FAIL, and no module path is even looked up.
+    const int lookups = ModulePoolLookupCount();
     HRESULT hr = S_OK;
     EXPECT_EQ(Make("host_counting.dll", kModuleThroughPool | kModuleSetHost, &hr), nullptr);
     EXPECT_EQ(hr, E_FAIL);
+    EXPECT_EQ(ModulePoolLookupCount(), lookups);
     EXPECT_EQ(ModulePoolLoadCount(), 1);
     EmptyModulePool();  // a second shut-down does nothing
 }
