@@ -137,7 +137,12 @@ HRESULT CGlobalUserInterface::SetStatusText(const char* text, int32_t kind) {
 }
 
 HRESULT CGlobalUserInterface::OpenProgress(const char* caption, int32_t start, int32_t end) {
-    if (quiet_) return S_OK;
+    // Quiet shows nothing, but the work that opens a progress still starts:
+    // its continue result is 0, not the E_ABORT of before any progress.
+    if (quiet_) {
+        continue_ = S_OK;
+        return S_OK;
+    }
     scale_ = 1.0;
     remainder_ = 0.0;
     OpenStatusProgressText(start, end, CutCaption(caption), 0, 0, kProgressPlainCaption);

@@ -130,6 +130,7 @@ TEST_F(ExportUiTest, TheGlobalCallbackDrivesTheStatusLine) {
     EXPECT_FALSE(old);
     ui.OpenProgress("quiet", 0, 10);
     EXPECT_FALSE(HeadlessStatusBar().shown);
+    EXPECT_EQ(ui.CheckContinue(), S_OK);  // the work goes on, unseen
 }
 
 TEST_F(ExportUiTest, EscapeCancelsOnlyWhileTheProgramIsInFront) {
