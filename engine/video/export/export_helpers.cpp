@@ -302,7 +302,15 @@ HRESULT CheckOutputDiskSpace(const char* path, int32_t* countdown, int64_t bytes
     const std::string folder = SplitName(path).folder;
     if (path[0] == '\0' || folder.empty()) return E_INVALIDARG;
     const int64_t need = bytesNeeded < 0 ? kUnknownNeed : bytesNeeded;
-    const int64_t free = GetFreeDiskSpaceOfPath(folder.c_str());
+    // A volume that cannot be asked is not a full one: the export goes on
+    // (a full disk then shows as the writer's own error).
+    plat::FreeSpace space;
+    if (!FreeSpaceSource().GetFreeSpace(folder, space)) {
+        TraceLine("CheckOutputDiskSpace: the free space of %s is not known\n", folder.c_str());
+        if (countdown != nullptr) *countdown = 20;
+        return S_OK;
+    }
+    const int64_t free = static_cast<int64_t>(std::min<uint64_t>(space.availableToUser, INT64_MAX));
     if (countdown != nullptr)
         *countdown = free > 3 * kUnknownNeed
                          ? static_cast<int32_t>(std::min<int64_t>(free / kUnknownNeed * 20 / 3, 600))

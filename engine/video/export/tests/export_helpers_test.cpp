@@ -121,11 +121,13 @@ class FixedFreeSpace final : public IFreeSpaceSource {
 public:
     bool GetFreeSpace(const std::string& path, plat::FreeSpace& out) override {
         asked.push_back(path);
+        if (!answers) return false;
         out.availableToUser = out.totalFree = bytes;
         out.totalSize = bytes * 2;
         return true;
     }
     uint64_t bytes = 0;
+    bool answers = true;
     std::vector<std::string> asked;
 };
 
@@ -154,6 +156,11 @@ TEST(ExportHelpers, FreeSpaceAnswersAndCountdowns) {
         EXPECT_EQ(countdown, c.countdown) << c.free;
     }
     EXPECT_EQ(space.asked.back(), "/media/out/");
+    // A volume that cannot be asked is not reported full.
+    space.answers = false;
+    int32_t countdown = -1;
+    EXPECT_EQ(CheckOutputDiskSpace("/media/out/movie.mp4", &countdown, 1 << 30), S_OK);
+    EXPECT_EQ(countdown, 20);
     EXPECT_EQ(CheckOutputDiskSpace(nullptr, nullptr, 0), E_POINTER);
     EXPECT_EQ(CheckOutputDiskSpace("", nullptr, 0), E_INVALIDARG);
     EXPECT_EQ(CheckOutputDiskSpace("movie.mp4", nullptr, 0), E_INVALIDARG);  // no folder
