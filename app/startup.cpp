@@ -107,7 +107,9 @@
 #include "engine/video/vfx_chains/plugin_chain_queries.h"
 #include "engine/video/vfx_chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx_modules/legacy_effects.h"
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/export_services.h"
+#include "engine/video/export/host_comm_export.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/vfx3d_manager.h"
 #include "engine/video/vfx_modules/vfx_description.h"
 #include "engine/video/vfx_modules/vfx_host_services.h"
@@ -628,6 +630,16 @@ ModelServices ProgramModelServices() {
     return model;
 }
 
+// Exports flush the playback's frame caches when the first one starts; the
+// DV live output and the video modes' project format keep their defaults.
+class ProgramExportServices final : public video_export::IExportServices {
+public:
+    void FlushFrameCaches() override {
+        FlushOutCache();
+        FlushInCache();
+    }
+};
+
 // The seams of the video engine library.
 VideoServices ProgramVideoServices() {
     VideoServices video;
@@ -657,6 +669,8 @@ VideoServices ProgramVideoServices() {
     video.fileDialogHost = &ProgramFileDialogs();
     // The audio export's "DIR..." is the program's save dialog.
     video.audioExportServices = &ProgramAudioExports();
+    static ProgramExportServices exportServices;
+    video.exportServices = &exportServices;
     // QZV exports show their settings dialog.
     video.qzvWriterSettingsDialog = &ProgramQzvWriterSettingsDialog();
     // Automatic levels analysed on render threads are stored on this thread.
@@ -806,6 +820,9 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step([] {}, &DestroyVideoModeHelperWindow);
     // Title templates that are not found are chosen in the program's file dialog.
     wiring.Step([] { SetTitleFileDialog(&ProgramTitleFiles()); }, [] { SetTitleFileDialog(nullptr); });
+    // Modules loaded through the pool are offered the program's host object.
+    wiring.Step([] { SetHostCommObject(static_cast<IQZHostComm*>(&HostCommExport())); },
+                [] { SetHostCommObject(nullptr); });
     wiring.AtTearDown(&EmptyModulePool);
     // Effect hosts stop a running playback (before an effect's settings show) through the play units.
     VfxModulesServices modules;

@@ -30,6 +30,7 @@
 #include "core/log/logger.h"
 #include "core/system/version_info.h"
 #include "engine/audio/play/play_display.h"
+#include "engine/video/export/export_user_interface.h"
 #include "gui/Spindo/skin_readers.h"
 #include "gui/Spindo/tq_menu.h"
 #include "gui/library/skin_values.h"
@@ -385,6 +386,8 @@ int CMainFrame::OnCreateFrame(UINT message, WPARAM wParam, LPARAM lParam) {
     StopMainFrameTimer();
     ::SetTimer(m_hWnd, kHeartbeatTimer, kHeartbeatMs, nullptr);
     if (CMDIFrameWnd::WindowProc(message, wParam, lParam) == -1) return -1;
+    // Exports and modules on other threads report their progress to the frame.
+    video_export::SetExportNotifyWindow(m_hWnd);
 
     client_ = std::make_unique<ClientWindow>(*this);
     if (m_hWndMDIClient == nullptr || !client_->SubclassWindow(m_hWndMDIClient)) {
@@ -740,6 +743,7 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         case kCancelToolTipsMessage: return 0;
         case WM_DESTROY:
+            if (video_export::ExportNotifyWindow() == m_hWnd) video_export::SetExportNotifyWindow(nullptr);
             ::KillTimer(m_hWnd, kPreviewTimer);
             ::KillTimer(m_hWnd, kNewsFeedTimer);
             ::KillTimer(m_hWnd, kHeartbeatTimer);

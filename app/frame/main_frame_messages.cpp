@@ -17,6 +17,7 @@
 #include "core/system/version_info.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/export/export_user_interface.h"
 #include "engine/video/transitions/transition_files.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -97,8 +98,10 @@ bool IMainFrameMessageServices::SaveMovieFile(ProjektInfo* movie) { return SaveV
 void IMainFrameMessageServices::OnRequesterCallback(WPARAM, LPARAM) {
     SayMissingOnce(kMissingFlexRequester, "no requester with a callback in this build; the callback is dropped");
 }
-void IMainFrameMessageServices::OnExport(WPARAM, LPARAM) {
-    SayMissingOnce(kMissingExport, "no export window in this build; its message is dropped");
+void IMainFrameMessageServices::OnExport(WPARAM wParam, LPARAM lParam) {
+    // A progress notice of an export connector; one for a connector that is
+    // gone meanwhile is dropped there.
+    video_export::DispatchUiConnectorNotification(wParam, lParam);
 }
 void IMainFrameMessageServices::ShowTransitionError(int code) { Show3DTransitionError(code); }
 LRESULT IMainFrameMessageServices::OnWidgetMessage(WPARAM, LPARAM lParam) {

@@ -122,12 +122,14 @@ void BM_ExportArrangementToWav(benchmark::State& state) {
     int64_t bytes = 0;
     for (auto _ : state) {
         CWAVExport* wav = CWAVExport::Create();
-        ExportParams params;
+        TExportParams params;
+        ClearExportParams(&params);
         params.project = scene.pi;
-        params.fileName = path;
+        SetExportParamsFileName(&params, path.c_str());
         params.exporter = wav;
-        params.sampleRate = kRate;
-        params.channels = 2;
+        params.audioSampleRate = kRate;
+        params.audioChannels = 2;
+        params.exportFlags = kExportQuiet;
         if (CExport().Export(params) != S_OK) state.SkipWithError("export failed");
         wav->Release();
         bytes += WrittenSampleBytes(state, path);  // each pass writes a new file
@@ -139,13 +141,15 @@ BENCHMARK(BM_ExportArrangementToWav)->Unit(benchmark::kMillisecond);
 // The driver alone: an exporter that keeps nothing.
 class DiscardingExport final : public VideoExport {
 public:
-    HRESULT SetSource(const void*, uint32_t, uint32_t) override { return S_OK; }
-    HRESULT GetSubObjects(void*) override { return E_FAIL; }
-    HRESULT GetModuleInfo(ExportModuleInfo*) override { return E_NOTIMPL; }
-    HRESULT InitWriter(const char*, const AudioWaveFormat*, uint32_t) override { return S_OK; }
+    HRESULT SetSource(const void*, uint32_t, uint32_t, uint32_t, PrivateBlockDescriptor*) override { return S_OK; }
+    HRESULT GetSubObjects(void*, uint32_t) override { return E_FAIL; }
+    HRESULT GetExportInfo(MediaFormatInfo*, PrivateBlockDescriptor*) override { return E_NOTIMPL; }
+    HRESULT InitWriter(const char*, const BITMAPINFOHEADER*, int64_t, const AudioWaveFormat*, uint32_t) override {
+        return S_OK;
+    }
     HRESULT CloseWriter() override { return S_OK; }
-    HRESULT WriteVideoFrame(const void*, uint32_t) override { return S_OK; }
-    HRESULT WriteAudioBuffer(const void* data, uint32_t frames, int64_t, uint32_t*, uint32_t) override {
+    HRESULT WriteVideoFrame(uint32_t, int64_t, const void*, uint32_t*, uint32_t) override { return S_OK; }
+    HRESULT WriteAudioBuffer(uint32_t, int64_t, const void* data, uint32_t frames, uint32_t*, uint32_t) override {
         benchmark::DoNotOptimize(data);
         handed += int64_t{frames} * 4;  // 16-bit stereo
         return S_OK;
@@ -157,12 +161,14 @@ void BM_ExportArrangementDiscarded(benchmark::State& state) {
     Scene& scene = TheScene();
     auto* discard = new DiscardingExport;
     for (auto _ : state) {
-        ExportParams params;
+        TExportParams params;
+        ClearExportParams(&params);
         params.project = scene.pi;
-        params.fileName = "unused.wav";
+        SetExportParamsFileName(&params, "unused.wav");
         params.exporter = discard;
-        params.sampleRate = kRate;
-        params.channels = 2;
+        params.audioSampleRate = kRate;
+        params.audioChannels = 2;
+        params.exportFlags = kExportQuiet;
         if (CExport().Export(params) != S_OK) state.SkipWithError("export failed");
     }
     if (discard->handed < state.iterations() * kSpanBytes) state.SkipWithError("less than the span handed over");

@@ -76,9 +76,10 @@ void WaveExportSixChannels(benchmark::State& state) {
     const AudioWaveFormat format{1, 6, kRate, kRate * 12, 12, 16, 0};
     for (auto _ : state) {
         CWAVExport* exporter = CWAVExport::Create();
-        exporter->InitWriter(path.c_str(), &format, 0);
+        exporter->InitWriter(path.c_str(), nullptr, 0, &format, 0);
         uint32_t written = 0;
-        for (int64_t b = 0; b < kBuffers; ++b) exporter->WriteAudioBuffer(tone.data(), kBufferFrames, 0, &written, 0);
+        for (int64_t b = 0; b < kBuffers; ++b)
+            exporter->WriteAudioBuffer(kExportUnitSamples, 0, tone.data(), kBufferFrames, &written, 0);
         if (exporter->CloseWriter() != S_OK) state.SkipWithError("CWAVExport failed");
         exporter->Release();
     }

@@ -68,7 +68,17 @@ SHORT GetKeyState(int virtualKey) {
     return static_cast<SHORT>((k.down ? 0x8000 : 0) | (k.toggled ? 1 : 0));
 }
 
+namespace {
+std::atomic<plat::ui::AsyncKeySource> g_asyncKeySource{nullptr};
+}  // namespace
+
+void plat::ui::SetAsyncKeySource(AsyncKeySource source) { g_asyncKeySource.store(source); }
+
 SHORT GetAsyncKeyState(int virtualKey) {
+    if (const plat::ui::AsyncKeySource source = g_asyncKeySource.load()) {
+        const int down = source(virtualKey);
+        if (down >= 0) return static_cast<SHORT>(down != 0 ? 0x8000 : 0);
+    }
     return static_cast<SHORT>(GetKeyState(virtualKey) & 0x8000);
 }
 

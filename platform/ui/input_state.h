@@ -49,6 +49,9 @@ inline constexpr WPARAM MK_MBUTTON = 0x0010;
 
 // High bit set while the key is down, low bit toggled by each press.
 SHORT GetKeyState(int virtualKey);
+// The key as the device has it now, when the back-end can tell (also while
+// messages wait in the queue, so a long loop that pumps only paint messages
+// still sees keys); else as the last message left it.
 SHORT GetAsyncKeyState(int virtualKey);
 
 namespace plat::ui {
@@ -66,5 +69,9 @@ void SetKeyCharacter(int virtualKey, char32_t character);
 WPARAM MouseKeyFlags();
 // Every key up and no layout characters (tests start from a clean keyboard).
 void ResetKeyState();
+// The back-end's answer for GetAsyncKeyState: 1 down, 0 up, -1 not known
+// (the key state of the messages answers then); null: no back-end answer.
+using AsyncKeySource = int (*)(int virtualKey);
+void SetAsyncKeySource(AsyncKeySource source);
 
 }  // namespace plat::ui

@@ -37,6 +37,7 @@
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
+#include <X11/XKBlib.h>
 #include <X11/keysym.h>
 // clang-format on
 
@@ -597,7 +598,10 @@ void CreateXWindow(HWND hwnd, Shown& shown, const RECT& r) {
                               static_cast<unsigned>(std::max<LONG>(1, Height(r))), 0, depth,
                               InputOutput, visual, mask, &a);
     shown.rect = r;
-    XSetWMProtocols(s.dpy, shown.xid, &s.atoms.deleteWindow, 1);
+    // The window manager's close, and its ping: answered whenever the
+    // connection is read, so a long export is not taken for a hung program.
+    Atom protocols[2] = {s.atoms.deleteWindow, s.atoms.netWmPing};
+    XSetWMProtocols(s.dpy, shown.xid, protocols, 2);
     // No decorations: the frame is drawn by the window itself.
     const long motif[5] = {2, 0, 0, 0, 0};
     XChangeProperty(s.dpy, shown.xid, s.atoms.motifHints, s.atoms.motifHints, 32, PropModeReplace,
@@ -939,6 +943,14 @@ void HandleEvent(XEvent& e) {
             break;
         case ClientMessage:
             if (static_cast<Atom>(e.xclient.message_type) == s.atoms.protocols &&
+                static_cast<Atom>(e.xclient.data.l[0]) == s.atoms.netWmPing) {
+                XEvent pong = e;
+                pong.xclient.window = s.root;
+                XSendEvent(s.dpy, s.root, False, SubstructureNotifyMask | SubstructureRedirectMask, &pong);
+                XFlush(s.dpy);
+                break;
+            }
+            if (static_cast<Atom>(e.xclient.message_type) == s.atoms.protocols &&
                 static_cast<Atom>(e.xclient.data.l[0]) == s.atoms.deleteWindow) {
                 // A disabled window (the owner of a modal dialog) takes no
                 // close, as its own close button would not: the dialog's
@@ -1122,6 +1134,58 @@ public:
     }
 };
 ScreenEventPoller g_eventPoller;
+
+// The async key state from the server, on the connection's own thread: a
+// loop that pumps only paint messages (an export) still sees Escape go down
+// and up, without any event being taken out of order or handled early. A key
+// counts only while the keyboard is one of our windows'. The window manager's
+// pings waiting meanwhile are answered here too, so the program is not taken
+// for hung. Asked at most every 5 ms.
+struct AsyncKeys {
+    std::chrono::steady_clock::time_point asked{};
+    char keys[32] = {};
+    bool ours = false;
+};
+AsyncKeys g_asyncKeys;
+
+Bool IsPing(Display*, XEvent* e, XPointer) {
+    State& s = S();
+    return e->type == ClientMessage && static_cast<Atom>(e->xclient.message_type) == s.atoms.protocols &&
+           static_cast<Atom>(e->xclient.data.l[0]) == s.atoms.netWmPing;
+}
+
+void AnswerPings(State& s) {
+    XEvent e;
+    while (XCheckIfEvent(s.dpy, &e, IsPing, nullptr)) {
+        e.xclient.window = s.root;
+        XSendEvent(s.dpy, s.root, False, SubstructureNotifyMask | SubstructureRedirectMask, &e);
+    }
+    XFlush(s.dpy);
+}
+
+int AsyncKey(int virtualKey) {
+    if (g_loopThread.load() != plat::ui::CurrentThreadId()) return -1;
+    State& s = S();
+    if (!s.dpy || g_lost) return -1;
+    if (virtualKey == VK_LBUTTON || virtualKey == VK_RBUTTON || virtualKey == VK_MBUTTON) return -1;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - g_asyncKeys.asked >= std::chrono::milliseconds(5)) {
+        g_asyncKeys.asked = now;
+        AnswerPings(s);
+        XQueryKeymap(s.dpy, g_asyncKeys.keys);
+        ::Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(s.dpy, &focus, &revert);
+        g_asyncKeys.ours = focus != 0 && focus != PointerRoot && WindowOfX(focus) != nullptr;
+    }
+    if (!g_asyncKeys.ours) return 0;
+    for (int code = 8; code < 256; ++code) {
+        if ((g_asyncKeys.keys[code / 8] & (1 << (code % 8))) == 0) continue;
+        const KeySym sym = XkbKeycodeToKeysym(s.dpy, static_cast<KeyCode>(code), 0, 0);
+        if (plat::x11::VirtualKeyOf(sym) == virtualKey) return 1;
+    }
+    return 0;
+}
 
 // The input method typed characters come through (nullptr: plain key lookup).
 // Xlib's methods follow the character locale: a program still in "C" takes the
@@ -1314,6 +1378,7 @@ bool Connect(const char* display) {
     static_assert(std::size(fields) == std::size(names));
     for (size_t i = 0; i < std::size(fields); ++i) *fields[i] = got[i];
     a.compositor = XInternAtom(dpy, ("_NET_WM_CM_S" + std::to_string(screen)).c_str(), False);
+    a.netWmPing = XInternAtom(dpy, "_NET_WM_PING", False);
     XVisualInfo argb{};
     if (XMatchVisualInfo(dpy, screen, 32, TrueColor, &argb)) {
         s.argbVisual = argb.visual;
@@ -1344,6 +1409,7 @@ bool Connect(const char* display) {
     WatchKeyboardMapping(dpy);
     plat::ui::SetBell(RingBell);
     plat::desktop::SetEventPoller(&g_eventPoller);
+    plat::ui::SetAsyncKeySource(AsyncKey);
     plat::desktop::SetContextReleasedHook(PresentReleasedContext);
     XFlush(dpy);
     g_loopThread = plat::ui::CurrentThreadId();
@@ -1363,6 +1429,8 @@ void Disconnect() {
     TheWatcher().Stop();
     plat::desktop::SetPresentHook(nullptr);
     plat::desktop::SetContextReleasedHook(nullptr);
+    g_asyncKeys = AsyncKeys{};
+    plat::ui::SetAsyncKeySource(nullptr);
     plat::desktop::SetEventPoller(nullptr);
     plat::ui::SetBackEndScreenFormat(nullptr);
     plat::ui::SetBell(nullptr);

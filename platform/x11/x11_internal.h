@@ -55,7 +55,7 @@ struct Atoms {
         incr, uriList, textPlain, string, text, ourText, ourUris, ourDrop, xdndAware, xdndEnter,
         xdndPosition, xdndStatus, xdndLeave, xdndDrop, xdndFinished, xdndSelection, xdndTypeList,
         xdndActionCopy, transientFor, wmCheck, wmState, wmPid, windowType, typeNormal, typeDialog,
-        typePopup, compositor;
+        typePopup, compositor, netWmPing;
 };
 
 // Incoming selection data we asked for.

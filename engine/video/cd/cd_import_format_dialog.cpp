@@ -113,7 +113,7 @@ IQZVideoExport* CreateAudioExportModule(int32_t format) {
 HRESULT InitAudioExportWriter(IQZVideoExport* exporter, const char* fileName, const AudioWaveFormat* format) {
     if (exporter == nullptr) return E_POINTER;
     try {
-        return exporter->InitWriter(fileName, format, 0);
+        return exporter->InitWriter(fileName, nullptr, 0, format, 0);
     } catch (const std::exception& e) {
         TraceLine("InitAudioExportWriter: %s\n", e.what());
         return E_FAIL;
@@ -186,12 +186,10 @@ void CFormatCDImportDialog::UpdateDescription() {
     std::string name = GetAudioFormatName(format);
     IQZVideoExport* asked = exporter_ != nullptr ? exporter_ : CreateAudioExportModule(format);
     if (asked != nullptr) {
-        ExportModuleInfo info{};
-        info.cbSize = sizeof info;
-        info.mask = kExportInfoName;
-        if (SUCCEEDED(asked->GetModuleInfo(&info))) {
-            const size_t length = strnlen(info.name, sizeof info.name);
-            if (length > 0) name.assign(info.name, length);
+        MediaFormatInfo info = MakeFormatRequest(kFormatGroupDescription);
+        if (SUCCEEDED(asked->GetExportInfo(&info, nullptr)) && (info.mask & kFormatGroupDescription) != 0) {
+            const size_t length = strnlen(info.description, sizeof info.description);
+            if (length > 0) name.assign(info.description, length);
         }
         if (asked != exporter_) asked->Release();
     }
@@ -207,8 +205,8 @@ void CFormatCDImportDialog::OnFormatSettings() {
         exporterFormat_ = format;
     }
     AudioWaveFormat source = CdSourceFormat();
-    exporter_->GetSubObjects(&source);
-    if (exporter_->SetSource(nullptr, 0, 0) != S_OK) {
+    exporter_->GetSubObjects(&source, 0);
+    if (exporter_->SetSource(nullptr, 0, 0, 0, nullptr) != S_OK) {
         exporter_->Release();
         exporter_ = nullptr;
     }

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-class IQZVideoExport;
+struct IQZVideoExport;
 
 // What the CD import save dialog is opened with and gives back.
 struct CdImportSaveChoice {

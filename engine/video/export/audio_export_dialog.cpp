@@ -515,29 +515,29 @@ bool CCommonAudioExportDlg::OnOK() {
 
 HRESULT CCommonAudioExportDlg::RunExport() {
     if (type_ != kAudioExportWav && type_ != kAudioExportMp3) return S_OK;
-    ExportParams params;
+    TExportParams params;
+    ClearExportParams(&params);
     params.project = project_;
-    params.filter = filter_;
-    params.extension = extension_;
+    SetExportParamsTitle(&params, Lower(extension_).c_str());
     std::string path = path_;
     if (!HasExtension(path)) path += "." + Lower(extension_);
-    if (!SetExportParamsFileName(params, path)) return E_INVALIDARG;
+    if (!SetExportParamsFileName(&params, path.c_str())) return E_INVALIDARG;
     path_ = path;
-    params.flags = kExportFlagsFixed;
+    params.exportFlags = kExportFlagsFixed;
     if (selectedRange_) {
         int64_t start = 0, end = 0;
         Range(&start, &end);
-        params.flags |= kExportFlagRange;
+        params.rangeMode = kExportRangeExplicit;
         params.rangeStart = start;
         params.rangeLength = end - start;
     }
     ExporterRef exporter;
     if (type_ == kAudioExportWav) {
         exporter.exporter = CreateBuiltInWavExporter();
-        params.sampleRate = static_cast<uint32_t>(RateOfIndex(type_, rateIndex_));
-        params.channels = static_cast<uint32_t>(channelMode_);
+        params.audioSampleRate = static_cast<uint32_t>(RateOfIndex(type_, rateIndex_));
+        params.audioChannels = static_cast<uint32_t>(channelMode_);
     } else {
-        params.flags |= kExportFlagCompressed;
+        params.exportFlags |= kExportDirect;
         exporter.exporter = CreateMp3ExportObject();
         if (exporter.exporter == nullptr) return E_FAIL;
         IQZStatus* status = nullptr;
@@ -558,15 +558,15 @@ HRESULT CCommonAudioExportDlg::RunExport() {
 
     MasterVolumeScale volumes(project_);
     if (normalize_ && project_ != nullptr) {
-        ExportParams measure;
-        CopyExportParams(measure, params);
-        measure.flags |= kExportFlagAnalysis | kExportFlagMeasuring;
-        measure.progressTextId = kNormalizingText;
+        TExportParams measure;
+        CopyExportParams(&measure, &params);
+        measure.exporterFlags |= kExportAnalysisPass;
+        SetExportParamsStatusTextFromId(&measure, kNormalizingText);
         ExporterRef meter;
         meter.exporter = CreateBuiltInWavExporter();
         measure.exporter = meter.exporter;
-        measure.sampleRate = static_cast<uint32_t>(projectRate_);
-        measure.channels = 2;
+        measure.audioSampleRate = static_cast<uint32_t>(projectRate_);
+        measure.audioChannels = 2;
         const HRESULT hr = CExport().Export(measure);
         if (FAILED(hr)) return hr;
         double left = -1, right = -1;

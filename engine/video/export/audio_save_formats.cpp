@@ -105,7 +105,8 @@ HRESULT CFormatSave::Flush() {
     const uint32_t bytes = bufferedFrames_ * kFrameBytes;
     if (exporter_ != nullptr) {
         uint32_t taken = 0;
-        if (FAILED(exporter_->WriteAudioBuffer(buffer_, bufferedFrames_, framesWritten_, &taken, 0))) failed_ = true;
+        if (FAILED(exporter_->WriteAudioBuffer(kExportUnitSamples, framesWritten_, buffer_, bufferedFrames_, &taken, 0)))
+            failed_ = true;
     } else {
         const uint64_t end = static_cast<uint64_t>(data_.dwDataOffset) + static_cast<uint64_t>(bytesWritten_) + bytes;
         if (end > sizeLimit_) {

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "core/log/logger.h"
+#include "engine/video/export/export_helpers.h"
+#include "engine/video/export/export_user_interface.h"
 #include "engine/video/export/video_export.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/arrangement_mixdown.h"
@@ -30,8 +32,8 @@ int16_t Lerp(int16_t a, int16_t b, int64_t num, int64_t den) {
 bool CExport::Write(uint32_t frames) {
     if (frames == 0) return true;
     uint32_t written = 0;
-    const HRESULT hr = exporter_->WriteAudioBuffer(output_.data(), frames, outputIndex_ - frames, &written,
-                                                   exportFlags_);
+    const HRESULT hr = exporter_->WriteAudioBuffer(kExportUnitSamples, outputIndex_ - frames, output_.data(), frames,
+                                                   &written, exportFlags_);
     if (FAILED(hr)) {
         writeResult_ = hr;
         return false;
@@ -45,7 +47,7 @@ bool CExport::Deliver(const int16_t* samples, int64_t frames, bool last) {
         const auto n = static_cast<uint32_t>(std::min<int64_t>(frames, outputTotal_ - outputIndex_));
         if (channels_ == 2) {
             uint32_t written = 0;
-            const HRESULT hr = exporter_->WriteAudioBuffer(samples, n, outputIndex_, &written, exportFlags_);
+            const HRESULT hr = exporter_->WriteAudioBuffer(kExportUnitSamples, outputIndex_, samples, n, &written, exportFlags_);
             if (FAILED(hr)) {
                 writeResult_ = hr;
                 return false;
@@ -106,28 +108,30 @@ bool CExport::Deliver(const int16_t* samples, int64_t frames, bool last) {
     return Write(made);
 }
 
-HRESULT CExport::Export(const ExportParams& params) {
+HRESULT CExport::Export(const TExportParams& request) {
+    TExportEngineSettings params;
+    MakeExportEngineSettings(&params, &request);
     ProjektInfo* pi = params.project;
-    const bool measuring = (params.flags & kExportFlagAnalysis) != 0;
+    const bool measuring = (params.exporterFlags & kExportAnalysisPass) != 0;
     if (pi == nullptr) return E_INVALIDARG;
-    if (!measuring && params.fileName.empty()) return E_INVALIDARG;
+    if (!measuring && params.fileName[0] == '\0') return E_INVALIDARG;
 
     ExporterHold hold;
     if (params.exporter != nullptr) {
         hold.exporter = params.exporter;
         hold.exporter->AddRef();
-    } else if (params.factory != nullptr) {
-        hold.exporter = params.factory(params.factoryUser);
+    } else if (params.exporterFactory != nullptr) {
+        hold.exporter = params.exporterFactory();
     }
     if (hold.exporter == nullptr) {
-        TraceLine("CExport::Export: no exporter for \"%s\"\n", params.fileName.c_str());
+        TraceLine("CExport::Export: no exporter for \"%s\"\n", params.fileName);
         return E_FAIL;
     }
     exporter_ = hold.exporter;
 
     int64_t start = 0;
     int64_t length = pi->pi_Size;
-    if ((params.flags & kExportFlagRange) != 0) {
+    if (params.rangeMode == kExportRangeExplicit) {
         start = std::max<int64_t>(params.rangeStart, 0);
         length = std::min<int64_t>(params.rangeLength, static_cast<int64_t>(pi->pi_Size) - start);
     }
@@ -135,18 +139,18 @@ HRESULT CExport::Export(const ExportParams& params) {
 
     // The format of the run: the caller's, or the exporter's own choice for the project.
     AudioWaveFormat format{};
-    if (params.sampleRate != 0 && params.channels != 0) {
-        format = AudioWaveFormat{kFormatPcm, static_cast<uint16_t>(params.channels), params.sampleRate,
-                                 params.sampleRate * params.channels * 2, static_cast<uint16_t>(params.channels * 2),
-                                 16, 0};
-        const HRESULT hr = exporter_->SetSource(&format, sizeof format, 1);
+    if (params.audioSampleRate != 0 && params.audioChannels != 0) {
+        const uint32_t rate = params.audioSampleRate, channels = params.audioChannels;
+        format = AudioWaveFormat{kFormatPcm, static_cast<uint16_t>(channels), rate, rate * channels * 2,
+                                 static_cast<uint16_t>(channels * 2), 16, 0};
+        const HRESULT hr = exporter_->SetSource(&format, sizeof format, 1, params.exporterFlags, nullptr);
         if (FAILED(hr)) return hr;
     } else {
-        const HRESULT hr = exporter_->SetSource(pi, sizeof(ProjektInfo), 1);
+        const HRESULT hr = exporter_->SetSource(pi, sizeof(ProjektInfo), 1, params.exporterFlags, nullptr);
         if (hr != S_OK) return FAILED(hr) ? hr : E_ABORT;
-        ExportModuleInfo info{};
-        if (FAILED(exporter_->GetModuleInfo(&info))) return E_FAIL;
-        format = info.audioFormat;
+        MediaFormatInfo info = MakeFormatRequest(kFormatGroupsAll);
+        if (FAILED(exporter_->GetExportInfo(&info, nullptr)) || (info.mask & kFormatGroupAudio) == 0) return E_FAIL;
+        format = FormatInfoAudio(info);
         format.formatTag = kFormatPcm;
         format.bitsPerSample = 16;
         format.extraSize = 0;
@@ -158,7 +162,9 @@ HRESULT CExport::Export(const ExportParams& params) {
     if ((format.channels != 1 && format.channels != 2) || format.samplesPerSecond == 0) return E_INVALIDARG;
 
     exportFlags_ = measuring ? kExportAnalysisPass : 0;
-    HRESULT hr = exporter_->InitWriter(measuring ? nullptr : params.fileName.c_str(), &format, exportFlags_);
+    const int64_t frameCount = 0;  // an audio export writes no frames
+    HRESULT hr = exporter_->InitWriter(measuring ? nullptr : params.fileName, nullptr, frameCount, &format,
+                                       exportFlags_);
     if (FAILED(hr)) return hr;
 
     sourceRate_ = static_cast<uint32_t>(pi->pi_Periods);
@@ -174,21 +180,56 @@ HRESULT CExport::Export(const ExportParams& params) {
     const int64_t most = static_cast<int64_t>(kExportMixFrames) * targetRate_ / sourceRate_ + 4;
     output_.assign(static_cast<size_t>(most) * channels_, 0);
 
+    // The program knows an export runs (the preview and the caches hold back).
+    struct RunningExport {
+        RunningExport() { video_export::SetExportRunning(true); }
+        ~RunningExport() { video_export::SetExportRunning(false); }
+    } running;
+    // Progress in thousandths of the range, and the user's cancel.
+    video_export::ExportProgress progress(params.userInterface, params.exportFlags, params.statusText);
     std::string error;
     bool ok = MixArrangement(
         pi, start, length, kExportMixFrames,
-        [this](const int16_t* samples, int64_t frames) {
-            return Deliver(samples, frames, sourceFrames_ + frames >= sourceTotal_);
+        [this, &progress](const int16_t* samples, int64_t frames) {
+            if (!Deliver(samples, frames, sourceFrames_ + frames >= sourceTotal_)) return false;
+            const HRESULT go = progress.Step(sourceFrames_, sourceTotal_);
+            if (FAILED(go)) {
+                writeResult_ = go;
+                return false;
+            }
+            return true;
         },
         error);
     ok = ok && outputIndex_ == outputTotal_;
+    progress.Close();
     const HRESULT closed = exporter_->CloseWriter();
     if (!ok || FAILED(closed)) {
         hr = FAILED(writeResult_) ? writeResult_ : FAILED(closed) && ok ? closed : E_FAIL;
-        TraceLine("CExport::Export: the export of \"%s\" failed (%s)\n", params.fileName.c_str(),
+        TraceLine("CExport::Export: the export of \"%s\" %s (%s)\n", params.fileName,
+                  video_export::IsCancelResult(hr) ? "was cancelled" : "failed",
                   error.empty() ? "the exporter failed" : error.c_str());
-        if (!measuring) std::remove(params.fileName.c_str());
+        if (!measuring) std::remove(params.fileName);
         return hr;
     }
     return S_OK;
+}
+
+HRESULT ExportProjectWith(ProjektInfo* project, ExporterFactory factory, int32_t fileFilterId,
+                          const char* defaultExtension, uint32_t sourceOption, uint32_t exporterFlags,
+                          const char* outputFileName, bool presetMark, uint32_t exportFlags,
+                          video_export::IQZUserInterfaceCallback* userInterface) {
+    TExportParams params;
+    ClearExportParams(&params);
+    params.project = project;
+    params.exporterFactory = factory;
+    params.fileFilterId = fileFilterId;
+    params.userInterface = userInterface;
+    if (!SetExportParamsFileName(&params, outputFileName)) return E_INVALIDARG;
+    SetExportParamsTitle(&params, defaultExtension);
+    params.sourceOption = sourceOption;
+    params.exporterFlags = exporterFlags;
+    params.exportFlags = exportFlags;
+    if (presetMark) params.exportFlags |= kExportPresetMark;
+    params.rangeMode = kExportRangeWhole;
+    return CExport().Export(params);
 }

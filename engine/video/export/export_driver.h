@@ -14,6 +14,20 @@
 // Frames mixed per buffer of an export run.
 inline constexpr int32_t kExportMixFrames = 8192;
 
+// Export flag bit 11: carried unchanged by the export (the device presets' mark).
+inline constexpr uint64_t kExportPresetMark = 1ull << 11;
+
+class CExport;
+// One export of the project with a new exporter from `factory`: a cleared
+// request with the filter, the default extension, the source option, the
+// exporter and export flags (bit 11 added with `presetMark`), the output file
+// and the callback, run by one CExport. E_INVALIDARG for a file name that
+// does not fit the request; else the run's result.
+HRESULT ExportProjectWith(ProjektInfo* project, ExporterFactory factory, int32_t fileFilterId,
+                          const char* defaultExtension, uint32_t sourceOption, uint32_t exporterFlags,
+                          const char* outputFileName, bool presetMark, uint32_t exportFlags,
+                          video_export::IQZUserInterfaceCallback* userInterface);
+
 class CExport {
 public:
     CExport() = default;
@@ -25,9 +39,11 @@ public:
     // (unless the run only measures) without a file name; E_FAIL without an
     // exporter, for an empty range or when the mixdown is not available or
     // fails; E_ABORT when the exporter's set-up was cancelled; E_NOTIMPL for
-    // six channels (the mixdown is stereo); else the exporter's error. A
-    // failed run closes the exporter and deletes the file it had begun.
-    HRESULT Export(const ExportParams& params);
+    // six channels (the mixdown is stereo); 0x80040006 when the user
+    // cancelled; else the exporter's error. A failed or cancelled run closes
+    // the exporter and deletes the file it had begun. Progress goes to the
+    // request's callback, or the program's status line when it has none.
+    HRESULT Export(const TExportParams& params);
 
 private:
     // Converts one mixed buffer and hands it to the exporter.

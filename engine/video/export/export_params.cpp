@@ -1,9 +1,13 @@
 #include "engine/video/export/export_params.h"
 
 #include <atomic>
+#include <cstring>
 #include <optional>
+#include <string_view>
 
 #include "core/log/logger.h"
+#include "core/text/string_table.h"
+#include "platform/text/utf8.h"
 #include "platform/config/registry.h"
 
 namespace {
@@ -23,20 +27,90 @@ IQZVideoExport* MakeModuleExporter(ExportModule module, const char* what) {
 
 }  // namespace
 
-void ClearExportParams(ExportParams& params) { params = ExportParams{}; }
+void CopyTextField(char* field, size_t size, const char* text) {
+    if (size == 0) return;
+    const std::string_view view = text != nullptr ? std::string_view(text) : std::string_view();
+    const size_t n = plat::Utf8CutPoint(view, size - 1);
+    if (n > 0) std::memcpy(field, view.data(), n);
+    std::memset(field + n, 0, size - n);
+}
 
-void CopyExportParams(ExportParams& destination, const ExportParams& source) { destination = source; }
-
-bool SetExportParamsTitle(ExportParams& params, const std::string& title) {
-    if (title.size() > kExportTitleMax) return false;
-    params.title = title;
+bool CopyPathField(char* field, size_t size, const char* text) {
+    const size_t length = text != nullptr ? std::strlen(text) : 0;
+    if (size == 0 || length >= size) return false;
+    CopyTextField(field, size, text);
     return true;
 }
 
-bool SetExportParamsFileName(ExportParams& params, const std::string& fileName) {
-    if (fileName.size() > kExportFileNameMax) return false;
-    params.fileName = fileName;
-    return true;
+void ClearExportParams(TExportParams* params) { std::memset(params, 0, sizeof *params); }
+
+void CopyExportParams(TExportParams* destination, const TExportParams* source) {
+    std::memcpy(destination, source, sizeof *destination);
+}
+
+bool SetExportParamsFileName(TExportParams* params, const char* text) {
+    return CopyPathField(params->fileName, sizeof params->fileName, text);
+}
+bool SetExportParamsSourcePath(TExportParams* params, const char* text) {
+    return CopyPathField(params->sourcePath, sizeof params->sourcePath, text);
+}
+bool SetExportParamsSourcePath2(TExportParams* params, const char* text) {
+    return CopyPathField(params->sourcePath2, sizeof params->sourcePath2, text);
+}
+bool SetExportParamsTransferTarget(TExportParams* params, const char* text) {
+    return CopyPathField(params->transferTarget, sizeof params->transferTarget, text);
+}
+bool SetExportParamsTransferFolder(TExportParams* params, const char* text) {
+    return CopyPathField(params->transferFolder, sizeof params->transferFolder, text);
+}
+void SetExportParamsTitle(TExportParams* params, const char* text) {
+    CopyTextField(params->title, sizeof params->title, text);
+}
+void SetExportParamsStatusText(TExportParams* params, const char* text) {
+    CopyTextField(params->statusText, sizeof params->statusText, text);
+}
+void SetExportParamsTitleFromId(TExportParams* params, long stringId) {
+    SetExportParamsTitle(params, LoadStringLogged(stringId).c_str());
+}
+void SetExportParamsStatusTextFromId(TExportParams* params, long stringId) {
+    SetExportParamsStatusText(params, LoadStringLogged(stringId).c_str());
+}
+
+void ClearExportEngineSettings(TExportEngineSettings* settings) { std::memset(settings, 0, sizeof *settings); }
+
+void MakeExportEngineSettings(TExportEngineSettings* settings, const TExportParams* params) {
+    ClearExportEngineSettings(settings);
+    settings->project = params->project;
+    settings->exporterFactory = params->exporterFactory;
+    settings->exporter = params->exporter;
+    settings->fileFilterId = params->fileFilterId;
+    CopyTextField(settings->fileName, sizeof settings->fileName, params->fileName);
+    settings->userInterface = params->userInterface;
+    CopyTextField(settings->title, sizeof settings->title, params->title);
+    CopyTextField(settings->statusText, sizeof settings->statusText, params->statusText);
+    settings->sourceOption = params->sourceOption;
+    settings->exporterFlags = params->exporterFlags;
+    settings->exportFlags = params->exportFlags;
+    settings->rangeMode = params->rangeMode;
+    settings->rangeStart = params->rangeStart;
+    settings->rangeLength = params->rangeLength;
+    settings->shutDownMode = params->shutDownMode;
+    settings->transferMode = params->transferMode;
+    CopyTextField(settings->transferTarget, sizeof settings->transferTarget, params->transferTarget);
+    CopyTextField(settings->transferFolder, sizeof settings->transferFolder, params->transferFolder);
+    settings->maxFileSize = params->maxFileSize;
+    settings->audioSampleRate = params->audioSampleRate;
+    settings->audioChannels = params->audioChannels;
+}
+
+void CopyExportEngineSettings(TExportEngineSettings* destination, const TExportEngineSettings* source) {
+    std::memcpy(destination, source, sizeof *destination);
+}
+bool SetEngineSettingsTransferTarget(TExportEngineSettings* settings, const char* text) {
+    return CopyPathField(settings->transferTarget, sizeof settings->transferTarget, text);
+}
+bool SetEngineSettingsTransferFolder(TExportEngineSettings* settings, const char* text) {
+    return CopyPathField(settings->transferFolder, sizeof settings->transferFolder, text);
 }
 
 LastExportFile ReadLastExportFile() {

@@ -8,8 +8,6 @@
 #include <string>
 
 #include "engine/video/export/video_export.h"
-#include "engine/video/export/wave_exporter.h"  // IQZExportSettings
-#include "engine/video/readers/reader_wrapper.h"  // IQZStatus
 
 // The exporter's settings, which its status operations copy in and out whole.
 #pragma pack(push, 1)
@@ -37,21 +35,27 @@ public:
     ULONG Release() override { return VideoExport::Release(); }
 
     // IQZVideoExport: the export framework's; not implemented yet.
-    HRESULT SetSource(const void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
-    HRESULT GetSubObjects(void*) override { return E_NOTIMPL; }
-    HRESULT GetModuleInfo(ExportModuleInfo*) override { return E_NOTIMPL; }
-    HRESULT InitWriter(const char*, const AudioWaveFormat*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT SetSource(const void*, uint32_t, uint32_t, uint32_t, PrivateBlockDescriptor*) override { return E_NOTIMPL; }
+    HRESULT GetSubObjects(void*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT GetExportInfo(MediaFormatInfo*, PrivateBlockDescriptor*) override { return E_NOTIMPL; }
+    HRESULT InitWriter(const char*, const BITMAPINFOHEADER*, int64_t, const AudioWaveFormat*, uint32_t) override {
+        return E_NOTIMPL;
+    }
     HRESULT CloseWriter() override { return E_NOTIMPL; }
-    HRESULT WriteVideoFrame(const void*, uint32_t) override { return E_NOTIMPL; }
-    HRESULT WriteAudioBuffer(const void*, uint32_t, int64_t, uint32_t*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT WriteVideoFrame(uint32_t, int64_t, const void*, uint32_t*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT WriteAudioBuffer(uint32_t, int64_t, const void*, uint32_t, uint32_t*, uint32_t) override {
+        return E_NOTIMPL;
+    }
+    HRESULT WriteFrameData(uint32_t, int64_t, const void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
+    HRESULT ShowResult() override { return E_NOTIMPL; }
 
     // IQZStatus: the PictureExportSettings record, whole.
     HRESULT GetStatus(void* block, int64_t* size) override;
     HRESULT SetStatus(const void* block, int64_t size) override;
 
     // IQZExportSettings: the export framework's; not implemented yet.
-    HRESULT GetSettings(void*) override { return E_NOTIMPL; }
-    HRESULT SetSettings(const void*) override { return E_NOTIMPL; }
+    HRESULT DoWithSettings(ExportFormatSettings*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT ShowSettingsDialog(void*, void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
 
     const PictureExportSettings& Settings() const { return settings_; }
     const std::string& OutputFileName() const { return fileName_; }

@@ -61,7 +61,7 @@ HRESULT CSubFileWriter::OpenSubFile(const std::string& path) {
     return S_OK;
 }
 
-HRESULT CSubFileWriter::SetStatusSink(IQZUserInterfaceCallback* sink) {
+HRESULT CSubFileWriter::SetStatusSink(ILevelStatusSink* sink) {
     if (sink == nullptr) return E_POINTER;
     sink_ = sink;
     return S_OK;
@@ -110,7 +110,7 @@ void CSubFileWriter::EndBlock() {
     }
     if (sink_ != nullptr) {
         const PeakLevelMessage message{sizeof(PeakLevelMessage), max1_, stereo ? max2_ : max1_};
-        sink_->StatusMessage(kStatusPeakLevels, &message, sizeof message);
+        sink_->OnPeakLevels(message);
     }
     framesInBlock_ = 0;
     max1_ = max2_ = min1_ = min2_ = 0;

@@ -55,7 +55,7 @@ public:
     // an audio stream gives the writer.
     void SetChannels(uint32_t channels) { channels_ = channels; }
     uint32_t Channels() const { return channels_; }
-    HRESULT SetStatusSink(IQZUserInterfaceCallback* sink);
+    HRESULT SetStatusSink(ILevelStatusSink* sink);
     void SetMute(bool mute) { mute_ = mute; }
     bool IsOpen() const { return file_ != nullptr; }
     const std::string& LevelFilePath() const { return path_; }
@@ -69,7 +69,7 @@ private:
     uint32_t channels_ = 2;
     uint32_t framesInBlock_ = 0;
     int16_t max1_ = 0, max2_ = 0, min1_ = 0, min2_ = 0;
-    IQZUserInterfaceCallback* sink_ = nullptr;
+    ILevelStatusSink* sink_ = nullptr;
     bool mute_ = false;
 };
 

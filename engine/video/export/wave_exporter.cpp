@@ -75,9 +75,10 @@ HRESULT CWAVExport::QueryInterface(REFIID iid, void** out) {
     return S_OK;
 }
 
-HRESULT CWAVExport::SetSource(const void* source, uint32_t size, uint32_t flags) {
+HRESULT CWAVExport::SetSource(const void* source, uint32_t size, uint32_t option, uint32_t /*exporterFlags*/,
+                              PrivateBlockDescriptor* /*block*/) {
     const ExportAudioSettings defaults = ExportAudioDefaults();
-    if (flags == 0) {
+    if (option == 0) {
         const auto* pi = size == sizeof(ProjektInfo) ? static_cast<const ProjektInfo*>(source) : nullptr;
         sampleRate_ = defaults.sampleRate;
         channels_ = pi != nullptr && IsVirtualProjekt(pi) && IsSurroundActive(pi) ? defaults.surroundChannels
@@ -107,19 +108,56 @@ HRESULT CWAVExport::SetSource(const void* source, uint32_t size, uint32_t flags)
     }
 }
 
-HRESULT CWAVExport::GetModuleInfo(ExportModuleInfo* info) {
-    if (info == nullptr) return E_POINTER;
+HRESULT CWAVExport::GetExportInfo(MediaFormatInfo* info, PrivateBlockDescriptor* block) {
+    // No private block: a descriptor learns the size 0.
+    if (block != nullptr) ServePrivateBlock(block, nullptr, 0);
+    if (info == nullptr) return block != nullptr ? S_OK : E_POINTER;
+    const uint32_t asked = RequestedFormatGroups(*info);
     std::memset(info, 0, sizeof *info);
-    info->cbSize = sizeof *info;
-    info->mask = kExportInfoType | kExportInfoCapabilities | kExportInfoFrameRate | kExportInfoAudio |
-                 kExportInfoName | kExportInfoExtension;
-    info->exportType = 0x800000;
-    info->capabilities = 2;
-    info->frameRate = 25.0;
-    std::snprintf(info->name, sizeof info->name, "%s", "WAV Export");
-    std::snprintf(info->extension, sizeof info->extension, "%s", "wav");
-    info->audioFormat = AudioWaveFormat{kExportFormatPcm, static_cast<uint16_t>(channels_), sampleRate_,
-                                        sampleRate_ * channels_ * 2, static_cast<uint16_t>(channels_ * 2), 16, 0};
+    info->size = sizeof *info;
+    const uint32_t mine = kFormatGroupCode | kFormatGroupProperties | kFormatGroupFrameRate | kFormatGroupAudio |
+                          kFormatGroupDescription | kFormatGroupExtension;
+    const uint32_t filled = asked == kFormatGroupCode ? kFormatGroupCode : asked & mine;
+    info->mask = filled;
+    if ((filled & kFormatGroupCode) != 0) info->formatCode = kExportFormatWav;
+    if ((filled & kFormatGroupProperties) != 0) info->properties = kExportPropertyAudioOnly;
+    if ((filled & kFormatGroupFrameRate) != 0) info->frameRate = 25.0;
+    if ((filled & kFormatGroupDescription) != 0)
+        std::snprintf(info->description, sizeof info->description, "%s", "WAV Export");
+    if ((filled & kFormatGroupExtension) != 0) std::snprintf(info->extension, sizeof info->extension, "%s", "wav");
+    if ((filled & kFormatGroupAudio) != 0)
+        SetFormatInfoAudio(info, AudioWaveFormat{kExportFormatPcm, static_cast<uint16_t>(channels_), sampleRate_,
+                                                 sampleRate_ * channels_ * 2, static_cast<uint16_t>(channels_ * 2), 16,
+                                                 0});
+    return S_OK;
+}
+
+HRESULT CWAVExport::DoWithSettings(ExportFormatSettings* settings, uint32_t code) {
+    if (settings == nullptr) return E_POINTER;
+    if (settings->size != sizeof *settings) return E_INVALIDARG;
+    const uint32_t group = code & 0xFFF00, operation = code & 0xFF;
+    if (group != kSettingsGroupSampleRate && group != kSettingsGroupChannels) return E_FAIL;
+    if (operation != kSettingsCheck && operation != kSettingsGet && operation != kSettingsSet) return E_FAIL;
+    settings->groups = group;
+    if (operation == kSettingsGet) {
+        if (group == kSettingsGroupSampleRate)
+            settings->sampleRate = sampleRate_;
+        else
+            settings->channels = channels_;
+        return S_OK;
+    }
+    const bool acceptable = group == kSettingsGroupSampleRate
+                                ? settings->sampleRate >= 8000 && settings->sampleRate <= 192000
+                                : settings->channels == 1 || settings->channels == 2 || settings->channels == 6;
+    if (!acceptable) return S_FALSE;
+    if (operation == kSettingsSet) {
+        // The open files are laid out for their format.
+        if (IsOpen()) return E_FAIL;
+        if (group == kSettingsGroupSampleRate)
+            sampleRate_ = settings->sampleRate;
+        else
+            channels_ = settings->channels;
+    }
     return S_OK;
 }
 
@@ -172,7 +210,8 @@ HRESULT CWAVExport::OpenFile(const std::string& name, uint32_t channels, uint32_
     return S_OK;
 }
 
-HRESULT CWAVExport::InitWriter(const char* fileName, const AudioWaveFormat* format, uint32_t flags) {
+HRESULT CWAVExport::InitWriter(const char* fileName, const BITMAPINFOHEADER* /*video*/, int64_t /*frames*/,
+                               const AudioWaveFormat* format, uint32_t flags) {
     if (format == nullptr) return E_FAIL;
     if (format->bitsPerSample != 16) return E_INVALIDARG;
     if (format->channels != 1 && format->channels != 2 && format->channels != 6) return E_INVALIDARG;
@@ -211,7 +250,7 @@ HRESULT CWAVExport::WriteToFile(OutputFile& file, const void* data, uint32_t byt
     return written == static_cast<LONG>(bytes) ? S_OK : E_FAIL;
 }
 
-HRESULT CWAVExport::WriteAudioBuffer(const void* data, uint32_t frames, int64_t /*position*/,
+HRESULT CWAVExport::WriteAudioBuffer(uint32_t /*unit*/, int64_t /*position*/, const void* data, uint32_t frames,
                                      uint32_t* bytesWritten, uint32_t flags) {
     if (bytesWritten != nullptr) *bytesWritten = 0;
     if (data == nullptr) return E_POINTER;

@@ -13,14 +13,6 @@
 #include "engine/video/readers/reader_wrapper.h"
 #include "platform/riff/mmio.h"
 
-struct IQZExportSettings : IUnknown {
-    virtual HRESULT GetSettings(void* settings) = 0;
-    virtual HRESULT SetSettings(const void* settings) = 0;
-
-protected:
-    ~IQZExportSettings() = default;
-};
-
 // The exporter's status block (IQZStatus): 12 bytes.
 struct WaveExportStatus {
     uint32_t channels;
@@ -44,23 +36,29 @@ public:
     ULONG AddRef() override { return VideoExport::AddRef(); }
     ULONG Release() override { return VideoExport::Release(); }
 
-    // IQZVideoExport
-    HRESULT SetSource(const void* source, uint32_t size, uint32_t flags) override;
-    HRESULT GetSubObjects(void*) override { return E_FAIL; }
-    HRESULT GetModuleInfo(ExportModuleInfo* info) override;
-    HRESULT InitWriter(const char* fileName, const AudioWaveFormat* format, uint32_t flags) override;
+    // IQZVideoExport. SetSource's option 0 takes the program's export
+    // defaults for the source.
+    HRESULT SetSource(const void* source, uint32_t size, uint32_t option, uint32_t exporterFlags,
+                      PrivateBlockDescriptor* block) override;
+    HRESULT GetSubObjects(void*, uint32_t) override { return E_FAIL; }
+    HRESULT GetExportInfo(MediaFormatInfo* info, PrivateBlockDescriptor* block) override;
+    HRESULT InitWriter(const char* fileName, const BITMAPINFOHEADER* video, int64_t frames,
+                       const AudioWaveFormat* format, uint32_t flags) override;
     HRESULT CloseWriter() override;
-    HRESULT WriteVideoFrame(const void*, uint32_t) override { return S_OK; }
-    HRESULT WriteAudioBuffer(const void* data, uint32_t frames, int64_t position, uint32_t* bytesWritten,
-                             uint32_t flags) override;
+    HRESULT WriteVideoFrame(uint32_t, int64_t, const void*, uint32_t* bytesWritten, uint32_t) override {
+        if (bytesWritten != nullptr) *bytesWritten = 0;
+        return S_OK;
+    }
+    HRESULT WriteAudioBuffer(uint32_t unit, int64_t position, const void* data, uint32_t frames,
+                             uint32_t* bytesWritten, uint32_t flags) override;
 
     // IQZStatus: the WaveExportStatus block (not set while a file is open).
     HRESULT GetStatus(void* block, int64_t* size) override;
     HRESULT SetStatus(const void* block, int64_t size) override;
 
-    // IQZExportSettings
-    HRESULT GetSettings(void*) override { return E_NOTIMPL; }
-    HRESULT SetSettings(const void*) override { return E_NOTIMPL; }
+    // IQZExportSettings: the sample rate and channels (check, get, set).
+    HRESULT DoWithSettings(ExportFormatSettings* settings, uint32_t code) override;
+    HRESULT ShowSettingsDialog(void*, void*, uint32_t, uint32_t) override { return E_FAIL; }
 
     // A lower size limit for each file (an export that splits its files);
     // never above what 32-bit wave sizes hold.

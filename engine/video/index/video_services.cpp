@@ -6,6 +6,7 @@
 #include "engine/video/cache/reader_params.h"
 #include "engine/video/effectvalues/resize_values.h"
 #include "engine/video/export/audio_export_dialog.h"
+#include "engine/video/export/export_services.h"
 #include "engine/video/extraction/extraction_services.h"
 #include "engine/video/media/file_type_filters.h"
 #include "engine/video/media/wave_info_dialog.h"
@@ -37,6 +38,7 @@ void InstallVideoServices(const VideoServices& services) {
     bwds_compat::SetResizeGeometryServices(services.resizeGeometryServices);
     SetAudioExportServices(services.audioExportServices);
     SetAudioExportUi(services.audioExportUi);
+    video_export::SetExportServices(services.exportServices);
     SetAudioExtractionServices(services.audioExtractionServices);
     SetFileDialogHost(services.fileDialogHost);
     SetWaveInfoUi(services.waveInfoUi);

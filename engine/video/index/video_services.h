@@ -36,6 +36,9 @@ class TitleEditor;
 namespace bwds_compat {
 class IResizeGeometryServices;
 }
+namespace video_export {
+class IExportServices;
+}
 namespace vidcraft::video::vfx {
 class IAutoLevelsStore;
 class IJpxCorrections;
@@ -55,6 +58,7 @@ struct VideoServices {
     bwds_compat::IResizeGeometryServices* resizeGeometryServices = nullptr;  // engine/video/effectvalues/resize_values.h
     IAudioExportServices* audioExportServices = nullptr;  // engine/video/export/audio_export_dialog.h
     IAudioExportUi* audioExportUi = nullptr;  // engine/video/export/audio_export_dialog.h
+    video_export::IExportServices* exportServices = nullptr;  // engine/video/export/export_services.h
     IAudioExtractionServices* audioExtractionServices = nullptr;  // engine/video/extraction/extraction_services.h
     IFileDialogHost* fileDialogHost = nullptr;  // engine/video/media/file_type_filters.h
     IWaveInfoUi* waveInfoUi = nullptr;  // engine/video/media/wave_info_dialog.h

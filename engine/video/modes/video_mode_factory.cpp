@@ -15,7 +15,7 @@
 #include "engine/video/modes/video_mode_trace.h"
 #include "engine/video/modes/vfw_video_mode.h"
 #include "engine/video/output/output_services.h"
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/ntsc_country.h"
 #include "model/records/program_settings.h"
@@ -66,7 +66,8 @@ HRESULT CreateHardwareModeObject(IQZVideoMode** out) {
     std::lock_guard hold(g_hardwareLock);
     if (g_hardwareLooked && FAILED(g_hardwareFailure)) return g_hardwareFailure;
     void* object = nullptr;
-    const HRESULT hr = CreateModuleObject(kHardwareMixerModule, CLSID_QzHardwareMixerMode, IID_IQZVideoMode, &object, 0);
+    const HRESULT hr =
+        CreateModuleObject(kHardwareMixerModule, CLSID_QzHardwareMixerMode, IID_IQZVideoMode, &object, 0, nullptr);
     if (FAILED(hr) || object == nullptr) {
         g_hardwareLooked = true;
         g_hardwareFailure = FAILED(hr) ? hr : E_FAIL;

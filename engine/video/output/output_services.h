@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/video/export/export_helpers.h"
 #include "platform/base/guid.h"
 #include "platform/gdi/gdi.h"
 
@@ -54,8 +55,8 @@ public:
 class IOutputWindowServices {
 public:
     virtual ~IOutputWindowServices() = default;
-    // Non-zero while an export runs (its state).
-    virtual int32_t ExportState() { return 0; }
+    // Non-zero while an export runs: the number of running exports.
+    virtual int32_t ExportState() { return video_export::ExportRunningCount(); }
     virtual bool IsTrimEditorOpen() { return false; }
     virtual void ShowTrimEditorPosition(int32_t /*position*/) {}
     // Disc authoring: its edit window, and its preview's context and rectangle.

@@ -207,7 +207,7 @@ bool BuildTable(plat::File* file, uint64_t framesData, CQZVFrameTable* table,
         }
         pos += whole;
     }
-    if (progress != nullptr) progress->CloseProgress();
+    if (progress != nullptr) progress->Refresh();
     return !table->video.empty();
 }
 

@@ -152,12 +152,17 @@ public:
         if (!ReadStoredTable(&info_->FileHandle(), header_, table.get())) {
             video_export::IQZUserInterfaceCallback* ui = g_userInterface.load();
             if (!BuildTable(&info_->FileHandle(), chunks.framesData, table.get(), ui)) return CloseWith(E_FAIL);
-            video_export::IQZUserInterfaceCallback2* ask = ui != nullptr ? ui->QueryCallback2() : nullptr;
-            // A capture still being written is never asked about.
-            const int32_t answer =
-                info_->IsCaptureFile() || ask == nullptr ? 1 : ask->Question(video_export::kQuestionRepairQzvFile, 0, 0);
-            if (answer < 0) return CloseWith(E_FAIL);
-            if (answer == 0 && AppendFrameTableToFile(path, *table, chunks)) {
+            // A capture still being written is never asked about. S_OK repairs,
+            // another success leaves the file, a failure refuses to open it.
+            HRESULT answer = S_FALSE;
+            if (!info_->IsCaptureFile()) {
+                if (video_export::IQZUserInterfaceCallback2* ask = video_export::QueryCallback2(ui)) {
+                    answer = ask->QueryHost(video_export::kQuestionRepairQzvFile, nullptr, 0);
+                    ask->Release();
+                }
+            }
+            if (FAILED(answer)) return CloseWith(E_FAIL);
+            if (answer == S_OK && AppendFrameTableToFile(path, *table, chunks)) {
                 // The descriptor saw the file before the cut: open it again.
                 CQZVFileInfo* repaired = CQZVFileInfo::Create(path, plat::kRead);
                 if (repaired == nullptr) return CloseWith(E_FAIL);

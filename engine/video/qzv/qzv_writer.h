@@ -209,7 +209,7 @@ public:
     // measured; for other sample sizes no level file is made.
     void SetWriteLevelFile(bool on) { wantLevels_ = on; }
     // The level meter that the level file's peaks are also sent to (not owned).
-    void SetLevelStatusSink(video_export::IQZUserInterfaceCallback* sink) { levelSink_ = sink; }
+    void SetLevelStatusSink(video_export::ILevelStatusSink* sink) { levelSink_ = sink; }
     // Files that could pass this size (0: no limit) with their next frame
     // (counted as half again the largest so far) and their table continue in
     // the next numbered file ("name_001.qzv", …): each a complete QZV file.
@@ -314,7 +314,7 @@ private:
     std::vector<std::string> files_;
     uint32_t pictureCompression_ = 0;  // of the frames the caller gives
     bool wantLevels_ = false;
-    video_export::IQZUserInterfaceCallback* levelSink_ = nullptr;
+    video_export::ILevelStatusSink* levelSink_ = nullptr;
     bool deferTables_ = false;
     struct DeferredFile {
         plat::File file;

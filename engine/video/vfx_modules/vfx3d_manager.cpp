@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/vfx_description.h"
 #include "engine/video/vfx_modules/vfx_host_services.h"
 #include "engine/video/vfx_modules/vfx_instance.h"

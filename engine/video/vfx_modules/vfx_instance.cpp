@@ -5,8 +5,9 @@
 #include <cstring>
 #include <filesystem>
 
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/vfx3d_manager.h"
+#include "engine/video/vfx_modules/vfx_host_services.h"
 #include "engine/video/vfx_modules/vfx_media.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_curves.h"
@@ -110,8 +111,16 @@ bool VfxInstance::CreatePlugin() {
     } else if (name[0] == '/') {
         candidates.push_back(name);  // checked to lie in a plug-in folder by the pool
     }
-    for (const std::string& file : candidates) {
-        if (SUCCEEDED(CreateModuleObject(file, CLSID_VfxComDllPlugin, IID_IQZVFXPlugin, &out, 0)) && out != nullptr) {
+    for (const std::string& candidate : candidates) {
+        // The plug-in folders' rule first; the pool loads only what it passed.
+        if (!IsVfxModuleFile(candidate)) {
+            VfxLog("effect module %s lies outside the plug-in folders\n", candidate.c_str());
+            continue;
+        }
+        const std::string file = std::filesystem::weakly_canonical(candidate).string();
+        if (SUCCEEDED(CreateModuleObject(file.c_str(), CLSID_VfxComDllPlugin, IID_IQZVFXPlugin, &out,
+                                         kModuleThroughPool | kModuleSetHost | kModuleFullPath, nullptr)) &&
+            out != nullptr) {
             plugin_ = static_cast<IQZVFXPlugin*>(out);
             return true;
         }

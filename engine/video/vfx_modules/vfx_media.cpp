@@ -12,7 +12,7 @@
 #include "engine/video/pictures/picture_objects.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/vfx_modules/legacy_effects.h"
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/vfx_host_services.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"

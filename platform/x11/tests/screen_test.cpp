@@ -1767,4 +1767,64 @@ TEST_F(X11Screen, FramesPresentedFromAWorkerReachTheScreenWithoutPainting) {
     EXPECT_EQ(plat::desktop::PresentLog(video).size(), static_cast<size_t>(reached.load()));
 }
 
+// A long loop that pumps only paint messages while other messages wait (an
+// export on the user-interface thread): the async key state still sees the
+// real keyboard's Escape go down and up, and the window manager's ping is
+// answered, so the program is not taken for hung.
+TEST_F(X11Screen, KeysAndThePingAreReadWhileOnlyPaintsArePumped) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!XTestQueryExtension(other_, &event, &error, &major, &minor)) GTEST_SKIP() << "the test server has no XTest";
+    HWND hwnd = Make(300, 200, 200, 200);
+    SetFocus(hwnd);
+    ASSERT_TRUE(RunUntil([&] { return Viewable(hwnd); }));
+    const ::Window xid = plat::x11::XWindowOf(hwnd);
+    XSetInputFocus(other_, xid, RevertToPointerRoot, CurrentTime);
+    XSync(other_, False);
+    ASSERT_TRUE(RunUntil([&] { return GetActiveWindow() == hwnd; }));
+    // A message that waits: the loop below never takes it.
+    ASSERT_TRUE(PostMessage(hwnd, WM_USER + 7, 0, 0));
+    XSelectInput(other_, DefaultRootWindow(other_), SubstructureNotifyMask);
+    const Atom protocols = XInternAtom(other_, "WM_PROTOCOLS", False);
+    const Atom ping = XInternAtom(other_, "_NET_WM_PING", False);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = xid;
+    request.xclient.message_type = protocols;
+    request.xclient.format = 32;
+    request.xclient.data.l[0] = static_cast<long>(ping);
+    request.xclient.data.l[1] = 4242;
+    request.xclient.data.l[2] = static_cast<long>(xid);
+    XSendEvent(other_, xid, False, NoEventMask, &request);
+    const KeyCode escape = XKeysymToKeycode(other_, XK_Escape);
+    XTestFakeKeyEvent(other_, escape, True, CurrentTime);
+    XSync(other_, False);
+    bool answered = false;
+    const auto paintsOnlyUntil = [&](const std::function<bool()>& done) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (std::chrono::steady_clock::now() < end) {
+            MSG m;
+            while (PeekMessage(&m, nullptr, WM_PAINT, WM_PAINT, PM_REMOVE)) DispatchMessage(&m);
+            while (XPending(other_) > 0) {
+                XEvent e;
+                XNextEvent(other_, &e);
+                if (e.type == ClientMessage && static_cast<Atom>(e.xclient.data.l[0]) == ping &&
+                    e.xclient.data.l[1] == 4242)
+                    answered = true;
+            }
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    };
+    EXPECT_TRUE(paintsOnlyUntil([] { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0; }));
+    XTestFakeKeyEvent(other_, escape, False, CurrentTime);
+    XSync(other_, False);
+    EXPECT_TRUE(paintsOnlyUntil([] { return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) == 0; }));
+    EXPECT_TRUE(paintsOnlyUntil([&] { return answered; }));
+    // The waiting message and the keys' messages are all still there, in order.
+    MSG m;
+    ASSERT_TRUE(PeekMessage(&m, hwnd, 0, 0, PM_REMOVE));
+    EXPECT_EQ(m.message, static_cast<UINT>(WM_USER + 7));
+}
+
 }  // namespace

@@ -72,12 +72,13 @@ TEST_F(ExportMixdownTest, TheExportedWaveEqualsTheOfflineMixdown) {
     ASSERT_NE(pi, nullptr);
     ASSERT_TRUE(WriteMixToWaveFile(pi, TempPath("offline.wav"), kFrames, false, 0));
     CWAVExport* wav = CWAVExport::Create();
-    ExportParams params;
+    TExportParams params;
+    ClearExportParams(&params);
     params.project = pi;
-    params.fileName = TempPath("export.wav");
+    ASSERT_TRUE(SetExportParamsFileName(&params, TempPath("export.wav").c_str()));
     params.exporter = wav;
-    params.sampleRate = 48000;
-    params.channels = 2;
+    params.audioSampleRate = 48000;
+    params.audioChannels = 2;
     ASSERT_EQ(CExport().Export(params), S_OK);
     wav->Release();
     const wave_file_parser::WaveFile offline = wave_file_parser::Parse(TempPath("offline.wav"));

@@ -185,13 +185,15 @@ TEST_F(FormatSave, AShortWriteIsAFailure) {
 class RecordingExport final : public VideoExport {
 public:
     RecordingExport() : VideoExport(1) {}
-    HRESULT SetSource(const void*, uint32_t, uint32_t) override { return S_OK; }
-    HRESULT GetSubObjects(void*) override { return E_FAIL; }
-    HRESULT GetModuleInfo(ExportModuleInfo*) override { return E_NOTIMPL; }
-    HRESULT InitWriter(const char*, const AudioWaveFormat*, uint32_t) override { return S_OK; }
+    HRESULT SetSource(const void*, uint32_t, uint32_t, uint32_t, PrivateBlockDescriptor*) override { return S_OK; }
+    HRESULT GetSubObjects(void*, uint32_t) override { return E_FAIL; }
+    HRESULT GetExportInfo(MediaFormatInfo*, PrivateBlockDescriptor*) override { return E_NOTIMPL; }
+    HRESULT InitWriter(const char*, const BITMAPINFOHEADER*, int64_t, const AudioWaveFormat*, uint32_t) override {
+        return S_OK;
+    }
     HRESULT CloseWriter() override { return S_OK; }
-    HRESULT WriteVideoFrame(const void*, uint32_t) override { return S_OK; }
-    HRESULT WriteAudioBuffer(const void* data, uint32_t frames, int64_t position, uint32_t* written,
+    HRESULT WriteVideoFrame(uint32_t, int64_t, const void*, uint32_t*, uint32_t) override { return S_OK; }
+    HRESULT WriteAudioBuffer(uint32_t, int64_t position, const void* data, uint32_t frames, uint32_t* written,
                              uint32_t) override {
         calls.push_back({frames, position});
         const auto* s = static_cast<const int16_t*>(data);

@@ -6,8 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 
+#include "core/dialogs/requester_ui.h"
+#include "core/dialogs/tests/requester_test_support.h"
+#include "engine/video/export/export_helpers.h"
 #include "engine/video/export/tests/fake_exporter.h"
+#include "engine/video/export/tests/fake_ui_callback.h"
 #include "engine/video/export/tests/wave_file_parser.h"
 #include "engine/video/export/wave_exporter.h"
 #include "model/arrangement/project_info.h"
@@ -37,12 +42,14 @@ public:
                 buffer[static_cast<size_t>(i * 2)] = LeftAt(start + done + i);
                 buffer[static_cast<size_t>(i * 2 + 1)] = static_cast<int16_t>(-LeftAt(start + done + i));
             }
+            if (onBuffer) onBuffer();
             if (!sink(buffer.data(), n)) return false;
         }
         return true;
     }
     std::vector<std::pair<int64_t, int64_t>> asked;
     int failAfter = -1;
+    std::function<void()> onBuffer;
 };
 
 class ExportDriverTest : public ple_test::ObjectFixture {
@@ -58,13 +65,15 @@ protected:
         ObjectFixture::TearDown();
         EXPECT_EQ(fake_export::g_alive.load(), 0);
     }
-    ExportParams Params(IQZVideoExport* exporter, uint32_t rate = 48000, uint32_t channels = 2) {
-        ExportParams p;
+    TExportParams Params(IQZVideoExport* exporter, uint32_t rate = 48000, uint32_t channels = 2) {
+        TExportParams p;
+        ClearExportParams(&p);
         p.project = movie_;
-        p.fileName = TempPath("out.wav");
+        EXPECT_TRUE(SetExportParamsFileName(&p, TempPath("out.wav").c_str()));
         p.exporter = exporter;
-        p.sampleRate = rate;
-        p.channels = channels;
+        p.audioSampleRate = rate;
+        p.audioChannels = channels;
+        p.exportFlags = kExportFlagsFixed;
         return p;
     }
     RampMixdown mixdown_;
@@ -103,9 +112,9 @@ TEST_F(ExportDriverTest, RangesRatesAndChannels) {
     for (const Case& c : cases) {
         FakeRef fake;
         mixdown_.asked.clear();
-        ExportParams p = Params(fake.p, c.rate, c.channels);
+        TExportParams p = Params(fake.p, c.rate, c.channels);
         if (c.range) {
-            p.flags |= kExportFlagRange;
+            p.rangeMode = kExportRangeExplicit;
             p.rangeStart = 5000;
             p.rangeLength = 1000;
         }
@@ -131,16 +140,16 @@ TEST_F(ExportDriverTest, RangesRatesAndChannels) {
 
 TEST_F(ExportDriverTest, RefusedRuns) {
     FakeRef fake;
-    ExportParams noProject = Params(fake.p);
+    TExportParams noProject = Params(fake.p);
     noProject.project = nullptr;
     EXPECT_EQ(CExport().Export(noProject), E_INVALIDARG);
-    ExportParams noName = Params(fake.p);
-    noName.fileName.clear();
+    TExportParams noName = Params(fake.p);
+    SetExportParamsFileName(&noName, nullptr);
     EXPECT_EQ(CExport().Export(noName), E_INVALIDARG);
     EXPECT_EQ(CExport().Export(Params(nullptr)), E_FAIL);
     EXPECT_EQ(CExport().Export(Params(fake.p, 48000, 6)), E_NOTIMPL);
-    ExportParams empty = Params(fake.p);
-    empty.flags |= kExportFlagRange;
+    TExportParams empty = Params(fake.p);
+    empty.rangeMode = kExportRangeExplicit;
     empty.rangeStart = 30000;
     empty.rangeLength = 100;
     EXPECT_EQ(CExport().Export(empty), E_FAIL);
@@ -155,9 +164,45 @@ TEST_F(ExportDriverTest, RefusedRuns) {
     EXPECT_EQ(fake.p->closed, 1);
 }
 
+// While the run mixes, the program counts it as a running export; after it, not.
+TEST_F(ExportDriverTest, TheRunCountsAsARunningExport) {
+    FakeRef fake;
+    int runningWhileMixed = -1;
+    mixdown_.onBuffer = [&] { runningWhileMixed = video_export::ExportRunningCount(); };
+    ASSERT_EQ(CExport().Export(Params(fake.p)), S_OK);
+    EXPECT_EQ(runningWhileMixed, 1);
+    EXPECT_FALSE(video_export::IsExportRunning());
+}
+
+// The shortcut of the device presets: a new exporter from the factory, the
+// whole project, the progress on the caller's callback.
+TEST_F(ExportDriverTest, ExportProjectWithRunsOneExportOfTheWholeProject) {
+    static FakeExporter* made = nullptr;
+    const ExporterFactory factory = []() -> IQZVideoExport* {
+        made = new FakeExporter("preset");
+        made->AddRef();  // kept past the run to look at
+        return made;
+    };
+    video_export_test::FakeUserInterface ui;
+    ASSERT_EQ(ExportProjectWith(movie_, factory, 4878, "wav", 1, 0, TempPath("preset.wav").c_str(), true,
+                                static_cast<uint32_t>(kExportFlagsFixed), &ui),
+              S_OK);
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(made->opened, TempPath("preset.wav"));
+    // The whole project at the exporter's own rate (44.1 kHz): ceil(30000 × 44100 / 48000) frames.
+    EXPECT_EQ(made->samples.size(), 27563u * made->format.channels);
+    EXPECT_EQ(ui.progressTexts.size(), 1u);
+    made->Release();
+    made = nullptr;
+    // A name that does not fit the request runs nothing.
+    EXPECT_EQ(ExportProjectWith(movie_, factory, 0, "wav", 1, 0, std::string(300, 'a').c_str(), false, 0, &ui),
+              E_INVALIDARG);
+    EXPECT_EQ(made, nullptr);
+}
+
 TEST_F(ExportDriverTest, TheExporterComesFromTheFactoryAndIsReleased) {
-    ExportParams p = Params(nullptr);
-    p.factory = [](void*) -> IQZVideoExport* { return new FakeExporter("made"); };
+    TExportParams p = Params(nullptr);
+    p.exporterFactory = []() -> IQZVideoExport* { return new FakeExporter("made"); };
     EXPECT_EQ(CExport().Export(p), S_OK);
     // The fixture checks that no exporter is left alive.
 }
@@ -189,9 +234,9 @@ TEST_F(ExportDriverTest, AFailedRunLeavesNoFile) {
 
 TEST_F(ExportDriverTest, AMeasuringRunWritesNothingAndGivesThePeaks) {
     CWAVExport* wav = CWAVExport::Create();
-    ExportParams p = Params(wav);
-    p.fileName.clear();
-    p.flags |= kExportFlagAnalysis | kExportFlagMeasuring;
+    TExportParams p = Params(wav);
+    SetExportParamsFileName(&p, nullptr);
+    p.exporterFlags |= kExportAnalysisPass;
     ASSERT_EQ(CExport().Export(p), S_OK);
     wav->Release();
     double left = 0, right = 0;
@@ -199,6 +244,36 @@ TEST_F(ExportDriverTest, AMeasuringRunWritesNothingAndGivesThePeaks) {
     EXPECT_EQ(left, 19999);
     EXPECT_EQ(right, 19999);
     EXPECT_TRUE(FilesInTempFolder().empty());
+}
+
+// The run shows its progress on the request's callback and asks before an
+// Escape cancels: No goes on to the end, Yes stops with 0x80040006 and the
+// begun file is gone.
+TEST_F(ExportDriverTest, EscapeCancelsTheRunAfterTheQuestion) {
+    FakeAppServices app;
+    HeadlessRequesterUi requester;
+    SetAppServices(&app);
+    SetRequesterUi(&requester);
+    for (const bool yes : {false, true}) {
+        CWAVExport* wav = CWAVExport::Create();
+        video_export_test::FakeUserInterface ui;
+        ui.cancelAtCheck = 2;
+        TExportParams p = Params(wav);
+        p.userInterface = &ui;
+        SetExportParamsStatusText(&p, "Saving the mix");
+        requester.Script(RequesterAction::Press(yes ? 1 : 2));
+        EXPECT_EQ(CExport().Export(p), yes ? static_cast<HRESULT>(0x80040006) : S_OK) << yes;
+        wav->Release();
+        EXPECT_EQ(std::filesystem::exists(TempPath("out.wav")), !yes) << yes;
+        EXPECT_EQ(ui.progressTexts, std::vector<std::string>{"Saving the mix"});
+        EXPECT_EQ(ui.progressOpen, 0) << yes;  // closed however the run ended
+        ASSERT_FALSE(ui.progressValues.empty());
+        EXPECT_EQ(ui.progressValues.back(), yes ? 546 : 1000) << yes;  // two of four buffers, or all
+        std::filesystem::remove(TempPath("out.wav"));
+    }
+    EXPECT_EQ(requester.Shown().size(), 2u);
+    SetRequesterUi(nullptr);
+    SetAppServices(nullptr);
 }
 
 }  // namespace

@@ -17,23 +17,27 @@ class FakeExporter final : public VideoExport {
 public:
     explicit FakeExporter(std::string name) : name_(std::move(name)) { ++g_alive; }
 
-    HRESULT SetSource(const void* source, uint32_t size, uint32_t flags) override {
-        if (source == nullptr && flags == 0) return settingsAnswer;
+    HRESULT SetSource(const void* source, uint32_t size, uint32_t option, uint32_t, PrivateBlockDescriptor*) override {
+        if (source == nullptr && option == 0) return settingsAnswer;
         if (size == sizeof(AudioWaveFormat)) std::memcpy(&format, source, sizeof format);
         return S_OK;
     }
-    HRESULT GetSubObjects(void* list) override {
+    HRESULT GetSubObjects(void* list, uint32_t) override {
         if (list != nullptr) std::memcpy(&handed, list, sizeof handed);
         return S_OK;
     }
-    HRESULT GetModuleInfo(ExportModuleInfo* info) override {
+    HRESULT GetExportInfo(MediaFormatInfo* info, PrivateBlockDescriptor*) override {
+        if (info == nullptr) return E_POINTER;
+        const uint32_t asked = RequestedFormatGroups(*info);
         std::memset(info, 0, sizeof *info);
-        info->cbSize = sizeof *info;
-        std::strncpy(info->name, name_.c_str(), sizeof info->name - 1);
-        info->audioFormat = format;
+        info->size = sizeof *info;
+        info->mask = asked & (kFormatGroupAudio | kFormatGroupDescription);
+        std::strncpy(info->description, name_.c_str(), sizeof info->description - 1);
+        SetFormatInfoAudio(info, format);
         return S_OK;
     }
-    HRESULT InitWriter(const char* fileName, const AudioWaveFormat* f, uint32_t flags) override {
+    HRESULT InitWriter(const char* fileName, const BITMAPINFOHEADER*, int64_t, const AudioWaveFormat* f,
+                       uint32_t flags) override {
         opened = fileName != nullptr ? fileName : "";
         if (f != nullptr) format = *f;
         initFlags = flags;
@@ -43,8 +47,8 @@ public:
         ++closed;
         return S_OK;
     }
-    HRESULT WriteVideoFrame(const void*, uint32_t) override { return S_OK; }
-    HRESULT WriteAudioBuffer(const void* data, uint32_t frames, int64_t position, uint32_t* written,
+    HRESULT WriteVideoFrame(uint32_t, int64_t, const void*, uint32_t*, uint32_t) override { return S_OK; }
+    HRESULT WriteAudioBuffer(uint32_t, int64_t position, const void* data, uint32_t frames, uint32_t* written,
                              uint32_t) override {
         if (failAfterFrames >= 0 && static_cast<int64_t>(samples.size() / format.channels) + frames > failAfterFrames)
             return E_FAIL;

@@ -101,10 +101,11 @@ TEST_F(PictureExportTest, InterfacesStatusAndWritingNotYetThere) {
     status->Release();
 
     // Writing is the export framework's: never a false success.
-    EXPECT_EQ(exporter->InitWriter("/tmp/never.jpg", nullptr, 0), E_NOTIMPL);
-    EXPECT_EQ(exporter->WriteVideoFrame(nullptr, 0), E_NOTIMPL);
+    EXPECT_EQ(exporter->InitWriter("/tmp/never.jpg", nullptr, 0, nullptr, 0), E_NOTIMPL);
+    EXPECT_EQ(exporter->WriteVideoFrame(kExportUnitFrames, 0, nullptr, nullptr, 0), E_NOTIMPL);
     EXPECT_EQ(exporter->CloseWriter(), E_NOTIMPL);
-    EXPECT_EQ(exporter->SetSource(nullptr, 0, 0), E_NOTIMPL);
+    EXPECT_EQ(exporter->SetSource(nullptr, 0, 0, 0, nullptr), E_NOTIMPL);
+    EXPECT_EQ(exporter->ShowResult(), E_NOTIMPL);
     EXPECT_EQ(static_cast<CPictureExport*>(exporter)->OutputFileName(), "");
     EXPECT_EQ(exporter->Release(), 0u);
 }

@@ -76,12 +76,12 @@ TEST_F(WaveExport, WritesMonoStereoAndSixChannelFiles) {
         {
             ExporterRef exporter;
             const AudioWaveFormat format = Pcm(c.channels);
-            ASSERT_EQ(exporter->SetSource(&format, sizeof format, 1), S_OK);
-            ASSERT_EQ(exporter->InitWriter(file.c_str(), &format, 0), S_OK);
+            ASSERT_EQ(exporter->SetSource(&format, sizeof format, 1, 0, nullptr), S_OK);
+            ASSERT_EQ(exporter->InitWriter(file.c_str(), nullptr, 0, &format, 0), S_OK);
             uint32_t written = 0;
-            ASSERT_EQ(exporter->WriteAudioBuffer(frames.data(), 1000, 0, &written, 0), S_OK);
+            ASSERT_EQ(exporter->WriteAudioBuffer(kExportUnitSamples, 0, frames.data(), 1000, &written, 0), S_OK);
             EXPECT_EQ(written, 1000u * c.channels * 2);
-            ASSERT_EQ(exporter->WriteAudioBuffer(frames.data() + 1000 * c.channels, 1, 1000, &written, 0), S_OK);
+            ASSERT_EQ(exporter->WriteAudioBuffer(kExportUnitSamples, 1000, frames.data() + 1000 * c.channels, 1, &written, 0), S_OK);
             ASSERT_EQ(exporter->CloseWriter(), S_OK);
         }
         const auto w = Parse(file);
@@ -115,9 +115,9 @@ TEST_F(WaveExport, OneFilePerChannelWritesMonoFilesAndRemovesTheirStaleCompanion
         const WaveExportStatus status{2, 44100, 1};
         ASSERT_EQ(exporter->SetStatus(&status, sizeof status), S_OK);
         const AudioWaveFormat format = Pcm(2, 44100);
-        ASSERT_EQ(exporter->InitWriter(Path("song.wav").c_str(), &format, 0), S_OK);
+        ASSERT_EQ(exporter->InitWriter(Path("song.wav").c_str(), nullptr, 0, &format, 0), S_OK);
         uint32_t written = 0;
-        ASSERT_EQ(exporter->WriteAudioBuffer(frames.data(), 300, 0, &written, 0), S_OK);
+        ASSERT_EQ(exporter->WriteAudioBuffer(kExportUnitSamples, 0, frames.data(), 300, &written, 0), S_OK);
         EXPECT_EQ(written, 1200u);
         ASSERT_EQ(exporter->CloseWriter(), S_OK);
     }
@@ -143,14 +143,14 @@ TEST_F(WaveExport, OneFilePerChannelWritesMonoFilesAndRemovesTheirStaleCompanion
 TEST_F(WaveExport, RefusesFormatsItCannotWriteAndASecondOpen) {
     ExporterRef exporter;
     const std::string file = Path("x.wav");
-    EXPECT_EQ(exporter->InitWriter(file.c_str(), nullptr, 0), E_FAIL);
+    EXPECT_EQ(exporter->InitWriter(file.c_str(), nullptr, 0, nullptr, 0), E_FAIL);
     for (const AudioWaveFormat& bad : {Pcm(2, 44100, 24), Pcm(2, 44100, 8), Pcm(3), Pcm(4), Pcm(0)})
-        EXPECT_EQ(exporter->InitWriter(file.c_str(), &bad, 0), E_INVALIDARG) << bad.channels << "/" << bad.bitsPerSample;
+        EXPECT_EQ(exporter->InitWriter(file.c_str(), nullptr, 0, &bad, 0), E_INVALIDARG) << bad.channels << "/" << bad.bitsPerSample;
     EXPECT_FALSE(fs::exists(file));
     const AudioWaveFormat format = Pcm(2);
-    ASSERT_EQ(exporter->InitWriter(file.c_str(), &format, 0), S_OK);
-    EXPECT_EQ(exporter->InitWriter(Path("y.wav").c_str(), &format, 0), E_FAIL);
-    EXPECT_EQ(exporter->WriteAudioBuffer(nullptr, 1, 0, nullptr, 0), E_POINTER);
+    ASSERT_EQ(exporter->InitWriter(file.c_str(), nullptr, 0, &format, 0), S_OK);
+    EXPECT_EQ(exporter->InitWriter(Path("y.wav").c_str(), nullptr, 0, &format, 0), E_FAIL);
+    EXPECT_EQ(exporter->WriteAudioBuffer(kExportUnitSamples, 0, nullptr, 1, nullptr, 0), E_POINTER);
     const WaveExportStatus other{6, 44100, 1};
     EXPECT_EQ(exporter->SetStatus(&other, sizeof other), E_FAIL);  // not while the file is open
     EXPECT_EQ(exporter->Channels(), 2u);
@@ -161,15 +161,15 @@ TEST_F(WaveExport, RefusesFormatsItCannotWriteAndASecondOpen) {
 TEST_F(WaveExport, AnalysisPassMeasuresTheFirstTwoChannelsAndWritesNothing) {
     ExporterRef exporter;
     const AudioWaveFormat format = Pcm(6);
-    ASSERT_EQ(exporter->SetSource(&format, sizeof format, 1), S_OK);
-    ASSERT_EQ(exporter->InitWriter(Path("a.wav").c_str(), &format, kExportAnalysisPass), S_OK);
+    ASSERT_EQ(exporter->SetSource(&format, sizeof format, 1, 0, nullptr), S_OK);
+    ASSERT_EQ(exporter->InitWriter(Path("a.wav").c_str(), nullptr, 0, &format, kExportAnalysisPass), S_OK);
     std::vector<int16_t> frames(6 * 4, 0);
     frames[0] = 1200;
     frames[6 + 1] = -32768;  // the right channel's loudest sample
     frames[12 + 2] = 32000;  // the centre channel is not measured
     frames[18] = -1300;
     uint32_t written = 0;
-    ASSERT_EQ(exporter->WriteAudioBuffer(frames.data(), 4, 0, &written, kExportAnalysisPass), S_OK);
+    ASSERT_EQ(exporter->WriteAudioBuffer(kExportUnitSamples, 0, frames.data(), 4, &written, kExportAnalysisPass), S_OK);
     EXPECT_EQ(written, 48u);
     ASSERT_EQ(exporter->CloseWriter(), S_OK);
     EXPECT_FALSE(fs::exists(Path("a.wav")));
@@ -184,12 +184,12 @@ TEST_F(WaveExport, RefusesToPassItsSizeLimitAndStillFinalisesTheFile) {
     ExporterRef exporter;
     const std::string file = Path("split.wav");
     const AudioWaveFormat format = Pcm(2);
-    ASSERT_EQ(exporter->InitWriter(file.c_str(), &format, 0), S_OK);
+    ASSERT_EQ(exporter->InitWriter(file.c_str(), nullptr, 0, &format, 0), S_OK);
     exporter->SetFileSizeLimit(44 + 4000);
     const std::vector<int16_t> frames = Frames(1000, 2);
     uint32_t written = 0;
-    EXPECT_EQ(exporter->WriteAudioBuffer(frames.data(), 1000, 0, &written, 0), S_OK);
-    EXPECT_EQ(exporter->WriteAudioBuffer(frames.data(), 1, 1000, &written, 0), E_FAIL);
+    EXPECT_EQ(exporter->WriteAudioBuffer(kExportUnitSamples, 0, frames.data(), 1000, &written, 0), S_OK);
+    EXPECT_EQ(exporter->WriteAudioBuffer(kExportUnitSamples, 1000, frames.data(), 1, &written, 0), E_FAIL);
     EXPECT_EQ(written, 0u);
     EXPECT_EQ(exporter->CloseWriter(), S_OK);
     const auto w = Parse(file);
@@ -206,6 +206,9 @@ TEST_F(WaveExport, StatusBlockInterfacesAndModuleDescription) {
     WaveExportStatus status{};
     size = 11;
     EXPECT_EQ(exporter->GetStatus(&status, &size), E_INVALIDARG);
+    // The descriptor {size, 1}: its reserved word must be 0.
+    size = 12 + (int64_t{1} << 32);
+    EXPECT_EQ(exporter->GetStatus(&status, &size), E_INVALIDARG);
     size = 12;
     ASSERT_EQ(exporter->GetStatus(&status, &size), S_OK);
     EXPECT_EQ(status.channels, 2u);
@@ -214,8 +217,8 @@ TEST_F(WaveExport, StatusBlockInterfacesAndModuleDescription) {
     EXPECT_EQ(exporter->SetStatus(&status, 11), E_FAIL);
     EXPECT_EQ(exporter->SetStatus(nullptr, 12), E_FAIL);
     EXPECT_EQ(exporter->SetNotify(nullptr), E_NOTIMPL);
-    EXPECT_EQ(exporter->GetSettings(nullptr), E_NOTIMPL);
-    EXPECT_EQ(exporter->GetSubObjects(nullptr), E_FAIL);
+    EXPECT_EQ(exporter->ShowSettingsDialog(nullptr, nullptr, 0, 0), E_FAIL);
+    EXPECT_EQ(exporter->GetSubObjects(nullptr, 0), E_FAIL);
 
     void* out = nullptr;
     EXPECT_EQ(exporter->QueryInterface(IID_IQZStatus, nullptr), E_POINTER);
@@ -228,21 +231,73 @@ TEST_F(WaveExport, StatusBlockInterfacesAndModuleDescription) {
 
     const WaveExportStatus six{6, 48000, 0};
     ASSERT_EQ(exporter->SetStatus(&six, sizeof six), S_OK);
-    ExportModuleInfo info;
+    MediaFormatInfo info;
     std::memset(&info, 0xCC, sizeof info);
-    EXPECT_EQ(exporter->GetModuleInfo(nullptr), E_POINTER);
-    ASSERT_EQ(exporter->GetModuleInfo(&info), S_OK);
-    EXPECT_EQ(info.cbSize, 608u);
+    info.mask = kFormatGroupsAll;
+    EXPECT_EQ(exporter->GetExportInfo(nullptr, nullptr), E_POINTER);
+    ASSERT_EQ(exporter->GetExportInfo(&info, nullptr), S_OK);
+    EXPECT_EQ(info.size, 608u);
     EXPECT_EQ(info.mask, 459u);
-    EXPECT_EQ(info.exportType, 0x800000u);
-    EXPECT_EQ(info.capabilities, 2u);
+    EXPECT_EQ(info.formatCode, 0x800000u);
+    EXPECT_EQ(info.properties, 2u);
     EXPECT_EQ(info.frameRate, 25.0);
-    EXPECT_STREQ(info.name, "WAV Export");
+    EXPECT_STREQ(info.description, "WAV Export");
     EXPECT_STREQ(info.extension, "wav");
-    EXPECT_EQ(info.audioFormat.channels, 6);
-    EXPECT_EQ(info.audioFormat.averageBytesPerSecond, 48000u * 12);
-    EXPECT_EQ(info.audioFormat.blockAlign, 12);
-    EXPECT_EQ(info.reserved2[0], 0);  // cleared first
+    EXPECT_EQ(info.audioChannels, 6);
+    EXPECT_EQ(info.audioAverageBytesPerSecond, 48000u * 12);
+    EXPECT_EQ(info.audioBlockAlign, 12);
+    EXPECT_EQ(info.description[100], 0);  // cleared first
+}
+
+// The groups asked for: a mask of 0 means the first seven groups only,
+// exactly 0x01 only the format code; the mask answers what was filled.
+TEST(WaveExporterContract, TheMaskAsksForGroupsAndAnswersTheFilledOnes) {
+    CWAVExport* exporter = CWAVExport::Create();
+    struct Case {
+        uint32_t asked;
+        uint32_t filled;
+    };
+    const Case cases[] = {{0, 0x4B}, {0x01, 0x01}, {0x7F, 0x4B}, {0x180, 0x180}, {0x04, 0}};
+    for (const Case& c : cases) {
+        MediaFormatInfo info = MakeFormatRequest(c.asked);
+        ASSERT_EQ(exporter->GetExportInfo(&info, nullptr), S_OK) << c.asked;
+        EXPECT_EQ(info.mask, c.filled) << c.asked;
+        EXPECT_EQ(info.formatCode, (c.filled & kFormatGroupCode) != 0 ? kExportFormatWav : 0u) << c.asked;
+        EXPECT_EQ(info.description[0] != 0, (c.filled & kFormatGroupDescription) != 0) << c.asked;
+        EXPECT_EQ(info.audioChannels != 0, (c.filled & kFormatGroupAudio) != 0) << c.asked;
+    }
+    // No private block: a descriptor {null, 0} or of a wrong size learns 0.
+    PrivateBlockDescriptor none{nullptr, 0};
+    EXPECT_EQ(exporter->GetExportInfo(nullptr, &none), S_OK);
+    EXPECT_EQ(none.size, 0u);
+    int32_t block = 7;
+    PrivateBlockDescriptor wrong{&block, 4};
+    EXPECT_EQ(exporter->GetExportInfo(nullptr, &wrong), S_OK);
+    EXPECT_EQ(wrong.data, nullptr);
+    EXPECT_EQ(wrong.size, 0u);
+    EXPECT_EQ(block, 7);
+    exporter->Release();
+}
+
+// Settings by group: an unsupported group or operation is E_FAIL, a null
+// record E_POINTER, an unacceptable value S_FALSE and nothing changed.
+TEST(WaveExporterContract, DoWithSettingsChecksGetsAndSets) {
+    CWAVExport* exporter = CWAVExport::Create();
+    ExportFormatSettings s = MakeFormatSettings();
+    EXPECT_EQ(exporter->DoWithSettings(nullptr, kSettingsGroupSampleRate | kSettingsGet), E_POINTER);
+    EXPECT_EQ(exporter->DoWithSettings(&s, kSettingsGroupAspect | kSettingsCheck), E_FAIL);
+    EXPECT_EQ(exporter->DoWithSettings(&s, kSettingsGroupSampleRate | 3), E_FAIL);
+    ASSERT_EQ(exporter->DoWithSettings(&s, kSettingsGroupSampleRate | kSettingsGet), S_OK);
+    EXPECT_EQ(s.sampleRate, 44100u);
+    EXPECT_EQ(s.groups, kSettingsGroupSampleRate);
+    s.sampleRate = 1000;
+    EXPECT_EQ(exporter->DoWithSettings(&s, kSettingsGroupSampleRate | kSettingsCheck), S_FALSE);
+    EXPECT_EQ(exporter->DoWithSettings(&s, kSettingsGroupSampleRate | kSettingsSet), S_FALSE);
+    EXPECT_EQ(exporter->SampleRate(), 44100u);
+    s.channels = 6;
+    ASSERT_EQ(exporter->DoWithSettings(&s, kSettingsGroupChannels | kSettingsSet), S_OK);
+    EXPECT_EQ(exporter->Channels(), 6u);
+    exporter->Release();
 }
 
 class WaveExportSource : public projekt_test::ProjektFixture {
@@ -262,7 +317,7 @@ TEST_F(WaveExportSource, ProjectsDefaultsAndTheSurroundQuestion) {
     RequesterFixture requesters;
 
     // Without surround: stereo at the project's rate, no question.
-    EXPECT_EQ(exporter->SetSource(movie, sizeof(ProjektInfo), 1), S_OK);
+    EXPECT_EQ(exporter->SetSource(movie, sizeof(ProjektInfo), 1, 0, nullptr), S_OK);
     EXPECT_EQ(exporter->Channels(), 2u);
     EXPECT_EQ(exporter->SampleRate(), 32000u);
     EXPECT_TRUE(requesters.ui().Shown().empty());
@@ -281,7 +336,7 @@ TEST_F(WaveExportSource, ProjectsDefaultsAndTheSurroundQuestion) {
     for (const Answer& a : {Answer{RequesterAction::Press(1), S_OK, 6}, Answer{RequesterAction::Press(3), S_OK, 2},
                             Answer{RequesterAction::Escape(), kExportCancelled, 2}}) {
         requesters.ui().Script(a.action);
-        EXPECT_EQ(exporter->SetSource(movie, sizeof(ProjektInfo), 1), a.result);
+        EXPECT_EQ(exporter->SetSource(movie, sizeof(ProjektInfo), 1, 0, nullptr), a.result);
         EXPECT_EQ(exporter->Channels(), a.channels);
         EXPECT_EQ(exporter->SampleRate(), 22050u);
     }
@@ -289,10 +344,10 @@ TEST_F(WaveExportSource, ProjectsDefaultsAndTheSurroundQuestion) {
     EXPECT_EQ(requesters.ui().Shown().back().buttons, (std::vector<std::string>{"5.1 Surround", "Cancel", "Stereo"}));
 
     // Flag 0: the defaults, surround channels for a surround arrangement.
-    EXPECT_EQ(exporter->SetSource(movie, sizeof(ProjektInfo), 0), S_OK);
+    EXPECT_EQ(exporter->SetSource(movie, sizeof(ProjektInfo), 0, 0, nullptr), S_OK);
     EXPECT_EQ(exporter->Channels(), 6u);
     EXPECT_EQ(exporter->SampleRate(), 96000u);
-    EXPECT_EQ(exporter->SetSource(nullptr, 0, 0), S_OK);
+    EXPECT_EQ(exporter->SetSource(nullptr, 0, 0, 0, nullptr), S_OK);
     EXPECT_EQ(exporter->Channels(), 2u);
 
     // What is not an arrangement is not taken.
@@ -300,9 +355,9 @@ TEST_F(WaveExportSource, ProjectsDefaultsAndTheSurroundQuestion) {
     ProjektParams w = WaveParams("wave", folder.c_str(), SI_FLAG_RAM, 1, 100);
     ProjektInfo* wave = CreateProjekt(&w, CPO_NO_OVERVIEWS);
     ASSERT_NE(wave, nullptr);
-    EXPECT_EQ(exporter->SetSource(wave, sizeof(ProjektInfo), 1), E_PENDING);
-    EXPECT_EQ(exporter->SetSource(nullptr, 18, 1), E_PENDING);
-    EXPECT_EQ(exporter->SetSource(movie, 7, 1), E_PENDING);
+    EXPECT_EQ(exporter->SetSource(wave, sizeof(ProjektInfo), 1, 0, nullptr), E_PENDING);
+    EXPECT_EQ(exporter->SetSource(nullptr, 18, 1, 0, nullptr), E_PENDING);
+    EXPECT_EQ(exporter->SetSource(movie, 7, 1, 0, nullptr), E_PENDING);
 }
 
 }  // namespace wave_exporter_test

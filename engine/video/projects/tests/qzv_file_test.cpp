@@ -25,6 +25,7 @@
 #include "engine/video/export/tests/fake_ui_callback.h"
 #include "engine/video/projects/media_file_project.h"
 #include "engine/video/qzv/qzv_stream.h"
+#include "engine/video/qzv/qzv_video_export.h"
 #include "engine/video/qzv/qzv_writer.h"
 #include "engine/video/readers/audio_reader.h"
 #include "engine/video/import_table/file_import_controller.h"
@@ -534,7 +535,7 @@ TEST(QzvFile, ACutFileIsRepairedOnlyWithConsent) {
     EXPECT_EQ(ReadAll(path), Interrupted(whole));
     UserInterfaceScope scope;
     video_export_test::FakeUserInterface& ui = scope.ui;
-    ui.answers = {1, -1, 0};  // no, refuse, yes
+    ui.answers = {S_FALSE, E_FAIL, S_OK};  // no, refuse, yes
     { Reader declined(path); EXPECT_EQ(declined.opened, S_OK); EXPECT_NE(declined.Frame(80), nullptr); }
     EXPECT_EQ(ReadAll(path), Interrupted(whole));
     { Reader refused(path); EXPECT_EQ(refused.opened, E_FAIL); }
@@ -1620,6 +1621,80 @@ TEST_F(QzvMediaProject, WrittenFileOpensThroughTheImportTable) {
         frame->Release();
     }
     CloseProjekt(media);
+}
+
+// The writer through the exporters' contract: the same file as the writer
+// gives directly, its settings by group, its format record and its files.
+TEST(QzvVideoExport, TheContractWritesTheSameFileAsTheWriter) {
+    const QzvExportSettings s = Settings(32, 32, 80);
+    const std::string direct = ReadAll(WriteFile("direct.qzv", s, 3));
+    CQzvVideoExport* exporter = CQzvVideoExport::Create();
+    // The private block is the writer's settings record: its size is learnt first.
+    PrivateBlockDescriptor learn{nullptr, 0};
+    ASSERT_EQ(exporter->SetSource(nullptr, 0, 0, 0, &learn), S_OK);
+    EXPECT_EQ(learn.size, sizeof(QzvExportSettings));
+    QzvExportSettings block = s;
+    PrivateBlockDescriptor given{&block, sizeof block};
+    ASSERT_EQ(exporter->SetSource(nullptr, 0, 0, 0, &given), S_OK);
+    // Without a block the settings dialog is asked; headless it is cancelled.
+    const AudioWaveFormat wave{1, 2, 44100, 176400, 4, 16, 0};
+    EXPECT_EQ(exporter->SetSource(&wave, sizeof wave, 1, 0, nullptr), S_FALSE);
+
+    MediaFormatInfo info = MakeFormatRequest(kFormatGroupsAll);
+    ASSERT_EQ(exporter->GetExportInfo(&info, nullptr), S_OK);
+    EXPECT_EQ(info.formatCode, kExportFormatQzv);
+    EXPECT_EQ(info.frame[2], 32);
+    EXPECT_EQ(info.frame[3], 32);
+    EXPECT_STREQ(info.extension, "qzv");
+    EXPECT_EQ(info.audioSamplesPerSecond, 44100u);
+    info = MakeFormatRequest(kFormatGroupCode);
+    ASSERT_EQ(exporter->GetExportInfo(&info, nullptr), S_OK);
+    EXPECT_EQ(info.mask, kFormatGroupCode);
+    EXPECT_EQ(info.frame[2], 0);
+
+    const std::string path = TempName("contract.qzv");
+    const Picture first = MakePicture(32, 32, 0);
+    BITMAPINFOHEADER format{};
+    std::memcpy(&format, &first.header, sizeof format);
+    ASSERT_EQ(exporter->InitWriter(path.c_str(), &format, 3, &wave, 0), S_OK);
+    for (int n = 0; n < 3; ++n) {
+        const Picture p = MakePicture(32, 32, n);
+        std::vector<uint8_t> packed(sizeof p.header + p.pixels.size());
+        std::memcpy(packed.data(), &p.header, sizeof p.header);
+        std::memcpy(packed.data() + sizeof p.header, p.pixels.data(), p.pixels.size());
+        uint32_t written = 7;
+        ASSERT_EQ(exporter->WriteVideoFrame(kExportUnitFrames, n, packed.data(), &written, 0), S_OK);
+        const auto samples = Samples(1764, static_cast<uint32_t>(n) * 1764);
+        ASSERT_EQ(exporter->WriteAudioBuffer(kExportUnitSamples, n * 1764, samples.data(), 1764, &written, 0), S_OK);
+        EXPECT_EQ(written, 1764u * 4);
+    }
+    EXPECT_EQ(exporter->WriteVideoFrame(kExportUnitSamples, 3, first.pixels.data(), nullptr, 0), E_INVALIDARG);
+    ASSERT_EQ(exporter->CloseWriter(), S_OK);
+    EXPECT_EQ(ReadAll(path), direct);
+
+    // The files as the splitter face lists them.
+    uint32_t count = 0;
+    ASSERT_EQ(exporter->GetFileCount(&count), S_OK);
+    ASSERT_EQ(count, 1u);
+    uint32_t length = 0;
+    ASSERT_EQ(exporter->GetFileInfo(0, nullptr, nullptr, &length), S_OK);
+    EXPECT_EQ(length, path.size() + 1);
+    EXPECT_EQ(exporter->GetFileInfo(1, nullptr, nullptr, &length), E_INVALIDARG);
+
+    // Settings by group: a bad frame rate is not taken.
+    ExportFormatSettings settings = MakeFormatSettings();
+    settings.frameRate = 500.0;
+    EXPECT_EQ(exporter->DoWithSettings(&settings, kSettingsGroupFrameRate | kSettingsSet), S_FALSE);
+    ASSERT_EQ(exporter->DoWithSettings(&settings, kSettingsGroupFrameRate | kSettingsGet), S_OK);
+    EXPECT_EQ(settings.frameRate, 25.0);
+    ASSERT_EQ(exporter->DoWithSettings(&settings, kSettingsGroupCapabilities | kSettingsCheck), S_OK);
+    EXPECT_EQ(settings.capabilities[0] & kCapabilityAcceptsAspect, kCapabilityAcceptsAspect);
+    EXPECT_EQ(exporter->DoWithSettings(&settings, kSettingsGroupSampleRate | kSettingsGet), E_FAIL);
+    EXPECT_EQ(exporter->DoWithSettings(nullptr, kSettingsGroupSize | kSettingsGet), E_POINTER);
+    void* face = nullptr;
+    ASSERT_EQ(exporter->QueryInterface(IID_IQZExportFileSplitter, &face), S_OK);
+    static_cast<IUnknown*>(face)->Release();
+    EXPECT_EQ(exporter->Release(), 0u);
 }
 
 }  // namespace qzv_file_test

@@ -12,7 +12,7 @@
 #include "engine/video/vfx_chains/video_plugin_chain.h"
 #include "engine/video/vfx_chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx_chains/vfx_chains_services.h"
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/tests/vfx_test_support.h"
 
 namespace plugin_chain_effect_rows_test {
@@ -36,7 +36,7 @@ protected:
         InstallVfxChainsServices({});
         SetVideoPluginManagerEntryRegistry(nullptr);
         ClearPluginParams();
-        EmptyModulePool();
+        RestartModulePool();
     }
 
     VideoPluginManager manager_;

@@ -17,7 +17,7 @@
 #include "engine/video/vfx_chains/video_plugin_chain.h"
 #include "engine/video/vfx_chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx_chains/vfx_chains_services.h"
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/tests/vfx_test_support.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/effects/effect_transfer.h"
@@ -64,7 +64,7 @@ protected:
         InstallVfxChainsServices({});
         SetVideoPluginManagerEntryRegistry(nullptr);
         ClearPluginParams();
-        EmptyModulePool();
+        RestartModulePool();
     }
 
     bool AddFilter(PlayListEntry* ple, const std::string& kind) {

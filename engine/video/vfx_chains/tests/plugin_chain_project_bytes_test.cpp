@@ -18,7 +18,7 @@
 #include "engine/video/vfx_chains/video_plugin_chain.h"
 #include "engine/video/vfx_chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx_chains/vfx_chains_services.h"
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/tests/vfx_test_support.h"
 #include "engine/video/vfx_modules/vfx_instance.h"
 #include "model/arrangement/object_file_chunks.h"
@@ -88,7 +88,7 @@ protected:
         InstallVfxChainsServices({});
         SetVideoPluginManagerEntryRegistry(nullptr);
         ClearPluginParams();
-        EmptyModulePool();
+        RestartModulePool();
     }
 
     bool AddFilter(PlayListEntry* ple, const std::string& kind) {

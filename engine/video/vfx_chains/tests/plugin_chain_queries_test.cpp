@@ -15,7 +15,7 @@
 #include "engine/video/vfx_chains/video_plugin_chain.h"
 #include "engine/video/vfx_chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx_chains/vfx_chains_services.h"
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/tests/vfx_test_support.h"
 #include "engine/video/vfx_modules/vfx_instance.h"
 #include "model/arrangement/object_effects.h"
@@ -41,7 +41,7 @@ protected:
         InstallVfxChainsServices({});
         SetVideoPluginManagerEntryRegistry(nullptr);
         ClearPluginParams();
-        EmptyModulePool();
+        RestartModulePool();
     }
     VideoPluginChainEntry* Add(const std::string& name, const std::string& path, int32_t type) {
         void* data = nullptr;

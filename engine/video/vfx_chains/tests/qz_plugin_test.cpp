@@ -6,7 +6,7 @@
 
 #include "engine/video/vfx_chains/video_plugin_manager.h"
 #include "engine/video/vfx_chains/vfx_chains_services.h"
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/vfx_instance.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/records/effect_parameter_table.h"
@@ -26,7 +26,7 @@ protected:
     void TearDown() override {
         InstallVfxChainsServices({});
         ClearPluginParams();
-        EmptyModulePool();
+        RestartModulePool();
     }
     VfxTestFolders dir_;
 };

@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/vfx_host_services.h"
 #include "engine/video/vfx_modules/vfx_instance.h"
 #include "core/memory/node_list.h"
@@ -93,7 +93,7 @@ protected:
         SetRoot3dManagerServices(nullptr);
         SetVfxHostServices(nullptr);
         SetVfxLogReceiver(nullptr);
-        EmptyModulePool();
+        RestartModulePool();
     }
     void InstallManager() {
         VfxTestFolders::Install(TEST_3D_MANAGER_MODULE, dir_.RegModule() + "/QZ3dVfx_Manager.so");

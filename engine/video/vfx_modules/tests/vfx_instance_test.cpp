@@ -10,7 +10,7 @@
 #include "core/memory/node_list.h"
 #include "core/memory/tracked_alloc.h"
 #include "engine/video/vfx_modules/legacy_effects.h"
-#include "engine/video/vfx_modules/module_pool.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/vfx_host_services.h"
 #include "engine/video/vfx_modules/vfx_media.h"
 #include "engine/video/vfx_modules/vfx_object_hooks.h"
@@ -99,7 +99,7 @@ protected:
         ClearPluginParams();
         EXPECT_EQ(counter_("objects"), 0);
         probe_.Unload();
-        EmptyModulePool();
+        RestartModulePool();
         FreeLegacyHostTables();
         EXPECT_EQ(MemTypeBytes[kVfxMemType].load(), bytesBefore_);
     }

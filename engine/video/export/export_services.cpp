@@ -1,0 +1,34 @@
+#include "engine/video/export/export_services.h"
+
+#include <atomic>
+
+#include "core/log/logger.h"
+
+namespace video_export {
+namespace {
+
+IExportServices g_defaultExportServices;
+std::atomic<IExportServices*> g_exportServices{nullptr};
+
+}  // namespace
+
+void IExportServices::SetDVLiveOutput(ProjektInfo*, int, int) {}
+
+void IExportServices::FlushFrameCaches() {
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) TraceLine("SetExportRunning: no frame cache is installed to flush\n");
+}
+
+HRESULT IExportServices::SetProjectVideoFormat(ProjektInfo*, int32_t, int32_t, double, double) {
+    TraceLine("CheckAspectRatio: adapting the project's video format is not available\n");
+    return E_NOTIMPL;
+}
+
+IExportServices& ExportServices() {
+    IExportServices* s = g_exportServices.load();
+    return s != nullptr ? *s : g_defaultExportServices;
+}
+
+void SetExportServices(IExportServices* services) { g_exportServices.store(services); }
+
+}  // namespace video_export
