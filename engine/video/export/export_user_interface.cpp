@@ -66,15 +66,11 @@ int64_t ScaledStep(int64_t value, double scale, double* remainder) {
     return static_cast<int64_t>(whole);
 }
 
-// Sends on the window's own thread, posts to any other: never waits for
-// another thread.
+// Sends on the window's own thread, queues a sent message for any other:
+// never waits for another thread.
 bool SendNotify(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (window == nullptr) return false;
-    if (GetWindowThreadProcessId(window, nullptr) == plat::ui::CurrentThreadId()) {
-        SendMessage(window, message, wParam, lParam);
-        return true;
-    }
-    return PostMessage(window, message, wParam, lParam) != FALSE;
+    return SendNotifyMessage(window, message, wParam, lParam) != FALSE;
 }
 
 }  // namespace
