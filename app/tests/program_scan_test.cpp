@@ -74,11 +74,15 @@ bool FrameScannerKnowsSource() {
 
 // Chooses the test backend's second source through the frame's command and
 // scans: the picture arrives at the frame, whose scan settings are confirmed
-// under the given name. Gives how often the settings were asked for.
-int ChooseTheSecondSourceAndScan(HWND frame, const std::string& name) {
+// under the given name. Gives how often the settings were asked for, and
+// the name the settings showed first.
+int ChooseTheSecondSourceAndScan(HWND frame, const std::string& name, std::string* shownName = nullptr) {
     int asked = 0;
     CTwainSettingsDlg::OnShown() = [&](CTwainSettingsDlg& d) {
         ++asked;
+        char shown[64] = {};
+        ::GetWindowText(::GetDlgItem(d.m_hWnd, kScanNameEditId), shown, sizeof shown);
+        if (shownName != nullptr) *shownName = shown;
         d.SetDlgItemText(kScanNameEditId, name.c_str());
         ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     };
@@ -151,8 +155,9 @@ TEST(ProgramScan, AScanOfTheTestScannerIsSavedInTheScanFolderAndInsertedOnTheFir
     fs::remove_all(scans, ec);
 }
 
-// A fresh settings file names no scan folder: the scan goes to the record
-// folder of the user data, the folder the capture uses too.
+// A fresh settings file names no scan folder and no scan name: the settings
+// offer the name "Photo", and the scan goes to the record folder of the user
+// data, the folder the capture uses too.
 TEST(ProgramScan, WithAFreshSettingsFileAScanIsSavedInTheRecordFolder) {
     const std::string config = (fs::temp_directory_path() / ("program-sane-" + std::to_string(::getpid()))).string();
     if (!UseTheTestBackend(config)) GTEST_SKIP() << "libsane is not installed";
@@ -169,7 +174,9 @@ TEST(ProgramScan, WithAFreshSettingsFileAScanIsSavedInTheRecordFolder) {
         const int before = CountTrackObjects(movie);
         message_box_test::RecordingMessageBoxUi boxes;
         SetMessageBoxUi(&boxes);
-        EXPECT_EQ(ChooseTheSecondSourceAndScan(GetMainFrameHwnd(), name), 1);
+        std::string shownName;
+        EXPECT_EQ(ChooseTheSecondSourceAndScan(GetMainFrameHwnd(), name, &shownName), 1);
+        EXPECT_EQ(shownName, "Photo") << "the default name of scanned pictures";
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
         saved = record / (name + ".bmp");
         EXPECT_TRUE(fs::exists(saved));
