@@ -50,7 +50,7 @@ struct TrackPlacementRecord {
 };
 
 enum TrackControlIndex : int {
-    kTrackSolo = 0,
+    kTrackSoloControl = 0,
     kTrackOnOff = 1,
     kTrackLock = 2,
     kTrackHead4 = 3,

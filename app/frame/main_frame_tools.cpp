@@ -12,6 +12,7 @@
 #include "app/shell/application_profile.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
+#include "core/text/string_table.h"
 #include "core/memory/node_list.h"
 #include "core/usage/feature_use.h"
 #include "engine/audio/play/play_unit.h"
@@ -191,6 +192,7 @@ namespace {
 // The frame's scanner, made by the first scan command and kept until the program ends.
 std::unique_ptr<CTwain> g_frameScanner;
 constexpr UINT kStringScannerNotConnected = 5109;
+constexpr long kStringScanDefaultName = 3519;  // "Photo"
 constexpr int kScanFolderKind = 8;
 constexpr int32_t kScanAlternateInsertFlag = 0x10000000;
 // The pictures of this scan are saved without asking again.
@@ -228,7 +230,7 @@ bool HandleFrameScannedPicture(HWND frame, WPARAM picture) {
     IAppServices& ini = AppServices();
     ScanSaveSettings settings;
     settings.folder = ProjectLookupServices().GetFolderByType(kScanFolderKind, pi);
-    settings.name = ini.GetIniText("Twain Settings", "FileName", "Scan");
+    settings.name = ini.GetIniText("Twain Settings", "FileName", LoadMessageText(kStringScanDefaultName));
     settings.format = ini.GetIniInt("Twain Settings", "FileFormat", kScanFormatBmp);
     settings.autoName = g_scanAutoName;
     if (!g_scanAutoName) {

@@ -183,7 +183,10 @@ void LoadFolderSettings(CConfigurationManager& manager, IAppServices& settings, 
     folders.soundPoolHdDirectory = ReadFolder(settings, "Paths", "SoundPoolHDDirectory", "");
     folders.altHdDirectory = ReadFolder(settings, "Paths", "AltHDDirectory", folders.hdDirectory);
     folders.lastDownloadDirectory = ReadFolder(settings, "OCL", "LastDownloadDirectory", folders.downloadDirectory);
-    folders.scanDirectory = ReadFolder(settings, "Twain Settings", "ScanDirectory", current.scan);
+    // Scanned pictures go where a project's own folder keeps them, "My Record": on a fresh
+    // profile the capture folder, so that the first scan has somewhere to be saved.
+    folders.scanDirectory = ReadFolder(settings, "Twain Settings", "ScanDirectory",
+                                       current.scan.empty() ? folders.captureDirectory : current.scan);
     folders.imageProcessingPluginsDirectory = ReadFolder(settings, "Paths", "ImageProcessingPluginsDirectory",
                                                          config_paths::Join(program, "ImageProcessingPlugins/"));
 }

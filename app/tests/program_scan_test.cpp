@@ -72,15 +72,54 @@ bool FrameScannerKnowsSource() {
     return plain.ScannerKnowsSource();
 }
 
-TEST(ProgramScan, AScanOfTheTestScannerIsSavedInTheScanFolderAndInsertedOnTheFirstTrack) {
+// Chooses the test backend's second source through the frame's command and
+// scans: the picture arrives at the frame, whose scan settings are confirmed
+// under the given name. Gives how often the settings were asked for, and
+// the name the settings showed first.
+int ChooseTheSecondSourceAndScan(HWND frame, const std::string& name, std::string* shownName = nullptr) {
+    int asked = 0;
+    CTwainSettingsDlg::OnShown() = [&](CTwainSettingsDlg& d) {
+        ++asked;
+        char shown[64] = {};
+        ::GetWindowText(::GetDlgItem(d.m_hWnd, kScanNameEditId), shown, sizeof shown);
+        if (shownName != nullptr) *shownName = shown;
+        d.SetDlgItemText(kScanNameEditId, name.c_str());
+        ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+    // The chooser lists the test backend's sources; the second one is chosen.
+    std::vector<std::string> listed;
+    CTwainSourceDlg::OnShown() = [&](CTwainSourceDlg& d) {
+        HWND list = ::GetDlgItem(d.m_hWnd, kScanSourceListId);
+        listed = d.ListedRows();
+        ::SendMessage(list, LB_SETCURSEL, 1, 0);
+        ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    };
+    ::SendMessage(frame, WM_COMMAND, kSelectScanSourceCommand, 0);
+    CTwainSourceDlg::OnShown() = nullptr;
+    EXPECT_EQ(listed, (std::vector<std::string>{"test:0", "test:1"}));
+    EXPECT_TRUE(FrameScannerKnowsSource());
+    ::SendMessage(frame, WM_COMMAND, kScanCommand, 0);
+    PumpQueue();  // the posted picture reaches the frame
+    CTwainSettingsDlg::OnShown() = nullptr;
+    return asked;
+}
+
+// SANE's test backend alone, from a configuration folder of this process;
+// false when libsane is not installed.
+bool UseTheTestBackend(const std::string& config) {
     if (::dlopen("libsane.so.1", RTLD_NOW | RTLD_NOLOAD) == nullptr && ::dlopen("libsane.so.1", RTLD_NOW) == nullptr)
-        GTEST_SKIP() << "libsane is not installed";
-    const std::string config = (fs::temp_directory_path() / ("program-sane-" + std::to_string(::getpid()))).string();
+        return false;
     fs::create_directories(config);
     std::ofstream(config + "/dll.conf") << "test\n";
     ::setenv("SANE_CONFIG_DIR", config.c_str(), 1);
     // Kept loaded after sane_exit, so that the leak check can still name its frames.
     ::dlopen("/usr/lib/x86_64-linux-gnu/sane/libsane-test.so.1", RTLD_NOW | RTLD_NODELETE);
+    return true;
+}
+
+TEST(ProgramScan, AScanOfTheTestScannerIsSavedInTheScanFolderAndInsertedOnTheFirstTrack) {
+    const std::string config = (fs::temp_directory_path() / ("program-sane-" + std::to_string(::getpid()))).string();
+    if (!UseTheTestBackend(config)) GTEST_SKIP() << "libsane is not installed";
     const std::string name = "scanned" + std::to_string(::getpid());
     const std::string scans = (fs::path(GetConfigurationManager()->GetUserIniPath()).parent_path() /
                                ("scans" + std::to_string(::getpid()))).string();
@@ -101,33 +140,10 @@ TEST(ProgramScan, AScanOfTheTestScannerIsSavedInTheScanFolderAndInsertedOnTheFir
         const int before = CountTrackObjects(movie);
         message_box_test::RecordingMessageBoxUi boxes;
         SetMessageBoxUi(&boxes);
-        int asked = 0;
-        CTwainSettingsDlg::OnShown() = [&](CTwainSettingsDlg& d) {
-            ++asked;
-            d.SetDlgItemText(kScanNameEditId, name.c_str());
-            ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        };
-
-        // The chooser lists the test backend's sources; the second one is chosen.
-        std::vector<std::string> listed;
-        CTwainSourceDlg::OnShown() = [&](CTwainSourceDlg& d) {
-            HWND list = ::GetDlgItem(d.m_hWnd, kScanSourceListId);
-            listed = d.ListedRows();
-            ::SendMessage(list, LB_SETCURSEL, 1, 0);
-            ::PostMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-        };
-        ::SendMessage(frame, WM_COMMAND, kSelectScanSourceCommand, 0);
-        CTwainSourceDlg::OnShown() = nullptr;
-        EXPECT_EQ(listed, (std::vector<std::string>{"test:0", "test:1"}));
-        EXPECT_TRUE(FrameScannerKnowsSource());
-        ::SendMessage(frame, WM_COMMAND, kScanCommand, 0);
-        PumpQueue();  // the posted picture reaches the frame
+        EXPECT_EQ(ChooseTheSecondSourceAndScan(frame, name), 1);
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
-        EXPECT_EQ(asked, 1);
         EXPECT_TRUE(fs::exists(fs::path(scans) / (name + ".bmp")));
         EXPECT_EQ(CountTrackObjects(movie), before + 1);
-
-        CTwainSettingsDlg::OnShown() = nullptr;
         SetMessageBoxUi(nullptr);
         app.ExitInstance();
     }
@@ -137,6 +153,41 @@ TEST(ProgramScan, AScanOfTheTestScannerIsSavedInTheScanFolderAndInsertedOnTheFir
     std::error_code ec;
     fs::remove_all(config, ec);
     fs::remove_all(scans, ec);
+}
+
+// A fresh settings file names no scan folder and no scan name: the settings
+// offer the name "Photo", and the scan goes to the record folder of the user
+// data, the folder the capture uses too.
+TEST(ProgramScan, WithAFreshSettingsFileAScanIsSavedInTheRecordFolder) {
+    const std::string config = (fs::temp_directory_path() / ("program-sane-" + std::to_string(::getpid()))).string();
+    if (!UseTheTestBackend(config)) GTEST_SKIP() << "libsane is not installed";
+    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
+    const std::string name = "fresh" + std::to_string(::getpid());
+    fs::path saved;
+    {
+        program_test::ProgramRun run;
+        ASSERT_TRUE(run.app.InitInstance()) << run.err.str();
+        const fs::path record = fs::path(GetConfigurationManager()->GetUserDataFolder()) / "My Record" / "";
+        ProjektInfo* movie = GetCurrentPI();
+        ASSERT_NE(movie, nullptr);
+        EXPECT_EQ(fs::path(ProjectLookupServices().GetFolderByType(kScanFolderKind, movie)), record);
+        const int before = CountTrackObjects(movie);
+        message_box_test::RecordingMessageBoxUi boxes;
+        SetMessageBoxUi(&boxes);
+        std::string shownName;
+        EXPECT_EQ(ChooseTheSecondSourceAndScan(GetMainFrameHwnd(), name, &shownName), 1);
+        EXPECT_EQ(shownName, "Photo") << "the default name of scanned pictures";
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+        saved = record / (name + ".bmp");
+        EXPECT_TRUE(fs::exists(saved));
+        EXPECT_EQ(CountTrackObjects(movie), before + 1);
+        SetMessageBoxUi(nullptr);
+        run.app.ExitInstance();
+    }
+    ::unsetenv("SANE_CONFIG_DIR");
+    std::error_code ec;
+    fs::remove(saved, ec);
+    fs::remove_all(config, ec);
 }
 
 TEST(ProgramScan, WithoutTheScannerLibraryChoosingASourceSaysTheDriverCannotBeLoaded) {

@@ -221,7 +221,7 @@ void PlaceTrackControls(ProjektInfo* pi, SampleInfo* track, int32_t row, int32_t
     TrackControls* tc = GetTrackControls(pi, track);
     if (tc == nullptr) return;
     const bool slotsShown = storyboard || (GetDrawModeOptions() & kDrawModeOptionSlots) != 0;
-    const int32_t soloHeight = s.trackControls[kTrackSolo].Height();
+    const int32_t soloHeight = s.trackControls[kTrackSoloControl].Height();
     for (int i = 0; i < kTrackControlCount; ++i) {
         const Element& e = s.trackControls[i];
         ViewControlRecord& c = tc->controls[i];
@@ -234,7 +234,7 @@ void PlaceTrackControls(ProjektInfo* pi, SampleInfo* track, int32_t row, int32_t
         c.rect = {x, y, x + e.Width(), y + (hidden ? 0 : height)};
         c.pane = 0;
         if (i <= kTrackLock) {
-            FormatTip(c.text, i == kTrackSolo ? s.tipSolo : i == kTrackOnOff ? s.tipOnOff : s.tipLock, number);
+            FormatTip(c.text, i == kTrackSoloControl ? s.tipSolo : i == kTrackOnOff ? s.tipOnOff : s.tipLock, number);
             c.flags |= kControlHasToolTip | kControlPlaced;
         }
     }

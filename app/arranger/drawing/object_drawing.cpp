@@ -350,7 +350,7 @@ int32_t VolumeToPixel(const PlayListEntry* o, int32_t top, int32_t bottom) {
 void ResolveHandleOverlap(ObjectHandles* h) {
     RECT& in = h->r[kHandleFadeInCurve];
     RECT& out = h->r[kHandleFadeOutCurve];
-    if (in.left == -1 || out.left == -1) return;
+    if (ObjectHandles::IsAbsentHandle(in) || ObjectHandles::IsAbsentHandle(out)) return;
     if (in.right + 12 > out.left) {
         const int middle = (in.left + out.right) / 2;
         in.right = middle - 6;

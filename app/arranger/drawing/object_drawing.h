@@ -61,10 +61,12 @@ enum ObjectHandle : int {
     kHandleRightTrim = 14,
     kObjectHandleCount = 15,
 };
-// Fifteen rectangles in the track area's coordinates; all -1 = absent.
+// Fifteen rectangles in the track area's coordinates; all four sides -1 = absent
+// (a handle held at the view's start may well have its left side on -1).
 struct ObjectHandles {
     RECT r[kObjectHandleCount];
-    bool Has(int i) const { return r[i].left != -1; }
+    bool Has(int i) const { return !IsAbsentHandle(r[i]); }
+    static bool IsAbsentHandle(const RECT& r) { return r.left == -1 && r.top == -1 && r.right == -1 && r.bottom == -1; }
 };
 void ResetObjectHandles(ObjectHandles* handles);
 // The zones of the object in the track area.

@@ -1,5 +1,3 @@
-// Compiled alone (SEPARATE in CMakeLists.txt): the video engine's header and
-// the track controls' header both name kTrackSolo.
 #include "app/arranger/drawing/video_thumbnails.h"
 
 #include "engine/video/render/video_engine.h"

@@ -35,7 +35,7 @@ struct GadgetSource {
 };
 
 constexpr GadgetSource kSources[kHeaderGadgetCount] = {
-    {"TRACK_FRAMEBKG", "TRACK_FRAMEBKG_ALT", -1}, {"TRACK_SOLO", nullptr, kTrackSolo},
+    {"TRACK_FRAMEBKG", "TRACK_FRAMEBKG_ALT", -1}, {"TRACK_SOLO", nullptr, kTrackSoloControl},
     {"TRACK_MUTE", nullptr, kTrackOnOff},         {"TRACK_OWNER", "TRACK_OWNER_ALT", kTrackHead4},
     {"TRACK_LOCK", nullptr, kTrackLock},          {"TRACK_MENU", nullptr, kTrackHead5},
 };
@@ -373,7 +373,7 @@ struct ShownTip {
 };
 ShownTip g_shownTip;
 
-constexpr int kHoverControls[] = {kTrackSolo, kTrackOnOff, kTrackHead4, kTrackLock, kTrackHead5};
+constexpr int kHoverControls[] = {kTrackSoloControl, kTrackOnOff, kTrackHead4, kTrackLock, kTrackHead5};
 
 void CloseShownTip(CQZ_ToolTip* tip) {
     if (tip != nullptr && g_shownTip.control >= 0) tip->EndHoldForRect(&g_shownTip.rect);

@@ -90,12 +90,12 @@ TEST_F(TrackNames, ControlRecordsAreKeptPerTrackAndResetWithTheArea) {
     ASSERT_NE(pi, nullptr);
     SampleInfo* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
     SampleInfo* second = ListNextAs(first);
-    GetTrackControls(pi, first)->controls[kTrackSolo].rect = RECT{1, 1, 5, 5};
+    GetTrackControls(pi, first)->controls[kTrackSoloControl].rect = RECT{1, 1, 5, 5};
     GetTrackControls(pi, first)->placement = TrackPlacementRecord{};
-    EXPECT_EQ(GetTrackControls(pi, second)->controls[kTrackSolo].rect.right, 0);
+    EXPECT_EQ(GetTrackControls(pi, second)->controls[kTrackSoloControl].rect.right, 0);
     InitTrackControlArea(pi, first, POINT{-6, 0}, SIZE{152, 50});
     TrackControls* tc = GetTrackControls(pi, first);
-    EXPECT_EQ(tc->controls[kTrackSolo].rect.right, 0);
+    EXPECT_EQ(tc->controls[kTrackSoloControl].rect.right, 0);
     EXPECT_FALSE(tc->placement.has_value());
     EXPECT_EQ(tc->areaOrigin.x, -6);
     EXPECT_EQ(tc->areaSize.cx, 152);

@@ -122,6 +122,18 @@ TEST_F(ProgramFoldersTest, AFreshStartPutsEveryContentFolderBelowTheContentFolde
     EXPECT_EQ(f.lastDownloadDirectory, "");
 }
 
+// With no scan folder stored or current, scanned pictures go to the capture
+// folder, "My Record" of the user data, which a project's own folder uses for
+// them too; a stored one holds.
+TEST_F(ProgramFoldersTest, WithoutAScanFolderScansGoToTheRecordFolder) {
+    const ProgramFolders fresh = Load();
+    EXPECT_EQ(fresh.scanDirectory, config.manager.GetUserDataFolder() + "My Record/");
+    EXPECT_TRUE(Exists(fresh.scanDirectory));
+    const std::string mine = dir.Folder("my scans") + "/";
+    Store("Twain Settings", "ScanDirectory", mine);
+    EXPECT_EQ(Load().scanDirectory, mine);
+}
+
 TEST_F(ProgramFoldersTest, StoredFoldersHoldAndBadOnesGiveTheirDefaults) {
     const std::string mine = dir.Path("mine") + "/";
     const std::string exports = dir.Path("exports") + "/";

@@ -85,7 +85,7 @@ protected:
         tc->shown = shown;
         tc->areaOrigin = {10, top};
         tc->areaSize = {100, 20};
-        tc->controls[kTrackSolo].rect = {14, top + 2, 24, top + 12};
+        tc->controls[kTrackSoloControl].rect = {14, top + 2, 24, top + 12};
         tc->controls[kTrackOnOff].rect = {26, top + 2, 36, muteHidden ? top + 2 : top + 12};
         std::strncpy(tc->controls[kTrackHead5].text, name, kControlTextSize - 1);
         return si;

@@ -144,18 +144,18 @@ TEST_F(PaneLayout, NinetyNineTracksGetOneControlSetPerVisibleTrackFromTheSkin) {
         ASSERT_NE(tc, nullptr);
         const int top = 22 + kRulerRows + 56 * j;
         // The element's place in the skin's track head, relative to the row's top.
-        EXPECT_EQ(tc->controls[kTrackSolo].rect.left, 20) << j;
-        EXPECT_EQ(tc->controls[kTrackSolo].rect.top, top) << j;
-        EXPECT_EQ(tc->controls[kTrackSolo].rect.bottom, top + 16) << j;
+        EXPECT_EQ(tc->controls[kTrackSoloControl].rect.left, 20) << j;
+        EXPECT_EQ(tc->controls[kTrackSoloControl].rect.top, top) << j;
+        EXPECT_EQ(tc->controls[kTrackSoloControl].rect.bottom, top + 16) << j;
         // On/off takes its own width and place but the solo's height.
         EXPECT_EQ(tc->controls[kTrackOnOff].rect.top, top + 2) << j;
         EXPECT_EQ(tc->controls[kTrackOnOff].rect.bottom - tc->controls[kTrackOnOff].rect.top, 16) << j;
         EXPECT_EQ(tc->controls[kTrackLock].rect.left, 88) << j;
         EXPECT_EQ(tc->areaOrigin.x, 4) << j;
         EXPECT_TRUE(tc->shown);
-        EXPECT_EQ(tc->controls[kTrackSolo].flags & (kControlHasToolTip | kControlPlaced),
+        EXPECT_EQ(tc->controls[kTrackSoloControl].flags & (kControlHasToolTip | kControlPlaced),
                   kControlHasToolTip | kControlPlaced);
-        EXPECT_EQ(std::string(tc->controls[kTrackSolo].text),
+        EXPECT_EQ(std::string(tc->controls[kTrackSoloControl].text),
                   "Switch track " + std::to_string(j + 1) + " in solo/normal");
     }
     EXPECT_EQ(std::string(GetTrackControls(pi, Track(pi, 2))->controls[kTrackLock].text),
@@ -262,7 +262,7 @@ TEST_F(PaneLayout, ShortTracksShowNoControls) {
     ProjektInfo* pi = view->GetProject();
     ASSERT_LT(view->TrackHeight(), 42);
     TrackControls* tc = GetTrackControls(pi, Track(pi, 0));
-    EXPECT_EQ(tc->controls[kTrackSolo].rect.bottom - tc->controls[kTrackSolo].rect.top, 0);
+    EXPECT_EQ(tc->controls[kTrackSoloControl].rect.bottom - tc->controls[kTrackSoloControl].rect.top, 0);
     EXPECT_FALSE(tc->shown);
 }
 
@@ -278,7 +278,7 @@ TEST_F(PaneLayout, InAStoryboardModeOnlyTheFirstTrackHasThePaneBelowTheRuler) {
     EXPECT_EQ(Top(Track(pi, 0)), view->PaneRect(0).top + kRulerRows);
     for (int j = 1; j < 4; ++j) EXPECT_EQ(Height(Track(pi, j)), 0) << j;
     TrackControls* tc = GetTrackControls(pi, Track(pi, 0));
-    EXPECT_EQ(tc->controls[kTrackSolo].rect.bottom, tc->controls[kTrackSolo].rect.top);
+    EXPECT_EQ(tc->controls[kTrackSoloControl].rect.bottom, tc->controls[kTrackSoloControl].rect.top);
     const PaneControls& controls = *GetPaneControls(pi, 0);
     EXPECT_GT(controls[kPaneScrollLeft].rect.bottom, controls[kPaneScrollLeft].rect.top);
     EXPECT_EQ(controls[kPaneZoomInVertical].rect.bottom, controls[kPaneZoomInVertical].rect.top);

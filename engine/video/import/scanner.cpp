@@ -4,7 +4,10 @@
 #include <cstring>
 
 #include "core/log/logger.h"
+#include "core/files/path_helpers.h"
 #include "core/messages/message_box.h"
+#include "core/text/string_table.h"
+#include "core/text/text_format.h"
 #include "engine/video/bitmaps/bitmap_conversions.h"
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/import/scan_pictures.h"
@@ -15,6 +18,7 @@
 namespace {
 
 constexpr long kStringScanNotConvertible = 4269;
+constexpr long kStringCannotOpenFile = 1485;
 constexpr uint32_t kScannerBiRgb = 0;
 constexpr size_t kScannerHeaderBytes = sizeof(BitmapInfoHeader);
 // Insert flags of a scanned picture, and the set "Factors" "Flags" selects.
@@ -31,6 +35,12 @@ size_t ScannerPaletteEntries(const BitmapInfoHeader& h) {
 }
 
 void SayScanNotConvertible() { ShowMessageID(kStringScanNotConvertible, MB_OK | MB_ICONEXCLAMATION); }
+
+// The file the picture was to go to cannot be made: the user is told which one.
+void SayScanNotSaved(const std::string& file) {
+    const std::string text = FormatRuntimeArgs(LoadMessageText(kStringCannotOpenFile).c_str(), file);
+    ShowMessageBox(text.c_str(), MB_OK | MB_ICONEXCLAMATION, 0);
+}
 
 }  // namespace
 
@@ -159,13 +169,21 @@ ScanStoreResult StoreScannedPicture(const uint8_t* packed, size_t bytes, const S
 
     const std::string path = MakeScanPicturePath(settings.folder, settings.name, settings.format, settings.autoName);
     if (path.empty()) {
-        TraceLine("scanner: no free name for %s in %s\n", settings.name.c_str(), settings.folder.c_str());
+        // No folder, no name, or every numbered name taken: the plain name in the folder is what was asked.
+        const std::string file = settings.name + (settings.format == kScanFormatJpeg ? ".jpg" : ".bmp");
+        const std::string wanted = settings.folder.empty() ? file : JoinPathStr(settings.folder.c_str(), file.c_str());
+        if (settings.folder.empty())
+            TraceLine("scanner: no scan folder is set: %s is not saved\n", file.c_str());
+        else
+            TraceLine("scanner: no free name for %s in %s\n", settings.name.c_str(), settings.folder.c_str());
+        SayScanNotSaved(wanted);
         return ScanStoreResult::kNotSaved;
     }
     const bool saved = settings.format == kScanFormatJpeg ? SaveScanAsJpeg(&header, pixels.data(), path, true)
                                                           : vidcraft::video::SaveDIBAsBMPFile(path, &header, pixels.data()) == 0;
     if (!saved) {
         TraceLine("scanner: %s could not be written\n", path.c_str());
+        SayScanNotSaved(path);
         return ScanStoreResult::kNotSaved;
     }
     savedPath = path;

@@ -330,5 +330,40 @@ TEST_F(ObjectVolumeOnTracks, TheWaveCastsItsShadowAndATempoFactorWidensTheSpanIt
     SetPlayListEntryTSPSResParams(audio_, 1.0, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
 }
 
+// An object that starts left of the view has no fade-in handle and no left
+// trim zone, but its volume and fade-curve handles stay, held at the view's
+// start: also where that puts a handle's left side on pixel -1, which must
+// not read as "no handle".
+TEST_F(ObjectVolumeOnTracks, AnObjectStartingLeftOfTheViewKeepsItsVolumeAndCurveHandlesAtTheViewsStart) {
+    const struct {
+        int32_t viewLeft;
+        int32_t fadeOut;  // a fade-out over the whole visible part puts the volume handle at the view's start
+    } cases[] = {{100, 0}, {5, 0}, {5, 4 * kRate}, {6, 4 * kRate}, {0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "view left " << c.viewLeft << " fade-out " << c.fadeOut);
+        ViewRect area = Area(1);
+        area.Left = c.viewLeft;
+        area.StartSample = arrangement_test::kWavFrames / 2;  // the object starts at 0
+        area.EndSample = area.StartSample + 4 * kRate;
+        audio_->ple_FadeIn = 0;
+        audio_->ple_FadeOut = c.fadeOut;
+        ObjectHandles h;
+        ComputeObjectHandles(&h, audio_, area, Track(1), movie_);
+        EXPECT_FALSE(h.Has(kHandleFadeIn));
+        EXPECT_FALSE(h.Has(kHandleLeftTrim));
+        EXPECT_TRUE(h.Has(kHandleRightTrim));
+        ASSERT_TRUE(h.Has(kHandleVolume));
+        ASSERT_TRUE(h.Has(kHandleFadeInCurve));
+        ASSERT_TRUE(h.Has(kHandleFadeOutCurve));
+        EXPECT_EQ(h.r[kHandleVolume].right - h.r[kHandleVolume].left, 12);
+        if (c.fadeOut == 0) {
+            // The fade-in ends where the view starts.
+            EXPECT_EQ(h.r[kHandleFadeInCurve].left, c.viewLeft - 6);
+        } else {
+            EXPECT_EQ(h.r[kHandleVolume].left, c.viewLeft - 6);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace object_volume_test

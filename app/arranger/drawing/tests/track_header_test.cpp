@@ -81,7 +81,7 @@ protected:
         tc->shown = true;
         tc->areaOrigin = {0, top};
         tc->areaSize = {100, height};
-        tc->controls[kTrackSolo].rect = {4, top + 2, 14, top + 12};
+        tc->controls[kTrackSoloControl].rect = {4, top + 2, 14, top + 12};
         tc->controls[kTrackOnOff].rect = {16, top + 2, 26, top + 12};
         tc->controls[kTrackLock].rect = {28, top + 2, 38, top + 12};
         tc->controls[kTrackHead4].rect = {4, top + 14, 80, top + 28};
@@ -280,9 +280,9 @@ TEST_F(TrackHeader, HoveringASwitchShowsItsTooltipUntilTheMouseMovesOn) {
     SampleInfo* track = Place(0, 0);
     Place(1, 60);
     TrackControls* tc = GetTrackControls(pi_, track);
-    std::strcpy(tc->controls[kTrackSolo].text, "Switch track 1 in solo/normal");
+    std::strcpy(tc->controls[kTrackSoloControl].text, "Switch track 1 in solo/normal");
     std::strcpy(tc->controls[kTrackOnOff].text, "Switch track 1 on/off");
-    tc->controls[kTrackSolo].flags |= kControlHasToolTip;
+    tc->controls[kTrackSoloControl].flags |= kControlHasToolTip;
     tc->controls[kTrackOnOff].flags |= kControlHasToolTip;
     CWnd owner;
     ASSERT_TRUE(owner.CreateEx(0, nullptr, "owner", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr));
@@ -290,7 +290,7 @@ TEST_F(TrackHeader, HoveringASwitchShowsItsTooltipUntilTheMouseMovesOn) {
     ASSERT_EQ(tip.Create(&owner, 0, nullptr), 1);
 
     EXPECT_EQ(TrackHeaderMouseMove(owner.m_hWnd, pi_, skin_, 8, 6, &tip), 1) << "the first head is drawn hovered";
-    EXPECT_NE(tc->controls[kTrackSolo].flags & kGadgetHovered, 0u);
+    EXPECT_NE(tc->controls[kTrackSoloControl].flags & kGadgetHovered, 0u);
     EXPECT_TRUE(tip.IsHeld());
     ASSERT_NE(tip.FindTool(0), nullptr);
     EXPECT_EQ(tip.FindTool(0)->text, "Switch track 1 in solo/normal");
@@ -299,7 +299,7 @@ TEST_F(TrackHeader, HoveringASwitchShowsItsTooltipUntilTheMouseMovesOn) {
     EXPECT_TRUE(tip.IsHeld());
     // Onto the mute switch: the first tooltip closes, the second shows.
     EXPECT_EQ(TrackHeaderMouseMove(owner.m_hWnd, pi_, skin_, 20, 6, &tip), 1);
-    EXPECT_EQ(tc->controls[kTrackSolo].flags & kGadgetHovered, 0u);
+    EXPECT_EQ(tc->controls[kTrackSoloControl].flags & kGadgetHovered, 0u);
     EXPECT_TRUE(tip.IsHeld());
     EXPECT_EQ(tip.FindTool(0)->text, "Switch track 1 on/off");
     // Off every gadget: the tooltip closes.

@@ -271,6 +271,46 @@ TEST_F(Scanner, ArrivedPicturesAreSavedAsBmpNumberedOrRefusedWith4269) {
     EXPECT_EQ(files, 2u);
 }
 
+// A picture that has nowhere to go tells the user which file it could not be
+// and leaves every file as it was: no scan folder, a folder that cannot be
+// made, and a name whose thousand numbered forms are all taken.
+TEST_F(Scanner, APictureThatCannotBeSavedSaysWhichFileAndWritesNothing) {
+    const std::string folder = TempFolder();
+    std::ofstream(folder + "/plain.txt") << "not a folder";
+    const std::string full = folder + "/full";
+    fs::create_directories(full);
+    for (int n = 0; n < 1000; ++n) {
+        char number[8];
+        std::snprintf(number, sizeof number, "%03d", n);
+        std::ofstream(full + "/Taken" + number + ".bmp") << "";
+    }
+    const struct {
+        const char* why;
+        ScanSaveSettings settings;
+        std::string named;  // the file the message names
+    } cases[] = {
+        {"no scan folder", {"", "Scan", kScanFormatBmp, false}, "Scan.bmp"},
+        {"no scan folder, JPEG", {"", "Scan", kScanFormatJpeg, true}, "Scan.jpg"},
+        {"a folder below a plain file", {folder + "/plain.txt/sub", "Scan", kScanFormatBmp, false},
+         folder + "/plain.txt/sub/Scan.bmp"},
+        {"every numbered name taken", {full, "Taken", kScanFormatBmp, true}, full + "/Taken.bmp"},
+    };
+    const std::vector<uint8_t> rgb = Packed(8, 4, 24);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        boxes_.texts.clear();
+        std::string saved = "stale";
+        EXPECT_EQ(StoreScannedPicture(rgb.data(), rgb.size(), c.settings, saved), ScanStoreResult::kNotSaved);
+        EXPECT_TRUE(saved.empty());
+        ASSERT_EQ(boxes_.texts.size(), 1u);
+        EXPECT_EQ(boxes_.texts[0], "Cannot open file\n" + c.named + "\n");
+    }
+    EXPECT_EQ(fs::file_size(folder + "/plain.txt"), 12u);
+    for (const auto& e : fs::directory_iterator(full)) EXPECT_EQ(fs::file_size(e.path()), 0u) << e.path();
+    EXPECT_FALSE(fs::exists("Scan.bmp"));
+    EXPECT_FALSE(fs::exists("Scan.jpg"));
+}
+
 class ScanSettingsDialog : public Scanner {
 protected:
     void TearDown() override {
