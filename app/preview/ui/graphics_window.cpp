@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/audio/play/play_transport.h"
+#include "engine/audio/play/play_unit.h"
 #include "engine/video/output/output_draw.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/ui/monitors.h"
@@ -22,7 +23,7 @@ const char* GraphicsClass() {
     return registered ? kGraphicsClass : nullptr;
 }
 
-bool PlaybackRuns() { return GetPlayingProject() != nullptr; }
+bool PlaybackRuns() { return IsPlayingNow(nullptr, 0); }
 
 }  // namespace
 
@@ -122,6 +123,16 @@ void CGraphics::SetFullScreen(bool on) {
     Invalidate(TRUE);
 }
 
+void CGraphics::StillFollower::OnPlayPositionChanged(ProjektInfo* pi, int32_t position) {
+    if (PlaybackRuns()) {
+        drawn_ = -1;
+        return;
+    }
+    if (pi == nullptr || position == drawn_) return;
+    drawn_ = position;
+    RefreshVideoPreview(pi);
+}
+
 void CGraphics::OnDoubleClick(POINT p) {
     ProjektInfo* pi = GetShownProject();
     if (pi != nullptr) editingState_ = 0;
@@ -210,3 +221,15 @@ CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title)
 }
 
 void CloseGraphics() { OpenedWindow().reset(); }
+
+HWND GraphicsOutputWindows::GetPreviewGraphicsWindow(ProjektInfo* project) {
+    if (HWND window = VideoModeOutputWindows::GetPreviewGraphicsWindow(project)) return window;
+    CGraphics* main = FindGraphicsWindow(kGraphicsRoleMain);
+    CPreviewMonitor* monitor = main != nullptr ? main->GetMonitor() : nullptr;
+    return monitor != nullptr ? monitor->m_hWnd : nullptr;
+}
+
+GraphicsOutputWindows& ProgramGraphicsOutputWindows() {
+    static GraphicsOutputWindows* windows = new GraphicsOutputWindows();
+    return *windows;
+}

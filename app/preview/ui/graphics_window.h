@@ -14,7 +14,9 @@
 #include <memory>
 #include <string>
 
+#include "app/preview/transport_commands.h"
 #include "app/preview/ui/preview_monitor.h"
+#include "engine/video/modes/preview_mode_adapter.h"
 #include "platform/afx/wnd.h"
 
 struct ProjektInfo;
@@ -68,6 +70,16 @@ public:
     void SetEditingState(int32_t state) { editingState_ = state; }
 
 private:
+    // A position published while nothing plays (the stop, a locate) has the
+    // preview drawn there, so the window keeps the frame of where the sound stopped.
+    class StillFollower final : public PlayPositionListener {
+    public:
+        void OnPlayPositionChanged(ProjektInfo* pi, int32_t position) override;
+
+    private:
+        int32_t drawn_ = -1;
+    };
+
     void PlaceMonitor();
     void DrawFrame(HDC dc);
     void OnDoubleClick(POINT p);
@@ -80,6 +92,7 @@ private:
     RECT restoreRect_{};
     DWORD savedStyle_ = 0;
     int32_t editingState_ = 0;
+    StillFollower still_;
 };
 
 // The window of a role (1 and 3 name the one main window), else null.
@@ -93,3 +106,12 @@ bool GetGraphicsLayoutRect(RECT* out);
 CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title);
 // Destroys the main window, when there is one.
 void CloseGraphics();
+
+// The output windows of the program: the current mode's window, and without
+// a mode the main window's monitor, which the engine then paints through its
+// window context.
+class GraphicsOutputWindows : public VideoModeOutputWindows {
+public:
+    HWND GetPreviewGraphicsWindow(ProjektInfo* project) override;
+};
+GraphicsOutputWindows& ProgramGraphicsOutputWindows();
