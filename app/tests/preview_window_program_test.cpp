@@ -179,4 +179,33 @@ TEST_F(PreviewWindowProgram, PresentedFramesFollowTheHeardPositionAndTheStopKeep
     EXPECT_LE(std::abs(FrameOfRed(CentreRed(g)) - stopped), 1) << stopped;
 }
 
+// Full screen while the movie plays stops it where the sound was; back
+// again, the window has its place and the picture of the stop.
+TEST_F(PreviewWindowProgram, FullScreenDuringPlaybackStopsItAtTheHeardPosition) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    ASSERT_NE(LoadFileAsObject(video_.c_str(), video_.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1), nullptr);
+    CGraphics* g = FindGraphicsWindow(kGraphicsRoleMain);
+    ASSERT_NE(g, nullptr);
+    RECT placed{};
+    ::GetWindowRect(g->m_hWnd, &placed);
+    TogglePlayback(movie_);
+    Run(1000);
+    ASSERT_TRUE(IsPlayingNow(movie_, 0));
+    const int32_t heard = GetAudiblePlayPosition();
+    ::SendMessage(g->GetMonitor()->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(30, 30));
+    EXPECT_TRUE(g->IsFullScreen());
+    EXPECT_FALSE(IsPlayingNow(nullptr, 0));
+    EXPECT_EQ(GetPlayCursorPosition(movie_), heard);
+    Run(100);
+    const int stopped = static_cast<int>(int64_t(heard) * 25 / movie_->pi_Periods);
+    EXPECT_LE(std::abs(FrameOfRed(CentreRed(g)) - stopped), 1) << stopped;
+    ::SendMessage(g->GetMonitor()->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(30, 30));
+    EXPECT_FALSE(g->IsFullScreen());
+    RECT back{};
+    ::GetWindowRect(g->m_hWnd, &back);
+    EXPECT_EQ(back.left, placed.left);
+    EXPECT_EQ(back.right, placed.right);
+    EXPECT_EQ(back.bottom, placed.bottom);
+}
+
 }  // namespace preview_window_program_test
