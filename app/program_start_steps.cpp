@@ -572,11 +572,12 @@ bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
 }
 
 void ProgramStartSteps::OpenPreviewWindow(CWnd* frame) {
-    // The preview stands at the main window's top right, 400 x 300 and its frame.
+    // The preview stands at the main window's top right, 400 x 300 and its
+    // frame; it shows itself when the movie plays (no layout places it yet).
     RECT r{};
     frame->GetWindowRect(&r);
     const RECT at{r.right - 440, r.top + 80, r.right - 20, r.top + 80 + 340};
-    if (OpenGraphics(frame, at, "Preview") == nullptr) {
+    if (OpenGraphics(frame, at, "Preview", false) == nullptr) {
         TraceAtLoggerLevel("Start-up: the preview window could not be made");
         return;
     }

@@ -131,10 +131,14 @@ TEST_F(PreviewWindowProgram, TheMainScreensPreviewWindowIsBlackBeforeTheFirstFra
     CGraphics* g = FindGraphicsWindow(kGraphicsRoleMain);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(GetMainGraphicsWindow(), g->m_hWnd);
-    EXPECT_TRUE(::IsWindowVisible(g->m_hWnd));
+    // Hidden until the movie plays: no layout places it beside the arranger yet.
+    EXPECT_FALSE(::IsWindowVisible(g->m_hWnd));
     ASSERT_NE(g->GetMonitor(), nullptr);
     EXPECT_NE(g->GetMonitor()->Mode(), nullptr);
     EXPECT_EQ(GetCurrentVideoModeWindow(), g->GetMonitor()->m_hWnd);
+    // Shown before anything played: black.
+    g->ShowWindow(SW_SHOWNOACTIVATE);
+    Run20ms();
     EXPECT_EQ(CentreRed(g), 0);
 }
 
@@ -146,6 +150,8 @@ TEST_F(PreviewWindowProgram, PresentedFramesFollowTheHeardPositionAndTheStopKeep
     plat::desktop::ClearPresentLog();
     TogglePlayback(movie_);
     ASSERT_TRUE(IsPlayingNow(movie_, 0));
+    Run20ms();
+    EXPECT_TRUE(::IsWindowVisible(g->m_hWnd));
     // The play display draws a frame when a buffer's cursor event comes due:
     // the picture may lag the sound by up to one buffer, never run ahead.
     const PlayUnit& unit = PlayUnits()[0];

@@ -53,14 +53,14 @@ CGraphics::~CGraphics() {
     if (g_main == this) g_main = nullptr;
 }
 
-bool CGraphics::CreateGraphics(CWnd* owner, const RECT& rect, const std::string& title) {
+bool CGraphics::CreateGraphics(CWnd* owner, const RECT& rect, const std::string& title, bool show) {
     title_ = title;
     const HWND ownerWindow = owner != nullptr ? owner->m_hWnd : nullptr;
     if (!CreateEx(0, GraphicsClass(), title.c_str(), WS_POPUP | kFrameStyles | WS_CLIPCHILDREN, rect.left, rect.top,
                   rect.right - rect.left, rect.bottom - rect.top, ownerWindow, nullptr))
         return false;
     UpdateTitle();
-    ShowWindow(SW_SHOW);
+    if (show) ShowWindow(SW_SHOW);
     return true;
 }
 
@@ -126,6 +126,7 @@ void CGraphics::SetFullScreen(bool on) {
 void CGraphics::StillFollower::OnPlayPositionChanged(ProjektInfo* pi, int32_t position) {
     if (PlaybackRuns()) {
         drawn_ = -1;
+        if (window_->m_hWnd != nullptr && !window_->IsWindowVisible()) window_->ShowWindow(SW_SHOWNOACTIVATE);
         return;
     }
     if (pi == nullptr || position == drawn_) return;
@@ -212,10 +213,10 @@ std::unique_ptr<CGraphics>& OpenedWindow() {
 }
 }  // namespace
 
-CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title) {
+CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title, bool show) {
     if (CGraphics* w = FindGraphicsWindow(kGraphicsRoleMain)) return w;
     auto window = std::make_unique<CGraphics>();
-    if (!window->CreateGraphics(owner, rect, title)) return nullptr;
+    if (!window->CreateGraphics(owner, rect, title, show)) return nullptr;
     OpenedWindow() = std::move(window);
     return OpenedWindow().get();
 }

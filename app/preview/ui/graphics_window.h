@@ -45,8 +45,9 @@ public:
     ~CGraphics() override;
 
     // A pop-up owned by `owner` (may be null) at `rect` (screen), titled
-    // `title`; false when the window cannot be made.
-    bool CreateGraphics(CWnd* owner, const RECT& rect, const std::string& title);
+    // `title`; false when the window cannot be made. A window made hidden
+    // shows itself when playback starts.
+    bool CreateGraphics(CWnd* owner, const RECT& rect, const std::string& title, bool show = true);
 
     // The project the window shows: the one set, else the playing one.
     ProjektInfo* GetShownProject() const;
@@ -74,9 +75,11 @@ private:
     // preview drawn there, so the window keeps the frame of where the sound stopped.
     class StillFollower final : public PlayPositionListener {
     public:
+        explicit StillFollower(CGraphics* window) : window_(window) {}
         void OnPlayPositionChanged(ProjektInfo* pi, int32_t position) override;
 
     private:
+        CGraphics* window_;
         int32_t drawn_ = -1;
     };
 
@@ -92,7 +95,7 @@ private:
     RECT restoreRect_{};
     DWORD savedStyle_ = 0;
     int32_t editingState_ = 0;
-    StillFollower still_;
+    StillFollower still_{this};
 };
 
 // The window of a role (1 and 3 name the one main window), else null.
@@ -103,7 +106,7 @@ HWND GetMainGraphicsWindow();
 bool GetGraphicsLayoutRect(RECT* out);
 // Makes the main window (owned by `owner`) unless there is one; the window,
 // null when it cannot be made.
-CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title);
+CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title, bool show = true);
 // Destroys the main window, when there is one.
 void CloseGraphics();
 

@@ -225,4 +225,81 @@ TEST_F(GraphicsWindow, DoubleClickInTheVideoAreaTogglesFullScreen) {
     EXPECT_NE(g->GetStyle() & WS_CAPTION, 0u);
 }
 
+// A monitor whose mode cannot be made.
+class FailingMonitor : public CPreviewMonitor {
+public:
+    HRESULT GetModeParams(VideoModeParams*, VideoModeGraphRecord*, int32_t) override { return E_FAIL; }
+};
+
+// A mode that cannot be made leaves the monitor black and says so in the
+// log; without a mode the engine's output device is the main window's
+// monitor with its window context.
+TEST_F(GraphicsWindow, WithoutAModeTheMonitorIsBlackAndTheEngineFindsItsWindow) {
+    SetOutputWindowServices(&ProgramGraphicsOutputWindows());
+    {
+        ModeLog modeLog;
+        CGraphics host;
+        ASSERT_TRUE(host.CreateGraphics(nullptr, RECT{0, 0, 200, 200}, "Host"));
+        FailingMonitor failing;
+        ASSERT_TRUE(failing.CreateMonitor(&host, RECT{10, 10, 110, 90}, 1));
+        ::BringWindowToTop(failing.m_hWnd);
+        Pump();
+        EXPECT_EQ(failing.Mode(), nullptr);
+        EXPECT_EQ(modeLog.Count("no video mode could be made"), 1);
+        ::InvalidateRect(failing.m_hWnd, nullptr, TRUE);
+        ::UpdateWindow(failing.m_hWnd);
+        EXPECT_EQ(Screen(host.m_hWnd).At(failing.m_hWnd, 50, 40), kMonitorBackground);
+    }
+    CGraphics* g = Open();
+    ASSERT_NE(g, nullptr);
+    CPreviewMonitor* monitor = g->GetMonitor();
+    ASSERT_EQ(monitor->ReleaseOwnerMode(), S_OK);
+    EXPECT_EQ(monitor->Mode(), nullptr);
+    EXPECT_EQ(OutputWindowServices().ActiveVideoMode(), nullptr);
+    ::InvalidateRect(monitor->m_hWnd, nullptr, TRUE);
+    ::UpdateWindow(monitor->m_hWnd);
+    EXPECT_EQ(Screen(g->m_hWnd).At(monitor->m_hWnd, 40, 40), kMonitorBackground);
+    VideoOutputDevice* device = CreateVideoOutputDevicePtr(nullptr);
+    ASSERT_NE(device, nullptr);
+    EXPECT_EQ(device->hwnd, monitor->m_hWnd);
+    EXPECT_EQ(device->videoMode, nullptr);
+    EXPECT_NE(device->hdc, nullptr);
+    ReleaseVideoOutputDevice(device);
+}
+
+// A sibling the monitor moved over and off again shows its own pixels
+// again: the move repaints what the monitor uncovered.
+TEST_F(GraphicsWindow, MovingTheMonitorOverASiblingLeavesNoStalePixels) {
+    static const bool registered = plat::ui::RegisterWindowClass(
+        "GraphicsTestSibling", 0, [](HWND h, UINT m, WPARAM w, LPARAM l) -> LRESULT {
+            if (m == WM_PAINT) {
+                PAINTSTRUCT ps{};
+                HDC dc = ::BeginPaint(h, &ps);
+                RECT r{};
+                ::GetClientRect(h, &r);
+                HBRUSH b = CreateSolidBrush(RGB(0xC0, 0x80, 0x10));
+                FillRect(dc, &r, b);
+                DeleteObject(b);
+                ::EndPaint(h, &ps);
+                return 0;
+            }
+            return DefWindowProc(h, m, w, l);
+        });
+    ASSERT_TRUE(registered);
+    CGraphics* g = Open();
+    ASSERT_NE(g, nullptr);
+    const HWND sibling = CreateWindowEx(0, "GraphicsTestSibling", "", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, 0,
+                                        240, 200, 50, g->m_hWnd, nullptr, nullptr, nullptr);
+    ASSERT_NE(sibling, nullptr);
+    Pump();
+    const HWND monitor = g->GetMonitor()->m_hWnd;
+    ::SetWindowPos(monitor, HWND_TOP, 0, 230, 100, 60, SWP_NOACTIVATE);
+    Pump();
+    ::SetWindowPos(monitor, nullptr, 9, 7, 385, 222, SWP_NOZORDER | SWP_NOACTIVATE);
+    Pump();
+    const Screen screen(g->m_hWnd);
+    for (POINT p : {POINT{5, 5}, POINT{50, 20}, POINT{95, 45}}) EXPECT_EQ(screen.At(sibling, p.x, p.y), 0xC08010u);
+    ::DestroyWindow(sibling);
+}
+
 }  // namespace graphics_window_test
