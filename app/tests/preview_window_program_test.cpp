@@ -152,10 +152,6 @@ TEST_F(PreviewWindowProgram, PresentedFramesFollowTheHeardPositionAndTheStopKeep
     ASSERT_TRUE(IsPlayingNow(movie_, 0));
     Run20ms();
     EXPECT_TRUE(::IsWindowVisible(g->m_hWnd));
-    // The play display draws a frame when a buffer's cursor event comes due:
-    // the picture may lag the sound by up to one buffer, never run ahead.
-    const PlayUnit& unit = PlayUnits()[0];
-    const int buffer = static_cast<int>(int64_t(unit.pu_BufferSamples) * 25 / movie_->pi_Periods) + 1;
     int checked = 0, newest = -1;
     for (int tick = 0; tick < 100; ++tick) {  // two seconds
         Run20ms();
@@ -163,10 +159,8 @@ TEST_F(PreviewWindowProgram, PresentedFramesFollowTheHeardPositionAndTheStopKeep
         if (heard < 1 || GetLastFrameNumber() < 0) continue;  // the device's first buffers
         SCOPED_TRACE("tick " + std::to_string(tick) + ", heard " + std::to_string(heard));
         const int shown = FrameOfRed(CentreRed(g));
-        // The window shows the frame the engine drew last.
-        EXPECT_EQ(shown, GetLastFrameNumber());
-        EXPECT_LE(shown, heard + 1);
-        EXPECT_GE(shown, heard - buffer);
+        // Within a frame of the sound, never going back.
+        EXPECT_LE(std::abs(shown - heard), 1);
         EXPECT_GE(shown, newest);
         newest = shown;
         ++checked;
@@ -175,7 +169,7 @@ TEST_F(PreviewWindowProgram, PresentedFramesFollowTheHeardPositionAndTheStopKeep
     EXPECT_GT(checked, 80);
     // The frames reached the screen as presents of the monitor's picture.
     const std::vector<plat::desktop::PresentRecord> log = plat::desktop::PresentLog();
-    EXPECT_GE(log.size(), 4u);
+    EXPECT_GE(log.size(), 40u);
     for (const plat::desktop::PresentRecord& r : log) EXPECT_EQ(r.topLevel, g->m_hWnd);
 
     TogglePlayback(movie_);
