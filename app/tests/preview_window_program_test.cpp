@@ -201,6 +201,14 @@ TEST_F(PreviewWindowProgram, FullScreenDuringPlaybackStopsItAtTheHeardPosition) 
     EXPECT_LE(std::abs(FrameOfRed(CentreRed(g)) - stopped), 1) << stopped;
     ::SendMessage(g->GetMonitor()->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(30, 30));
     EXPECT_FALSE(g->IsFullScreen());
+    // Outside the video area (the frame's bottom band) a double-click only
+    // resets the editing state of the movie's window.
+    g->SetEditingState(3);
+    RECT client{};
+    ::GetClientRect(g->m_hWnd, &client);
+    ::SendMessage(g->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(client.right / 2, client.bottom - 4));
+    EXPECT_FALSE(g->IsFullScreen());
+    EXPECT_EQ(g->EditingState(), 0);
     RECT back{};
     ::GetWindowRect(g->m_hWnd, &back);
     EXPECT_EQ(back.left, placed.left);
