@@ -19,6 +19,8 @@ namespace {
 
 constexpr uint32_t kDuplicateSourceLoses = PLE_SELECTED | 0x2;
 constexpr uint32_t kObjectLockedFlag = 0x4;
+constexpr uint32_t kObjectHotFlag = 0x400000;
+constexpr uint32_t kSelectionRedrawFlag = 0x800000;
 constexpr int32_t kDuplicateShiftDivisor = 5;
 
 PlayListEntry* FirstOf(SampleInfo* track) { return ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); }
@@ -121,6 +123,16 @@ bool DuplicateObjectShifted(SampleInfo* track, PlayListEntry* ple, int32_t shift
     ple->ple_Flags = (ple->ple_Flags & ~kDuplicateSourceLoses) | PLE_NEEDS_REDRAW;
     copy->ple_Flags = (copy->ple_Flags & ~(PLE_SELECTED | kObjectLockedFlag)) | PLE_SPLIT_PART;
     LinkTrackObjectSorted(track, copy, true);
+    return true;
+}
+
+bool DuplicateObjectInPlace(SampleInfo* track, PlayListEntry* ple) {
+    if (track == nullptr || ple == nullptr) return false;
+    PlayListEntry* copy = ShiftedCopy(ple, 0);
+    if (copy == nullptr) return false;
+    ple->ple_Flags = (ple->ple_Flags & ~(kObjectHotFlag | PLE_SELECTED)) | kSelectionRedrawFlag;
+    copy->ple_Flags = (copy->ple_Flags & ~kObjectLockedFlag) | kSelectionRedrawFlag | PLE_SPLIT_PART;
+    LinkTrackObjectAfter(track, copy, ple);
     return true;
 }
 

@@ -1,0 +1,220 @@
+#include "app/arranger/editing/object_split_commands.h"
+
+#include <algorithm>
+#include <climits>
+#include <string>
+
+#include "app/arranger/editing/object_selection.h"
+#include "app/arranger/scene_edit_services.h"
+#include "app/arranger/editing/snap_positions.h"
+#include "core/dialogs/requester_questions.h"
+#include "core/events/program_events.h"
+#include "core/messages/message_box.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/object_copies.h"
+#include "model/editing/object_splitting.h"
+#include "model/editing/project_length.h"
+#include "model/markers/play_cursor.h"
+#include "model/objects/object_queries.h"
+#include "model/projects/clips/clip_projects.h"
+#include "model/undo/undo_history.h"
+
+namespace {
+
+constexpr long kStringClipCannotBeCopiedIntoClip = 1502;
+constexpr long kStringClipboardEmpty = 1521;
+constexpr long kStringClipCannotBeInsertedIntoClip = 1504;
+constexpr long kStringPasteMayOverlap = 3568;
+constexpr int kProjectEventClipFilled = 20;
+constexpr int kProjectEventClipInserted = 22;
+// The grid snap of the play cursor for an insert: nearest, in the active view.
+constexpr double kSnapNearestMode = 2.0;
+constexpr uint32_t kSnapGridRequest = 6;
+
+bool IsArrangementProject(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL; }
+
+const ViewRect* CurrentViewRect(ProjektInfo* pi) {
+    SampleViewRecord* record = GetCurrentViewTrackRecord(pi);
+    return record != nullptr ? &record->svr_Rect : nullptr;
+}
+
+template <class Visit>
+void ForEachTrackPair(ProjektInfo* pi, ProjektInfo* clip, int32_t firstTrack, Visit visit) {
+    SampleInfo* track = GetTrack(pi, firstTrack);
+    for (auto* from = ListFirstAs<SampleInfo>(&clip->pi_SampleInfoList); from != nullptr && track != nullptr;
+         from = ListNextAs(from), track = ListNextAs(track))
+        if (!visit(from, track)) return;
+}
+
+}  // namespace
+
+int32_t SplitPositionAtPlayCursor(ProjektInfo* pi) {
+    const int32_t cursor = GetPlayCursorPosition(pi);
+    const uint32_t kinds = CanSplitWithoutFrameSnap(pi, cursor) ? 0u : kSnapVideoFrame;
+    return SnapPositionInView(pi, CurrentViewRect(pi), cursor, 0.0, kinds);
+}
+
+bool SplitAtPlayCursor(ProjektInfo* pi, uint32_t flags) {
+    if (!IsArrangementProject(pi)) return false;
+    return SplitObjectsAtPosition(pi, SplitPositionAtPlayCursor(pi), flags);
+}
+
+int32_t SplitSelectedObjectsCommand(ProjektInfo* pi, int32_t position) {
+    if (!IsArrangementProject(pi) || !SplitObjectsAtPosition(pi, position, kSplitSelectHalves)) return 0;
+    CreateUndoSnapshot(pi);
+    return 1;
+}
+
+int32_t DuplicateSelectedInPlace(ProjektInfo* pi) {
+    if (!IsArrangementProject(pi)) return 0;
+    int32_t left = 0, right = 0;
+    GetSnappedRange(pi, &left, &right);
+    const int32_t made = ApplyToUnlockedTracks(pi, left, right, kOpDuplicateInPlace);
+    if (made > 0) {
+        RenumberNewObjectGroups(pi);
+        MarkProjektChanged(pi);
+    }
+    return made;
+}
+
+bool CopySelectionToClip(ProjektInfo* pi) {
+    if (!IsArrangementProject(pi)) return false;
+    if (pi == FindClipProjekt(kClipVirtual)) {
+        ShowMessageID(kStringClipCannotBeCopiedIntoClip, MB_OK);
+        return false;
+    }
+    int32_t from = INT32_MAX, to = 0, selected = 0;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        selected += GetSelectedExtentOfTrack(si, &from, &to);
+    if (selected == 0) return false;
+    ProjektInfo* clip = CreateClipProjekt(pi, to - from);
+    if (clip == nullptr) {
+        ShowMessageID(kStringClipboardEmpty, MB_OK);
+        return false;
+    }
+    bool copied = true;
+    ForEachTrackPair(clip, pi, 0, [&](SampleInfo* source, SampleInfo* target) {
+        copied = CopySelectedTrackObjects(source, target, from, to);
+        return copied;
+    });
+    clip->pi_Size = to - from;
+    ResetProjectViews(clip);
+    MarkProjektChanged(pi);
+    BroadcastProjectEvent(clip, pi, kProjectEventClipFilled, 0);
+    return copied;
+}
+
+bool WouldPasteOverlap(ProjektInfo* pi, ProjektInfo* clip, int32_t position) {
+    if (pi == nullptr || clip == nullptr) return false;
+    bool overlap = false;
+    ForEachTrackPair(pi, clip, 0, [&](SampleInfo* from, SampleInfo* track) {
+        for (auto* c = ListFirstAs<PlayListEntry>(&from->si_PlayListEntryList); c != nullptr && !overlap;
+             c = ListNextAs(c)) {
+            const int64_t at = int64_t{c->ple_StartZeit} + position;
+            for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+                if (o->ple_StartZeit <= at && at < o->ple_EndZeit) {
+                    overlap = true;
+                    break;
+                }
+        }
+        return !overlap;
+    });
+    return overlap;
+}
+
+bool PasteClipTracks(ProjektInfo* pi, int32_t position, int32_t firstTrack, ProjektInfo* clip) {
+    if (!IsArrangementProject(pi) || clip == nullptr || GetTrack(pi, firstTrack) == nullptr)
+        return false;
+    bool pasted = true;
+    ForEachTrackPair(pi, clip, firstTrack, [&](SampleInfo* from, SampleInfo* track) {
+        if (!IsUnlockedTrack(track)) return true;
+        for (auto* c = ListFirstAs<PlayListEntry>(&from->si_PlayListEntryList); c != nullptr; c = ListNextAs(c)) {
+            PlayListEntry* copy = InsertCopyShiftedSorted(track, c, position);
+            if (copy == nullptr) {
+                pasted = false;
+                return false;
+            }
+            // The pasted groups become groups of their own below.
+            copy->ple_Flags |= PLE_SPLIT_PART | PLE_SELECTED | PLE_NEEDS_REDRAW;
+        }
+        return true;
+    });
+    RenumberNewObjectGroups(pi);
+    UpdateProjektSize(pi, false, true, true);
+    MarkProjektChanged(pi);
+    BroadcastProjectEvent(pi, clip, kProjectEventClipInserted, 0);
+    return pasted;
+}
+
+bool InsertClipAtPlayCursor(ProjektInfo* pi, uint32_t flags) {
+    if (!IsArrangementProject(pi)) return false;
+    ProjektInfo* clip = FindClipProjekt(kClipVirtual);
+    if (clip == nullptr) {
+        ShowMessageID(kStringClipboardEmpty, MB_OK);
+        return false;
+    }
+    if (clip == pi) {
+        ShowMessageID(kStringClipCannotBeInsertedIntoClip, MB_OK);
+        return false;
+    }
+    const int32_t position =
+        ArrangerServices().SnapToGridInActiveView(pi, GetPlayCursorPosition(pi), kSnapNearestMode, kSnapGridRequest);
+    if (clip->pi_Size <= 0) {
+        ShowMessageID(kStringClipIsEmpty, MB_OK);
+        return false;
+    }
+    if (WouldPasteOverlap(pi, clip, position) &&
+        AskRememberedByIDs(kStringPasteMayOverlap, kStringOK, kStringCancel, 0) != 1)
+        return false;
+    const int32_t oldSize = pi->pi_Size;
+    DeselectObjectsInRange(pi, 0, INT32_MAX);
+    const bool pasted = PasteClipTracks(pi, position, 0, clip);
+    pi->pi_RangeInfo.ri_Right =
+        static_cast<int32_t>(std::min<int64_t>(oldSize, int64_t{position} + clip->pi_Size));
+    UpdateProjektSize(pi, false, true, true);
+    if ((flags & kInsertClipUndoStep) != 0) CreateUndoSnapshot(pi);
+    if ((flags & kInsertClipRedraw) != 0) ArrangerServices().RedrawArrangement(pi, 0);
+    return pasted;
+}
+
+namespace {
+
+class CutSceneAnswers final : public ISceneEditServices {
+public:
+    bool CutObjectsAtPlayCursor(ProjektInfo* pi) override { return SplitAtPlayCursor(pi, kSplitSelectHalves); }
+    bool RemoveSceneStart(ProjektInfo* pi) override { return others_->RemoveSceneStart(pi); }
+    bool RemoveSceneEnd(ProjektInfo* pi) override { return others_->RemoveSceneEnd(pi); }
+    bool RemoveScene(ProjektInfo* pi) override { return others_->RemoveScene(pi); }
+    ProjektInfo* CreateMovieFromRange(ProjektInfo* pi, int32_t from, int32_t to, const std::string& name) override {
+        return others_->CreateMovieFromRange(pi, from, to, name);
+    }
+    bool HasJoinableFollower(ProjektInfo* pi, PlayListEntry* object) override {
+        return others_->HasJoinableFollower(pi, object);
+    }
+    bool JoinSceneWithNext(ProjektInfo* pi, PlayListEntry* object) override {
+        return others_->JoinSceneWithNext(pi, object);
+    }
+
+    ISceneEditServices* others_ = nullptr;
+};
+
+CutSceneAnswers g_cutScene;
+
+}  // namespace
+
+void InstallCutScene() {
+    ISceneEditServices& current = SceneEditServices();
+    if (&current == &g_cutScene) return;
+    g_cutScene.others_ = &current;
+    SetSceneEditServices(&g_cutScene);
+}
+
+void UninstallCutScene() {
+    if (&SceneEditServices() != &g_cutScene) return;
+    SetSceneEditServices(g_cutScene.others_);
+    g_cutScene.others_ = nullptr;
+}
