@@ -18,6 +18,7 @@
 #include "model/editing/object_copies.h"
 #include "model/editing/object_splitting.h"
 #include "model/editing/project_length.h"
+#include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/clips/clip_projects.h"
@@ -126,6 +127,21 @@ bool WouldPasteOverlap(ProjektInfo* pi, ProjektInfo* clip, int32_t position) {
     return overlap;
 }
 
+int32_t GetLongestTrackSpan(ProjektInfo* pi, ProjektInfo* clip) {
+    if (pi == nullptr || clip == nullptr) return 0;
+    int32_t longest = 0;
+    ForEachTrackPair(pi, clip, 0, [&](SampleInfo* from, SampleInfo*) {
+        auto* first = ListFirstAs<PlayListEntry>(&from->si_PlayListEntryList);
+        auto* last = reinterpret_cast<PlayListEntry*>(ListLast(&from->si_PlayListEntryList));
+        if (last != nullptr && (last->ple_Flags & kObjectGroupMemberMark) != 0 && last != first)
+            last = reinterpret_cast<PlayListEntry*>(ListPrev(&last->ple_Node));
+        if (first != nullptr && last != nullptr)
+            longest = std::max(longest, last->ple_EndZeit - first->ple_StartZeit);
+        return true;
+    });
+    return longest;
+}
+
 bool PasteClipTracks(ProjektInfo* pi, int32_t position, int32_t firstTrack, ProjektInfo* clip) {
     if (!IsArrangementProject(pi) || clip == nullptr || GetTrack(pi, firstTrack) == nullptr)
         return false;
@@ -176,6 +192,7 @@ bool InsertClipAtPlayCursor(ProjektInfo* pi, uint32_t flags) {
     pi->pi_RangeInfo.ri_Right =
         static_cast<int32_t>(std::min<int64_t>(oldSize, int64_t{position} + clip->pi_Size));
     UpdateProjektSize(pi, false, true, true);
+    if (UsesSeparatePlayCursor()) SetPlayCursor(pi, position + GetLongestTrackSpan(pi, clip), 0, 0);
     if ((flags & kInsertClipUndoStep) != 0) CreateUndoSnapshot(pi);
     if ((flags & kInsertClipRedraw) != 0) ArrangerServices().RedrawArrangement(pi, 0);
     return pasted;

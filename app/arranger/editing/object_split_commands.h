@@ -43,6 +43,10 @@ bool CopySelectionToClip(ProjektInfo* pi);
 // Some object of the clip, placed at position, starts inside an object
 // already on the track of the same index.
 bool WouldPasteOverlap(ProjektInfo* pi, ProjektInfo* clip, int32_t position);
+// Over the tracks both have, the longest span of a clip track from its first
+// object's start to its last object's end (a last object that is a group
+// member's marked part yields to the one before it).
+int32_t GetLongestTrackSpan(ProjektInfo* pi, ProjektInfo* clip);
 // The clip's tracks, from the project's first track on, copied in sorted and
 // shifted by position into the unlocked tracks; the copies take groups of
 // their own. False when nothing could be pasted or a copy failed.

@@ -123,6 +123,7 @@ TEST_F(ObjectSplitCommands, CopyAndInsertGoThroughTheArrangementsClip) {
     EXPECT_STREQ(clip->pi_FileName, "VirtClip");
     EXPECT_EQ(clip->pi_Size, 1500);
     EXPECT_EQ(Records(clip), (std::vector<Record>{{0, 0, 1000, true}, {1, 500, 1500, true}}));
+    EXPECT_EQ(GetLongestTrackSpan(movie_, clip), 1000);
 
     // Inserted at the play cursor as new, selected objects; one Undo takes them out.
     SetRange(movie_, 0, 1 << 19);
