@@ -17,23 +17,23 @@
 
 namespace {
 
-constexpr uint32_t kDuplicateSourceLoses = PLE_SELECTED | 0x2;
-constexpr uint32_t kObjectLockedFlag = 0x4;
-constexpr uint32_t kObjectHotFlag = 0x400000;
-constexpr uint32_t kSelectionRedrawFlag = 0x800000;
-constexpr int32_t kDuplicateShiftDivisor = 5;
+constexpr uint32_t kDuplicateSourceClears = PLE_SELECTED | 0x2;
+constexpr uint32_t kCopyLockFlag = 0x4;
+constexpr uint32_t kCopyHotFlag = 0x400000;
+constexpr uint32_t kCopySelectionRedraw = 0x800000;
+constexpr int32_t kDuplicateShiftPart = 5;
 
-PlayListEntry* FirstOf(SampleInfo* track) { return ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); }
+PlayListEntry* FirstCopySource(SampleInfo* track) { return ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); }
 
-bool ShiftStaysOnTimeline(const PlayListEntry* ple, int32_t shift) {
+bool CopyShiftFits(const PlayListEntry* ple, int32_t shift) {
     const int64_t start = int64_t{ple->ple_StartZeit} + shift;
     const int64_t end = int64_t{std::max(ple->ple_EndZeit, ple->ple_TempEndZeit)} + shift;
     return start >= 0 && end <= INT_MAX;
 }
 
 // An unlinked copy moved by shift; null when none could be made.
-PlayListEntry* ShiftedCopy(const PlayListEntry* ple, int32_t shift) {
-    if (!ShiftStaysOnTimeline(ple, shift)) return nullptr;
+PlayListEntry* MakeShiftedCopy(const PlayListEntry* ple, int32_t shift) {
+    if (!CopyShiftFits(ple, shift)) return nullptr;
     PlayListEntry* copy = DuplicatePlayListEntryWithFlags(ple, PLE_COPY_NEW_OBJECT);
     if (copy == nullptr) return nullptr;
     copy->ple_StartZeit += shift;
@@ -43,11 +43,11 @@ PlayListEntry* ShiftedCopy(const PlayListEntry* ple, int32_t shift) {
     return copy;
 }
 
-int32_t LongestSelectedLength(ProjektInfo* pi) {
+int32_t LongestSelectedToCopy(ProjektInfo* pi) {
     int64_t longest = 0;
     bool any = false;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        for (auto* o = FirstOf(si); o != nullptr; o = ListNextAs(o))
+        for (auto* o = FirstCopySource(si); o != nullptr; o = ListNextAs(o))
             if (IsSelectedObject(o)) {
                 any = true;
                 longest = std::max(longest, int64_t{o->ple_EndZeit} - o->ple_StartZeit);
@@ -59,8 +59,8 @@ int32_t LongestSelectedLength(ProjektInfo* pi) {
 
 bool CopyTrackObjectsClipped(SampleInfo* source, SampleInfo* target, int32_t from, int32_t to, uint32_t copyFlags) {
     if (source == nullptr || target == nullptr || source == target || to < from) return false;
-    PlayListEntry* after = FirstOf(target);
-    for (auto* o = FirstOf(source); o != nullptr; o = ListNextAs(o)) {
+    PlayListEntry* after = FirstCopySource(target);
+    for (auto* o = FirstCopySource(source); o != nullptr; o = ListNextAs(o)) {
         if (o->ple_StartZeit > to || o->ple_EndZeit < from) continue;
         PlayListEntry* copy = CopyObjectClipped(source, target, o, after, from, to, copyFlags);
         if (copy == nullptr) return false;
@@ -71,8 +71,8 @@ bool CopyTrackObjectsClipped(SampleInfo* source, SampleInfo* target, int32_t fro
 
 bool CopySelectedTrackObjects(SampleInfo* source, SampleInfo* target, int32_t from, int32_t to) {
     if (source == nullptr || target == nullptr || source == target || to < from) return false;
-    PlayListEntry* after = FirstOf(target);
-    for (auto* o = FirstOf(source); o != nullptr; o = ListNextAs(o)) {
+    PlayListEntry* after = FirstCopySource(target);
+    for (auto* o = FirstCopySource(source); o != nullptr; o = ListNextAs(o)) {
         if (!IsSelectedObject(o)) continue;
         PlayListEntry* copy = CopyObjectClipped(source, target, o, after, from, to, PLE_COPY_TO_CLIP);
         if (copy == nullptr) return false;
@@ -83,7 +83,7 @@ bool CopySelectedTrackObjects(SampleInfo* source, SampleInfo* target, int32_t fr
 
 PlayListEntry* CopyObjectShifted(SampleInfo* target, const PlayListEntry* ple, PlayListEntry* after, int32_t shift) {
     if (target == nullptr || ple == nullptr) return nullptr;
-    PlayListEntry* copy = ShiftedCopy(ple, shift);
+    PlayListEntry* copy = MakeShiftedCopy(ple, shift);
     if (copy != nullptr) LinkTrackObjectAfter(target, copy, after);
     return copy;
 }
@@ -91,8 +91,8 @@ PlayListEntry* CopyObjectShifted(SampleInfo* target, const PlayListEntry* ple, P
 bool CopyTrackObjectsShifted(SampleInfo* source, SampleInfo* target, int32_t shift, int32_t limit) {
     if (source == nullptr || target == nullptr || source == target) return false;
     PlayListEntry* after = nullptr;
-    for (auto* o = FirstOf(target); o != nullptr && o->ple_StartZeit < limit; o = ListNextAs(o)) after = o;
-    for (auto* o = FirstOf(source); o != nullptr; o = ListNextAs(o)) {
+    for (auto* o = FirstCopySource(target); o != nullptr && o->ple_StartZeit < limit; o = ListNextAs(o)) after = o;
+    for (auto* o = FirstCopySource(source); o != nullptr; o = ListNextAs(o)) {
         PlayListEntry* copy = CopyObjectShifted(target, o, after, shift);
         if (copy == nullptr) return false;
         after = copy;
@@ -102,36 +102,36 @@ bool CopyTrackObjectsShifted(SampleInfo* source, SampleInfo* target, int32_t shi
 
 PlayListEntry* InsertCopyShiftedSorted(SampleInfo* target, const PlayListEntry* ple, int32_t shift) {
     if (target == nullptr || ple == nullptr) return nullptr;
-    PlayListEntry* copy = ShiftedCopy(ple, shift);
+    PlayListEntry* copy = MakeShiftedCopy(ple, shift);
     if (copy != nullptr) LinkTrackObjectSorted(target, copy, true);
     return copy;
 }
 
 bool InsertCopiesShiftedSorted(SampleInfo* source, SampleInfo* target, int32_t shift) {
     if (source == nullptr || target == nullptr || source == target) return false;
-    for (auto* o = FirstOf(source); o != nullptr; o = ListNextAs(o))
+    for (auto* o = FirstCopySource(source); o != nullptr; o = ListNextAs(o))
         if (InsertCopyShiftedSorted(target, o, shift) == nullptr) return false;
     return true;
 }
 
 bool DuplicateObjectShifted(SampleInfo* track, PlayListEntry* ple, int32_t shift) {
     if (track == nullptr || ple == nullptr) return false;
-    PlayListEntry* copy = ShiftedCopy(ple, shift);
+    PlayListEntry* copy = MakeShiftedCopy(ple, shift);
     if (copy == nullptr) return false;
     copy->ple_GroupNumber = ple->ple_GroupNumber;
     copy->ple_SavedGroupNumber = ple->ple_SavedGroupNumber;
-    ple->ple_Flags = (ple->ple_Flags & ~kDuplicateSourceLoses) | PLE_NEEDS_REDRAW;
-    copy->ple_Flags = (copy->ple_Flags & ~(PLE_SELECTED | kObjectLockedFlag)) | PLE_SPLIT_PART;
+    ple->ple_Flags = (ple->ple_Flags & ~kDuplicateSourceClears) | PLE_NEEDS_REDRAW;
+    copy->ple_Flags = (copy->ple_Flags & ~(PLE_SELECTED | kCopyLockFlag)) | PLE_SPLIT_PART;
     LinkTrackObjectSorted(track, copy, true);
     return true;
 }
 
 bool DuplicateObjectInPlace(SampleInfo* track, PlayListEntry* ple) {
     if (track == nullptr || ple == nullptr) return false;
-    PlayListEntry* copy = ShiftedCopy(ple, 0);
+    PlayListEntry* copy = MakeShiftedCopy(ple, 0);
     if (copy == nullptr) return false;
-    ple->ple_Flags = (ple->ple_Flags & ~(kObjectHotFlag | PLE_SELECTED)) | kSelectionRedrawFlag;
-    copy->ple_Flags = (copy->ple_Flags & ~kObjectLockedFlag) | kSelectionRedrawFlag | PLE_SPLIT_PART;
+    ple->ple_Flags = (ple->ple_Flags & ~(kCopyHotFlag | PLE_SELECTED)) | kCopySelectionRedraw;
+    copy->ple_Flags = (copy->ple_Flags & ~kCopyLockFlag) | kCopySelectionRedraw | PLE_SPLIT_PART;
     LinkTrackObjectAfter(track, copy, ple);
     return true;
 }
@@ -139,15 +139,15 @@ bool DuplicateObjectInPlace(SampleInfo* track, PlayListEntry* ple) {
 DuplicateResult DuplicateSelectedObjects(ProjektInfo* pi) {
     DuplicateResult result;
     if (pi == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return result;
-    const int32_t longest = LongestSelectedLength(pi);
+    const int32_t longest = LongestSelectedToCopy(pi);
     if (longest < 0) return result;
-    const int32_t shift = longest / kDuplicateShiftDivisor;
+    const int32_t shift = longest / kDuplicateShiftPart;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr && !result.stopped;
          si = ListNextAs(si)) {
         // The selected objects are taken before any copy goes in: a copy is
         // linked in sorted, possibly among objects the walk has yet to visit.
         std::vector<PlayListEntry*> selected;
-        for (auto* o = FirstOf(si); o != nullptr; o = ListNextAs(o))
+        for (auto* o = FirstCopySource(si); o != nullptr; o = ListNextAs(o))
             if (IsSelectedObject(o)) selected.push_back(o);
         for (PlayListEntry* o : selected) {
             if (!DuplicateObjectShifted(si, o, shift)) {
@@ -159,7 +159,7 @@ DuplicateResult DuplicateSelectedObjects(ProjektInfo* pi) {
     }
     if (result.made == 0) return result;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        for (auto* o = FirstOf(si); o != nullptr; o = ListNextAs(o))
+        for (auto* o = FirstCopySource(si); o != nullptr; o = ListNextAs(o))
             if ((o->ple_Flags & PLE_SPLIT_PART) != 0) o->ple_Flags |= PLE_SELECTED | PLE_NEEDS_REDRAW;
     MarkProjektChanged(pi);
     RenumberNewObjectGroups(pi);

@@ -14,40 +14,40 @@
 namespace {
 
 // The object announcement after a split.
-constexpr int kObjectEventSelectionChanged = 19;
-constexpr int32_t kWholeTimeline = 0x7FFFFFFF;
+constexpr int kSplitSelectionEvent = 19;
+constexpr int32_t kSplitWholeTimeline = 0x7FFFFFFF;
 
-bool IsVirtual(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL; }
+bool IsSplitProject(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL; }
 
-bool Cuts(const PlayListEntry* o, int32_t position) {
+bool SplitCuts(const PlayListEntry* o, int32_t position) {
     return o->ple_StartZeit < position && position < o->ple_EndZeit;
 }
 
 template <class Visit>
-void ForEachObject(ProjektInfo* pi, Visit visit) {
+void ForEachObjectToSplit(ProjektInfo* pi, Visit visit) {
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
         for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
             visit(si, o);
 }
 
-// Cuts one object; the right half, or null when none was made.
-PlayListEntry* CutObject(SampleInfo* track, PlayListEntry* o, int32_t position) {
+// SplitCuts one object; the right half, or null when none was made.
+PlayListEntry* CutObjectAt(SampleInfo* track, PlayListEntry* o, int32_t position) {
     PlayListEntry* right = SplitPlayListEntry(track, o, position);
     if (right != nullptr) SplitObjectCurvesAt(o, right, position);
     return right;
 }
 
 // Deselects (and marks for redraw) every object overlapping [a, b) on every track.
-void DeselectOverlapping(ProjektInfo* pi, int32_t a, int32_t b) {
-    ForEachObject(pi, [&](SampleInfo*, PlayListEntry* o) {
+void DeselectSplitOverlap(ProjektInfo* pi, int32_t a, int32_t b) {
+    ForEachObjectToSplit(pi, [&](SampleInfo*, PlayListEntry* o) {
         if (IsSelectedObject(o) && o->ple_StartZeit < b && o->ple_EndZeit > a)
             o->ple_Flags = (o->ple_Flags & ~PLE_SELECTED) | PLE_NEEDS_REDRAW;
     });
 }
 
-PlayListEntry* FirstSelected(ProjektInfo* pi) {
+PlayListEntry* FirstSelectedAfterSplit(ProjektInfo* pi) {
     PlayListEntry* first = nullptr;
-    ForEachObject(pi, [&](SampleInfo*, PlayListEntry* o) {
+    ForEachObjectToSplit(pi, [&](SampleInfo*, PlayListEntry* o) {
         if (first == nullptr && IsSelectedObject(o)) first = o;
     });
     return first;
@@ -63,8 +63,8 @@ bool SplitTrackObjectsAt(SampleInfo* track, int32_t position) {
     // object it came from and must not be cut again.
     for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr;) {
         PlayListEntry* next = ListNextAs(o);
-        if (Cuts(o, position)) {
-            PlayListEntry* right = CutObject(track, o, position);
+        if (SplitCuts(o, position)) {
+            PlayListEntry* right = CutObjectAt(track, o, position);
             if (right == nullptr) return false;
             if (next == right) next = ListNextAs(right);
         }
@@ -78,8 +78,8 @@ bool SplitSelectedObjectsAt(ProjektInfo* pi, int32_t position) {
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
         for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr;) {
             PlayListEntry* next = ListNextAs(o);
-            if (IsSelectedObject(o) && Cuts(o, position)) {
-                PlayListEntry* right = CutObject(si, o, position);
+            if (IsSelectedObject(o) && SplitCuts(o, position)) {
+                PlayListEntry* right = CutObjectAt(si, o, position);
                 if (right == nullptr) return false;
                 if (next == right) next = ListNextAs(right);
             }
@@ -92,7 +92,7 @@ bool SplitSelectedObjectsAt(ProjektInfo* pi, int32_t position) {
 int32_t CountObjectsCutAt(ProjektInfo* pi, int32_t position, bool selectedOnly) {
     if (pi == nullptr) return 0;
     int32_t count = 0;
-    ForEachObject(pi, [&](SampleInfo*, PlayListEntry* o) {
+    ForEachObjectToSplit(pi, [&](SampleInfo*, PlayListEntry* o) {
         if ((!selectedOnly || IsSelectedObject(o)) && o->ple_StartZeit < position && position < o->ple_TempEndZeit)
             ++count;
     });
@@ -100,20 +100,22 @@ int32_t CountObjectsCutAt(ProjektInfo* pi, int32_t position, bool selectedOnly) 
 }
 
 bool SplitObjectsAtPosition(ProjektInfo* pi, int32_t position, uint32_t flags) {
-    if (!IsVirtual(pi)) return false;
+    if (!IsSplitProject(pi)) return false;
     // A position that cuts nothing (an object's exact edge, say) changes
     // nothing at all, the selection included.
-    if (CountObjectsCutAt(pi, position, false) == 0) return false;
+    bool cutsAny = false;
+    ForEachObjectToSplit(pi, [&](SampleInfo*, PlayListEntry* o) { cutsAny = cutsAny || SplitCuts(o, position); });
+    if (!cutsAny) return false;
     const int32_t counted = CountObjectsCutAt(pi, position, true);
     const bool selectHalves = (flags & (kSplitSelectHalves | kSplitKeepLeftHalves)) != 0;
-    if (counted == 0 && selectHalves) DeselectOverlapping(pi, 0, kWholeTimeline);
+    if (counted == 0 && selectHalves) DeselectSplitOverlap(pi, 0, kSplitWholeTimeline);
 
     bool split = false;
     for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si)) {
         for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr;) {
             PlayListEntry* next = ListNextAs(o);
-            if (Cuts(o, position) && (counted == 0 || IsSelectedObject(o))) {
-                PlayListEntry* right = CutObject(si, o, position);
+            if (SplitCuts(o, position) && (counted == 0 || IsSelectedObject(o))) {
+                PlayListEntry* right = CutObjectAt(si, o, position);
                 if (right != nullptr) {
                     split = true;
                     if (next == right) next = ListNextAs(right);
@@ -129,20 +131,20 @@ bool SplitObjectsAtPosition(ProjektInfo* pi, int32_t position, uint32_t flags) {
     if (!split) return false;
 
     // The right halves of a group form a group of their own.
-    ForEachObject(pi, [&](SampleInfo*, PlayListEntry* o) {
+    ForEachObjectToSplit(pi, [&](SampleInfo*, PlayListEntry* o) {
         if (o->ple_StartZeit >= position) o->ple_Flags |= PLE_SPLIT_PART;
         else o->ple_Flags &= ~PLE_SPLIT_PART;
     });
     RenumberNewObjectGroups(pi);
 
     if ((flags & kSplitKeepLeftHalves) != 0)
-        DeselectOverlapping(pi, position, pi->pi_Size > position ? pi->pi_Size : position + 1);
+        DeselectSplitOverlap(pi, position, pi->pi_Size > position ? pi->pi_Size : position + 1);
     else if ((flags & kSplitSelectHalves) != 0 || counted > 0)
-        DeselectOverlapping(pi, 0, position);
+        DeselectSplitOverlap(pi, 0, position);
 
     ObjectQueryServices().SetFocusObject(pi, nullptr);
     MarkProjektChanged(pi);
-    if (PlayListEntry* first = FirstSelected(pi)) BroadcastObjectEvent(pi, first, kObjectEventSelectionChanged);
+    if (PlayListEntry* first = FirstSelectedAfterSplit(pi)) BroadcastObjectEvent(pi, first, kSplitSelectionEvent);
     return true;
 }
 
@@ -150,8 +152,8 @@ bool CanSplitWithoutFrameSnap(ProjektInfo* pi, int32_t position) {
     if (pi == nullptr) return true;
     const bool selectedOnly = CountObjectsCutAt(pi, position, true) > 0;
     bool visual = false;
-    ForEachObject(pi, [&](SampleInfo*, PlayListEntry* o) {
-        if (visual || !Cuts(o, position) || (selectedOnly && !IsSelectedObject(o))) return;
+    ForEachObjectToSplit(pi, [&](SampleInfo*, PlayListEntry* o) {
+        if (visual || !SplitCuts(o, position) || (selectedOnly && !IsSelectedObject(o))) return;
         visual = (ObjectMaterial(o) & kVisualObjectMaterial) != 0;
     });
     return !visual;
@@ -170,7 +172,7 @@ void RenumberNewObjectGroups(ProjektInfo* pi) {
     };
     // A fresh number is one no object carries, and it is carried as soon as
     // it is handed out, so the next one differs.
-    ForEachObject(pi, [&](SampleInfo*, PlayListEntry* o) {
+    ForEachObjectToSplit(pi, [&](SampleInfo*, PlayListEntry* o) {
         if ((o->ple_Flags & PLE_SPLIT_PART) == 0) return;
         o->ple_GroupNumber = renumbered(o->ple_GroupNumber);
         o->ple_SavedGroupNumber = renumbered(o->ple_SavedGroupNumber);

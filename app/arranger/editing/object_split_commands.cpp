@@ -26,25 +26,25 @@
 
 namespace {
 
-constexpr long kStringClipCannotBeCopiedIntoClip = 1502;
-constexpr long kStringClipboardEmpty = 1521;
-constexpr long kStringClipCannotBeInsertedIntoClip = 1504;
-constexpr long kStringPasteMayOverlap = 3568;
-constexpr int kProjectEventClipFilled = 20;
-constexpr int kProjectEventClipInserted = 22;
+constexpr long kSplitCmdClipIntoClip = 1502;
+constexpr long kSplitCmdClipboardEmpty = 1521;
+constexpr long kSplitCmdInsertIntoClip = 1504;
+constexpr long kSplitCmdPasteOverlap = 3568;
+constexpr int kSplitCmdClipFilled = 20;
+constexpr int kSplitCmdClipInserted = 22;
 // The grid snap of the play cursor for an insert: nearest, in the active view.
-constexpr double kSnapNearestMode = 2.0;
-constexpr uint32_t kSnapGridRequest = 6;
+constexpr double kSplitCmdSnapNearest = 2.0;
+constexpr uint32_t kSplitCmdSnapRequest = 6;
 
-bool IsArrangementProject(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL; }
+bool IsSplitCmdArrangement(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL; }
 
-const ViewRect* CurrentViewRect(ProjektInfo* pi) {
+const ViewRect* SplitCmdViewRect(ProjektInfo* pi) {
     SampleViewRecord* record = GetCurrentViewTrackRecord(pi);
     return record != nullptr ? &record->svr_Rect : nullptr;
 }
 
 template <class Visit>
-void ForEachTrackPair(ProjektInfo* pi, ProjektInfo* clip, int32_t firstTrack, Visit visit) {
+void ForEachClipTrackPair(ProjektInfo* pi, ProjektInfo* clip, int32_t firstTrack, Visit visit) {
     SampleInfo* track = GetTrack(pi, firstTrack);
     for (auto* from = ListFirstAs<SampleInfo>(&clip->pi_SampleInfoList); from != nullptr && track != nullptr;
          from = ListNextAs(from), track = ListNextAs(track))
@@ -56,22 +56,22 @@ void ForEachTrackPair(ProjektInfo* pi, ProjektInfo* clip, int32_t firstTrack, Vi
 int32_t SplitPositionAtPlayCursor(ProjektInfo* pi) {
     const int32_t cursor = GetPlayCursorPosition(pi);
     const uint32_t kinds = CanSplitWithoutFrameSnap(pi, cursor) ? 0u : kSnapVideoFrame;
-    return SnapPositionInView(pi, CurrentViewRect(pi), cursor, 0.0, kinds);
+    return SnapPositionInView(pi, SplitCmdViewRect(pi), cursor, 0.0, kinds);
 }
 
 bool SplitAtPlayCursor(ProjektInfo* pi, uint32_t flags) {
-    if (!IsArrangementProject(pi)) return false;
+    if (!IsSplitCmdArrangement(pi)) return false;
     return SplitObjectsAtPosition(pi, SplitPositionAtPlayCursor(pi), flags);
 }
 
 int32_t SplitSelectedObjectsCommand(ProjektInfo* pi, int32_t position) {
-    if (!IsArrangementProject(pi) || !SplitObjectsAtPosition(pi, position, kSplitSelectHalves)) return 0;
+    if (!IsSplitCmdArrangement(pi) || !SplitObjectsAtPosition(pi, position, kSplitSelectHalves)) return 0;
     CreateUndoSnapshot(pi);
     return 1;
 }
 
 int32_t DuplicateSelectedInPlace(ProjektInfo* pi) {
-    if (!IsArrangementProject(pi)) return 0;
+    if (!IsSplitCmdArrangement(pi)) return 0;
     int32_t left = 0, right = 0;
     GetSnappedRange(pi, &left, &right);
     const int32_t made = ApplyToUnlockedTracks(pi, left, right, kOpDuplicateInPlace);
@@ -83,9 +83,9 @@ int32_t DuplicateSelectedInPlace(ProjektInfo* pi) {
 }
 
 bool CopySelectionToClip(ProjektInfo* pi) {
-    if (!IsArrangementProject(pi)) return false;
+    if (!IsSplitCmdArrangement(pi)) return false;
     if (pi == FindClipProjekt(kClipVirtual)) {
-        ShowMessageID(kStringClipCannotBeCopiedIntoClip, MB_OK);
+        ShowMessageID(kSplitCmdClipIntoClip, MB_OK);
         return false;
     }
     int32_t from = INT32_MAX, to = 0, selected = 0;
@@ -94,25 +94,25 @@ bool CopySelectionToClip(ProjektInfo* pi) {
     if (selected == 0) return false;
     ProjektInfo* clip = CreateClipProjekt(pi, to - from);
     if (clip == nullptr) {
-        ShowMessageID(kStringClipboardEmpty, MB_OK);
+        ShowMessageID(kSplitCmdClipboardEmpty, MB_OK);
         return false;
     }
     bool copied = true;
-    ForEachTrackPair(clip, pi, 0, [&](SampleInfo* source, SampleInfo* target) {
+    ForEachClipTrackPair(clip, pi, 0, [&](SampleInfo* source, SampleInfo* target) {
         copied = CopySelectedTrackObjects(source, target, from, to);
         return copied;
     });
     clip->pi_Size = to - from;
     ResetProjectViews(clip);
     MarkProjektChanged(pi);
-    BroadcastProjectEvent(clip, pi, kProjectEventClipFilled, 0);
+    BroadcastProjectEvent(clip, pi, kSplitCmdClipFilled, 0);
     return copied;
 }
 
 bool WouldPasteOverlap(ProjektInfo* pi, ProjektInfo* clip, int32_t position) {
     if (pi == nullptr || clip == nullptr) return false;
     bool overlap = false;
-    ForEachTrackPair(pi, clip, 0, [&](SampleInfo* from, SampleInfo* track) {
+    ForEachClipTrackPair(pi, clip, 0, [&](SampleInfo* from, SampleInfo* track) {
         for (auto* c = ListFirstAs<PlayListEntry>(&from->si_PlayListEntryList); c != nullptr && !overlap;
              c = ListNextAs(c)) {
             const int64_t at = int64_t{c->ple_StartZeit} + position;
@@ -130,7 +130,7 @@ bool WouldPasteOverlap(ProjektInfo* pi, ProjektInfo* clip, int32_t position) {
 int32_t GetLongestTrackSpan(ProjektInfo* pi, ProjektInfo* clip) {
     if (pi == nullptr || clip == nullptr) return 0;
     int32_t longest = 0;
-    ForEachTrackPair(pi, clip, 0, [&](SampleInfo* from, SampleInfo*) {
+    ForEachClipTrackPair(pi, clip, 0, [&](SampleInfo* from, SampleInfo*) {
         auto* first = ListFirstAs<PlayListEntry>(&from->si_PlayListEntryList);
         auto* last = reinterpret_cast<PlayListEntry*>(ListLast(&from->si_PlayListEntryList));
         if (last != nullptr && (last->ple_Flags & kObjectGroupMemberMark) != 0 && last != first)
@@ -143,10 +143,10 @@ int32_t GetLongestTrackSpan(ProjektInfo* pi, ProjektInfo* clip) {
 }
 
 bool PasteClipTracks(ProjektInfo* pi, int32_t position, int32_t firstTrack, ProjektInfo* clip) {
-    if (!IsArrangementProject(pi) || clip == nullptr || GetTrack(pi, firstTrack) == nullptr)
+    if (!IsSplitCmdArrangement(pi) || clip == nullptr || GetTrack(pi, firstTrack) == nullptr)
         return false;
     bool pasted = true;
-    ForEachTrackPair(pi, clip, firstTrack, [&](SampleInfo* from, SampleInfo* track) {
+    ForEachClipTrackPair(pi, clip, firstTrack, [&](SampleInfo* from, SampleInfo* track) {
         if (!IsUnlockedTrack(track)) return true;
         for (auto* c = ListFirstAs<PlayListEntry>(&from->si_PlayListEntryList); c != nullptr; c = ListNextAs(c)) {
             PlayListEntry* copy = InsertCopyShiftedSorted(track, c, position);
@@ -162,29 +162,29 @@ bool PasteClipTracks(ProjektInfo* pi, int32_t position, int32_t firstTrack, Proj
     RenumberNewObjectGroups(pi);
     UpdateProjektSize(pi, false, true, true);
     MarkProjektChanged(pi);
-    BroadcastProjectEvent(pi, clip, kProjectEventClipInserted, 0);
+    BroadcastProjectEvent(pi, clip, kSplitCmdClipInserted, 0);
     return pasted;
 }
 
 bool InsertClipAtPlayCursor(ProjektInfo* pi, uint32_t flags) {
-    if (!IsArrangementProject(pi)) return false;
+    if (!IsSplitCmdArrangement(pi)) return false;
     ProjektInfo* clip = FindClipProjekt(kClipVirtual);
     if (clip == nullptr) {
-        ShowMessageID(kStringClipboardEmpty, MB_OK);
+        ShowMessageID(kSplitCmdClipboardEmpty, MB_OK);
         return false;
     }
     if (clip == pi) {
-        ShowMessageID(kStringClipCannotBeInsertedIntoClip, MB_OK);
+        ShowMessageID(kSplitCmdInsertIntoClip, MB_OK);
         return false;
     }
     const int32_t position =
-        ArrangerServices().SnapToGridInActiveView(pi, GetPlayCursorPosition(pi), kSnapNearestMode, kSnapGridRequest);
+        ArrangerServices().SnapToGridInActiveView(pi, GetPlayCursorPosition(pi), kSplitCmdSnapNearest, kSplitCmdSnapRequest);
     if (clip->pi_Size <= 0) {
         ShowMessageID(kStringClipIsEmpty, MB_OK);
         return false;
     }
     if (WouldPasteOverlap(pi, clip, position) &&
-        AskRememberedByIDs(kStringPasteMayOverlap, kStringOK, kStringCancel, 0) != 1)
+        AskRememberedByIDs(kSplitCmdPasteOverlap, kStringOK, kStringCancel, 0) != 1)
         return false;
     const int32_t oldSize = pi->pi_Size;
     DeselectObjectsInRange(pi, 0, INT32_MAX);
@@ -200,7 +200,7 @@ bool InsertClipAtPlayCursor(ProjektInfo* pi, uint32_t flags) {
 
 namespace {
 
-class CutSceneAnswers final : public ISceneEditServices {
+class CutSceneServices final : public ISceneEditServices {
 public:
     bool CutObjectsAtPlayCursor(ProjektInfo* pi) override { return SplitAtPlayCursor(pi, kSplitSelectHalves); }
     bool RemoveSceneStart(ProjektInfo* pi) override { return others_->RemoveSceneStart(pi); }
@@ -219,19 +219,19 @@ public:
     ISceneEditServices* others_ = nullptr;
 };
 
-CutSceneAnswers g_cutScene;
+CutSceneServices g_cutSceneServices;
 
 }  // namespace
 
 void InstallCutScene() {
     ISceneEditServices& current = SceneEditServices();
-    if (&current == &g_cutScene) return;
-    g_cutScene.others_ = &current;
-    SetSceneEditServices(&g_cutScene);
+    if (&current == &g_cutSceneServices) return;
+    g_cutSceneServices.others_ = &current;
+    SetSceneEditServices(&g_cutSceneServices);
 }
 
 void UninstallCutScene() {
-    if (&SceneEditServices() != &g_cutScene) return;
-    SetSceneEditServices(g_cutScene.others_);
-    g_cutScene.others_ = nullptr;
+    if (&SceneEditServices() != &g_cutSceneServices) return;
+    SetSceneEditServices(g_cutSceneServices.others_);
+    g_cutSceneServices.others_ = nullptr;
 }

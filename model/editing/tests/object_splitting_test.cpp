@@ -15,6 +15,7 @@
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/undo/undo_history.h"
 
+namespace object_splitting_test {
 namespace {
 
 // (start, end, selected) of every object of a track, in list order.
@@ -106,10 +107,14 @@ TEST_F(ObjectSplittingTest, CommandSplitKeepsTheSelectionOnTheAskedHalves) {
         for (int32_t t : {0, 1})
             for (PlayListEntry* o : On(t)) {
                 EXPECT_EQ(o->ple_Flags & PLE_SPLIT_PART, 0u);
-                if (o->ple_StartZeit == 0) EXPECT_EQ(o->ple_GroupNumber, 7);
+                if (o->ple_StartZeit == 0) {
+                    EXPECT_EQ(o->ple_GroupNumber, 7);
+                }
             }
         EXPECT_NE(On(0).back()->ple_GroupNumber, 7);
-        if (Spans(1).size() == 2) EXPECT_EQ(On(1).back()->ple_GroupNumber, On(0).back()->ple_GroupNumber);
+        if (Spans(1).size() == 2) {
+            EXPECT_EQ(On(1).back()->ple_GroupNumber, On(0).back()->ple_GroupNumber);
+        }
     }
 }
 
@@ -196,3 +201,4 @@ TEST_F(ObjectSplittingTest, DuplicateStoppedByAFailedAllocationIsUndoable) {
 }
 
 }  // namespace
+}  // namespace object_splitting_test
