@@ -12,6 +12,7 @@
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "core/text/string_table.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/markers/play_cursor.h"
 #include "model/projects/clips/clip_projects.h"
@@ -26,6 +27,7 @@ constexpr UINT kDuplicate = 33121;
 constexpr UINT kDuplicateInPlace = 33057;
 constexpr UINT kCopyObjects = 32981;
 constexpr UINT kInsertObjects = 32985;
+constexpr UINT kUndo = 33070;
 constexpr int32_t kTimeCodeGrid = 3;
 
 // (track, start, end, selected) of every object, track by track.
@@ -111,6 +113,25 @@ TEST_F(ObjectSplitCommands, SplitDuplicateAndDuplicateInPlaceAreOneUndoStepEach)
     Command(kSplitAtRangeStart, movie_);
     EXPECT_EQ(Records(), before);
     EXPECT_EQ(movie_->pi_UndoCount, steps);
+}
+
+// A duplicate that an object allocation stops keeps the copies it made and
+// still records its undo step: Undo takes them out again.
+TEST_F(ObjectSplitCommands, ADuplicateStoppedByAFailedAllocationIsUndone) {
+    Select(Add(0, 1000, 2000));
+    Select(Add(0, 5000, 5500));
+    Select(Add(1, 0, 3000));
+    CreateUndoSnapshot(movie_);
+    const std::vector<Record> before = Records();
+    const int32_t steps = movie_->pi_UndoCount;
+    FailObjectAllocationAfter(1);
+    EXPECT_TRUE(Command(kDuplicate, movie_));
+    FailObjectAllocationAfter(-1);
+    EXPECT_EQ(Records(), (std::vector<Record>{{0, 1000, 2000, false}, {0, 1600, 2600, true}, {0, 5000, 5500, true},
+                                             {1, 0, 3000, true}}));
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+    ASSERT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(Records(), before);
 }
 
 TEST_F(ObjectSplitCommands, CopyAndInsertGoThroughTheArrangementsClip) {
