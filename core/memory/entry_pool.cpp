@@ -1,5 +1,6 @@
 #include "core/memory/entry_pool.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/log/logger.h"
@@ -195,8 +196,29 @@ EntryPool* CommonEntryPool() {
     return pool;
 }
 
+namespace {
+// The armed test failure: its class (-1 none) and the allocations still to succeed.
+std::atomic<int32_t> g_failClass{-1};
+std::atomic<int32_t> g_failAfter{0};
+
+bool TakeTestFailure(int32_t allocClass) {
+    if (g_failClass.load(std::memory_order_relaxed) != allocClass) return false;
+    if (g_failAfter.fetch_sub(1, std::memory_order_relaxed) > 0) return false;
+    int32_t armed = allocClass;
+    return g_failClass.compare_exchange_strong(armed, -1);
+}
+}  // namespace
+
+void FailPoolAllocationAfter(int32_t allocClass, int32_t successes) {
+    g_failClass.store(-1);
+    if (successes < 0 || allocClass < 0 || allocClass >= kEntryPoolClasses) return;
+    g_failAfter.store(successes);
+    g_failClass.store(allocClass);
+}
+
 void* AllocElement(EntryPool* pool, int32_t allocClass, int32_t elementSize, const char* file, int line,
                    int32_t blockCount, int32_t flags) {
+    if (TakeTestFailure(allocClass)) return nullptr;
     if (pool == nullptr) {
         InternalError("List error in AllocElement", file, line);
         return nullptr;

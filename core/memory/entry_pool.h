@@ -91,6 +91,12 @@ EntryPool* CommonEntryPool();
 // above the class's size, or no memory.
 void* AllocElement(EntryPool* pool, int32_t allocClass, int32_t elementSize, const char* file, int line,
                    int32_t blockCount = kEntryPoolBlockElements, int32_t flags = 0);
+// Tests only: after `successes` more allocations of the class succeed, the
+// next one of that class fails once (null, as a pool without memory would
+// answer, with the caller's report); then allocation works again. A negative
+// count disarms. Lets a test show how a copy or a duplicate behaves when an
+// object or a point cannot be made.
+void FailPoolAllocationAfter(int32_t allocClass, int32_t successes);
 // Returns an element for reuse (at the head of the free list, at its tail
 // with kPoolKeepLastFree); a null element or a class outside 0..56 is ignored.
 void FreeElement(EntryPool* pool, void* element, int32_t allocClass, int32_t flags = 0);

@@ -144,6 +144,7 @@ const ProgramString kProgramStrings[] = {
     {1517, "Movies (*.zuz)|*.zuz|All files (*.*)|*.*||"},
     {1518, "Wave files (*.wav)|*.wav|All files (*.*)|*.*||"},
     {1521, "The clipboard is empty!"},
+    {1522, "The clip is empty: there is nothing to insert!"},
     {1523, "Bad file format of \n'%s'\n!"},
     {1524, "Set name for MIX file..."},
     {1525, "Load movie..."},

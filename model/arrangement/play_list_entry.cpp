@@ -122,6 +122,8 @@ double TempoFactorOf(const PlayListEntry* ple, ProjektInfo* pi) {
 
 }  // namespace
 
+void FailObjectAllocationAfter(int32_t successes) { FailPoolAllocationAfter(kPlayListEntryPoolClass, successes); }
+
 PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare) {
     void* memory = AllocElement(ModelEntryPool(), kPlayListEntryPoolClass, sizeof(PlayListEntry), file, line);
     if (memory == nullptr) {

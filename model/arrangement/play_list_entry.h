@@ -292,6 +292,9 @@ inline constexpr int32_t k3DEffectPathBlockSize = 296;
 // and numbered: the project loader fills it). Null when the pool gives none
 // ("List error in CreatePlayListEntry" with the caller's file and line).
 PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare);
+// Tests only: after `successes` more objects are made, the next
+// CreatePlayListEntry finds the pool without memory, once (negative: disarmed).
+void FailObjectAllocationAfter(int32_t successes);
 // Frees everything the object owns and returns it to the pool. Does not
 // unlink it and does not drop its use of the sample info (DeletePlayListEntry does).
 void FreePlayListEntry(PlayListEntry* ple);

@@ -15,6 +15,8 @@ constexpr double kNoCurveParam = -1.0;
 
 }  // namespace
 
+void FailPointAllocationAfter(int32_t successes) { FailPoolAllocationAfter(kRubberEntryPoolClass, successes); }
+
 RubberListEntry* CreateRubberListEntry(const char* file, int line) {
     void* memory = AllocElement(ModelEntryPool(), kRubberEntryPoolClass, sizeof(RubberListEntry), file, line);
     if (memory == nullptr) {

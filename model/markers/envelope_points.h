@@ -16,6 +16,9 @@ struct TrackEffectCurve;
 // Null (with "List error in CreateRubberListEntry" and the caller's file and
 // line in the internal error box) when the pool gives none.
 RubberListEntry* CreateRubberListEntry(const char* file, int line);
+// Tests only: after `successes` more points are made, the next
+// CreateRubberListEntry finds the pool without memory, once (negative: disarmed).
+void FailPointAllocationAfter(int32_t successes);
 // Stores the arguments, marks the handle rectangle as not placed (-1 x 4) and
 // clears the state word; the reserved word keeps its value. Null is ignored.
 void InitRubberListEntry(RubberListEntry* entry, int32_t position, int32_t level, int32_t pointFlags,

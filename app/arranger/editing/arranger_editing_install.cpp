@@ -5,9 +5,11 @@
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/editing/object_snap_points.h"
+#include "app/arranger/editing/object_split_commands.h"
 #include "app/arranger/object_command_services.h"
 #include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "model/arrangement/project_info.h"
+#include "model/editing/object_copies.h"
 
 namespace {
 
@@ -25,11 +27,23 @@ public:
             const int op = mode == kTrackObjectsLockSelected ? kOpLockSelected : kOpUnlockSelected;
             return ApplyToUnlockedTracks(pi, left, right, op);
         }
+        case kTrackObjectsDuplicateInPlace: return DuplicateSelectedInPlace(pi);
         default: return IArrangerEditServices::ApplyToTrackObjects(pi, mode);
         }
     }
     void MarkSelectionChangesForRedraw(ProjektInfo* pi) override { ::MarkSelectionChangesForRedraw(pi); }
     int32_t FitLoopToPlayedPart(ProjektInfo* pi) override { return FitSelectedLoops(pi, kLoopFitFold); }
+    // Splitting, duplicating and the object clipboard.
+    int32_t SplitSelectedObjectsAt(ProjektInfo* pi, int32_t position) override {
+        return SplitSelectedObjectsCommand(pi, position);
+    }
+    bool DuplicateSelectedObjects(ProjektInfo* pi) override { return ::DuplicateSelectedObjects(pi).made > 0; }
+    bool CopySelectedObjects(ProjektInfo* pi) override { return CopySelectionToClip(pi); }
+    bool PasteObjects(ProjektInfo* pi, int32_t position, int mode) override {
+        // The clip goes in at the play cursor, snapped as the insert snaps it.
+        if (mode != kPasteAtPlayCursor) return IArrangerEditServices::PasteObjects(pi, position, mode);
+        return InsertClipAtPlayCursor(pi, kInsertClipUndoStep | kInsertClipRedraw);
+    }
     int32_t ResetLoopToMedia(ProjektInfo* pi) override { return FitSelectedLoops(pi, kLoopFitReset); }
 };
 
@@ -69,9 +83,11 @@ void InstallArrangerEditing() {
     SetArrangerEditServices(&g_editAnswers);
     SetObjectCommandServices(&g_objectAnswers);
     SetObjectDialogArranger(&g_dialogAnswers);
+    InstallCutScene();
 }
 
 void UninstallArrangerEditing() {
+    UninstallCutScene();
     SetObjectDialogArranger(nullptr);
     SetObjectCommandServices(nullptr);
     SetArrangerEditServices(nullptr);

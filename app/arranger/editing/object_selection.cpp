@@ -16,6 +16,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_copies.h"
 #include "model/undo/undo_history.h"
 #include "platform/text/utf8.h"
 
@@ -56,6 +57,8 @@ bool ApplyToObject(SampleInfo* track, PlayListEntry* o, int32_t a, int32_t b, in
         *deselected = true;
         return true;
     case kOpToggleSelection: o->ple_Flags ^= kObjectSelected; return true;
+    case kOpDuplicateInPlace: return Selected(o) && DuplicateObjectInPlace(track, o);
+    case kOpDuplicateHot: return (o->ple_Flags & kObjectHot) != 0 && DuplicateObjectInPlace(track, o);
     case kOpLockSelected: return Selected(o) && SetBits(o->ple_Flags, kObjectLocked);
     case kOpUnlockSelected: return Selected(o) && ClearBits(o->ple_Flags, kObjectLocked);
     case kOpSplitSelectedAt:
@@ -106,10 +109,8 @@ bool ApplyToObject(SampleInfo* track, PlayListEntry* o, int32_t a, int32_t b, in
     }
 }
 
-// The operations that remove or copy objects wait for those subsystems.
-bool NeedsObjectCopies(int op) {
-    return op == kOpRemoveSelected || op == kOpRemoveUnselected || op == kOpDuplicateInPlace || op == kOpDuplicateHot;
-}
+// The operations that remove objects wait for that subsystem.
+bool NeedsObjectRemoval(int op) { return op == kOpRemoveSelected || op == kOpRemoveUnselected; }
 
 // Every loaded arrangement.
 template <class Visit>
@@ -133,8 +134,8 @@ bool ApplyToTrackObjects(ProjektInfo* pi, SampleInfo* track, int32_t a, int32_t 
                          int32_t* changed) {
     (void)pi;
     if (track == nullptr || track->si_PlayListEntryCount <= 0) return false;
-    if (NeedsObjectCopies(op)) {
-        NoteArrangerNotJoined("Arrangement editing", "removing and duplicating objects in the track walk");
+    if (NeedsObjectRemoval(op)) {
+        NoteArrangerNotJoined("Arrangement editing", "removing objects in the track walk");
         return false;
     }
     bool deselected = false;

@@ -544,3 +544,21 @@ TEST_F(MainFrameKeys, ShowHelpIsLeftToTheActiveHelpWizard) {
 
 }  // namespace
 }  // namespace main_frame_test
+
+namespace main_frame_test {
+namespace {
+
+// The object commands' keys of the built-in table reach the frame's command
+// route: Ctrl+D duplicates the selected objects.
+TEST_F(MainFrameKeys, TheDuplicateKeyBecomesTheDuplicateCommand) {
+    constexpr UINT kDuplicateObjects = 33121;
+    CWnd panel;
+    ASSERT_TRUE(panel.Create(nullptr, "panel", WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 100), frame.get(), 300));
+    ::SetFocus(panel.m_hWnd);
+    PressControl('D');
+    EXPECT_EQ(main->commands, std::vector<UINT>{kDuplicateObjects});
+    panel.DestroyWindow();
+}
+
+}  // namespace
+}  // namespace main_frame_test

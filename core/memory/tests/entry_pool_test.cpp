@@ -37,6 +37,29 @@ TEST(EntryPool, ElementsComeZeroFilledAlsoWhenReused) {
     FreeElement(&pool, again, 27);
 }
 
+// The test hook fails exactly one allocation of its class, the one after
+// the given number of successes; other classes are not touched.
+TEST(EntryPool, TheFailureHookFailsOneAllocationOfItsClass) {
+    EntryPool pool;
+    FailPoolAllocationAfter(27, 2);
+    std::vector<void*> made;
+    for (int i = 0; i < 2; ++i) made.push_back(AllocElement(&pool, 27, sizeof(Record), __FILE__, __LINE__));
+    void* other = AllocElement(&pool, 28, sizeof(Record), __FILE__, __LINE__);
+    EXPECT_NE(other, nullptr);
+    EXPECT_EQ(AllocElement(&pool, 27, sizeof(Record), __FILE__, __LINE__), nullptr);
+    void* after = AllocElement(&pool, 27, sizeof(Record), __FILE__, __LINE__);
+    EXPECT_NE(after, nullptr);
+    for (void* p : made) EXPECT_NE(p, nullptr);
+    // Disarmed before it fires: nothing fails.
+    FailPoolAllocationAfter(27, 0);
+    FailPoolAllocationAfter(27, -1);
+    void* free = AllocElement(&pool, 27, sizeof(Record), __FILE__, __LINE__);
+    EXPECT_NE(free, nullptr);
+    for (void* p : made) FreeElement(&pool, p, 27);
+    for (void* p : {after, free}) FreeElement(&pool, p, 27);
+    FreeElement(&pool, other, 28);
+}
+
 TEST(EntryPool, GrowsInBlocksOf500AndCountsThePoolMemory) {
     const int64_t objectPool = MemTypeBytes[2].load();
     const int64_t entryPool = MemTypeBytes[4].load();

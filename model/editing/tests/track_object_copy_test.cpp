@@ -11,16 +11,7 @@
 
 namespace {
 
-class TrackObjectCopyTest : public query_test::QueryFixture {
-protected:
-    std::vector<PlayListEntry*> On(int32_t track) {
-        std::vector<PlayListEntry*> list;
-        for (auto* o = ListFirstAs<PlayListEntry>(&Track(track)->si_PlayListEntryList); o != nullptr;
-             o = ListNextAs(o))
-            list.push_back(o);
-        return list;
-    }
-};
+class TrackObjectCopyTest : public query_test::QueryFixture {};
 
 TEST_F(TrackObjectCopyTest, ClippedCopyLosesTheMaterialCutOffAtTheRightEnd) {
     PlayListEntry* source = Add(0, 1000, 5000);  // media 0..4000

@@ -95,6 +95,13 @@ protected:
     }
 
     SampleInfo* Track(int32_t n) { return GetTrack(movie_, n); }
+    // The objects of track n of the movie, in list order.
+    std::vector<PlayListEntry*> On(int32_t n) {
+        std::vector<PlayListEntry*> list;
+        for (auto* o = ListFirstAs<PlayListEntry>(&Track(n)->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            list.push_back(o);
+        return list;
+    }
 
     FakeQueryServices services_;
     ProjektInfo* movie_ = nullptr;

@@ -18,6 +18,7 @@
 #include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/undo/undo_history.h"
 
 namespace object_redraw_test {
 namespace {
@@ -33,6 +34,8 @@ constexpr ViewDCSource kWindowSource{WindowDC, ReleaseWindowDC};
 class DrawingArranger : public IArrangerServices {
 public:
     void RedrawArrangement(ProjektInfo* pi, int option) override { ::RedrawArrangement(pi, option); }
+    // An object freed (by an undo step, say) gives back the pixels it kept.
+    void ReleaseObjectBitmap(void* bitmap) override { FreeSavedBits(static_cast<SavedBitmapBits*>(bitmap)); }
 };
 
 class ObjectRedraw : public editing_test::EditingFixture {
@@ -118,6 +121,33 @@ TEST_F(ObjectRedraw, TheObjectDialogsHaveTheirSelectionChangesDrawn) {
     EXPECT_TRUE(ObjectDialogArranger().MarkSelectionChangesForRedraw(movie_));
     EXPECT_EQ(DrawingCounts().objectsDrawn, 2);  // a and b; the other tracks are not drawn
     EXPECT_EQ(DrawingCounts().objectsCopied, 0);
+}
+
+// Split and Duplicate change the picture; the Undo command after each gives
+// back the picture from before the command, pixel for pixel.
+TEST_F(ObjectRedraw, SplitAndDuplicateAreUndoneToTheSamePicture) {
+    constexpr UINT kSplitAtRangeStart = 33259, kDuplicate = 33121, kUndo = 33070;
+    DrawFourObjects();
+    auto picture = [this] {
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < kWindowHeight; y += 2)
+            for (int x = 0; x < kWindowWidth; x += 2) pixels.push_back(::GetPixel(window_->dc(), x, y));
+        return pixels;
+    };
+    movie_->pi_Size = 1 << 20;
+    SetRange(movie_, 24000, 24000);
+    CreateUndoSnapshot(movie_);
+    const std::vector<COLORREF> before = picture();
+    for (UINT id : {kSplitAtRangeStart, kDuplicate}) {
+        SCOPED_TRACE(id);
+        const int32_t objects = Track(0)->si_PlayListEntryCount;
+        ASSERT_TRUE(Command(id, movie_));
+        EXPECT_EQ(Track(0)->si_PlayListEntryCount, objects + 1);
+        EXPECT_NE(picture(), before);
+        ASSERT_TRUE(Command(kUndo, movie_));
+        EXPECT_EQ(Track(0)->si_PlayListEntryCount, objects);
+        EXPECT_TRUE(picture() == before);
+    }
 }
 
 }  // namespace
