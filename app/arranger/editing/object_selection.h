@@ -46,8 +46,9 @@ enum TrackObjectOperation : int {
 // next object is taken before the current one is acted on, so an object the
 // operation inserts is not visited. True only for kOpDeselectInSpan when an
 // object was deselected. *changed (when given) counts the objects changed.
-// Removal and duplication (1, 9, 10, 20) need the object removal and group
-// copies, which are not built here: they change nothing and are logged.
+// Removal (1, 9) takes an object's linked part with it, which is then not
+// visited; a duplicate (10, 20) goes right behind its source and is not
+// visited either.
 bool ApplyToTrackObjects(ProjektInfo* pi, SampleInfo* track, int32_t a, int32_t b, int op,
                          const char* text = nullptr, int32_t* changed = nullptr);
 
