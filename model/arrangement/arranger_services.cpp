@@ -25,6 +25,7 @@
 #include "model/arrangement/track_object_index.h"
 #include "model/arrangement/track_redraw_marks.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/playback_lock.h"
 
 namespace {
 
@@ -210,6 +211,10 @@ void DeleteTrackObject(SampleInfo* track, PlayListEntry* ple) {
     // the engines' threads, which walk the lists under the list lock, never
     // see it half unlinked or freed.
     BroadcastObjectEventHeldBy(FindVirtualProjektOfTrack(track), ple, kObjectEventBeforeRemoval);
+    // The audio output pump mixes the objects under the playback lock, the
+    // other engine walks hold the list lock: both are held for the unlink
+    // and the free, in their order (playback lock first).
+    PLAYBACK_LOCK_GUARD(playback);
     CListAccess hold;
     UnlinkTrackObject(track, ple);
     InvalidateTrackView(track, -1);

@@ -142,9 +142,11 @@ void SetChapterIdCounterForTesting(int32_t next);
 void InsertObjectSorted(PlayListEntry* ple, SampleInfo* track, bool fromEnd);
 // Removes the object from its track and deletes it: object event 53 is
 // broadcast first (with the arrangement holding the track) while the object
-// is whole; then, under the list lock, it is unlinked, the track (its count
-// one lower) is invalidated in all views, and the object is freed with its
-// use of the sample info dropped.
+// is whole; then, under the playback lock and the list lock (the mixer and
+// the engines' walks never see it half unlinked or freed), it is unlinked,
+// the track (its count one lower) is invalidated in all views, and the
+// object is freed with its use of the sample info dropped. The caller must
+// not hold the list lock (the playback lock comes first).
 void DeleteTrackObject(SampleInfo* track, PlayListEntry* ple);
 // Copies every object of the source track that overlaps [from, to] into the
 // target track (whole objects, copy flags as given); false when a copy fails.
