@@ -1,6 +1,7 @@
 #include "model/arrangement/group_numbers.h"
 
 #include <map>
+#include <vector>
 
 #include "core/memory/list_access.h"
 #include "model/arrangement/arranger_services.h"
@@ -24,8 +25,6 @@ void ForEachGroupedObject(const ProjektInfo* pi, Visit visit) {
             visit(*o);
 }
 
-bool AnyArrangementUses(int32_t n) { return OtherProjectUsesGroupNumber(nullptr, n); }
-
 }  // namespace
 
 void ResetGroupNumberCounter() { g_groupCounter = 1; }
@@ -47,8 +46,22 @@ bool OtherProjectUsesGroupNumber(const ProjektInfo* except, int32_t n) {
 }
 
 int32_t NextFreeGroupNumber() {
-    for (int32_t n = g_groupCounter; n >= 1 && n <= kLastGroupNumber; ++n) {
-        if (!AnyArrangementUses(n)) {
+    if (g_groupCounter < 1 || g_groupCounter > kLastGroupNumber) return 0;
+    // One walk marks the numbers in use; the candidates are then looked up
+    // (a walk per candidate would cost candidates times objects).
+    std::vector<bool> used(kLastGroupNumber + 1, false);
+    if (SampleBase* root = GetSampleBase()) {
+        CListAccess hold;
+        for (auto* pi = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); pi != nullptr; pi = ListNextAs(pi)) {
+            if (!IsGroupedArrangement(pi)) continue;
+            ForEachGroupedObject(pi, [&](const PlayListEntry& o) {
+                for (int32_t g : {o.ple_GroupNumber, o.ple_SavedGroupNumber})
+                    if (g > 0 && g <= kLastGroupNumber) used[static_cast<size_t>(g)] = true;
+            });
+        }
+    }
+    for (int32_t n = g_groupCounter; n <= kLastGroupNumber; ++n) {
+        if (!used[static_cast<size_t>(n)]) {
             g_groupCounter = n + 1;
             return n;
         }
