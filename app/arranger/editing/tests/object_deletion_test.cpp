@@ -2,8 +2,10 @@
 // the arranger's answers installed: the track walk's removals (a linked part
 // goes with its object and is never visited afterwards) and in-place
 // duplicates, the document's Delete, Group, Ungroup and Duplicate commands
-// each undone by one Undo, groups nested and dissolved, and the removal of
-// the scene under the play cursor, whose end is exclusive.
+// each undone by one Undo, the deletion of everything before the project's
+// end, groups nested and dissolved, and the removal of the scene under the
+// play cursor, whose end is exclusive (in a storyboard the storyboard's own
+// removal is asked, and until it is installed nothing changes).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -120,6 +122,46 @@ TEST_F(ObjectDeletion, DeleteSkipsLockedTracksAndLeavesTheUnselected) {
     EXPECT_EQ(ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList), kept);
     EXPECT_EQ(ListFirstAs<PlayListEntry>(&Track(1)->si_PlayListEntryList), onLocked);
     EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+}
+
+TEST_F(ObjectDeletion, DeletingTheUnselectedAndEverythingBeforeTheEnd) {
+    PlayListEntry* chosen = Select(Add(0, 0, 100));
+    Add(0, 200, 300);
+    Add(1, 0, 100);
+    Command(33031, movie_);  // delete the unselected objects
+    EXPECT_EQ(Track(0)->si_PlayListEntryCount, 1);
+    EXPECT_EQ(ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList), chosen);
+    EXPECT_EQ(Track(1)->si_PlayListEntryCount, 0);
+
+    // Everything starting before the project's end goes from the unlocked tracks, the gap closed.
+    movie_->pi_Size = 1000;
+    Add(0, 500, 1200);  // split at the end: its tail stays, moved to 0
+    PlayListEntry* onLocked = Add(2, 0, 100);
+    Track(2)->si_TrackFlags |= kTrackFlagLocked;
+    ASSERT_TRUE(DeleteAllObjectsOfUnlockedTracks(movie_, false));
+    EXPECT_EQ(Starts(0), std::vector<int32_t>{0});
+    EXPECT_EQ(ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList)->ple_EndZeit, 200);
+    EXPECT_EQ(ListFirstAs<PlayListEntry>(&Track(2)->si_PlayListEntryList), onLocked);
+}
+
+TEST_F(ObjectDeletion, TheStoryboardsRemovalIsAskedAndUntilItIsThereNothingChanges) {
+    Select(Add(0, 0, 100, SI_FLAG_VIDEO));
+    movie_->pi_DrawMode = kStoryboardMode;
+    const int32_t steps = movie_->pi_UndoCount;
+    Command(kRemoveSceneCommand, movie_);
+    EXPECT_EQ(Track(0)->si_PlayListEntryCount, 1);
+    EXPECT_EQ(movie_->pi_UndoCount, steps);
+
+    static ProjektInfo* asked = nullptr;
+    SetStoryboardRemoval([](ProjektInfo* pi) {
+        asked = pi;
+        return true;
+    });
+    Command(kRemoveSceneCommand, movie_);
+    SetStoryboardRemoval(nullptr);
+    EXPECT_EQ(asked, movie_);
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+    movie_->pi_DrawMode = 0;
 }
 
 TEST_F(ObjectDeletion, EachObjectCommandIsUndoneByOneUndo) {
