@@ -14,22 +14,13 @@
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
 #include "model/editing/object_stretch_services.h"
+#include "model/editing/tests/transition_count_test_support.h"
 #include "model/editing/object_transitions.h"
 #include "model/editing/tests/ripple_test_support.h"
 
 namespace {
 
 constexpr uint32_t kTrackLockedFlag = 0x40;
-
-// Counts the rebuilds and still makes them.
-class CountingStretchServices : public IObjectStretchServices {
-public:
-    void UpdateProjectTransitions(ProjektInfo* pi, int flag) override {
-        ++rebuilds;
-        IObjectStretchServices::UpdateProjectTransitions(pi, flag);
-    }
-    int rebuilds = 0;
-};
 
 class MoveObjectsTest : public ripple_test::RippleFixture {
 protected:
@@ -62,7 +53,7 @@ protected:
         return false;
     }
 
-    CountingStretchServices counting_;
+    move_test::CountingStretchServices counting_;
 };
 
 // One object as a case expects it: track, start, end, start sample.

@@ -10,6 +10,7 @@
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/editing/object_stretch_services.h"
+#include "model/editing/tests/transition_count_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/undo/undo_history.h"
 
@@ -17,15 +18,6 @@ namespace {
 
 constexpr UINT kUndoCommand = 33070;
 constexpr uint32_t kTrackLocked = 0x40;
-
-class CountingStretchServices : public IObjectStretchServices {
-public:
-    void UpdateProjectTransitions(ProjektInfo* pi, int flag) override {
-        ++rebuilds;
-        IObjectStretchServices::UpdateProjectTransitions(pi, flag);
-    }
-    int rebuilds = 0;
-};
 
 class ObjectMoveCommands : public editing_test::EditingFixture {
 protected:
@@ -51,7 +43,7 @@ protected:
         return s;
     }
 
-    CountingStretchServices counting_;
+    move_test::CountingStretchServices counting_;
     int32_t frame_ = 0;
 };
 
