@@ -263,13 +263,15 @@ void ApplyWholeMove(MoveContext& c, int32_t d, int32_t td) {
         moving.push_back(m);
     }
     const int32_t last = static_cast<int32_t>(c.tracks.size()) - 1;
+    // Read while the selection still stands in its tracks, and once, not per object.
+    const bool snapToFrames = HasSelectedVisualObject(c.pi);
     CListAccess lock;
     for (const MoveEntry& m : moving) {
         UnlinkTrackObject(m.track, m.ple);
         TouchMoved(m.track, m.ple);
     }
     for (const MoveEntry& m : moving) {
-        ShiftObjectInTrack(m.ple, d, c.pi);
+        ShiftObjectInTrackSnapping(m.ple, d, c.pi, snapToFrames);
         SampleInfo* to = c.tracks[std::clamp(m.trackIndex + td, 0, last)];
         InsertObjectSorted(m.ple, to, true);
         TouchMoved(to, m.ple);

@@ -194,24 +194,36 @@ TEST_F(MoveObjectsTest, NothingSelectedOrNoDeltaIsRefused) {
     EXPECT_FALSE(MoveObjects(movie_, movie_, nullptr, nullptr, nullptr, nullptr, 0));
 }
 
+// A whole move of a selection with visual objects lands them on frames,
+// although the selection has left its tracks while it moves.
+TEST_F(MoveObjectsTest, MovedVideoObjectsLandOnFrames) {
+    PlayListEntry* video = Select(Add(0, 1920, 5760, SI_FLAG_VIDEO));
+    PlayListEntry* audio = Select(Add(1, 1920, 5760));
+    int32_t delta = 1000, tracks = 0;
+    ASSERT_TRUE(MoveObjects(movie_, movie_, &delta, &tracks, video, nullptr, 0));
+    EXPECT_EQ(video->ple_StartZeit, 3840);  // 2920 is nearer the next frame
+    EXPECT_EQ(video->ple_EndZeit, 7680);
+    EXPECT_EQ(audio->ple_StartZeit, 3840);
+}
+
 // Video objects overlap into a transition by a move and lose it, with the
 // offsets it had set, when pulled apart.
 TEST_F(MoveObjectsTest, OverlappingVideoObjectsGetATransitionAndLoseIt) {
-    PlayListEntry* a = Add(0, 0, 3528, SI_FLAG_VIDEO);
-    PlayListEntry* b = Select(Add(0, 5292, 8820, SI_FLAG_VIDEO));
-    int32_t delta = -3528, tracks = 0;  // two frames into a
+    PlayListEntry* a = Add(0, 0, 3840, SI_FLAG_VIDEO);
+    PlayListEntry* b = Select(Add(0, 5760, 9600, SI_FLAG_VIDEO));
+    int32_t delta = -3840, tracks = 0;  // a frame (1920 samples) into a
     ASSERT_TRUE(MoveObjects(movie_, movie_, &delta, &tracks, b, nullptr, 0));
-    ASSERT_EQ(b->ple_StartZeit, 1764);
+    ASSERT_EQ(b->ple_StartZeit, 1920);
     EXPECT_NE(a->ple_Flags & PLE_JOINED_NEXT, 0u);
     EXPECT_NE(b->ple_Flags & PLE_JOINED_PREV, 0u);
-    EXPECT_EQ(b->ple_TempStartOffset, 1764);  // the overlap
-    EXPECT_EQ(a->ple_TempEndZeit, 3528);
+    EXPECT_EQ(b->ple_TempStartOffset, 1920);  // the overlap
+    EXPECT_EQ(a->ple_TempEndZeit, 3840);
 
     ValidateTransitionFlags(movie_);
     CommitTransitionBounds(movie_);
     ValidateTransitionFlags(movie_);
-    EXPECT_EQ(b->ple_StartOffset, 1764);
-    delta = 3528;
+    EXPECT_EQ(b->ple_StartOffset, 1920);
+    delta = 3840;
     counting_.rebuilds = 0;
     ASSERT_TRUE(MoveObjects(movie_, movie_, &delta, &tracks, b, nullptr, 0));
     EXPECT_EQ(counting_.rebuilds, 1);
