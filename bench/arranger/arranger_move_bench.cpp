@@ -36,7 +36,7 @@ constexpr int32_t kLength = 90000;
 
 using arranger_bench::TimedAgainstPeer;
 
-using CountingServices = move_test::CountingStretchServices;
+using Rebuilds = move_test::TransitionRebuilds;
 
 ProjektInfo* Build(int64_t objects) {
     ProjektInfo* pi = arranger_bench::BuildObjectGrid("Moves", objects, kTracks, kPitch, kPitch, kLength, PLE_SELECTED);
@@ -46,17 +46,17 @@ ProjektInfo* Build(int64_t objects) {
 
 template <class Run>
 void OnProject(benchmark::State& state, Run run) {
-    CountingServices counting;
-    SetObjectStretchServices(&counting);
     ResetMoveState();
-    arranger_bench::OnObjectGrid(state, kTracks, Build, [&](ProjektInfo* pi) { run(pi, counting); });
-    SetObjectStretchServices(nullptr);
+    arranger_bench::OnObjectGrid(state, kTracks, Build, [&](ProjektInfo* pi) {
+        Rebuilds rebuilds;
+        run(pi, rebuilds);
+    });
 }
 
 int32_t Frame(ProjektInfo* pi) { return static_cast<int32_t>(GetStepLength(pi, 2)); }
 
 void BM_MoveSelectedObjectsPeer(benchmark::State& state) {
-    OnProject(state, [&](ProjektInfo* pi, CountingServices&) {
+    OnProject(state, [&](ProjektInfo* pi, Rebuilds&) {
         const int32_t frame = Frame(pi);
         int32_t sign = 1;
         TimedAgainstPeer(state, "landed", nullptr, [&] {
@@ -70,7 +70,7 @@ void BM_MoveSelectedObjectsPeer(benchmark::State& state) {
 }
 
 void BM_MoveObjects(benchmark::State& state) {
-    OnProject(state, [&](ProjektInfo* pi, CountingServices& counting) {
+    OnProject(state, [&](ProjektInfo* pi, Rebuilds& counting) {
         const int32_t frame = Frame(pi);
         int32_t sign = 1;
         TimedAgainstPeer(state, "engine", "landed", [&] {
@@ -80,23 +80,23 @@ void BM_MoveObjects(benchmark::State& state) {
             sign = -sign;
         });
         state.counters["rebuilds"] =
-            static_cast<double>(counting.rebuilds) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+            static_cast<double>(counting.Count()) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     });
 }
 
 void BM_NudgeCommand(benchmark::State& state) {
-    OnProject(state, [&](ProjektInfo* pi, CountingServices& counting) {
+    OnProject(state, [&](ProjektInfo* pi, Rebuilds& counting) {
         const int32_t steps = pi->pi_UndoCount;
         EditSelectedObjects(pi, ObjectEdit::Move, 1, 0);
         state.counters["snapshots"] = pi->pi_UndoCount - steps;
-        counting.rebuilds = 0;
+        counting.Reset();
         int32_t sign = -1;
         TimedAgainstPeer(state, "command", "landed", [&] {
             benchmark::DoNotOptimize(EditSelectedObjects(pi, ObjectEdit::Move, sign, 0));
             sign = -sign;
         });
         state.counters["rebuilds"] =
-            static_cast<double>(counting.rebuilds) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+            static_cast<double>(counting.Count()) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
     });
 }
 

@@ -117,7 +117,7 @@ uint32_t GetMoveLockOptions();
 // applied, the moved objects are sorted back into their (target) tracks
 // with equal starts in their old order, edges that were shared stay shared,
 // and unless kMoveObjectsNoTransitions the transitions of pi (and of target
-// when it differs) are rebuilt once through the stretch services' slot. A
+// when it differs) are rebuilt once (UpdateProjectTransitions). A
 // roll with no neighbour at the edge is a plain trim of that edge. reference
 // is the object whose edges the edit follows (null: the first selected).
 // The move-state words are the same afterwards. False for a null project or

@@ -20,7 +20,6 @@
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
 #include "model/editing/object_stretch_length_edits.h"
-#include "model/editing/object_stretch_services.h"
 #include "model/editing/object_times.h"
 #include "model/editing/object_transitions.h"
 #include "model/objects/object_queries.h"
@@ -419,8 +418,8 @@ bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32
     if ((flags & kMoveObjectsNoTransitions) == 0) {
         ReorderLinkedParts(pi);
         // One rebuild for the whole edit, never one per object.
-        ObjectStretchServices().UpdateProjectTransitions(pi, td != 0 ? 1 : 0);
-        if (target != nullptr && target != pi) ObjectStretchServices().UpdateProjectTransitions(target, td != 0);
+        UpdateProjectTransitions(pi, td != 0);
+        if (target != nullptr && target != pi) UpdateProjectTransitions(target, td != 0);
     } else {
         for (SampleInfo* t : c.tracks) {
             if (HasTrackChanges(t)) UpdateObjectTransitionBounds(pi, t);

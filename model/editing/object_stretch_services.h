@@ -4,8 +4,7 @@
 // synthesizer and MIDI tempo, the object's audio effect chain and the
 // arranger's transitions. The owners install their implementation at
 // start-up; until then, and in tests, the defaults below answer as a program
-// without those subsystems: no frame rate, no synthesizer, nothing to reset; the transitions are the
-// model's own.
+// without those subsystems: no frame rate, no synthesizer, nothing to reset.
 
 #include <cstdint>
 
@@ -33,10 +32,12 @@ public:
     virtual bool ResetChainEffectStates(PlayListEntry* /*ple*/) { return false; }
     // Chooses the time-stretch algorithm of the object's tempo effect.
     virtual void ChooseTSPSResAlgorithm(PlayListEntry* /*ple*/, ProjektInfo* /*pi*/) {}
-    // Makes or keeps the transition wherever an object overlaps its
-    // predecessor (flag not 0: objects changed tracks); the default is the
-    // model's own (object_transitions.h).
-    virtual void UpdateProjectTransitions(ProjektInfo* pi, int flag);
+    // Makes or keeps the transition wherever an object overlaps its predecessor.
+    // The model's rebuild is UpdateProjectTransitions of object_transitions.h,
+    // which the move engine calls itself; this slot keeps its answer of
+    // nothing done until the video engine's transition objects read the join
+    // flags as that rebuild sets them (on every overlap).
+    virtual void UpdateProjectTransitions(ProjektInfo* /*pi*/, int /*flag*/) {}
 };
 
 // The installed services, or the process-wide defaults.

@@ -3,6 +3,7 @@
 #include "model/editing/object_transitions.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "core/memory/list_access.h"
@@ -114,8 +115,15 @@ void RemoveObjectTransition(SampleInfo* track, PlayListEntry* a, PlayListEntry* 
     FitLinkedPart(track, linked, a, b);
 }
 
+namespace {
+std::atomic<int64_t> g_transitionRebuilds{0};
+}  // namespace
+
+int64_t TransitionRebuildCount() { return g_transitionRebuilds.load(std::memory_order_relaxed); }
+
 void UpdateProjectTransitions(ProjektInfo* pi, bool trackChanged) {
     if (pi == nullptr) return;
+    g_transitionRebuilds.fetch_add(1, std::memory_order_relaxed);
     for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
         PlayListEntry* p = nullptr;
         PlayListEntry* linked = nullptr;

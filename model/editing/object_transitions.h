@@ -26,6 +26,8 @@ inline constexpr uint32_t PLE3_START_OFFSET_OF_TRANSITION = 0x2;
 // objects, then brings each track's working bounds up to date. trackChanged
 // says the objects changed tracks (every kept transition is redrawn).
 void UpdateProjectTransitions(ProjektInfo* pi, bool trackChanged);
+// How many rebuilds ran in this process (the benchmarks and tests count them).
+int64_t TransitionRebuildCount();
 // Makes or keeps the transition of a and b (either may be null at a track
 // end); objects of different media classes have theirs removed instead.
 void MakeObjectTransition(SampleInfo* track, PlayListEntry* a, PlayListEntry* b, PlayListEntry* linked,

@@ -13,7 +13,6 @@
 #include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
-#include "model/editing/object_stretch_services.h"
 #include "model/editing/tests/transition_count_test_support.h"
 #include "model/editing/object_transitions.h"
 #include "model/editing/tests/ripple_test_support.h"
@@ -27,10 +26,8 @@ protected:
     void SetUp() override {
         RippleFixture::SetUp();
         ResetMoveState();
-        SetObjectStretchServices(&counting_);
     }
     void TearDown() override {
-        SetObjectStretchServices(nullptr);
         ResetMoveState();
         RippleFixture::TearDown();
     }
@@ -53,7 +50,7 @@ protected:
         return false;
     }
 
-    move_test::CountingStretchServices counting_;
+    move_test::TransitionRebuilds rebuilds_;
 };
 
 // One object as a case expects it: track, start, end, start sample.
@@ -109,7 +106,7 @@ TEST_F(MoveObjectsTest, DeltasAreLimitedAndAppliedAsTheWordsSay) {
         ResetMoveState();
         if (c.word >= 0) SetMoveOptionWord(c.word, 1);
         const std::vector<std::string> before = Records();
-        counting_.rebuilds = 0;
+        rebuilds_.Reset();
 
         int32_t delta = c.delta, trackDelta = c.trackDelta;
         ASSERT_TRUE(MoveObjects(movie_, movie_, &delta, &trackDelta, b, nullptr, c.flags));
@@ -123,7 +120,7 @@ TEST_F(MoveObjectsTest, DeltasAreLimitedAndAppliedAsTheWordsSay) {
         }
         EXPECT_EQ(got, c.after);
         if ((c.flags & kMoveObjectsComputeOnly) != 0) EXPECT_EQ(Records(), before);
-        EXPECT_EQ(counting_.rebuilds, (c.flags & kMoveObjectsComputeOnly) == 0 && delta + trackDelta != 0 ? 1 : 0);
+        EXPECT_EQ(rebuilds_.Count(), (c.flags & kMoveObjectsComputeOnly) == 0 && delta + trackDelta != 0 ? 1 : 0);
         // The words are the caller's again.
         EXPECT_EQ(GetMoveOptionWord(c.word < 0 ? 0 : c.word), c.word < 0 ? 0 : 1);
 
@@ -224,9 +221,9 @@ TEST_F(MoveObjectsTest, OverlappingVideoObjectsGetATransitionAndLoseIt) {
     ValidateTransitionFlags(movie_);
     EXPECT_EQ(b->ple_StartOffset, 1920);
     delta = 3840;
-    counting_.rebuilds = 0;
+    rebuilds_.Reset();
     ASSERT_TRUE(MoveObjects(movie_, movie_, &delta, &tracks, b, nullptr, 0));
-    EXPECT_EQ(counting_.rebuilds, 1);
+    EXPECT_EQ(rebuilds_.Count(), 1);
     EXPECT_EQ(a->ple_Flags & PLE_JOINED_NEXT, 0u);
     EXPECT_EQ(b->ple_Flags & PLE_JOINED_PREV, 0u);
     EXPECT_EQ(b->ple_StartOffset, 0);

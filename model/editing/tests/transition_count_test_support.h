@@ -1,18 +1,21 @@
 #pragma once
-// Shared by the move tests: stretch services that count the transition
-// rebuilds and still make them.
+// Shared by the move tests and benchmarks: the transition rebuilds since the
+// last Reset.
 
-#include "model/editing/object_stretch_services.h"
+#include <cstdint>
+
+#include "model/editing/object_transitions.h"
 
 namespace move_test {
 
-class CountingStretchServices : public IObjectStretchServices {
+class TransitionRebuilds {
 public:
-    void UpdateProjectTransitions(ProjektInfo* pi, int flag) override {
-        ++rebuilds;
-        IObjectStretchServices::UpdateProjectTransitions(pi, flag);
-    }
-    int rebuilds = 0;
+    TransitionRebuilds() { Reset(); }
+    void Reset() { base_ = TransitionRebuildCount(); }
+    int64_t Count() const { return TransitionRebuildCount() - base_; }
+
+private:
+    int64_t base_ = 0;
 };
 
 }  // namespace move_test

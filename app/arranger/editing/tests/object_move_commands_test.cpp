@@ -9,7 +9,6 @@
 #include "app/arranger/editing/object_move_commands.h"
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "model/arrangement/project_lookup.h"
-#include "model/editing/object_stretch_services.h"
 #include "model/editing/tests/transition_count_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/undo/undo_history.h"
@@ -23,11 +22,9 @@ class ObjectMoveCommands : public editing_test::EditingFixture {
 protected:
     void SetUp() override {
         EditingFixture::SetUp();
-        SetObjectStretchServices(&counting_);
         frame_ = static_cast<int32_t>(GetStepLength(movie_, 2));
     }
     void TearDown() override {
-        SetObjectStretchServices(nullptr);
         EditingFixture::TearDown();
     }
 
@@ -43,7 +40,7 @@ protected:
         return s;
     }
 
-    move_test::CountingStretchServices counting_;
+    move_test::TransitionRebuilds rebuilds_;
     int32_t frame_ = 0;
 };
 
@@ -70,12 +67,12 @@ TEST_F(ObjectMoveCommands, EachEditIsOneUndoStepAndUndoRestoresTheArrangement) {
         const State before = Arrangement();
         const int32_t steps = movie_->pi_UndoCount;
         const int32_t changes = movie_->pi_ChangeCount;
-        counting_.rebuilds = 0;
+        rebuilds_.Reset();
         ASSERT_TRUE(EditSelectedObjects(movie_, c.edit, c.frames, c.tracks));
         EXPECT_NE(Arrangement(), before);
         EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
         EXPECT_GT(movie_->pi_ChangeCount, changes);
-        EXPECT_EQ(counting_.rebuilds, 1);
+        EXPECT_EQ(rebuilds_.Count(), 1);
         EXPECT_TRUE(Command(kUndoCommand, movie_));
         EXPECT_EQ(Arrangement(), before);
         // The restored objects are new records: select them again for the next edit.
