@@ -291,6 +291,22 @@ TEST_F(TransitionsTest, ALinkedPartFitsTheOverlapAndGoesWithIt) {
     EXPECT_EQ(b->ple_Flags & PLE_JOINED_PREV, 0u);
 }
 
+// A linked part left behind the object it starts with goes back in front of
+// it, between the two objects it joins, and spans their overlap.
+TEST_F(TransitionsTest, ALinkedPartBehindItsObjectGoesBackInFront) {
+    PlayListEntry* a = Add(0, 0, 2000, SI_FLAG_VIDEO);
+    PlayListEntry* b = Add(0, 1000, 3000, SI_FLAG_VIDEO);
+    PlayListEntry* linked = Add(0, 1000, 1500, SI_FLAG_3D_EFFECT);
+    linked->ple_Flags2 |= PLE2_LINKED_PART;
+    UnlinkTrackObject(Track(0), linked);
+    LinkTrackObjectAfter(Track(0), linked, b);
+    ReorderLinkedParts(movie_);
+    EXPECT_EQ(ListNextAs(a), linked);
+    EXPECT_EQ(ListNextAs(linked), b);
+    EXPECT_EQ(linked->ple_StartZeit, 1000);
+    EXPECT_EQ(linked->ple_EndZeit, 2000);
+}
+
 TEST_F(TransitionsTest, StaleEdgeFlagsAtTheTrackEndsGo) {
     PlayListEntry* a = Add(0, 0, 2000);
     a->ple_Flags |= PLE_JOINED_PREV | PLE_JOINED_NEXT;
