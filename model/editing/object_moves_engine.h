@@ -106,6 +106,8 @@ inline constexpr uint32_t kMoveObjectsNoTransitions = 0x4;
 inline constexpr uint32_t kLockKeepsMoves = 0x40000;
 inline constexpr uint32_t kLockKeepsOffsets = 0x20000;
 inline constexpr uint32_t kObjectFlagLocked = 0x4;
+// mle_Flags of a marker that moves with the objects (set by the mouse editing's ripple).
+inline constexpr uint32_t kMarkerFollowsMove = 0x400000;
 void SetMoveLockOptions(uint32_t options);
 uint32_t GetMoveLockOptions();
 
@@ -117,7 +119,8 @@ uint32_t GetMoveLockOptions();
 // applied, the moved objects are sorted back into their (target) tracks
 // with equal starts in their old order, edges that were shared stay shared,
 // and unless kMoveObjectsNoTransitions the transitions of pi (and of target
-// when it differs) are rebuilt once (UpdateProjectTransitions). A
+// when it differs) are rebuilt once (UpdateProjectTransitions) and the
+// markers flagged kMarkerFollowsMove move by the time delta. A
 // roll with no neighbour at the edge is a plain trim of that edge. reference
 // is the object whose edges the edit follows (null: the first selected).
 // The move-state words are the same afterwards. False for a null project or

@@ -24,7 +24,9 @@
 #include "model/editing/object_transitions.h"
 #include "model/objects/object_queries.h"
 #include "model/editing/track_invalidation.h"
+#include "model/markers/cursor_entries.h"
 #include "model/objects/object_transition_bounds.h"
+#include "model/records/marker_list_entry.h"
 
 namespace selection_move {
 
@@ -345,6 +347,23 @@ void ApplyEdges(MoveContext& c, int32_t d) {
     for (const MoveEntry& m : resort) InsertObjectSorted(m.ple, m.track, !(d > 0 && c.mode == EditMode::RollStart));
 }
 
+// The markers a ripple of the mouse editing flagged move with the objects
+// (not before 0) and are drawn again once when any moved.
+void MoveFlaggedMarkers(ProjektInfo* pi, int32_t d) {
+    std::vector<MarkerListEntry*> flagged;
+    for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
+        if ((m->mle_Flags & kMarkerFollowsMove) != 0) flagged.push_back(m);
+    }
+    if (flagged.empty()) return;
+    constexpr uint32_t kQuiet = MCE_NO_PREVIEW | MCE_NO_GROUP_UPDATE | MCE_NO_RANGE_RESET | MCE_NO_MARKER_REDRAW |
+                                MCE_START_ALONE | MCE_EXTEND_PROJECT;
+    for (MarkerListEntry* m : flagged) {
+        const int32_t to = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m->mle_StartSample} + d, 0, INT_MAX));
+        MoveCursorEntry(pi, m, to, 0, kQuiet, nullptr);
+    }
+    ArrangerServices().DrawMarkers(pi);
+}
+
 }  // namespace selection_move
 
 using namespace selection_move;
@@ -420,6 +439,7 @@ bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32
         // One rebuild for the whole edit, never one per object.
         UpdateProjectTransitions(pi, td != 0);
         if (target != nullptr && target != pi) UpdateProjectTransitions(target, td != 0);
+        if (d != 0) MoveFlaggedMarkers(pi, static_cast<int32_t>(d));
     } else {
         for (SampleInfo* t : c.tracks) {
             if (HasTrackChanges(t)) UpdateObjectTransitionBounds(pi, t);

@@ -16,6 +16,8 @@
 #include "model/editing/tests/transition_count_test_support.h"
 #include "model/editing/object_transitions.h"
 #include "model/editing/tests/ripple_test_support.h"
+#include "model/markers/cursor_entries.h"
+#include "model/records/marker_list_entry.h"
 
 namespace {
 
@@ -181,6 +183,27 @@ TEST_F(MoveObjectsTest, LockedObjectsStayUnlessTheCallerIgnoresTheLocks) {
     delta = 100;
     ASSERT_TRUE(MoveObjects(movie_, movie_, &delta, &tracks, a, nullptr, kMoveObjectsIgnoreLocks));
     EXPECT_EQ(locked->ple_StartZeit, 1100);
+}
+
+// Markers a ripple flagged follow the move, not before 0; the others stay.
+TEST_F(MoveObjectsTest, FlaggedMarkersFollowTheMove) {
+    movie_->pi_Size = 100000;
+    PlayListEntry* a = Select(Add(0, 3000, 5000));
+    MarkerListEntry* follows = SetCursorEntry(movie_, "Follows", MARKER_POSITION, 4000, 0);
+    MarkerListEntry* stays = SetCursorEntry(movie_, "Stays", MARKER_POSITION, 4500, 0);
+    ASSERT_NE(follows, nullptr);
+    ASSERT_NE(stays, nullptr);
+    follows->mle_Flags |= kMarkerFollowsMove;
+    int32_t delta = 1000, tracks = 0;
+    ASSERT_TRUE(MoveObjects(movie_, movie_, &delta, &tracks, a, nullptr, 0));
+    EXPECT_EQ(follows->mle_StartSample, 5000);
+    EXPECT_EQ(stays->mle_StartSample, 4500);
+    a->ple_StartZeit = 7000;  // the object may go back further than the marker can
+    a->ple_EndZeit = a->ple_TempEndZeit = 9000;
+    delta = -6000;
+    ASSERT_TRUE(MoveObjects(movie_, movie_, &delta, &tracks, a, nullptr, 0));
+    EXPECT_EQ(delta, -6000);
+    EXPECT_EQ(follows->mle_StartSample, 0);
 }
 
 TEST_F(MoveObjectsTest, NothingSelectedOrNoDeltaIsRefused) {
