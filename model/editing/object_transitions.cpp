@@ -97,11 +97,7 @@ void MakeObjectTransition(SampleInfo* track, PlayListEntry* a, PlayListEntry* b,
 void RemoveObjectTransition(SampleInfo* track, PlayListEntry* a, PlayListEntry* b, PlayListEntry* linked) {
     const bool aJoined = a != nullptr && (a->ple_Flags & PLE_JOINED_NEXT) != 0;
     const bool bJoined = b != nullptr && (b->ple_Flags & PLE_JOINED_PREV) != 0;
-    if (!aJoined && !bJoined) {
-        // No transition to take away; a linked part still follows its objects.
-        if (linked != nullptr) FitLinkedPart(track, linked, a, b);
-        return;
-    }
+    if (!aJoined && !bJoined) return;
     if (a != nullptr) {
         a->ple_Flags = (a->ple_Flags & ~PLE_JOINED_NEXT) | PLE_NEEDS_REDRAW;
         if ((a->ple_Flags3 & PLE3_END_OFFSET_OF_TRANSITION) != 0) a->ple_EndOffset = 0;
