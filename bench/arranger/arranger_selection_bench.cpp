@@ -14,6 +14,7 @@
 #include "app/arranger/drawing/track_header.h"
 #include "app/arranger/editing/object_selection.h"
 #include "bench/arranger/growth_timing.h"
+#include "bench/arranger/object_grid.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -31,22 +32,8 @@ constexpr int32_t kLength = 900;
 using arranger_bench::TimedAgainstPeer;
 
 ProjektInfo* Build(int64_t objects) {
-    ProjektParams params;
-    params.Init().pp_FileName = "Selection";
-    params.pp_TrackCount = kTracks;
-    ProjektInfo* pi = CreateProjekt(&params, 0);
+    ProjektInfo* pi = arranger_bench::BuildObjectGrid("Selection", objects, kTracks, 0, kPitch, kLength);
     if (pi == nullptr) return nullptr;
-    for (int32_t t = 0; t < kTracks; ++t) {
-        SampleInfo* track = GetTrack(pi, t);
-        for (int32_t i = 0; track != nullptr && i < objects / kTracks; ++i) {
-            PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
-            if (ple == nullptr) break;
-            ple->ple_StartZeit = i * kPitch + t * 10;
-            ple->ple_EndZeit = ple->ple_TempEndZeit = ple->ple_StartZeit + kLength;
-            ple->ple_EndSample = ple->ple_OrigEndSample = kLength;
-            InsertObjectSorted(ple, track, true);
-        }
-    }
     pi->pi_Size = static_cast<int32_t>(objects / kTracks * kPitch + kPitch);
     GetTrack(pi, kTracks - 1)->si_TrackFlags |= kTrackFlagLocked;
     return pi;
@@ -54,21 +41,7 @@ ProjektInfo* Build(int64_t objects) {
 
 template <class Run>
 void OnProject(benchmark::State& state, Run run) {
-    if (!CreateSampleBase()) {
-        state.SkipWithError("no root record");
-        return;
-    }
-    const int64_t n = state.range(0);
-    ProjektInfo* pi = Build(n);
-    if (pi == nullptr || GetTrack(pi, kTracks - 1)->si_PlayListEntryCount != n / kTracks)
-        state.SkipWithError("tracks not built");
-    else
-        run(pi);
-    if (pi != nullptr) {
-        ListRemove(&pi->pi_Node, &GetSampleBase()->sb_PLProjektCount, kListLockGlobal);
-        DeleteProjekt(pi);
-    }
-    ReleaseSampleBase();
+    arranger_bench::OnObjectGrid(state, kTracks, Build, run);
 }
 
 void BM_PlainBitLoop(benchmark::State& state) {

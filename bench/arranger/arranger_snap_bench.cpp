@@ -16,6 +16,7 @@
 
 #include "app/arranger/editing/snap_positions.h"
 #include "bench/arranger/growth_timing.h"
+#include "bench/arranger/object_grid.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -46,22 +47,8 @@ std::vector<int32_t> Positions(int64_t objects) {
 }
 
 ProjektInfo* Build(int64_t objects) {
-    ProjektParams params;
-    params.Init().pp_FileName = "Snapping";
-    params.pp_TrackCount = kTracks;
-    ProjektInfo* pi = CreateProjekt(&params, 0);
+    ProjektInfo* pi = arranger_bench::BuildObjectGrid("Snapping", objects, kTracks, 0, kPitch, kLength);
     if (pi == nullptr) return nullptr;
-    for (int32_t t = 0; t < kTracks; ++t) {
-        SampleInfo* track = GetTrack(pi, t);
-        for (int32_t i = 0; track != nullptr && i < objects / kTracks; ++i) {
-            PlayListEntry* ple = CreatePlayListEntry(__FILE__, __LINE__, false);
-            if (ple == nullptr) break;
-            ple->ple_StartZeit = i * kPitch + t * 10;
-            ple->ple_EndZeit = ple->ple_TempEndZeit = ple->ple_StartZeit + kLength;
-            ple->ple_EndSample = ple->ple_OrigEndSample = kLength;
-            InsertObjectSorted(ple, track, true);
-        }
-    }
     pi->pi_Size = ProjectLength(objects);
     pi->pi_RasterOn = 1;
     pi->pi_RasterUnit = 1;

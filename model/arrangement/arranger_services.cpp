@@ -12,19 +12,25 @@
 #include <mutex>
 #include <vector>
 
+#include "core/events/program_events.h"
 #include "core/memory/list_access.h"
 #include "core/text/round_to_int.h"
+#include "model/arrangement/group_numbers.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/track_object_index.h"
+#include "model/arrangement/track_redraw_marks.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/playback_lock.h"
 
 namespace {
 
-constexpr int32_t kLastGroupNumber = 59999;
+// Object event broadcast before an object is removed from its track.
+constexpr int kObjectEventBeforeRemoval = 53;
 
 IArrangerServices& DefaultServices() {
     static IArrangerServices* const services = new IArrangerServices;
@@ -201,7 +207,17 @@ void InsertObjectSorted(PlayListEntry* ple, SampleInfo* track, bool fromEnd) {
 
 void DeleteTrackObject(SampleInfo* track, PlayListEntry* ple) {
     if (track == nullptr || ple == nullptr) return;
+    // The listeners hear of the removal while the object is whole and linked;
+    // the engines' threads, which walk the lists under the list lock, never
+    // see it half unlinked or freed.
+    BroadcastObjectEventHeldBy(FindVirtualProjektOfTrack(track), ple, kObjectEventBeforeRemoval);
+    // The audio output pump mixes the objects under the playback lock, the
+    // other engine walks hold the list lock: both are held for the unlink
+    // and the free, in their order (playback lock first).
+    PLAYBACK_LOCK_GUARD(playback);
+    CListAccess hold;
     UnlinkTrackObject(track, ple);
+    InvalidateTrackView(track, -1);
     DeleteUnlinkedPlayListEntry(ple);
 }
 

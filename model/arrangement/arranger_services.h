@@ -140,8 +140,13 @@ void SetChapterIdCounterForTesting(int32_t next);
 // from the end it goes behind the last object whose start is not greater;
 // searching from the front before the first whose start is not smaller.
 void InsertObjectSorted(PlayListEntry* ple, SampleInfo* track, bool fromEnd);
-// Removes the object from its track under the list lock and deletes it
-// (its use of the sample info dropped).
+// Removes the object from its track and deletes it: object event 53 is
+// broadcast first (with the arrangement holding the track) while the object
+// is whole; then, under the playback lock and the list lock (the mixer and
+// the engines' walks never see it half unlinked or freed), it is unlinked,
+// the track (its count one lower) is invalidated in all views, and the
+// object is freed with its use of the sample info dropped. The caller must
+// not hold the list lock (the playback lock comes first).
 void DeleteTrackObject(SampleInfo* track, PlayListEntry* ple);
 // Copies every object of the source track that overlaps [from, to] into the
 // target track (whole objects, copy flags as given); false when a copy fails.

@@ -19,8 +19,6 @@ namespace {
 
 constexpr uint32_t kDuplicateSourceClears = PLE_SELECTED | 0x2;
 constexpr uint32_t kCopyLockFlag = 0x4;
-constexpr uint32_t kCopyHotFlag = 0x400000;
-constexpr uint32_t kCopySelectionRedraw = 0x800000;
 constexpr int32_t kDuplicateShiftPart = 5;
 
 PlayListEntry* FirstCopySource(SampleInfo* track) { return ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); }
@@ -123,16 +121,6 @@ bool DuplicateObjectShifted(SampleInfo* track, PlayListEntry* ple, int32_t shift
     ple->ple_Flags = (ple->ple_Flags & ~kDuplicateSourceClears) | PLE_NEEDS_REDRAW;
     copy->ple_Flags = (copy->ple_Flags & ~(PLE_SELECTED | kCopyLockFlag)) | PLE_SPLIT_PART;
     LinkTrackObjectSorted(track, copy, true);
-    return true;
-}
-
-bool DuplicateObjectInPlace(SampleInfo* track, PlayListEntry* ple) {
-    if (track == nullptr || ple == nullptr) return false;
-    PlayListEntry* copy = MakeShiftedCopy(ple, 0);
-    if (copy == nullptr) return false;
-    ple->ple_Flags = (ple->ple_Flags & ~(kCopyHotFlag | PLE_SELECTED)) | kCopySelectionRedraw;
-    copy->ple_Flags = (copy->ple_Flags & ~kCopyLockFlag) | kCopySelectionRedraw | PLE_SPLIT_PART;
-    LinkTrackObjectAfter(track, copy, ple);
     return true;
 }
 

@@ -48,11 +48,7 @@ bool InsertCopiesShiftedSorted(SampleInfo* source, SampleInfo* target, int32_t s
 // no object could be made.
 bool DuplicateObjectShifted(SampleInfo* track, PlayListEntry* ple, int32_t shift);
 
-// The duplicate in place: a copy linked in right behind the object, flagged
-// new (0x10) and for a selection redraw (0x800000), with a chapter id of its
-// own and without the lock; the object loses its selection and hot mark.
-// False when no object could be made.
-bool DuplicateObjectInPlace(SampleInfo* track, PlayListEntry* ple);
+// The duplicate in place is DuplicateObjectInPlace (model/editing/object_removal.h).
 
 struct DuplicateResult {
     int32_t made = 0;       // copies linked in

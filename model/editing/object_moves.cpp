@@ -109,6 +109,10 @@ int32_t GetMoveOptionWord(int index) {
     return index >= 0 && index < kMoveOptionWordCount ? g_moveOptions[index].load() : 0;
 }
 
+void SetMoveOptionWord(int index, int32_t value) {
+    if (index >= 0 && index < kMoveOptionWordCount) g_moveOptions[index].store(value);
+}
+
 int32_t MoveObjectCore(ProjektInfo* pi, int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* ple,
                        void* transitions, uint32_t flags) {
     if (ple == nullptr || timeDelta == nullptr) return 0;

@@ -35,6 +35,8 @@ inline constexpr uint32_t kMovePlacementBit1 = 0x20;
 // Clears the nine option words.
 void ResetMoveState();
 int32_t GetMoveOptionWord(int index);
+// Sets one word (an index outside 0..8 does nothing); MoveObjects reads them.
+void SetMoveOptionWord(int index, int32_t value);
 
 // Moves the object (and what moves with it) by *timeDelta; the track delta
 // is answered 0 (the model moves within a track). Both deltas are written

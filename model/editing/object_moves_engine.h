@@ -3,9 +3,13 @@
 // project move together by a time delta. A trial asks how much of the delta
 // is possible (no start before 0, no end past INT_MAX); the real move
 // applies it and keeps every track sorted. Besides whole moves it trims the
-// end edges of the selection and drags the media inside it. Trimming and
-// rippling of neighbours and moves between tracks belong to the arranger,
-// not here.
+// end edges of the selection and drags the media inside it.
+//
+// MoveObjects is the full engine the arranger's commands and gestures run
+// on: it reads the nine move-state words (object_moves.h), trims start and
+// end edges, rolls the cut between neighbours, changes the region lengths,
+// drags the media, and moves whole objects also to other tracks; then it
+// rebuilds the transitions once.
 //
 // User-interface thread only.
 
@@ -79,3 +83,47 @@ int32_t TrimEndsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, Pl
 int32_t TrimStartsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, PlayListEntry* reference,
                      int32_t delta);
 int32_t DragMediaOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, int32_t delta);
+
+// The move-state words as MoveObjects reads them (SetMoveOptionWord);
+// none set is a whole-object move.
+inline constexpr int kMoveStateTrimStart = 0;
+inline constexpr int kMoveStateTrimEnd = 1;
+inline constexpr int kMoveStateRollStart = 2;  // the start and the end of the object before
+inline constexpr int kMoveStateRollEnd = 3;    // the end and the start of the object after
+inline constexpr int kMoveStateStartOffset = 4;
+inline constexpr int kMoveStateEndOffset = 5;
+inline constexpr int kMoveStateContentDrag = 6;
+inline constexpr int kMoveStateSampleDrag = 7;
+inline constexpr int kMoveStateDragAnchor = 8;
+
+// Flags of MoveObjects.
+inline constexpr uint32_t kMoveObjectsIgnoreLocks = 0x1;
+inline constexpr uint32_t kMoveObjectsComputeOnly = 0x2;
+inline constexpr uint32_t kMoveObjectsNoTransitions = 0x4;
+
+// The program's lock options: locked objects (ple_Flags 0x4) stay out of
+// trims, moves and drags (0x40000), of region length changes (0x20000).
+inline constexpr uint32_t kLockKeepsMoves = 0x40000;
+inline constexpr uint32_t kLockKeepsOffsets = 0x20000;
+inline constexpr uint32_t kObjectFlagLocked = 0x4;
+// mle_Flags of a marker that moves with the objects (set by the mouse editing's ripple).
+inline constexpr uint32_t kMarkerFollowsMove = 0x400000;
+void SetMoveLockOptions(uint32_t options);
+uint32_t GetMoveLockOptions();
+
+// Edits the selected objects of pi by *timeDelta and *trackDelta as the move
+// state says. Both deltas are first limited for every object that takes
+// part (no start before 0, no edge past its material, no selected object on
+// a locked track, no whole move onto a locked track) and written back. With
+// kMoveObjectsComputeOnly nothing else changes. Otherwise the edit is
+// applied, the moved objects are sorted back into their (target) tracks
+// with equal starts in their old order, edges that were shared stay shared,
+// and unless kMoveObjectsNoTransitions the transitions of pi (and of target
+// when it differs) are rebuilt once (UpdateProjectTransitions) and the
+// markers flagged kMarkerFollowsMove move by the time delta. A
+// roll with no neighbour at the edge is a plain trim of that edge. reference
+// is the object whose edges the edit follows (null: the first selected).
+// The move-state words are the same afterwards. False for a null project or
+// delta, or when nothing is selected.
+bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32_t* trackDelta,
+                 PlayListEntry* reference, void* transitions, uint32_t flags);

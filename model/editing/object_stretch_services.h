@@ -33,6 +33,10 @@ public:
     // Chooses the time-stretch algorithm of the object's tempo effect.
     virtual void ChooseTSPSResAlgorithm(PlayListEntry* /*ple*/, ProjektInfo* /*pi*/) {}
     // Makes or keeps the transition wherever an object overlaps its predecessor.
+    // The model's rebuild is UpdateProjectTransitions of object_transitions.h,
+    // which the move engine calls itself; this slot keeps its answer of
+    // nothing done until the video engine's transition objects read the join
+    // flags as that rebuild sets them (on every overlap).
     virtual void UpdateProjectTransitions(ProjektInfo* /*pi*/, int /*flag*/) {}
 };
 

@@ -184,11 +184,27 @@ void ShiftObjectEdges(PlayListEntry* ple, int32_t endDelta, int32_t startSampleD
     ple->ple_Flags |= PLE_NEEDS_REDRAW;
 }
 
+// The start snaps to the nearest frame and the end moves with it; then the
+// end snaps only when it is off by exactly one sample.
+static void SnapObjectToFramesAlways(ProjektInfo* pi, PlayListEntry* ple) {
+    const int32_t start = SnapToFrame(pi, ple->ple_StartZeit, 0.5);
+    ple->ple_EndZeit = TimesSaturate(static_cast<int64_t>(ple->ple_EndZeit) + start - ple->ple_StartZeit);
+    ple->ple_StartZeit = start;
+    // Only a rounding slip of one sample is pulled onto the frame.
+    const int32_t end = SnapToFrame(pi, ple->ple_EndZeit, 0.5);
+    if (std::llabs(static_cast<int64_t>(end) - ple->ple_EndZeit) == 1) ple->ple_EndZeit = end;
+}
+
 void ShiftObjectInTrack(PlayListEntry* ple, int32_t delta, ProjektInfo* pi) {
+    if (ple == nullptr || delta == 0) return;
+    ShiftObjectInTrackSnapping(ple, delta, pi, HasSelectedVisualObject(pi));
+}
+
+void ShiftObjectInTrackSnapping(PlayListEntry* ple, int32_t delta, ProjektInfo* pi, bool snapToFrames) {
     if (ple == nullptr || delta == 0) return;
     ple->ple_StartZeit = TimesSaturate(static_cast<int64_t>(ple->ple_StartZeit) + delta);
     ple->ple_EndZeit = TimesSaturate(static_cast<int64_t>(ple->ple_EndZeit) + delta);
-    SnapObjectToFrames(pi, ple);
+    if (snapToFrames) SnapObjectToFramesAlways(pi, ple);
     CorrectStartAndEndSample(pi, ple);
     NoteTrackObjectReach(ple);
     ple->ple_Flags |= PLE_NEEDS_REDRAW;
@@ -196,12 +212,7 @@ void ShiftObjectInTrack(PlayListEntry* ple, int32_t delta, ProjektInfo* pi) {
 
 void SnapObjectToFrames(ProjektInfo* pi, PlayListEntry* ple) {
     if (ple == nullptr || !HasSelectedVisualObject(pi)) return;
-    const int32_t start = SnapToFrame(pi, ple->ple_StartZeit, 0.5);
-    ple->ple_EndZeit = TimesSaturate(static_cast<int64_t>(ple->ple_EndZeit) + start - ple->ple_StartZeit);
-    ple->ple_StartZeit = start;
-    // Only a rounding slip of one sample is pulled onto the frame.
-    const int32_t end = SnapToFrame(pi, ple->ple_EndZeit, 0.5);
-    if (std::llabs(static_cast<int64_t>(end) - ple->ple_EndZeit) == 1) ple->ple_EndZeit = end;
+    SnapObjectToFramesAlways(pi, ple);
 }
 
 int64_t FoldIntoLoop(const PlayListEntry* ple, int64_t sample) {

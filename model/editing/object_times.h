@@ -90,6 +90,9 @@ void ShiftObjectEdges(PlayListEntry* ple, int32_t endDelta, int32_t startSampleD
 // The whole object moves by delta (then snapped to frames and corrected);
 // its place in the track list stays: the caller sorts it again.
 void ShiftObjectInTrack(PlayListEntry* ple, int32_t delta, ProjektInfo* pi);
+// The same with the frame snap decided by the caller (HasSelectedVisualObject
+// read once for a whole selection, before its objects leave their tracks).
+void ShiftObjectInTrackSnapping(PlayListEntry* ple, int32_t delta, ProjektInfo* pi, bool snapToFrames);
 // When the project has a selected visual object: the start snaps to the
 // nearest frame and the end moves with it; then the end snaps to its
 // nearest frame only when it is off by exactly one sample.

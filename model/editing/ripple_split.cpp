@@ -14,6 +14,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/track_object_index.h"
 #include "model/editing/ripple.h"
+#include "model/editing/object_removal.h"
 #include "model/editing/ripple_internal.h"
 #include "platform/base/hresult.h"
 
@@ -134,12 +135,7 @@ HRESULT MakeRoomAt(ProjektInfo* pi, int32_t position, int32_t length, int32_t fi
 
 HRESULT ClearTrackRange(SampleInfo* track, int32_t from, int32_t to, int closeGap) {
     if (track == nullptr || to <= from) return E_INVALIDARG;
-    for (int32_t cut : {from, to}) {
-        for (PlayListEntry* o : ObjectsOf(track))
-            if (o->ple_StartZeit < cut && o->ple_EndZeit > cut) SplitPlayListEntry(track, o, cut);
-    }
-    for (PlayListEntry* o : ObjectsOf(track))
-        if (o->ple_StartZeit >= from && o->ple_StartZeit < to) DeleteTrackObject(track, o);
+    DeleteTrackRange(track, from, to, false);
     if (closeGap == 0) return S_OK;
     ProjektInfo* pi = FindVirtualProjektOfTrack(track);
     if (pi == nullptr) return E_FAIL;

@@ -18,31 +18,8 @@ bool AnyObjectFlagged(SampleInfo* track, uint32_t mask) {
 
 }  // namespace
 
-void UpdateTrackHasObjects(SampleInfo* track) {
-    if (track == nullptr) return;
-    const bool has = track->si_PlayListEntryCount > 0;
-    const bool marked = (track->si_RedrawFlags & SI_REDRAW_HAS_OBJECTS) != 0;
-    if (has != marked) track->si_RedrawFlags |= SI_REDRAW_HEADER;
-    track->si_RedrawFlags = has ? (track->si_RedrawFlags | SI_REDRAW_HAS_OBJECTS)
-                                : (track->si_RedrawFlags & ~SI_REDRAW_HAS_OBJECTS);
-}
-
 void MarkTrackHeaderChanged(SampleInfo* track) {
     if (track != nullptr) track->si_RedrawFlags |= SI_REDRAW_HEADER;
-}
-
-void InvalidateTrackView(SampleInfo* track, int32_t view) {
-    if (track == nullptr) return;
-    track->si_RedrawFlags |= SI_REDRAW_CHANGED;
-    track->si_ChangeCount[0] = 1;
-    track->si_ChangeCount[1] = 1;
-    UpdateTrackHasObjects(track);
-    NoteTrackObjectsChanged(track);
-    if (view >= 0 && view < kSampleViewCount) {
-        track->si_ViewRecords[view].svr_Rect.RedrawBits |= kViewRectMustRedraw;
-        return;
-    }
-    for (SampleViewRecord& record : track->si_ViewRecords) record.svr_Rect.RedrawBits |= kViewRectMustRedraw;
 }
 
 void InvalidateAllTracks(ProjektInfo* pi, int32_t view) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 
+#include "model/arrangement/track_redraw_marks.h"
 #include "model/arrangement/view_rect.h"
 
 struct PlayListEntry;
@@ -19,10 +20,8 @@ struct SampleInfo;
 // and the marking of the selection.
 inline constexpr uint32_t kObjectRedrawFlags = 0x800800;
 
-// Marks the track changed (redraw word bit 0x1, both change marks 1, the
-// has-objects bit brought up to date) and sets the redraw bit of its record
-// for the view, or of all three for a view outside 0..2.
-void InvalidateTrackView(SampleInfo* track, int32_t view);
+// InvalidateTrackView and UpdateTrackHasObjects live with the tracks
+// (track_redraw_marks.h): removing an object marks its track.
 // InvalidateTrackView of every track of an arrangement (nothing for other projects).
 void InvalidateAllTracks(ProjektInfo* pi, int32_t view);
 // Invalidates the track when it is marked changed already or one of its
@@ -48,9 +47,6 @@ void InvalidateTrackFully(SampleInfo* track, int32_t view);
 // project's redraw-all-tracks byte; nothing for other projects.
 void SetTracksRedrawState(ProjektInfo* pi, int32_t view);
 
-// Brings the has-objects bit of the redraw word up to date; when it was
-// wrong the header must be drawn again.
-void UpdateTrackHasObjects(SampleInfo* track);
 // The track's header must be drawn again.
 void MarkTrackHeaderChanged(SampleInfo* track);
 

@@ -147,3 +147,13 @@ void UpdateObjectTransitionBoundsNear(ProjektInfo* pi, SampleInfo* track, const 
         }
     }
 }
+
+PlayListEntry* FindObjectAtPositionWithMaterial(ProjektInfo* pi, SampleInfo* track, int32_t position, uint32_t mask) {
+    if (pi == nullptr || track == nullptr) return nullptr;
+    UpdateObjectTransitionBounds(pi, track);
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+        if (o->ple_StartZeit > position || position > o->ple_TempEndZeit) continue;
+        if (o->ple_SampleInfo != nullptr && (o->ple_SampleInfo->si_Flags & mask) != 0) return o;
+    }
+    return nullptr;
+}

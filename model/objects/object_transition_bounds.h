@@ -21,3 +21,8 @@ void UpdateObjectTransitionBounds(ProjektInfo* pi, SampleInfo* track);
 // bounds change. Gives the whole walk's values when the track's bounds were
 // up to date before the change.
 void UpdateObjectTransitionBoundsNear(ProjektInfo* pi, SampleInfo* track, const std::vector<PlayListEntry*>& changed);
+// The first object of the track, in list order, with ple_StartZeit <=
+// position <= ple_TempEndZeit whose media has a material flag in mask
+// (objects without media are skipped), after the track's working bounds
+// are brought up to date; null when none or for a null argument.
+PlayListEntry* FindObjectAtPositionWithMaterial(ProjektInfo* pi, SampleInfo* track, int32_t position, uint32_t mask);

@@ -3,15 +3,20 @@
 #include "app/arranger/arranger_edit_services.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/editing/object_deletion.h"
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/editing/object_snap_points.h"
 #include "app/arranger/editing/object_split_commands.h"
 #include "app/arranger/object_command_services.h"
+#include "app/arranger/scene_edit_services.h"
+#include "model/arrangement/group_numbers.h"
 #include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "model/arrangement/project_info.h"
 #include "model/editing/object_copies.h"
 
 namespace {
+
+bool IsInstalledArrangement(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL; }
 
 class ArrangerEditAnswers final : public IArrangerEditServices {
 public:
@@ -20,6 +25,7 @@ public:
         if (pi == nullptr) return 0;
         switch (mode) {
         case kTrackObjectsToggleSelection: return ApplyToUnlockedTracks(pi, 0, 0, kOpToggleSelection);
+        case kTrackObjectsDuplicateInPlace: return ApplyToUnlockedTracks(pi, 0, 0, kOpDuplicateInPlace);
         case kTrackObjectsLockSelected:
         case kTrackObjectsUnlockSelected: {
             int32_t left = 0, right = 0;
@@ -32,6 +38,10 @@ public:
         }
     }
     void MarkSelectionChangesForRedraw(ProjektInfo* pi) override { ::MarkSelectionChangesForRedraw(pi); }
+    bool DeleteSelectedObjects(ProjektInfo* pi, int mode) override { return ::DeleteSelectedObjects(pi, mode); }
+    void RenumberPastedGroups(ProjektInfo* pi) override { ::RenumberPastedGroups(pi); }
+    bool BuildGroup(ProjektInfo* pi) override { return IsInstalledArrangement(pi) && (::BuildGroup(pi), true); }
+    bool DissolveGroups(ProjektInfo* pi, int mode) override { return ::DissolveGroups(pi, mode); }
     int32_t FitLoopToPlayedPart(ProjektInfo* pi) override { return FitSelectedLoops(pi, kLoopFitFold); }
     // Splitting, duplicating and the object clipboard.
     int32_t SplitSelectedObjectsAt(ProjektInfo* pi, int32_t position) override {
@@ -73,7 +83,28 @@ public:
     bool DrawInvalidatedTracks(ProjektInfo* pi) override { return ::DrawInvalidatedTracks(pi) > 0; }
 };
 
+// The scene commands: the removal of a scene is answered here, the others
+// by the services installed before (the stand-ins until they are built).
+class SceneEditAnswers final : public ISceneEditServices {
+public:
+    void Keep(ISceneEditServices* before) { before_ = before; }
+    bool CutObjectsAtPlayCursor(ProjektInfo* pi) override { return before_->CutObjectsAtPlayCursor(pi); }
+    bool RemoveSceneStart(ProjektInfo* pi) override { return before_->RemoveSceneStart(pi); }
+    bool RemoveSceneEnd(ProjektInfo* pi) override { return before_->RemoveSceneEnd(pi); }
+    bool RemoveScene(ProjektInfo* pi) override { return ::RemoveScene(pi); }
+    ProjektInfo* CreateMovieFromRange(ProjektInfo* pi, int32_t from, int32_t to, const std::string& name) override {
+        return before_->CreateMovieFromRange(pi, from, to, name);
+    }
+    bool HasJoinableFollower(ProjektInfo* pi, PlayListEntry* o) override { return before_->HasJoinableFollower(pi, o); }
+    bool JoinSceneWithNext(ProjektInfo* pi, PlayListEntry* o) override { return before_->JoinSceneWithNext(pi, o); }
+
+private:
+    ISceneEditServices* before_ = nullptr;
+};
+
 ArrangerEditAnswers g_editAnswers;
+SceneEditAnswers g_sceneAnswers;
+ISceneEditServices* g_sceneBefore = nullptr;
 ObjectCommandAnswers g_objectAnswers;
 ObjectDialogAnswers g_dialogAnswers;
 
@@ -81,6 +112,11 @@ ObjectDialogAnswers g_dialogAnswers;
 
 void InstallArrangerEditing() {
     SetArrangerEditServices(&g_editAnswers);
+    g_sceneBefore = &SceneEditServices();
+    if (g_sceneBefore != &g_sceneAnswers) {
+        g_sceneAnswers.Keep(g_sceneBefore);
+        SetSceneEditServices(&g_sceneAnswers);
+    }
     SetObjectCommandServices(&g_objectAnswers);
     SetObjectDialogArranger(&g_dialogAnswers);
     InstallCutScene();
@@ -90,5 +126,6 @@ void UninstallArrangerEditing() {
     UninstallCutScene();
     SetObjectDialogArranger(nullptr);
     SetObjectCommandServices(nullptr);
+    if (&SceneEditServices() == &g_sceneAnswers) SetSceneEditServices(g_sceneBefore == &g_sceneAnswers ? nullptr : g_sceneBefore);
     SetArrangerEditServices(nullptr);
 }

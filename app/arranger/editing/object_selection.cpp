@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/arranger/arranger_not_joined.h"
 #include "app/arranger/arranger_thread.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/track_header.h"
@@ -16,7 +15,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/editing/object_copies.h"
+#include "model/editing/object_removal.h"
 #include "model/undo/undo_history.h"
 #include "platform/text/utf8.h"
 
@@ -57,8 +56,6 @@ bool ApplyToObject(SampleInfo* track, PlayListEntry* o, int32_t a, int32_t b, in
         *deselected = true;
         return true;
     case kOpToggleSelection: o->ple_Flags ^= kObjectSelected; return true;
-    case kOpDuplicateInPlace: return Selected(o) && DuplicateObjectInPlace(track, o);
-    case kOpDuplicateHot: return (o->ple_Flags & kObjectHot) != 0 && DuplicateObjectInPlace(track, o);
     case kOpLockSelected: return Selected(o) && SetBits(o->ple_Flags, kObjectLocked);
     case kOpUnlockSelected: return Selected(o) && ClearBits(o->ple_Flags, kObjectLocked);
     case kOpSplitSelectedAt:
@@ -109,8 +106,23 @@ bool ApplyToObject(SampleInfo* track, PlayListEntry* o, int32_t a, int32_t b, in
     }
 }
 
-// The operations that remove objects wait for that subsystem.
-bool NeedsObjectRemoval(int op) { return op == kOpRemoveSelected || op == kOpRemoveUnselected; }
+// The operations that remove or copy the current object; true when it was acted on.
+bool RemoveOrCopy(SampleInfo* track, PlayListEntry* o, int op, PlayListEntry** next, int32_t* remaining) {
+    switch (op) {
+    case kOpRemoveSelected:
+    case kOpRemoveUnselected:
+        if (Selected(o) != (op == kOpRemoveSelected)) return false;
+        RemoveObjectWithLinkedPart(track, o, next, remaining);
+        return true;
+    case kOpDuplicateInPlace: return Selected(o) && DuplicateObjectInPlace(track, o) != nullptr;
+    case kOpDuplicateHot: return (o->ple_Flags & kObjectHot) != 0 && DuplicateObjectInPlace(track, o) != nullptr;
+    default: return false;
+    }
+}
+
+bool RemovesOrCopies(int op) {
+    return op == kOpRemoveSelected || op == kOpRemoveUnselected || op == kOpDuplicateInPlace || op == kOpDuplicateHot;
+}
 
 // Every loaded arrangement.
 template <class Visit>
@@ -134,10 +146,6 @@ bool ApplyToTrackObjects(ProjektInfo* pi, SampleInfo* track, int32_t a, int32_t 
                          int32_t* changed) {
     (void)pi;
     if (track == nullptr || track->si_PlayListEntryCount <= 0) return false;
-    if (NeedsObjectRemoval(op)) {
-        NoteArrangerNotJoined("Arrangement editing", "removing objects in the track walk");
-        return false;
-    }
     bool deselected = false;
     int32_t count = 0;
     // The number to visit is taken first: an object the operation inserts
@@ -146,7 +154,9 @@ bool ApplyToTrackObjects(ProjektInfo* pi, SampleInfo* track, int32_t a, int32_t 
     for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr && remaining > 0;
          --remaining) {
         PlayListEntry* next = ListNextAs(o);
-        if (ApplyToObject(track, o, a, b, op, text, &deselected)) ++count;
+        const bool acted = RemovesOrCopies(op) ? RemoveOrCopy(track, o, op, &next, &remaining)
+                                               : ApplyToObject(track, o, a, b, op, text, &deselected);
+        if (acted) ++count;
         o = next;
     }
     if (changed != nullptr) *changed += count;

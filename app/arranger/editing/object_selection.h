@@ -46,9 +46,9 @@ enum TrackObjectOperation : int {
 // next object is taken before the current one is acted on, so an object the
 // operation inserts is not visited. True only for kOpDeselectInSpan when an
 // object was deselected. *changed (when given) counts the objects changed.
-// Duplication (10, 20) puts each copy right behind its object, where the
-// walk does not visit it. Removal (1, 9) needs the object removal, which is
-// not built here: it changes nothing and is logged.
+// Removal (1, 9) takes an object's linked part with it, which is then not
+// visited; a duplicate (10, 20) goes right behind its source and is not
+// visited either.
 bool ApplyToTrackObjects(ProjektInfo* pi, SampleInfo* track, int32_t a, int32_t b, int op,
                          const char* text = nullptr, int32_t* changed = nullptr);
 

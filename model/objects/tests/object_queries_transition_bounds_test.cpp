@@ -74,4 +74,18 @@ TEST_F(TransitionBoundsTest, NullArgumentsAndEmptyTracksAreLeftAlone) {
     UpdateObjectTransitionBounds(movie_, Track(1));
 }
 
+// The query reads the working end: an object cut short by the next one's
+// start is found up to that start inclusive, and the material must match.
+TEST_F(TransitionBoundsTest, PositionQueryFindsUpToTheWorkingEnd) {
+    PlayListEntry* a = AddWithFades(0, 5000, 0, 0);
+    PlayListEntry* b = AddWithFades(4000, 8000, 0, 0);
+    EXPECT_EQ(FindObjectAtPositionWithMaterial(movie_, Track(0), 4000, SI_FLAG_RAM), a);
+    EXPECT_EQ(FindObjectAtPositionWithMaterial(movie_, Track(0), 4001, SI_FLAG_RAM), b);
+    EXPECT_EQ(FindObjectAtPositionWithMaterial(movie_, Track(0), 8000, SI_FLAG_RAM), b);
+    EXPECT_EQ(FindObjectAtPositionWithMaterial(movie_, Track(0), 8001, SI_FLAG_RAM), nullptr);
+    EXPECT_EQ(FindObjectAtPositionWithMaterial(movie_, Track(0), 100, SI_FLAG_VIDEO), nullptr);
+    EXPECT_EQ(FindObjectAtPositionWithMaterial(nullptr, Track(0), 100, SI_FLAG_RAM), nullptr);
+    EXPECT_EQ(FindObjectAtPositionWithMaterial(movie_, nullptr, 100, SI_FLAG_RAM), nullptr);
+}
+
 }  // namespace

@@ -1,7 +1,6 @@
 // The selection and flag words of an arrangement's objects: one table of the
 // track walk's operations (strict overlap, the colour marks, groups, a split
-// the walk does not revisit, the removals that wait for their subsystem),
-// the deselection's answer over several tracks, and the document's commands
+// the walk does not revisit), the deselection's answer over several tracks, and the document's commands
 // on a real movie with the arranger's answers installed: select all and the
 // toggle, lock and unlock, the two colours, each skipping locked tracks and
 // each recording one undo step.
@@ -51,7 +50,6 @@ TEST_F(ObjectSelection, TrackWalkOperations) {
         {"toggle", "101", kOpToggleSelection, 0, 0, "010", false, 3},
         {"restore group", "110", kOpRestoreGroup, 0, 0, "000", false, 2},
         {"select group 7", "000", kOpSelectGroup, 7, 0, "100", false, 1},
-        {"removal waits for its subsystem", "111", kOpRemoveSelected, 0, 0, "111", false, 0},
         {"unknown operation", "111", 16, 0, 0, "111", false, 0},
     };
     const std::vector<PlayListEntry*> row = Row();

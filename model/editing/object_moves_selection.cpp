@@ -1,0 +1,450 @@
+// The move engine of the selection: trims, rolls, region lengths, media
+// drags and whole moves across tracks, one transition rebuild per edit.
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <cstdlib>
+#include <map>
+#include <vector>
+
+#include "core/log/logger.h"
+#include "core/memory/list_access.h"
+#include "core/memory/node_list.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
+#include "model/editing/edit_limits.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/object_moves_engine.h"
+#include "model/editing/object_stretch_length_edits.h"
+#include "model/editing/object_times.h"
+#include "model/editing/object_transitions.h"
+#include "model/objects/object_queries.h"
+#include "model/editing/track_invalidation.h"
+#include "model/markers/cursor_entries.h"
+#include "model/objects/object_transition_bounds.h"
+#include "model/records/marker_list_entry.h"
+
+namespace selection_move {
+
+std::atomic<uint32_t> g_lockOptions{kLockKeepsMoves | kLockKeepsOffsets};
+
+constexpr uint32_t kTrackLocked = 0x40;
+
+enum class EditMode { Whole, TrimStart, TrimEnd, RollStart, RollEnd, StartOffset, EndOffset, ContentDrag, SampleDrag };
+
+EditMode ModeFromWords() {
+    static constexpr EditMode kModes[] = {EditMode::TrimStart,   EditMode::TrimEnd,   EditMode::RollStart,   EditMode::RollEnd,
+                                      EditMode::StartOffset, EditMode::EndOffset, EditMode::ContentDrag, EditMode::SampleDrag};
+    for (int i = 0; i < 8; ++i) {
+        if (GetMoveOptionWord(i) != 0) return kModes[i];
+    }
+    return EditMode::Whole;
+}
+
+DragMode DragModeOf(EditMode m) {
+    switch (m) {
+    case EditMode::TrimStart: return DragMode::TrimStart;
+    case EditMode::TrimEnd: return DragMode::TrimEnd;
+    case EditMode::RollStart: return DragMode::RollStart;
+    case EditMode::RollEnd: return DragMode::RollEnd;
+    case EditMode::StartOffset: return DragMode::StartOffset;
+    case EditMode::EndOffset: return DragMode::EndOffset;
+    case EditMode::ContentDrag: return DragMode::ContentDrag;
+    case EditMode::SampleDrag: return DragMode::SampleDrag;
+    case EditMode::Whole: break;
+    }
+    return DragMode::WholeObject;
+}
+
+PlayListEntry* MovePrevNode(PlayListEntry* ple) {
+    return reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(ple)));
+}
+
+bool NearEdge(int32_t a, int32_t b) { return std::llabs(int64_t{a} - b) <= 1; }
+
+// Every object takes the same delta: a limit that turns the sign means none.
+void CombineLimit(int64_t* d, int32_t wanted, int32_t limited) {
+    if (wanted > 0)
+        *d = std::min<int64_t>(*d, std::max(limited, 0));
+    else
+        *d = std::max<int64_t>(*d, std::min(limited, 0));
+}
+
+struct MoveEntry {
+    int32_t trackIndex;
+    SampleInfo* track;
+    PlayListEntry* ple;
+};
+
+struct MoveContext {
+    ProjektInfo* pi;
+    std::vector<SampleInfo*> tracks;
+    std::vector<MoveEntry> selected;  // track and list order, linked parts included
+    uint32_t lockOptions;
+    EditMode mode;
+    int32_t startAnchor;
+    int32_t endAnchor;
+    PlayListEntry ref;  // the reference object as it was at the start
+};
+
+bool LockExcluded(const MoveContext& c, const PlayListEntry* ple, uint32_t option) {
+    return (c.lockOptions & option) != 0 && (ple->ple_Flags & kObjectFlagLocked) != 0;
+}
+
+// Clamps a signed delta as one edge of the object: the start edge (its
+// start must stay before its end) or the end edge.
+void LimitStartEdge(const PlayListEntry* o, int32_t wanted, int64_t* d) {
+    int32_t limited = static_cast<int32_t>(*d);
+    ClampStartEdgeDelta(o, &limited);
+    CombineLimit(d, wanted, limited);
+}
+void LimitEndEdge(const PlayListEntry* o, int32_t wanted, int64_t* d) {
+    int32_t limited = static_cast<int32_t>(*d);
+    ClampObjectEndDelta(o, &limited);
+    CombineLimit(d, wanted, limited);
+}
+
+// The real neighbours of an object (linked parts stepped over).
+PlayListEntry* RealPrev(PlayListEntry* o) { return PrevObjectSkipLinked(o); }
+PlayListEntry* RealNext(PlayListEntry* o) { return NextObjectSkipLinked(o); }
+
+// The roll's neighbour at the edge, or null when none touches it (then the
+// roll is a plain trim).
+PlayListEntry* RollPartner(EditMode mode, PlayListEntry* o) {
+    if (mode == EditMode::RollStart) {
+        PlayListEntry* p = RealPrev(o);
+        return p != nullptr && int64_t{o->ple_StartZeit} - p->ple_EndZeit < 2 ? p : nullptr;
+    }
+    PlayListEntry* n = RealNext(o);
+    return n != nullptr && int64_t{n->ple_StartZeit} - o->ple_EndZeit < 2 ? n : nullptr;
+}
+
+bool StartEdgeMoves(EditMode m) { return m == EditMode::TrimStart || m == EditMode::RollStart; }
+bool EndEdgeMoves(EditMode m) { return m == EditMode::TrimEnd || m == EditMode::RollEnd; }
+
+// The limit pass: *d and *td reduced for every object that takes part.
+void LimitDeltas(MoveContext& c, int32_t wanted, int64_t* d, int32_t* td) {
+    for (const MoveEntry& m : c.selected) {
+        PlayListEntry* o = m.ple;
+        if ((m.track->si_TrackFlags & kTrackLocked) != 0) {
+            *d = 0;
+            *td = 0;
+            return;
+        }
+        if (IsLinkedPartObject(o) && c.mode != EditMode::Whole) continue;
+        switch (c.mode) {
+        case EditMode::Whole:
+            if (LockExcluded(c, o, kLockKeepsMoves)) break;
+            {
+                int32_t limited = static_cast<int32_t>(*d);
+                ClampObjectMove(o, &limited);
+                CombineLimit(d, wanted, limited);
+                ClampTrackDelta(c.pi, o, m.trackIndex, td);
+            }
+            break;
+        case EditMode::TrimStart:
+        case EditMode::RollStart:
+            if (LockExcluded(c, o, kLockKeepsMoves) || o->ple_StartZeit != c.startAnchor) break;
+            LimitStartEdge(o, wanted, d);
+            if (c.mode == EditMode::RollStart) {
+                if (PlayListEntry* p = RollPartner(c.mode, o); p != nullptr) {
+                    LimitEndEdge(p, wanted, d);
+                    // The cut stays between the start of the one before and the end of this one.
+                    *d = std::max<int64_t>(*d, int64_t{p->ple_StartZeit} + 1 - o->ple_StartZeit);
+                    *d = std::min<int64_t>(*d, int64_t{o->ple_EndZeit} - 1 - p->ple_EndZeit);
+                }
+            }
+            break;
+        case EditMode::TrimEnd:
+        case EditMode::RollEnd:
+            if (LockExcluded(c, o, kLockKeepsMoves) || !NearEdge(o->ple_EndZeit, c.endAnchor)) break;
+            LimitEndEdge(o, wanted, d);
+            if (c.mode == EditMode::RollEnd) {
+                if (PlayListEntry* n = RollPartner(c.mode, o); n != nullptr) {
+                    LimitStartEdge(n, wanted, d);
+                    *d = std::max<int64_t>(*d, int64_t{o->ple_StartZeit} + 1 - o->ple_EndZeit);
+                    *d = std::min<int64_t>(*d, int64_t{n->ple_EndZeit} - 1 - n->ple_StartZeit);
+                }
+            }
+            break;
+        case EditMode::StartOffset:
+            if (LockExcluded(c, o, kLockKeepsOffsets) || ObjectMatches(o, kMaterial3DEffect)) break;
+            if (o->ple_StartZeit != c.ref.ple_StartZeit || o->ple_StartOffset != c.ref.ple_StartOffset) break;
+            *d = std::max<int64_t>(*d, -int64_t{o->ple_StartOffset});
+            *d = std::min<int64_t>(*d, int64_t{o->ple_EndZeit} - o->ple_EndOffset - o->ple_StartZeit -
+                                           o->ple_StartOffset);
+            break;
+        case EditMode::EndOffset:
+            if (LockExcluded(c, o, kLockKeepsOffsets) || ObjectMatches(o, kMaterial3DEffect)) break;
+            if (o->ple_EndZeit != c.ref.ple_EndZeit || o->ple_EndOffset != c.ref.ple_EndOffset) break;
+            *d = std::min<int64_t>(*d, o->ple_EndOffset);
+            *d = std::max<int64_t>(*d, int64_t{o->ple_StartZeit} + o->ple_StartOffset - o->ple_EndZeit +
+                                           o->ple_EndOffset);
+            break;
+        case EditMode::ContentDrag:
+        case EditMode::SampleDrag:
+            if (LockExcluded(c, o, kLockKeepsMoves)) break;
+            {
+                int32_t limited = static_cast<int32_t>(*d);
+                ClampContentDragDelta(o, &limited);
+                CombineLimit(d, wanted, limited);
+            }
+            break;
+        }
+    }
+    if (*td != 0 && c.mode == EditMode::Whole) {
+        for (const MoveEntry& m : c.selected) {
+            if (LockExcluded(c, m.ple, kLockKeepsMoves)) continue;
+            const int32_t to = std::min<int32_t>(m.trackIndex + *td, static_cast<int32_t>(c.tracks.size()) - 1);
+            if (to < 0 || (c.tracks[to]->si_TrackFlags & kTrackLocked) != 0) {
+                *td = 0;
+                break;
+            }
+        }
+    }
+}
+
+void TouchMoved(SampleInfo* track, PlayListEntry* o) {
+    o->ple_Flags |= PLE_NEEDS_REDRAW;
+    track->si_ChangeCount[0] = 1;
+    track->si_ChangeCount[1] = 1;
+}
+
+// Objects that shared an edge before the edit share it afterwards: a start
+// group whose starts drifted apart takes the latest start, an end group the
+// earliest end (each member kept at least empty).
+using EdgeGroups = std::map<int32_t, std::vector<PlayListEntry*>>;
+
+void AlignEdgeGroups(const EdgeGroups& starts, const EdgeGroups& ends) {
+    for (const auto& [key, members] : starts) {
+        int32_t latest = INT_MIN;
+        bool differ = false;
+        for (PlayListEntry* o : members) {
+            differ = differ || o->ple_StartZeit != members.front()->ple_StartZeit;
+            latest = std::max(latest, o->ple_StartZeit);
+        }
+        if (!differ) continue;
+        TraceLine("Playl::CheckForStartChanges: Help! StartZeiten are no longer the same!\n");
+        for (PlayListEntry* o : members) {
+            const int32_t start = std::min(o->ple_EndZeit, latest);
+            o->ple_EndSample = o->ple_StartSample + (o->ple_EndZeit - start);
+            o->ple_StartZeit = start;
+        }
+    }
+    for (const auto& [key, members] : ends) {
+        int32_t earliest = INT_MAX;
+        bool differ = false;
+        for (PlayListEntry* o : members) {
+            differ = differ || o->ple_EndZeit != members.front()->ple_EndZeit;
+            earliest = std::min(earliest, o->ple_EndZeit);
+        }
+        if (!differ) continue;
+        for (PlayListEntry* o : members) {
+            const int32_t end = std::max(o->ple_StartZeit, earliest);
+            o->ple_EndSample = o->ple_StartSample + (end - o->ple_StartZeit);
+            o->ple_EndZeit = end;
+        }
+    }
+}
+
+// The apply pass of a whole move: the moving objects (and a linked part in
+// front of each) leave their tracks, move, and go back into the target
+// tracks in the order they were met, so equal starts keep their order.
+void ApplyWholeMove(MoveContext& c, int32_t d, int32_t td) {
+    std::vector<MoveEntry> moving;
+    for (const MoveEntry& m : c.selected) {
+        if (LockExcluded(c, m.ple, kLockKeepsMoves)) continue;
+        if (PlayListEntry* p = MovePrevNode(m.ple); p != nullptr && IsLinkedPartObject(p) && !IsSelectedObject(p)) {
+            if (moving.empty() || moving.back().ple != p) moving.push_back({m.trackIndex, m.track, p});
+        }
+        moving.push_back(m);
+    }
+    const int32_t last = static_cast<int32_t>(c.tracks.size()) - 1;
+    // Read while the selection still stands in its tracks, and once, not per object.
+    const bool snapToFrames = HasSelectedVisualObject(c.pi);
+    CListAccess lock;
+    for (const MoveEntry& m : moving) {
+        UnlinkTrackObject(m.track, m.ple);
+        TouchMoved(m.track, m.ple);
+    }
+    for (const MoveEntry& m : moving) {
+        ShiftObjectInTrackSnapping(m.ple, d, c.pi, snapToFrames);
+        SampleInfo* to = c.tracks[std::clamp(m.trackIndex + td, 0, last)];
+        InsertObjectSorted(m.ple, to, true);
+        TouchMoved(to, m.ple);
+    }
+}
+
+// The apply pass of the edge and region edits.
+void ApplyEdges(MoveContext& c, int32_t d) {
+    std::vector<MoveEntry> resort;
+    for (const MoveEntry& m : c.selected) {
+        PlayListEntry* o = m.ple;
+        if (IsLinkedPartObject(o)) continue;
+        switch (c.mode) {
+        case EditMode::TrimStart:
+        case EditMode::RollStart:
+            if (LockExcluded(c, o, kLockKeepsMoves) || o->ple_StartZeit != c.startAnchor) break;
+            if (c.mode == EditMode::RollStart) {
+                if (PlayListEntry* p = RollPartner(c.mode, o); p != nullptr && !IsSelectedObject(p)) {
+                    ShiftObjectEnd(p, d, c.pi);
+                    TouchMoved(m.track, p);
+                }
+            }
+            ShiftObjectStart(o, d, c.pi);
+            resort.push_back(m);
+            TouchMoved(m.track, o);
+            break;
+        case EditMode::TrimEnd:
+        case EditMode::RollEnd:
+            if (LockExcluded(c, o, kLockKeepsMoves) || !NearEdge(o->ple_EndZeit, c.endAnchor)) break;
+            if (c.mode == EditMode::RollEnd) {
+                if (PlayListEntry* n = RollPartner(c.mode, o); n != nullptr && !IsSelectedObject(n)) {
+                    ShiftObjectStart(n, d, c.pi);
+                    resort.push_back({m.trackIndex, m.track, n});
+                    TouchMoved(m.track, n);
+                }
+            }
+            ShiftObjectEnd(o, d, c.pi);
+            NoteTrackObjectReach(o);
+            TouchMoved(m.track, o);
+            break;
+        case EditMode::StartOffset:
+            if (LockExcluded(c, o, kLockKeepsOffsets) || ObjectMatches(o, kMaterial3DEffect)) break;
+            if (o->ple_StartZeit != c.ref.ple_StartZeit || o->ple_StartOffset != c.ref.ple_StartOffset) break;
+            o->ple_StartOffset += d;
+            TouchMoved(m.track, o);
+            break;
+        case EditMode::EndOffset:
+            if (LockExcluded(c, o, kLockKeepsOffsets) || ObjectMatches(o, kMaterial3DEffect)) break;
+            if (o->ple_EndZeit != c.ref.ple_EndZeit || o->ple_EndOffset != c.ref.ple_EndOffset) break;
+            o->ple_EndOffset -= d;
+            TouchMoved(m.track, o);
+            break;
+        case EditMode::Whole:
+        case EditMode::ContentDrag:
+        case EditMode::SampleDrag: break;
+        }
+    }
+    if (c.mode == EditMode::ContentDrag || c.mode == EditMode::SampleDrag) {
+        std::vector<MoveMember> targets;
+        for (const MoveEntry& m : c.selected) {
+            if (!IsLinkedPartObject(m.ple) && !LockExcluded(c, m.ple, kLockKeepsMoves)) {
+                targets.push_back({m.track, m.ple});
+                TouchMoved(m.track, m.ple);
+            }
+        }
+        DragMediaOf(c.pi, targets, d);
+    }
+    if (resort.empty()) return;
+    // Objects whose start moved go back into start order, in the order met.
+    CListAccess lock;
+    for (const MoveEntry& m : resort) UnlinkTrackObject(m.track, m.ple);
+    for (const MoveEntry& m : resort) InsertObjectSorted(m.ple, m.track, !(d > 0 && c.mode == EditMode::RollStart));
+}
+
+// The markers a ripple of the mouse editing flagged move with the objects
+// (not before 0) and are drawn again once when any moved.
+void MoveFlaggedMarkers(ProjektInfo* pi, int32_t d) {
+    std::vector<MarkerListEntry*> flagged;
+    for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
+        if ((m->mle_Flags & kMarkerFollowsMove) != 0) flagged.push_back(m);
+    }
+    if (flagged.empty()) return;
+    constexpr uint32_t kQuiet = MCE_NO_PREVIEW | MCE_NO_GROUP_UPDATE | MCE_NO_RANGE_RESET | MCE_NO_MARKER_REDRAW |
+                                MCE_START_ALONE | MCE_EXTEND_PROJECT;
+    for (MarkerListEntry* m : flagged) {
+        const int32_t to = static_cast<int32_t>(std::clamp<int64_t>(int64_t{m->mle_StartSample} + d, 0, INT_MAX));
+        MoveCursorEntry(pi, m, to, 0, kQuiet, nullptr);
+    }
+    ArrangerServices().DrawMarkers(pi);
+}
+
+}  // namespace selection_move
+
+using namespace selection_move;
+
+void SetMoveLockOptions(uint32_t options) { g_lockOptions.store(options); }
+uint32_t GetMoveLockOptions() { return g_lockOptions.load(); }
+
+bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32_t* trackDelta,
+                 PlayListEntry* reference, void* /*transitions*/, uint32_t flags) {
+    if (pi == nullptr || timeDelta == nullptr) return false;
+    int32_t trackDeltaLocal = 0;
+    if (trackDelta == nullptr) trackDelta = &trackDeltaLocal;
+    MoveContext c{};
+    c.pi = pi;
+    int32_t index = 0;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t), ++index) {
+        c.tracks.push_back(t);
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (IsSelectedObject(o)) c.selected.push_back({index, t, o});
+        }
+    }
+    if (c.selected.empty()) return false;
+    if (reference == nullptr) {
+        for (const MoveEntry& m : c.selected) {
+            if (!IsLinkedPartObject(m.ple)) {
+                reference = m.ple;
+                break;
+            }
+        }
+        if (reference == nullptr) reference = c.selected.front().ple;
+    }
+    c.lockOptions = (flags & kMoveObjectsIgnoreLocks) != 0 ? 0 : g_lockOptions.load();
+    c.mode = ModeFromWords();
+    c.ref = *reference;
+    c.startAnchor = c.ref.ple_StartZeit;
+    c.endAnchor = c.ref.ple_EndZeit;
+    // A roll with no neighbour at its edge is a plain trim of that edge.
+    if (c.mode == EditMode::RollStart && RollPartner(c.mode, reference) == nullptr) c.mode = EditMode::TrimStart;
+    if (c.mode == EditMode::RollEnd && RollPartner(c.mode, reference) == nullptr) c.mode = EditMode::TrimEnd;
+    if (c.mode != EditMode::Whole) *trackDelta = 0;
+
+    const int32_t wanted = SnapDragDelta(pi, reference, *timeDelta, DragModeOf(c.mode));
+    int64_t d = wanted;
+    int32_t td = *trackDelta;
+    LimitDeltas(c, wanted, &d, &td);
+    if ((flags & kMoveObjectsComputeOnly) != 0) {
+        // Untouched by the limits, the caller's own delta stands.
+        *timeDelta = d == wanted ? *timeDelta : static_cast<int32_t>(d);
+        *trackDelta = td;
+        return true;
+    }
+    *timeDelta = static_cast<int32_t>(d);
+    *trackDelta = td;
+    if (d == 0 && td == 0) return true;
+
+    // Edges shared before the edit: by start and by end, linked parts aside.
+    EdgeGroups starts, ends;
+    if (c.mode != EditMode::Whole) {
+        for (const MoveEntry& m : c.selected) {
+            if (IsLinkedPartObject(m.ple)) continue;
+            starts[m.ple->ple_StartZeit].push_back(m.ple);
+            ends[m.ple->ple_EndZeit].push_back(m.ple);
+        }
+    }
+    if (c.mode == EditMode::Whole)
+        ApplyWholeMove(c, static_cast<int32_t>(d), td);
+    else
+        ApplyEdges(c, static_cast<int32_t>(d));
+    AlignEdgeGroups(starts, ends);
+
+    if ((flags & kMoveObjectsNoTransitions) == 0) {
+        ReorderLinkedParts(pi);
+        // One rebuild for the whole edit, never one per object.
+        UpdateProjectTransitions(pi, td != 0);
+        if (target != nullptr && target != pi) UpdateProjectTransitions(target, td != 0);
+        if (d != 0) MoveFlaggedMarkers(pi, static_cast<int32_t>(d));
+    } else {
+        for (SampleInfo* t : c.tracks) {
+            if (HasTrackChanges(t)) UpdateObjectTransitionBounds(pi, t);
+        }
+    }
+    InvalidateChangedTracks(pi);
+    return true;
+}

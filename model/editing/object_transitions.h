@@ -1,0 +1,50 @@
+#pragma once
+// Transitions between neighbouring objects of a track. Two consecutive
+// objects (linked parts aside) that overlap form a transition: the earlier
+// one carries PLE_JOINED_NEXT, the later one PLE_JOINED_PREV, and a linked
+// part between them (a transition object) spans the overlap. Objects of
+// different media classes (visual against non-visual, sound against other
+// material) never form one. When a transition goes away, a region length
+// that belonged to it (PLE3_END_OFFSET_OF_TRANSITION, ..._START_...) returns
+// to 0; lengths the user set stay.
+//
+// User-interface thread only; the list surgery (a linked part deleted or
+// moved back in its track) holds the model's list lock, so the engines'
+// threads never see a half-linked node.
+
+#include <cstdint>
+
+struct PlayListEntry;
+struct ProjektInfo;
+struct SampleInfo;
+
+// Bits of ple_Flags3: the region length at that edge belongs to the transition.
+inline constexpr uint32_t PLE3_END_OFFSET_OF_TRANSITION = 0x1;
+inline constexpr uint32_t PLE3_START_OFFSET_OF_TRANSITION = 0x2;
+
+// Walks every track and makes or removes the transitions between consecutive
+// objects, then brings each track's working bounds up to date. trackChanged
+// says the objects changed tracks (every kept transition is redrawn).
+void UpdateProjectTransitions(ProjektInfo* pi, bool trackChanged);
+// How many rebuilds ran in this process (the benchmarks and tests count them).
+int64_t TransitionRebuildCount();
+// Makes or keeps the transition of a and b (either may be null at a track
+// end); objects of different media classes have theirs removed instead.
+void MakeObjectTransition(SampleInfo* track, PlayListEntry* a, PlayListEntry* b, PlayListEntry* linked,
+                          bool trackChanged);
+// Removes the transition of a and b (either may be null); a linked part
+// between them is fitted to what is left of the overlap or deleted.
+void RemoveObjectTransition(SampleInfo* track, PlayListEntry* a, PlayListEntry* b, PlayListEntry* linked);
+// Fits a linked part between its objects: [next start, smaller end] with
+// both; with one of them it keeps its length at that side. An empty span
+// deletes the part. Nothing for a null part or track.
+void FitLinkedPart(SampleInfo* track, PlayListEntry* linked, PlayListEntry* prev, PlayListEntry* next);
+// Confirms the join flags against the real overlaps and marks the offsets
+// that belong to a transition.
+void ValidateTransitionFlags(ProjektInfo* pi);
+// Makes the working bounds of the transitions the stored ones.
+void CommitTransitionBounds(ProjektInfo* pi);
+// A linked part that starts with its predecessor but ends before it, or
+// lies inside the object two places before, is fitted and moved in front
+// of its predecessor (under the list lock).
+void ReorderLinkedParts(ProjektInfo* pi);
