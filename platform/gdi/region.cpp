@@ -361,6 +361,17 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
     return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
 }
 
+BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
+    auto lock = LockTable();
+    Region* r = Find<Region>(region);
+    if (r == nullptr) return FALSE;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    r->rects.clear();
+    if (left < right && top < bottom) r->rects.push_back(RECT{left, top, right, bottom});
+    return TRUE;
+}
+
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     auto lock = LockTable();
     Region* d = Find<Region>(dest);

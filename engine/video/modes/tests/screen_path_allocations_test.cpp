@@ -63,9 +63,7 @@ TEST(ScreenPathAllocations, AStreamOfFramesAllocatesNothingPerFrame) {
         IQZVideoFrame* second = SolidFrame(c.width, c.height, 0x336699);
         const Counted counted = PaintAndCompose(first, second, RECT{8, 4, 72, 52}, 16);
         EXPECT_EQ(counted.paint, 0) << c.name;
-        // The compose still makes its clip regions and memory context per window (handle
-        // table entries); their rectangles are combined without allocating.
-        EXPECT_LE(counted.compose, 24 * 16) << c.name;
+        EXPECT_EQ(counted.compose, 0) << c.name;
         first->Release();
         second->Release();
     }
