@@ -464,14 +464,26 @@ int SelectClipRgn(HDC hdc, HRGN region) {
     return SetClip(hdc, &copy, RGN_COPY);
 }
 
+namespace {
+
+// A rectangle as a region in storage kept per thread.
+const Region& RectRegion(int left, int top, int right, int bottom) {
+    thread_local Region r;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    r.rects.clear();
+    if (left < right && top < bottom) r.rects.push_back(RECT{left, top, right, bottom});
+    return r;
+}
+
+}  // namespace
+
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    const Region r = Region::FromRect(left, top, right, bottom);
-    return SetClip(hdc, &r, RGN_DIFF);
+    return SetClip(hdc, &RectRegion(left, top, right, bottom), RGN_DIFF);
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    const Region r = Region::FromRect(left, top, right, bottom);
-    return SetClip(hdc, &r, RGN_AND);
+    return SetClip(hdc, &RectRegion(left, top, right, bottom), RGN_AND);
 }
 
 int GetClipBox(HDC hdc, RECT* box) {

@@ -221,6 +221,10 @@ bool ComposeBuffer(LONG w, LONG h) {
 
 void FreeImage(Shown& shown) {
     State& s = S();
+    if (shown.gc) {
+        if (!g_lost) XFreeGC(s.dpy, shown.gc);
+        shown.gc = nullptr;
+    }
     if (!shown.image) return;
     if (shown.shmAttached) {
         if (!g_lost) XShmDetach(s.dpy, &shown.shm);
@@ -340,11 +344,11 @@ void Present(HWND hwnd, Shown& shown) {
         plat::desktop::LayeredPicture(hwnd, &px);
     } else if (shown.opaqueLayer) {
         // Nothing blends: the picture opaque, cut to the pixels it covers.
-        std::vector<uint8_t> covered;
+        std::vector<uint8_t>& covered = shown.nextCovered;
         if (!plat::desktop::OpaqueLayeredPicture(hwnd, &px, &covered)) return;
         if (covered != shown.covered) {
             ApplyCoverage(shown, covered, w, h);
-            shown.covered = std::move(covered);
+            std::swap(shown.covered, covered);
         }
     } else {
         if (!ComposeBuffer(w, h)) return;
@@ -380,7 +384,9 @@ void Present(HWND hwnd, Shown& shown) {
         else
             std::memcpy(row, from, static_cast<size_t>(w) * 4);
     }
-    GC gc = XCreateGC(s.dpy, shown.xid, 0, nullptr);
+    // One graphics context a window, kept with its image (none made per frame).
+    if (!shown.gc) shown.gc = XCreateGC(s.dpy, shown.xid, 0, nullptr);
+    GC gc = shown.gc;
     const auto rows = static_cast<unsigned>(last - first);
     if (shown.shmAttached)
         XShmPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first,
@@ -388,7 +394,6 @@ void Present(HWND hwnd, Shown& shown) {
     else
         XPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first, static_cast<unsigned>(w),
                   rows);
-    XFreeGC(s.dpy, gc);
     // The shared segment is rewritten next time: wait until the server read it.
     if (shown.shmAttached) XSync(s.dpy, False);
     if (frame == px.data()) {
