@@ -414,17 +414,18 @@ void Present(HWND hwnd, Shown& shown) {
 void ApplyShape(HWND hwnd, Shown& shown) {
     State& s = S();
     if (!s.shape) return;
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    // The region is read into a probe kept between passes; it becomes the
+    // window's own only when the shape changed.
+    static HRGN probe = nullptr;
+    if (probe == nullptr) probe = CreateRectRgn(0, 0, 0, 0);
+    HRGN region = probe;
     const bool has = GetWindowRgn(hwnd, region) != ERROR;
     const bool same = has ? (shown.shape && EqualRgn(region, shown.shape)) : !shown.shape;
-    if (same) {
-        DeleteObject(region);
-        return;
-    }
+    if (same) return;
     if (shown.shape) DeleteObject(shown.shape);
     shown.shape = has ? region : nullptr;
+    if (has) probe = nullptr;
     if (!has) {
-        DeleteObject(region);
         XShapeCombineMask(s.dpy, shown.xid, ShapeBounding, 0, 0, 0, ShapeSet);
         return;
     }
@@ -680,7 +681,21 @@ constexpr LONG kLargestWindow = 16384;
 void SyncWindows() {
     State& s = S();
     const DWORD me = plat::ui::CurrentThreadId();
-    std::vector<HWND> order;  // ours that should show, top first
+    // The lists are kept between passes (the loop's thread alone syncs); a
+    // pass inside a pass (a sent message run while composing) has its own.
+    static int depth = 0;
+    static std::vector<HWND> keptOrder;
+    static std::vector<::Window> keptStack;
+    std::vector<HWND> ownOrder;
+    std::vector<::Window> ownStack;
+    struct Nested {
+        int& depth;
+        ~Nested() { --depth; }
+    } nested{depth};
+    std::vector<HWND>& order = depth++ == 0 ? keptOrder : ownOrder;  // ours that should show, top first
+    std::vector<::Window>& stack = depth == 1 ? keptStack : ownStack;
+    order.clear();
+    stack.clear();
     for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
         if (GetWindowThreadProcessId(top, nullptr) != me) continue;
         if (!IsWindowVisible(top) || IsIconic(top)) continue;
@@ -754,7 +769,6 @@ void SyncWindows() {
         Present(hwnd, shown);
     }
     // Stacking as in the tree.
-    std::vector<::Window> stack;
     for (HWND hwnd : order) stack.push_back(s.windows[hwnd].xid);
     if (stack != s.stacking && !stack.empty()) {
         XRaiseWindow(s.dpy, stack.front());
