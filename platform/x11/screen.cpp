@@ -57,6 +57,12 @@ std::vector<Display*>& LostDisplays() {
     static std::vector<Display*> lost;
     return lost;
 }
+// The graphics contexts of windows on such a connection: nothing may be
+// sent to free them, so they stay reachable with it.
+std::vector<GC>& LostContexts() {
+    static auto* lost = new std::vector<GC>;  // never destroyed: reachable to the end
+    return *lost;
+}
 
 int OnXError(Display* dpy, XErrorEvent* e) {
     g_lastXError = e->error_code;
@@ -223,6 +229,7 @@ void FreeImage(Shown& shown) {
     State& s = S();
     if (shown.gc) {
         if (!g_lost) XFreeGC(s.dpy, shown.gc);
+        else LostContexts().push_back(shown.gc);
         shown.gc = nullptr;
     }
     if (!shown.image) return;
