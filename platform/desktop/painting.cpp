@@ -318,18 +318,66 @@ bool HasWindowRegion(HWND hwnd) {
     return it != st.windows.end() && it->second.region;
 }
 
-// The part of `area` no rectangle of `covers` holds, built band by band in
-// scan order (one pass, no region unions).
-HRGN UncoveredRegion(const RECT& area, const std::vector<RECT>& covers) {
-    std::vector<LONG> edges{area.top, area.bottom};
+// What composing one window keeps between frames, one set per depth of the
+// window tree on each composing thread: its clip regions, its memory
+// context and its lists, so that a frame after the first makes nothing.
+struct ComposeLevel {
+    HRGN mine = CreateRectRgn(0, 0, 0, 0);
+    HRGN inner = CreateRectRgn(0, 0, 0, 0);
+    HRGN uncovered = CreateRectRgn(0, 0, 0, 0);
+    HRGN piece = CreateRectRgn(0, 0, 0, 0);
+    HDC from = CreateCompatibleDC(nullptr);
+    // Selected between frames, so that a window's bitmap selected for a
+    // compose is let go of again when this is selected back.
+    HBITMAP parked = CreateBitmap(1, 1, 1, 32, nullptr);
+    HGDIOBJ empty = SelectObject(from, parked);
+    std::vector<RECT> covers;
+    ComposeLevel() { covers.reserve(8); }
+    ~ComposeLevel() {
+        SelectObject(from, empty);
+        DeleteDC(from);
+        DeleteObject(parked);
+        for (HRGN r : {mine, inner, uncovered, piece}) DeleteObject(r);
+    }
+    ComposeLevel(const ComposeLevel&) = delete;
+    ComposeLevel& operator=(const ComposeLevel&) = delete;
+};
+
+struct ComposeScratch {
+    std::vector<std::unique_ptr<ComposeLevel>> levels;
+    std::vector<LONG> edges;
+    std::vector<std::pair<LONG, LONG>> spans;
+    int depth = 0;
+    ComposeLevel& Level() {
+        while (static_cast<int>(levels.size()) <= depth) levels.push_back(std::make_unique<ComposeLevel>());
+        return *levels[static_cast<size_t>(depth)];
+    }
+};
+
+ComposeScratch& TheComposeScratch() {
+    thread_local ComposeScratch scratch;
+    return scratch;
+}
+
+// Makes `into` the part of `area` no rectangle of `covers` holds, built band
+// by band in scan order (each piece appended, no region unions).
+void UncoveredRegion(HRGN into, HRGN piece, const RECT& area, const std::vector<RECT>& covers, ComposeScratch& k) {
+    std::vector<LONG>& edges = k.edges;
+    edges.clear();
+    edges.push_back(area.top);
+    edges.push_back(area.bottom);
     for (const RECT& c : covers) {
         if (c.top > area.top && c.top < area.bottom) edges.push_back(c.top);
         if (c.bottom > area.top && c.bottom < area.bottom) edges.push_back(c.bottom);
     }
     std::sort(edges.begin(), edges.end());
     edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
-    std::vector<RECT> out;
-    std::vector<std::pair<LONG, LONG>> spans;
+    SetRectRgn(into, 0, 0, 0, 0);
+    auto add = [&](LONG left, LONG top, LONG right, LONG bottom) {
+        SetRectRgn(piece, left, top, right, bottom);
+        CombineRgn(into, into, piece, RGN_OR);
+    };
+    std::vector<std::pair<LONG, LONG>>& spans = k.spans;
     for (size_t i = 0; i + 1 < edges.size(); ++i) {
         const LONG top = edges[i], bottom = edges[i + 1];
         spans.clear();
@@ -339,26 +387,30 @@ HRGN UncoveredRegion(const RECT& area, const std::vector<RECT>& covers) {
         std::sort(spans.begin(), spans.end());
         LONG x = area.left;
         for (const auto& [from, to] : spans) {
-            if (from > x) out.push_back(RECT{x, top, from, bottom});
+            if (from > x) add(x, top, from, bottom);
             x = std::max(x, to);
         }
-        if (x < area.right) out.push_back(RECT{x, top, area.right, bottom});
+        if (x < area.right) add(x, top, area.right, bottom);
     }
-    std::vector<uint8_t> data(sizeof(RGNDATAHEADER) + out.size() * sizeof(RECT));
-    RGNDATAHEADER header{sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(out.size()), 0, area};
-    std::memcpy(data.data(), &header, sizeof header);
-    if (!out.empty()) std::memcpy(data.data() + sizeof header, out.data(), out.size() * sizeof(RECT));
-    return ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
 }
 
 // Puts one window and its children onto the screen context, inside `clip`
 // (owned by the caller); `origin` is the screen point at the context's 0, 0.
 void ComposeWindow(HDC screen, HWND hwnd, HRGN clip, POINT origin = {0, 0}) {
     if (!(GetWindowLongPtr(hwnd, GWL_STYLE) & WS_VISIBLE)) return;
+    ComposeScratch& k = TheComposeScratch();
+    ComposeLevel& level = k.Level();
+    // The level stays taken until this window is done: its children, and a
+    // compose run by a sent message while a pixels lock is awaited, take the next.
+    struct Taken {
+        int& depth;
+        ~Taken() { --depth; }
+    } taken{++k.depth};
     RECT window{};
     GetWindowRect(hwnd, &window);
     window = Shifted(window, origin);
-    HRGN mine = CreateRectRgnIndirect(&window);
+    HRGN mine = level.mine;
+    SetRectRgn(mine, window.left, window.top, window.right, window.bottom);
     CombineRgn(mine, mine, clip, RGN_AND);
     // Held while this window's own pixels are read; its children take theirs.
     const std::shared_ptr<CMsgCriticalSection> lock = LockPixels(hwnd);
@@ -368,16 +420,15 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip, POINT origin = {0, 0}) {
         std::lock_guard lk(st.lock);
         s = SurfacesLocked(st, hwnd);
         if (s.region) {
-            HRGN shape = CreateRectRgn(0, 0, 0, 0);
+            HRGN shape = level.piece;
             CombineRgn(shape, s.region, nullptr, RGN_COPY);
             OffsetRgn(shape, window.left, window.top);
             CombineRgn(mine, mine, shape, RGN_AND);
-            DeleteObject(shape);
         }
     }
     RECT client = ClientOnScreen(hwnd);
     client = Shifted(client, origin);
-    HDC from = CreateCompatibleDC(nullptr);
+    HDC from = level.from;
     SelectClipRgn(screen, mine);
     if (s.frame) {
         // Only the bands around the client area: the client surface covers the rest.
@@ -395,9 +446,11 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip, POINT origin = {0, 0}) {
     // Children stay inside the client area. Those drawn whole over it (no
     // window region, not layered) cover their rectangles, so the client
     // surface is not copied there.
-    HRGN inner = CreateRectRgnIndirect(&client);
+    HRGN inner = level.inner;
+    SetRectRgn(inner, client.left, client.top, client.right, client.bottom);
     CombineRgn(inner, inner, mine, RGN_AND);
-    std::vector<RECT> covers;
+    std::vector<RECT>& covers = level.covers;
+    covers.clear();
     for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) {
         if (!(GetWindowLongPtr(c, GWL_STYLE) & WS_VISIBLE) || (GetWindowLongPtr(c, GWL_EXSTYLE) & WS_EX_LAYERED) ||
             HasWindowRegion(c))
@@ -407,22 +460,19 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip, POINT origin = {0, 0}) {
         covers.push_back(r);
     }
     if (!covers.empty()) {
-        HRGN uncovered = UncoveredRegion(client, covers);
+        HRGN uncovered = level.uncovered;
+        UncoveredRegion(uncovered, level.piece, client, covers, k);
         CombineRgn(uncovered, uncovered, inner, RGN_AND);
         SelectClipRgn(screen, uncovered);
-        DeleteObject(uncovered);
     }
     HGDIOBJ old = SelectObject(from, s.client);
     BitBlt(screen, client.left, client.top, Width(client), Height(client), from, 0, 0, SRCCOPY);
     SelectObject(from, old);
-    DeleteDC(from);
     lock->Unlock();
     // The bottom child goes first.
     for (HWND c = GetWindow(hwnd, GW_CHILD) ? GetWindow(GetWindow(hwnd, GW_CHILD), GW_HWNDLAST) : nullptr;
          c; c = GetWindow(c, GW_HWNDPREV))
         ComposeWindow(screen, c, inner, origin);
-    DeleteObject(inner);
-    DeleteObject(mine);
 }
 
 // A top-down 32-bit DIB section and a context holding it.
@@ -851,9 +901,13 @@ bool ComposeTopLevel(HWND hwnd, HDC target) {
     if (!IsWindow(hwnd) || GetAncestor(hwnd, GA_ROOT) != hwnd) return false;
     RECT window{};
     GetWindowRect(hwnd, &window);
-    HRGN all = CreateRectRgn(0, 0, window.right - window.left, window.bottom - window.top);
-    ComposeWindow(target, hwnd, all, POINT{window.left, window.top});
-    DeleteObject(all);
+    // The whole window's clip is kept per thread, as the levels' are.
+    thread_local struct AllRegion {
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        ~AllRegion() { DeleteObject(region); }
+    } all;
+    SetRectRgn(all.region, 0, 0, window.right - window.left, window.bottom - window.top);
+    ComposeWindow(target, hwnd, all.region, POINT{window.left, window.top});
     SelectClipRgn(target, nullptr);
     return true;
 }

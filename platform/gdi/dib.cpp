@@ -80,7 +80,10 @@ bool DecodeDib(const BITMAPINFO* info, const void* bits, int rows, Bitmap& out) 
     const BITMAPINFOHEADER& h = info->bmiHeader;
     DibShape s;
     if (!Shape(h, rows, s)) return false;
+    // The pixels' storage stays: a bitmap decoded into again keeps its room.
+    std::vector<uint8_t> store = std::move(out.store);
     out = Bitmap{};
+    out.store = std::move(store);
     out.width = s.width;
     out.height = s.height;
     out.stride = s.width * 4;
@@ -140,23 +143,40 @@ using namespace plat::gdi;
 
 namespace {
 
-// Draws a decoded DIB through a temporary context, so that the DIB calls
-// share the blits' clipping and raster operations.
-int DrawDecoded(HDC hdc, Bitmap&& decoded, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
+// Draws a decoded DIB through a context of its own, so that the DIB calls
+// share the blits' clipping and raster operations. The context and its
+// bitmap are kept per thread and the decoded pixels swapped in (the caller's
+// storage gets the previous frame's), so drawing frame after frame makes nothing.
+struct DecodedTarget {
+    HDC dc = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = nullptr;
+    DecodedTarget() = default;
+    DecodedTarget(const DecodedTarget&) = delete;
+    DecodedTarget& operator=(const DecodedTarget&) = delete;
+    ~DecodedTarget() {
+        DeleteDC(dc);
+        if (bitmap != nullptr) DeleteObject(bitmap);
+    }
+};
+
+int DrawDecoded(HDC hdc, Bitmap& decoded, int x, int y, int width, int height, int srcX, int srcY, int srcWidth,
                 int srcHeight, DWORD rop, bool stretch) {
-    HDC temp = CreateCompatibleDC(nullptr);
-    HBITMAP bm;
+    thread_local DecodedTarget target;
+    if (target.dc == nullptr) return FALSE;
     {
         auto lock = LockTable();
-        bm = static_cast<HBITMAP>(AddObject(std::move(decoded)));
+        Bitmap* kept = target.bitmap != nullptr ? Find<Bitmap>(target.bitmap) : nullptr;
+        if (kept == nullptr) {
+            target.bitmap = static_cast<HBITMAP>(AddObject(Bitmap{}));
+            kept = Find<Bitmap>(target.bitmap);
+            if (kept == nullptr) return FALSE;
+        }
+        decoded.selectedIn = kept->selectedIn;
+        std::swap(*kept, decoded);
     }
-    HGDIOBJ old = SelectObject(temp, bm);
-    const BOOL ok = stretch ? StretchBlt(hdc, x, y, width, height, temp, srcX, srcY, srcWidth, srcHeight, rop)
-                            : BitBlt(hdc, x, y, width, height, temp, srcX, srcY, rop);
-    SelectObject(temp, old);
-    DeleteDC(temp);
-    DeleteObject(bm);
-    return ok;
+    SelectObject(target.dc, target.bitmap);
+    return stretch ? StretchBlt(hdc, x, y, width, height, target.dc, srcX, srcY, srcWidth, srcHeight, rop)
+                   : BitBlt(hdc, x, y, width, height, target.dc, srcX, srcY, rop);
 }
 
 int DibRows(const BITMAPINFO* info) {
@@ -202,12 +222,12 @@ const BITMAPINFO* ColourInfo(HDC hdc, const BITMAPINFO* info, UINT usage, std::v
 
 int StretchDIBits(HDC hdc, int x, int y, int width, int height, int srcX, int srcY, int srcWidth, int srcHeight,
                   const void* bits, const BITMAPINFO* info, UINT usage, DWORD rop) {
-    Bitmap decoded;
+    thread_local Bitmap decoded;
     std::vector<uint8_t> colours;
     info = ColourInfo(hdc, info, usage, colours);
     if (info == nullptr || !DecodeDib(info, bits, DibRows(info), decoded)) return 0;
     const int rows = decoded.height;
-    return DrawDecoded(hdc, std::move(decoded), x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop, true)
+    return DrawDecoded(hdc, decoded, x, y, width, height, srcX, srcY, srcWidth, srcHeight, rop, true)
                ? rows
                : 0;
 }
@@ -224,13 +244,13 @@ int SetDIBitsToDevice(HDC hdc, int x, int y, DWORD width, DWORD height, int srcX
         lines > static_cast<UINT>(total) - startScan || width > static_cast<DWORD>(kMaxSide) ||
         height > static_cast<DWORD>(kMaxSide))
         return 0;
-    Bitmap band;
+    thread_local Bitmap band;
     if (!DecodeDib(info, bits, static_cast<int>(lines), band)) return 0;
     // The band's top row in picture coordinates: bottom-up scan lines count
     // from the bottom row.
     const bool topDown = info->bmiHeader.biHeight < 0;
     const int bandTop = topDown ? static_cast<int>(startScan) : total - static_cast<int>(startScan + lines);
-    return DrawDecoded(hdc, std::move(band), x, y, static_cast<int>(width), static_cast<int>(height), srcX,
+    return DrawDecoded(hdc, band, x, y, static_cast<int>(width), static_cast<int>(height), srcX,
                        srcY - bandTop, 0, 0, SRCCOPY, false)
                ? static_cast<int>(lines)
                : 0;
@@ -243,7 +263,7 @@ int SetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, const void* b
     if (usage != DIB_RGB_COLORS || total == 0 || lines == 0 || startScan >= static_cast<UINT>(total) ||
         lines > static_cast<UINT>(total) - startScan)
         return 0;
-    Bitmap band;
+    thread_local Bitmap band;
     if (!DecodeDib(info, bits, static_cast<int>(lines), band)) return 0;
     auto lock = LockTable();
     Bitmap* b = Find<Bitmap>(bitmap);

@@ -442,6 +442,8 @@ int GetDIBits(HDC hdc, HBITMAP bitmap, UINT startScan, UINT lines, void* bits, B
 // Regions: y-x banded rectangles, right and bottom edges exclusive.
 HRGN CreateRectRgn(int left, int top, int right, int bottom);
 HRGN CreateRectRgnIndirect(const RECT* rect);
+// Makes the region the rectangle (empty when it has no area), keeping its storage.
+BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom);
 // Corners are quarter ellipses of the given width and height.
 HRGN CreateRoundRectRgn(int left, int top, int right, int bottom, int width, int height);
 // The pixels Ellipse paints with a pen (outline and inside) for the same

@@ -25,6 +25,8 @@ struct Region {
 };
 
 Region Combine(const Region& a, const Region& b, int mode);
+// Combine into `dest` (which may be `a` or `b`), reusing its storage.
+void CombineInto(Region& dest, const Region& a, const Region& b, int mode);
 // Adds a rectangle lying below the region or right of the runs of its last
 // band, keeping the banded form; false (region unchanged) for any other rectangle.
 bool AppendInScanOrder(Region& a, const RECT& b);

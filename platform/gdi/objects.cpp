@@ -396,9 +396,9 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         if (Bitmap* old = Surface(dc); old != nullptr && !HeldBySavedState(*dc, dc->bitmap)) old->selectedIn = nullptr;
         b->selectedIn = hdc;
         dc->bitmap = static_cast<HBITMAP>(object);
-        // The clip of a memory context follows its surface.
+        // The clip of a memory context follows its surface (its storage stays for the next clip).
         dc->hasClip = false;
-        dc->clip = Region{};
+        dc->clip.rects.clear();
         return previous;
     }
     if (std::holds_alternative<Brush>(*o)) return std::exchange(dc->brush, static_cast<HBRUSH>(object));

@@ -2,6 +2,7 @@
 // HALFTONE), alpha blending with vector kernels, colour-key copies.
 #include <algorithm>
 #include <atomic>
+#include <climits>
 #include <unordered_map>
 #include <utility>
 #if defined(__SSE2__)
@@ -58,6 +59,12 @@ struct Axis {
     // Area average when shrinking, linear interpolation when growing.
     std::vector<std::pair<int, float>> Taps(int i) const {
         std::vector<std::pair<int, float>> taps;
+        TapsInto(i, taps);
+        return taps;
+    }
+    // The same into `taps` (emptied first), keeping its storage.
+    void TapsInto(int i, std::vector<std::pair<int, float>>& taps) const {
+        taps.clear();
         auto at = [&](int j) { return srcStart + (mirror ? srcLength - 1 - j : j); };
         if (srcLength > destLength) {
             const double a = static_cast<double>(i) * srcLength / destLength;
@@ -74,9 +81,25 @@ struct Axis {
             taps.emplace_back(at(j), 1.0f - f);
             if (f > 0 && j + 1 < srcLength) taps.emplace_back(at(j + 1), f);
         }
-        return taps;
     }
 };
+
+// The working lists of the stretching blits, kept per thread: a stretch of
+// a frame after the first allocates nothing.
+struct BlitScratch {
+    std::vector<int> columns;
+    std::vector<uint32_t> sourceRow, destRow;
+    std::vector<std::pair<int, float>> taps, rowTaps;
+    std::vector<size_t> start;
+    std::vector<int> slotRow;                 // the source row a slot holds filtered (INT_MIN: free)
+    std::vector<std::vector<float>> slotData;
+    std::vector<float> sum;
+};
+
+BlitScratch& Blits() {
+    thread_local BlitScratch scratch;
+    return scratch;
+}
 
 // d = op(s, d) over the rectangles of 32-bit surfaces, the source offset by (ox, oy).
 template <class Op>
@@ -90,19 +113,18 @@ void CombineRows(const RectList& rects, Bitmap* source, Bitmap* dest, int ox, in
     }
 }
 
-// Tap lists of a run of destination offsets, flattened: offset i's taps are
-// taps[start[i]] to taps[start[i + 1]].
-struct TapTable {
-    std::vector<std::pair<int, float>> taps;
-    std::vector<size_t> start;
-    TapTable(const Axis& axis, int from, int to) {
-        for (int i = from; i < to; ++i) {
-            start.push_back(taps.size());
-            for (const auto& tap : axis.Taps(i)) taps.push_back(tap);
-        }
-        start.push_back(taps.size());
+// Tap lists of a run of destination offsets, flattened into the scratch's
+// lists: offset i's taps are taps[start[i]] to taps[start[i + 1]].
+void BuildTapTable(const Axis& axis, int from, int to, BlitScratch& k) {
+    k.taps.clear();
+    k.start.clear();
+    for (int i = from; i < to; ++i) {
+        k.start.push_back(k.taps.size());
+        axis.TapsInto(i, k.rowTaps);
+        k.taps.insert(k.taps.end(), k.rowTaps.begin(), k.rowTaps.end());
     }
-};
+    k.start.push_back(k.taps.size());
+}
 
 // Normalises a destination and source extent; false for a zero extent. A
 // negative extent runs backwards from its start pixel, which it includes.
@@ -178,29 +200,44 @@ void HalftoneStretch(Dc* destDc, Bitmap* dest, Bitmap* source, RECT area, const 
     for (const RECT& r : visible)
         box = RECT{std::min(box.left, r.left), std::min(box.top, r.top), std::max(box.right, r.right),
                    std::max(box.bottom, r.bottom)};
-    const TapTable columns(ax, box.left - area.left, box.right - area.left);
+    BlitScratch& k = Blits();
+    BuildTapTable(ax, box.left - area.left, box.right - area.left, k);
     const size_t n = static_cast<size_t>(box.right - box.left);
-    std::unordered_map<int, std::vector<float>> filtered;  // by source row
-    std::vector<float> sum(n * 4);
+    // Filtered source rows in slots: a row stays while the destination rows'
+    // taps use it (they move one way through the source).
+    std::fill(k.slotRow.begin(), k.slotRow.end(), INT_MIN);
+    k.sum.resize(n * 4);
+    std::vector<float>& sum = k.sum;
+    std::vector<std::pair<int, float>>& rowTaps = k.rowTaps;
     for (int dy = box.top; dy < box.bottom; ++dy) {
-        const auto rowTaps = ay.Taps(dy - area.top);
-        // Rows no tap of this destination row uses are not needed again:
-        // the taps move one way down the source.
-        for (auto it = filtered.begin(); it != filtered.end();) {
-            const int sy = it->first;
+        ay.TapsInto(dy - area.top, rowTaps);
+        for (int& row : k.slotRow) {
+            const int sy = row;
             const bool used = std::any_of(rowTaps.begin(), rowTaps.end(), [sy](const auto& t) { return t.first == sy; });
-            it = used ? std::next(it) : filtered.erase(it);
+            if (!used) row = INT_MIN;
         }
         std::fill(sum.begin(), sum.end(), 0.0f);
         for (const auto& [sy, wy] : rowTaps) {
-            auto [it, added] = filtered.try_emplace(sy);
-            std::vector<float>& row = it->second;
+            size_t slot = k.slotRow.size();
+            for (size_t i = 0; i < k.slotRow.size(); ++i)
+                if (k.slotRow[i] == sy) slot = i;
+            const bool added = slot == k.slotRow.size();
+            if (added) {
+                for (size_t i = 0; i < k.slotRow.size() && slot == k.slotRow.size(); ++i)
+                    if (k.slotRow[i] == INT_MIN) slot = i;
+                if (slot == k.slotRow.size()) {
+                    k.slotRow.push_back(INT_MIN);
+                    k.slotData.emplace_back();
+                }
+                k.slotRow[slot] = sy;
+            }
+            std::vector<float>& row = k.slotData[slot];
             if (added) {
                 row.assign(n * 4, 0.0f);
                 const uint8_t* bits = source->bpp == 32 ? source->Row(sy) : nullptr;
                 for (size_t i = 0; i < n; ++i) {
-                    for (size_t k = columns.start[i]; k < columns.start[i + 1]; ++k) {
-                        const auto [sx, wx] = columns.taps[k];
+                    for (size_t t = k.start[i]; t < k.start[i + 1]; ++t) {
+                        const auto [sx, wx] = k.taps[t];
                         uint32_t v;
                         if (bits != nullptr) std::memcpy(&v, bits + static_cast<size_t>(sx) * 4, 4);
                         else v = source->Get(sx, sy);
@@ -501,7 +538,7 @@ BOOL StretchBlt(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     if (p.destDc->stretchMode != HALFTONE || !source->Colour() || !p.dest->Colour()) {
         if (code == 0xCC && source->bpp == 32 && p.dest->bpp == 32) {
             // Plain copies pick their source columns once per rectangle.
-            std::vector<int> columns;
+            std::vector<int>& columns = Blits().columns;
             for (const RECT& r : VisibleRects(p.destDc, p.dest, area)) {
                 columns.resize(static_cast<size_t>(r.right - r.left));
                 for (size_t i = 0; i < columns.size(); ++i) columns[i] = ax.Nearest(r.left + static_cast<int>(i) - x);
@@ -550,11 +587,13 @@ BOOL AlphaBlend(HDC dest, int x, int y, int width, int height, HDC src, int srcX
     const bool sourceAlpha = (blend.AlphaFormat & AC_SRC_ALPHA) != 0;
     // Source columns once per call; rows of 32-bit surfaces through pointers,
     // other rows through a buffer.
-    std::vector<int> columns(static_cast<size_t>(width));
+    BlitScratch& k = Blits();
+    std::vector<int>& columns = k.columns;
+    columns.resize(static_cast<size_t>(width));
     for (int i = 0; i < width; ++i) columns[static_cast<size_t>(i)] = ax.Nearest(i);
     const bool direct = srcWidth == width && source->bpp == 32;
-    std::vector<uint32_t> sourceRow;
-    std::vector<uint32_t> destRow;
+    std::vector<uint32_t>& sourceRow = k.sourceRow;
+    std::vector<uint32_t>& destRow = k.destRow;
     for (const RECT& r : VisibleRects(p.destDc, p.dest, Rect(x, y, width, height))) {
         const size_t n = static_cast<size_t>(r.right - r.left);
         for (int dy = r.top; dy < r.bottom; ++dy) {
@@ -594,7 +633,7 @@ BOOL TransparentBlt(HDC dest, int x, int y, int width, int height, HDC src, int 
     const uint32_t keyPixel = ToPixel(key & 0xFFFFFFu);
     // Source columns once per rectangle; rows of 32-bit surfaces through pointers.
     const bool direct = source->bpp == 32 && p.dest->bpp == 32;
-    std::vector<int> columns;
+    std::vector<int>& columns = Blits().columns;
     for (const RECT& r : VisibleRects(p.destDc, p.dest, Rect(x, y, width, height))) {
         columns.resize(static_cast<size_t>(r.right - r.left));
         for (size_t i = 0; i < columns.size(); ++i) columns[i] = ax.Nearest(r.left + static_cast<int>(i) - x);

@@ -37,13 +37,12 @@ namespace {
 using Runs = std::vector<std::pair<int, int>>;
 
 // The runs of `region` in the band starting at `y`.
-Runs BandRuns(const Region& region, int y) {
-    Runs runs;
+void BandRuns(const Region& region, int y, Runs& runs) {
+    runs.clear();
     for (const RECT& r : region.rects) {
         if (r.top > y) break;
         if (r.bottom > y) runs.emplace_back(r.left, r.right);
     }
-    return runs;
 }
 
 bool Inside(const Runs& runs, int x) {
@@ -62,13 +61,26 @@ bool Keep(bool a, bool b, int mode) {
     }
 }
 
-Runs CombineRuns(const Runs& a, const Runs& b, int mode) {
-    std::vector<int> xs;
+// Combining keeps its working lists per thread, so clipping a frame after
+// the first allocates nothing.
+struct CombineScratch {
+    std::vector<int> ys, xs;
+    Runs a, b, runs, previous;
+    Region out;
+};
+
+CombineScratch& Scratch() {
+    thread_local CombineScratch scratch;
+    return scratch;
+}
+
+void CombineRuns(const Runs& a, const Runs& b, int mode, std::vector<int>& xs, Runs& out) {
+    xs.clear();
     for (const auto& [l, r] : a) xs.insert(xs.end(), {l, r});
     for (const auto& [l, r] : b) xs.insert(xs.end(), {l, r});
     std::sort(xs.begin(), xs.end());
     xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-    Runs out;
+    out.clear();
     for (size_t i = 0; i + 1 < xs.size(); ++i) {
         if (!Keep(Inside(a, xs[i]), Inside(b, xs[i]), mode)) continue;
         if (!out.empty() && out.back().second == xs[i])
@@ -76,35 +88,70 @@ Runs CombineRuns(const Runs& a, const Runs& b, int mode) {
         else
             out.emplace_back(xs[i], xs[i + 1]);
     }
-    return out;
+}
+
+// `out` is neither `a` nor `b`.
+void CombineTo(const Region& a, const Region& b, int mode, Region& out, CombineScratch& k) {
+    out.rects.clear();
+    if (mode == RGN_COPY) {
+        out.rects.assign(a.rects.begin(), a.rects.end());
+        return;
+    }
+    std::vector<int>& ys = k.ys;
+    ys.clear();
+    for (const RECT& r : a.rects) ys.insert(ys.end(), {static_cast<int>(r.top), static_cast<int>(r.bottom)});
+    for (const RECT& r : b.rects) ys.insert(ys.end(), {static_cast<int>(r.top), static_cast<int>(r.bottom)});
+    std::sort(ys.begin(), ys.end());
+    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+    k.previous.clear();
+    int previousBottom = INT_MIN;
+    size_t bandStart = 0;
+    for (size_t i = 0; i + 1 < ys.size(); ++i) {
+        BandRuns(a, ys[i], k.a);
+        BandRuns(b, ys[i], k.b);
+        CombineRuns(k.a, k.b, mode, k.xs, k.runs);
+        const Runs& runs = k.runs;
+        if (runs.empty()) continue;
+        if (runs == k.previous && previousBottom == ys[i]) {
+            for (size_t n = bandStart; n < out.rects.size(); ++n) out.rects[n].bottom = ys[i + 1];
+        } else {
+            bandStart = out.rects.size();
+            for (const auto& [l, r] : runs) out.rects.push_back(RECT{l, ys[i], r, ys[i + 1]});
+        }
+        k.previous.assign(runs.begin(), runs.end());
+        previousBottom = ys[i + 1];
+    }
 }
 
 }  // namespace
 
 Region Combine(const Region& a, const Region& b, int mode) {
-    if (mode == RGN_COPY) return a;
-    std::vector<int> ys;
-    for (const RECT& r : a.rects) ys.insert(ys.end(), {static_cast<int>(r.top), static_cast<int>(r.bottom)});
-    for (const RECT& r : b.rects) ys.insert(ys.end(), {static_cast<int>(r.top), static_cast<int>(r.bottom)});
-    std::sort(ys.begin(), ys.end());
-    ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
     Region out;
-    Runs previous;
-    int previousBottom = INT_MIN;
-    size_t bandStart = 0;
-    for (size_t i = 0; i + 1 < ys.size(); ++i) {
-        const Runs runs = CombineRuns(BandRuns(a, ys[i]), BandRuns(b, ys[i]), mode);
-        if (runs.empty()) continue;
-        if (runs == previous && previousBottom == ys[i]) {
-            for (size_t k = bandStart; k < out.rects.size(); ++k) out.rects[k].bottom = ys[i + 1];
-        } else {
-            bandStart = out.rects.size();
-            for (const auto& [l, r] : runs) out.rects.push_back(RECT{l, ys[i], r, ys[i + 1]});
-        }
-        previous = runs;
-        previousBottom = ys[i + 1];
-    }
+    CombineTo(a, b, mode, out, Scratch());
     return out;
+}
+
+void CombineInto(Region& dest, const Region& a, const Region& b, int mode) {
+    // Two rectangles (the clip of a window, its parent's clip) meet in one.
+    if (mode == RGN_AND && a.rects.size() <= 1 && b.rects.size() <= 1) {
+        RECT meet{0, 0, 0, 0};
+        if (a.rects.size() == 1 && b.rects.size() == 1) {
+            const RECT& p = a.rects.front();
+            const RECT& q = b.rects.front();
+            meet = RECT{std::max(p.left, q.left), std::max(p.top, q.top), std::min(p.right, q.right),
+                        std::min(p.bottom, q.bottom)};
+        }
+        dest.rects.clear();
+        if (meet.left < meet.right && meet.top < meet.bottom) dest.rects.push_back(meet);
+        return;
+    }
+    if (mode == RGN_COPY) {
+        if (&dest != &a) dest.rects.assign(a.rects.begin(), a.rects.end());
+        return;
+    }
+    CombineScratch& k = Scratch();
+    CombineTo(a, b, mode, k.out, k);
+    dest.rects.assign(k.out.rects.begin(), k.out.rects.end());
 }
 
 namespace {
@@ -314,6 +361,17 @@ HRGN CreateRectRgnIndirect(const RECT* rect) {
     return CreateRectRgn(rect->left, rect->top, rect->right, rect->bottom);
 }
 
+BOOL SetRectRgn(HRGN region, int left, int top, int right, int bottom) {
+    auto lock = LockTable();
+    Region* r = Find<Region>(region);
+    if (r == nullptr) return FALSE;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    r->rects.clear();
+    if (left < right && top < bottom) r->rects.push_back(RECT{left, top, right, bottom});
+    return TRUE;
+}
+
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     auto lock = LockTable();
     Region* d = Find<Region>(dest);
@@ -324,7 +382,7 @@ int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {
     // A union built in scan order (the runs of a colour-keyed bitmap) appends.
     if (mode == RGN_OR && d == ra && rb->rects.size() == 1 && AppendInScanOrder(*d, rb->rects.front()))
         return d->Kind();
-    *d = mode == RGN_COPY ? *ra : Combine(*ra, *rb, mode);
+    CombineInto(*d, *ra, mode == RGN_COPY ? *ra : *rb, mode);
     return d->Kind();
 }
 
@@ -375,17 +433,19 @@ int SetClip(HDC hdc, const Region* region, int mode) {
     auto lock = LockTable();
     Dc* dc = FindDc(hdc);
     if (dc == nullptr) return ERROR;
+    // The context keeps its clip's storage between frames.
     if (region == nullptr && mode == RGN_COPY) {
         dc->hasClip = false;
-        dc->clip = Region{};
+        dc->clip.rects.clear();
         return SIMPLEREGION;
     }
     if (!dc->hasClip) {
         Bitmap* s = Surface(dc);
-        dc->clip = s != nullptr ? Region::FromRect(0, 0, s->width, s->height) : Region{};
+        dc->clip.rects.clear();
+        if (s != nullptr && s->width > 0 && s->height > 0) dc->clip.rects.push_back(RECT{0, 0, s->width, s->height});
         dc->hasClip = true;
     }
-    dc->clip = mode == RGN_COPY ? *region : Combine(dc->clip, *region, mode);
+    CombineInto(dc->clip, mode == RGN_COPY ? *region : dc->clip, *region, mode);
     return dc->clip.Kind();
 }
 
@@ -393,24 +453,37 @@ int SetClip(HDC hdc, const Region* region, int mode) {
 
 int SelectClipRgn(HDC hdc, HRGN region) {
     if (region == nullptr) return SetClip(hdc, nullptr, RGN_COPY);
-    Region copy;
+    // Copied out of the table (the context's lock is taken apart), into storage kept per thread.
+    thread_local Region copy;
     {
         auto lock = LockTable();
         Region* r = Find<Region>(region);
         if (r == nullptr) return ERROR;
-        copy = *r;
+        copy.rects.assign(r->rects.begin(), r->rects.end());
     }
     return SetClip(hdc, &copy, RGN_COPY);
 }
 
+namespace {
+
+// A rectangle as a region in storage kept per thread.
+const Region& RectRegion(int left, int top, int right, int bottom) {
+    thread_local Region r;
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    r.rects.clear();
+    if (left < right && top < bottom) r.rects.push_back(RECT{left, top, right, bottom});
+    return r;
+}
+
+}  // namespace
+
 int ExcludeClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    const Region r = Region::FromRect(left, top, right, bottom);
-    return SetClip(hdc, &r, RGN_DIFF);
+    return SetClip(hdc, &RectRegion(left, top, right, bottom), RGN_DIFF);
 }
 
 int IntersectClipRect(HDC hdc, int left, int top, int right, int bottom) {
-    const Region r = Region::FromRect(left, top, right, bottom);
-    return SetClip(hdc, &r, RGN_AND);
+    return SetClip(hdc, &RectRegion(left, top, right, bottom), RGN_AND);
 }
 
 int GetClipBox(HDC hdc, RECT* box) {

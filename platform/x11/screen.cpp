@@ -58,6 +58,12 @@ std::vector<Display*>& LostDisplays() {
     static std::vector<Display*> lost;
     return lost;
 }
+// The graphics contexts of windows on such a connection: nothing may be
+// sent to free them, so they stay reachable with it.
+std::vector<GC>& LostContexts() {
+    static auto* lost = new std::vector<GC>;  // never destroyed: reachable to the end
+    return *lost;
+}
 
 int OnXError(Display* dpy, XErrorEvent* e) {
     g_lastXError = e->error_code;
@@ -222,6 +228,11 @@ bool ComposeBuffer(LONG w, LONG h) {
 
 void FreeImage(Shown& shown) {
     State& s = S();
+    if (shown.gc) {
+        if (!g_lost) XFreeGC(s.dpy, shown.gc);
+        else LostContexts().push_back(shown.gc);
+        shown.gc = nullptr;
+    }
     if (!shown.image) return;
     if (shown.shmAttached) {
         if (!g_lost) XShmDetach(s.dpy, &shown.shm);
@@ -341,11 +352,11 @@ void Present(HWND hwnd, Shown& shown) {
         plat::desktop::LayeredPicture(hwnd, &px);
     } else if (shown.opaqueLayer) {
         // Nothing blends: the picture opaque, cut to the pixels it covers.
-        std::vector<uint8_t> covered;
+        std::vector<uint8_t>& covered = shown.nextCovered;
         if (!plat::desktop::OpaqueLayeredPicture(hwnd, &px, &covered)) return;
         if (covered != shown.covered) {
             ApplyCoverage(shown, covered, w, h);
-            shown.covered = std::move(covered);
+            std::swap(shown.covered, covered);
         }
     } else {
         if (!ComposeBuffer(w, h)) return;
@@ -381,7 +392,9 @@ void Present(HWND hwnd, Shown& shown) {
         else
             std::memcpy(row, from, static_cast<size_t>(w) * 4);
     }
-    GC gc = XCreateGC(s.dpy, shown.xid, 0, nullptr);
+    // One graphics context a window, kept with its image (none made per frame).
+    if (!shown.gc) shown.gc = XCreateGC(s.dpy, shown.xid, 0, nullptr);
+    GC gc = shown.gc;
     const auto rows = static_cast<unsigned>(last - first);
     if (shown.shmAttached)
         XShmPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first,
@@ -389,7 +402,6 @@ void Present(HWND hwnd, Shown& shown) {
     else
         XPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first, static_cast<unsigned>(w),
                   rows);
-    XFreeGC(s.dpy, gc);
     // The shared segment is rewritten next time: wait until the server read it.
     if (shown.shmAttached) XSync(s.dpy, False);
     if (frame == px.data()) {
@@ -410,17 +422,18 @@ void Present(HWND hwnd, Shown& shown) {
 void ApplyShape(HWND hwnd, Shown& shown) {
     State& s = S();
     if (!s.shape) return;
-    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    // The region is read into a probe kept between passes; it becomes the
+    // window's own only when the shape changed.
+    static HRGN probe = nullptr;
+    if (probe == nullptr) probe = CreateRectRgn(0, 0, 0, 0);
+    HRGN region = probe;
     const bool has = GetWindowRgn(hwnd, region) != ERROR;
     const bool same = has ? (shown.shape && EqualRgn(region, shown.shape)) : !shown.shape;
-    if (same) {
-        DeleteObject(region);
-        return;
-    }
+    if (same) return;
     if (shown.shape) DeleteObject(shown.shape);
     shown.shape = has ? region : nullptr;
+    if (has) probe = nullptr;
     if (!has) {
-        DeleteObject(region);
         XShapeCombineMask(s.dpy, shown.xid, ShapeBounding, 0, 0, 0, ShapeSet);
         return;
     }
@@ -679,7 +692,21 @@ constexpr LONG kLargestWindow = 16384;
 void SyncWindows() {
     State& s = S();
     const DWORD me = plat::ui::CurrentThreadId();
-    std::vector<HWND> order;  // ours that should show, top first
+    // The lists are kept between passes (the loop's thread alone syncs); a
+    // pass inside a pass (a sent message run while composing) has its own.
+    static int depth = 0;
+    static std::vector<HWND> keptOrder;
+    static std::vector<::Window> keptStack;
+    std::vector<HWND> ownOrder;
+    std::vector<::Window> ownStack;
+    struct Nested {
+        int& depth;
+        ~Nested() { --depth; }
+    } nested{depth};
+    std::vector<HWND>& order = depth++ == 0 ? keptOrder : ownOrder;  // ours that should show, top first
+    std::vector<::Window>& stack = depth == 1 ? keptStack : ownStack;
+    order.clear();
+    stack.clear();
     for (HWND top = GetTopWindow(nullptr); top; top = GetWindow(top, GW_HWNDNEXT)) {
         if (GetWindowThreadProcessId(top, nullptr) != me) continue;
         if (!IsWindowVisible(top) || IsIconic(top)) continue;
@@ -753,7 +780,6 @@ void SyncWindows() {
         Present(hwnd, shown);
     }
     // Stacking as in the tree.
-    std::vector<::Window> stack;
     for (HWND hwnd : order) stack.push_back(s.windows[hwnd].xid);
     if (stack != s.stacking && !stack.empty()) {
         XRaiseWindow(s.dpy, stack.front());

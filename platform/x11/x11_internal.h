@@ -33,6 +33,7 @@ struct Shown {
     bool argb = false;        // a 32-bit visual with alpha (layered, with a compositor)
     bool opaqueLayer = false;  // layered without a compositor: shown opaque, shaped by `covered`
     std::vector<uint8_t> covered;  // the pixels the shape of an opaque layer holds
+    std::vector<uint8_t> nextCovered;  // the coverage being composed (kept between frames)
     bool passThrough = false;      // an empty input shape: the pointer reaches what is below
     bool dirty = true;        // exposed: present even when the pixels did not change
     bool iconic = false;      // iconified through the window manager
@@ -45,6 +46,7 @@ struct Shown {
     std::chrono::steady_clock::time_point composedAt{};
     // The image the pixels travel in, at the window's size.
     XImage* image = nullptr;
+    GC gc = nullptr;  // the pixels are put with it; made with the image
     XShmSegmentInfo shm{};
     bool shmAttached = false;
     XIC ic = nullptr;  // typing through the input method (none: plain key lookup)

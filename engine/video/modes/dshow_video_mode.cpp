@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "engine/video/modes/software_renderer.h"
 #include "engine/video/modes/video_mode_lock.h"
 #include "engine/video/modes/video_mode_trace.h"
 #include "platform/com/class_table.h"
+#include "platform/com/com_ptr.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/timers.h"
 #include "platform/ui/window.h"
@@ -217,10 +219,117 @@ HRESULT CQzDShowRendererVideoMode::Initialize(const VideoModeParams* params, voi
     if (graph_ == nullptr) return E_FAIL;
     hr = CoCreateInstance(CLSID_VideoRenderer, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown,
                           reinterpret_cast<void**>(&renderer_));
+    // No renderer class registered: the in-process one.
+    if (hr == REGDB_E_CLASSNOTREG)
+        hr = CreateSoftwareVideoRenderer(nullptr, IID_IUnknown, reinterpret_cast<void**>(&renderer_));
     if (SUCCEEDED(hr)) hr = graph_->AddFilter(renderer_, "Video Renderer");
     if (FAILED(hr))
         VideoModeTrace("QzVideoMode: Failed at file: %s, line: %ld, errorcode: 0x%X\n", kVideoModeSource,
                        static_cast<long>(__LINE__), static_cast<unsigned>(hr));
+    if (FAILED(hr)) return hr;
+    // A record with a window is shown there; one without (a capture graph's
+    // mode) waits for its window.
+    VideoModeLockHold hold(lock_);
+    if (IQzVideoRendererInput* input = RendererInput()) {
+        if (params_.window != 0) {
+            VideoModeParams p = params_;
+            p.mask = VMP_ALL;
+            const HRESULT connected = input->Connect(&p, lock_);
+            if (FAILED(connected))
+                VideoModeTrace("%s(%ld): the renderer cannot draw into its window (0x%08lx)\n", kVideoModeSource,
+                               static_cast<long>(__LINE__), static_cast<unsigned long>(static_cast<uint32_t>(connected)));
+        }
+        input->Release();
+    }
+    return hr;
+}
+
+HRESULT CQzDShowRendererVideoMode::QueryInterface(REFIID iid, void** out) {
+    if (out == nullptr) return E_POINTER;
+    if (iid == IID_IQzPlaybackVideoMode) {
+        *out = static_cast<IQzPlaybackVideoMode*>(this);
+        AddRef();
+        return S_OK;
+    }
+    return CQzDShowVideoModeBase::QueryInterface(iid, out);
+}
+
+IQzVideoRendererInput* CQzDShowRendererVideoMode::RendererInput() {
+    if (renderer_ == nullptr) return nullptr;
+    IQzVideoRendererInput* input = nullptr;
+    if (FAILED(renderer_->QueryInterface(IID_IQzVideoRendererInput, reinterpret_cast<void**>(&input)))) return nullptr;
+    return input;
+}
+
+HWND CQzDShowRendererVideoMode::RendererWindow() {
+    VideoModeLockHold hold(lock_);
+    IQzVideoRendererInput* input = RendererInput();
+    if (input == nullptr) return nullptr;
+    HWND window = input->OutputWindow();
+    input->Release();
+    return window;
+}
+
+HRESULT CQzDShowRendererVideoMode::PaintFrame(IQZVideoFrame* frame, uint32_t flags) {
+    if (frame == nullptr) return E_POINTER;
+    VideoModeLockHold hold(lock_);
+    BeginSendTiming(frame, flags);
+    const HRESULT hr = Handle_DoPaintVideo(frame, flags);
+    EndSendTiming(frame, flags);
+    return hr;
+}
+
+HRESULT CQzDShowRendererVideoMode::Handle_DoPaintVideo(IQZVideoFrame* frame, uint32_t) {
+    VideoModeLockHold hold(lock_);
+    IQzVideoRendererInput* input = RendererInput();
+    if (input == nullptr) return E_FAIL;
+    const HRESULT hr = input->ReceiveFrame(frame);
+    input->Release();
+    return hr;
+}
+
+HRESULT CQzDShowRendererVideoMode::GetFrameFormat(VideoFrameFormat* format) {
+    if (format == nullptr) return E_POINTER;
+    VideoModeLockHold hold(lock_);
+    IQzVideoRendererInput* input = RendererInput();
+    if (input == nullptr) return E_FAIL;
+    const HRESULT hr = input->GetFormat(format);
+    input->Release();
+    return hr;
+}
+
+HRESULT CQzDShowRendererVideoMode::SetRenderDescription(const VideoFrameFormat* format, uint32_t flags) {
+    if (format == nullptr) return E_POINTER;
+    VideoModeLockHold hold(lock_);
+    IQzVideoRendererInput* input = RendererInput();
+    if (input == nullptr) return E_FAIL;
+    const HRESULT hr = input->SetFormat(format, flags);
+    input->Release();
+    return hr;
+}
+
+HRESULT CQzDShowRendererVideoMode::SetPlayState(int32_t state) {
+    playState_ = state;
+    return S_OK;
+}
+
+HRESULT CQzDShowRendererVideoMode::ApplyParams(const VideoModeParams* params) {
+    if (params == nullptr) return E_POINTER;
+    VideoModeLockHold hold(lock_);
+    IQzVideoRendererInput* input = RendererInput();
+    if (input == nullptr) return S_OK;
+    HRESULT hr = S_OK;
+    if (input->IsConnected()) {
+        hr = input->ApplyOutput(params);
+    } else if ((params->mask & VMP_WINDOW) != 0 && params->window != 0) {
+        // The first window of a mode made without one.
+        VideoModeParams p = params_;
+        p.mask = VMP_ALL;
+        p.window = params->window;
+        if ((params->mask & VMP_WINDOW_RECT) != 0) p.windowRect = params->windowRect;
+        hr = input->Connect(&p, lock_);
+    }
+    input->Release();
     return hr;
 }
 
@@ -234,6 +343,12 @@ HRESULT CQzDShowRendererVideoMode::CloseStages(uint32_t flags) {
     if ((flags & kCloseRemoveRenderer) != 0 && graph_ != nullptr && renderer_ != nullptr)
         graph_->RemoveFilter(renderer_);
     if ((flags & kCloseReleaseGraph) != 0 && renderer_ != nullptr) {
+        // A painter holds the mode lock while it hands a frame over.
+        VideoModeLockHold hold(lock_);
+        if (IQzVideoRendererInput* input = RendererInput()) {
+            input->Disconnect();
+            input->Release();
+        }
         renderer_->Release();
         renderer_ = nullptr;
     }

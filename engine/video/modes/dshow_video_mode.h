@@ -102,15 +102,47 @@ protected:
     HWND messageWindow_ = nullptr;
 };
 
-class CQzDShowRendererVideoMode final : public CQzDShowVideoModeBase {
+// Its renderer is the class table's; when none is registered it is the
+// in-process software renderer (software_renderer.h), which draws the frames
+// handed to the mode into the record's window the way kind 0 does. A renderer
+// that is not the in-process one takes no frames from here: painting answers
+// E_FAIL and the owner shows black.
+class CQzDShowRendererVideoMode final : public CQzDShowVideoModeBase,
+                                        public CQzPlaybackVideoModeHandler,
+                                        public IQzPlaybackVideoMode {
 public:
     CQzDShowRendererVideoMode();
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override { return CQzDShowVideoModeBase::AddRef(); }
+    ULONG Release() override { return CQzDShowVideoModeBase::Release(); }
+
     HRESULT InitDefaultParams(VideoModeParams* params) override;
     HRESULT Initialize(const VideoModeParams* params, void* reserved, IQzVideoModeLock* lock) override;
     // Capture preview only (capability 2), one subtype: RGB24.
     HRESULT GetInfo(VideoModeInfoQuery* query) override;
     HRESULT CloseStages(uint32_t flags) override;
+    HRESULT ApplyParams(const VideoModeParams* params) override;
     bool IsReady() override { return graph_ != nullptr && renderer_ != nullptr; }
+
+    // IQzPlaybackVideoMode: frames go to the renderer.
+    HRESULT PaintFrame(IQZVideoFrame* frame, uint32_t flags) override;
+    HRESULT GetFrameFormat(VideoFrameFormat* format) override;
+    HRESULT SetRenderDescription(const VideoFrameFormat* format, uint32_t flags) override;
+    HRESULT SetPlayState(int32_t state) override;
+
+    // The handler's parts.
+    HRESULT Handle_DoPaintVideo(IQZVideoFrame* frame, uint32_t flags) override;
+    VideoModeParams* GetParamsPtr() override { return &params_; }
+    IQzVideoModeLock* GetParamsLock() override { return lock_; }
+
+    // The window the renderer draws into (null without the in-process renderer).
+    HWND RendererWindow();
+
+private:
+    // The in-process renderer's input, with a reference (null when the
+    // renderer is another one or gone); call with the mode lock held.
+    struct IQzVideoRendererInput* RendererInput();
+    int32_t playState_ = kModeStopped;
 };
 
 // The off-screen parking window (made by the first mode that initialises);
