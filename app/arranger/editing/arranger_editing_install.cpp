@@ -25,7 +25,6 @@ public:
         if (pi == nullptr) return 0;
         switch (mode) {
         case kTrackObjectsToggleSelection: return ApplyToUnlockedTracks(pi, 0, 0, kOpToggleSelection);
-        case kTrackObjectsDuplicateInPlace: return ApplyToUnlockedTracks(pi, 0, 0, kOpDuplicateInPlace);
         case kTrackObjectsLockSelected:
         case kTrackObjectsUnlockSelected: {
             int32_t left = 0, right = 0;
