@@ -82,6 +82,14 @@ TEST_F(MainFrameWindow, AWritersProgressShowsInTheFrameAndEscapeCancelsIt) {
     SetAppServices(&app);
     HeadlessRequesterUi requester;
     SetRequesterUi(&requester);
+    // The answers are this test's: they go with it, also when an assertion ends it early.
+    struct Restore {
+        ~Restore() {
+            SetRequesterUi(nullptr);
+            SetAppServices(nullptr);
+            plat::ui::SetKeyDown(VK_ESCAPE, false);
+        }
+    } restore;
     plat::ui::ResetKeyState();
     GlobalUserInterface().Reset();
     auto* connector = new CQzUiGlobalMainFrameConnector(&GlobalUserInterface());
@@ -104,8 +112,10 @@ TEST_F(MainFrameWindow, AWritersProgressShowsInTheFrameAndEscapeCancelsIt) {
         SetForegroundWindow(frame->m_hWnd);
         requester.Script(RequesterAction::Press(2));
         plat::ui::SetKeyDown(VK_ESCAPE, true);
+        // Held long enough for one of the writer's checks on a busy machine;
+        // after No the frame waits for the key to be let go.
         std::thread release([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000));
             plat::ui::SetKeyDown(VK_ESCAPE, false);
         });
         const bool asked = PumpUntil([&] { return requester.Shown().size() == 1; });
