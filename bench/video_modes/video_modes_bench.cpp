@@ -10,8 +10,6 @@
 // server ("Headless") our side stops at the present record: the mode's own
 // share of the frame. "allocs" counts operator new calls per frame.
 #include <benchmark/benchmark.h>
-#include <sys/ipc.h>
-#include <sys/shm.h>
 
 #include <atomic>
 #include <cstring>
@@ -34,6 +32,8 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+
+#include "bench/xshm_peer.h"
 // clang-format on
 
 namespace {
@@ -160,49 +160,7 @@ BENCHMARK(BM_VfWModePaintAndPresent)
 // The peer: memcpy of the frame into a shared-memory image, one XShmPutImage
 // of the window, waited for.
 void BM_MemcpyAndXShmPutImage(benchmark::State& state) {
-    const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
-    Display* dpy = Server().display().empty() ? nullptr : XOpenDisplay(Server().display().c_str());
-    if (!dpy || !XShmQueryExtension(dpy)) {
-        if (dpy) XCloseDisplay(dpy);
-        state.SkipWithError("no X server with shared memory");
-        return;
-    }
-    const int screen = DefaultScreen(dpy);
-    const ::Window win = XCreateSimpleWindow(dpy, RootWindow(dpy, screen), 0, 0, static_cast<unsigned>(w),
-                                             static_cast<unsigned>(h), 0, 0, 0);
-    XMapWindow(dpy, win);
-    XSync(dpy, False);
-    XShmSegmentInfo shm{};
-    XImage* image = XShmCreateImage(dpy, DefaultVisual(dpy, screen), static_cast<unsigned>(DefaultDepth(dpy, screen)),
-                                    ZPixmap, nullptr, &shm, static_cast<unsigned>(w), static_cast<unsigned>(h));
-    shm.shmid = shmget(IPC_PRIVATE, static_cast<size_t>(image->bytes_per_line) * static_cast<size_t>(h),
-                       IPC_CREAT | 0600);
-    shm.shmaddr = image->data = static_cast<char*>(shmat(shm.shmid, nullptr, 0));
-    shm.readOnly = False;
-    XShmAttach(dpy, &shm);
-    XSync(dpy, False);
-    shmctl(shm.shmid, IPC_RMID, nullptr);
-    const size_t n = static_cast<size_t>(w) * static_cast<size_t>(h);
-    std::vector<uint32_t> frames[2] = {std::vector<uint32_t>(n, 0x303030), std::vector<uint32_t>(n, 0x606060)};
-    GC gc = XCreateGC(dpy, win, 0, nullptr);
-    int next = 0;
-    for (auto _ : state) {
-        const uint32_t* from = frames[++next & 1].data();
-        for (int y = 0; y < h; ++y)
-            std::memcpy(image->data + static_cast<size_t>(y) * static_cast<size_t>(image->bytes_per_line),
-                        from + static_cast<size_t>(y) * static_cast<size_t>(w), static_cast<size_t>(w) * 4);
-        XShmPutImage(dpy, win, gc, image, 0, 0, 0, 0, static_cast<unsigned>(w), static_cast<unsigned>(h), False);
-        XSync(dpy, False);
-    }
-    state.counters["fps"] =
-        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    XFreeGC(dpy, gc);
-    XShmDetach(dpy, &shm);
-    shmdt(shm.shmaddr);
-    image->data = nullptr;
-    XDestroyImage(image);
-    XDestroyWindow(dpy, win);
-    XCloseDisplay(dpy);
+    bench_xshm::MemcpyAndXShmPutImage(state, Server().display());
 }
 BENCHMARK(BM_MemcpyAndXShmPutImage)
     ->Args({720, 576})
