@@ -27,3 +27,14 @@ struct ArrangerSnapping {
                                   uint32_t kinds) = nullptr;
 };
 void SetArrangerSnapping(const ArrangerSnapping* snapping);
+
+// The ruler's answers the model asks for (GetRulerRowAt, GetRulerRowOf,
+// HitMarkerHandle): the arranger's mouse handling installs them; without
+// them no point is in a ruler row and no handle is hit. Null takes them out.
+struct MarkerListEntry;
+struct ArrangerRulerAnswers {
+    int (*rulerRowAt)(ProjektInfo* pi, int y) = nullptr;
+    int (*rulerRowOf)(ProjektInfo* pi, const MarkerListEntry* entry) = nullptr;
+    bool (*hitMarkerHandle)(ProjektInfo* pi, const MarkerListEntry* entry, int x) = nullptr;
+};
+void SetArrangerRulerAnswers(const ArrangerRulerAnswers* answers);
