@@ -79,6 +79,8 @@ public:
     // The view lost the mouse capture while a button was down: the running
     // gesture ends as a cancel.
     virtual void CaptureLost(ProjektInfo* pi);
+    // A right press on a view's scroll bar; false when no bar took it.
+    virtual bool ScrollBarRightButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys);
     // The track heads of the current pane drawn without hover highlight.
     virtual void ResetTrackHeadHighlight(ProjektInfo* pi);
 
@@ -152,6 +154,7 @@ public:
     virtual void ButtonUp(HDC dc, ProjektInfo* pi, POINT point, UINT keys, DWORD msSincePress) = 0;
     virtual void DoubleClick(ProjektInfo* pi, POINT point, UINT keys) = 0;
     virtual void CaptureLost(ProjektInfo* pi) = 0;
+    virtual bool RightButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) = 0;
     // A drag of the ruler or the range runs (the view's mouse drag record is active).
     virtual bool DragActive() = 0;
     // One step of the auto-scroll of the running drag.

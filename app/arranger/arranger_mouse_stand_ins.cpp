@@ -55,6 +55,10 @@ void IArrangerMouseServices::RulerButtonUp(HDC dc, ProjektInfo* pi, POINT point,
 void IArrangerMouseServices::CaptureLost(ProjektInfo* pi) {
     if (IRulerMouseActions* ruler = RulerMouseActions()) ruler->CaptureLost(pi);
 }
+bool IArrangerMouseServices::ScrollBarRightButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) {
+    IRulerMouseActions* ruler = RulerMouseActions();
+    return ruler != nullptr && ruler->RightButtonDown(dc, pi, point, keys);
+}
 void IArrangerMouseServices::ArrangerHover(ProjektInfo*, POINT) {}
 void IArrangerMouseServices::ArrangerDoubleClick(ProjektInfo* pi, POINT point) {
     if (IRulerMouseActions* ruler = RulerMouseActions()) return ruler->DoubleClick(pi, point, 0);

@@ -92,6 +92,12 @@ public:
         if (auto f = g_ruler.hitMarkerHandle) return f(pi, entry, x);
         return IArrangerServices::HitMarkerHandle(pi, entry, x);
     }
+    void ScrollViewToPosition(ProjektInfo* pi, int32_t position, int anchor) override {
+        if (auto f = g_ruler.scrollViewToPosition) f(pi, position, anchor);
+    }
+    void ScrollViewForCursor(ProjektInfo* pi, int32_t position, int direction) override {
+        if (auto f = g_ruler.scrollViewForCursor) f(pi, position, direction);
+    }
     // The keyboard as it is now, also while no message is taken from the queue.
     bool IsShiftDown() override { return (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
     bool IsCtrlDown() override { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }

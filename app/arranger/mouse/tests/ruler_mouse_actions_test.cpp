@@ -9,8 +9,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "app/arranger/arranger_mouse_services.h"
+#include "app/arranger/arranger_view_services.h"
 #include "app/arranger/mouse/ruler_mouse_actions.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/ruler_strip.h"
@@ -339,6 +341,26 @@ TEST_F(RulerMouse, RowsOfTheStrip) {
     EXPECT_EQ(ArrangerServices().GetRulerRowAt(pi, 5), 1);
     EXPECT_EQ(ArrangerServices().GetRulerRowAt(pi, 45), -1);
     SetSeparatePlayCursorMode(pi, false);
+}
+
+// The view's right button reaches the scroll bars: beside the horizontal
+// thumb it steps to the next object edge, and no menu comes up.
+TEST_F(RulerMouse, RightPressBesideTheHorizontalThumbStepsToAnObjectEdge) {
+    struct Steps : IArrangerViewServices {
+        std::vector<std::string> steps;
+        bool ScrollViewByStep(ProjektInfo*, int mode, int direction, int32_t, int32_t) override {
+            steps.push_back(std::to_string(mode) + (direction == kStepRight ? " right" : " left"));
+            return true;
+        }
+    } steps;
+    SetArrangerViewServices(&steps);
+    MoveTo(kAreaLeft + 200, kTop + kShownTracks * kTrackHeight + 8);
+    plat::desktop::MouseButton(VK_RBUTTON, true);
+    Pump();
+    plat::desktop::MouseButton(VK_RBUTTON, false);
+    Pump();
+    SetArrangerViewServices(nullptr);
+    EXPECT_EQ(steps.steps, std::vector<std::string>{"3 right"});
 }
 
 }  // namespace
