@@ -343,6 +343,71 @@ TEST_F(RulerMouse, RowsOfTheStrip) {
     SetSeparatePlayCursorMode(pi, false);
 }
 
+// Shift inside the range moves it with the pointer; at the movie's start it
+// stops there and keeps its length.
+TEST_F(RulerMouse, ShiftDragInsideTheRangeMovesItUpToTheStart) {
+    SetMouseMode(0x1);
+    ASSERT_EQ(RulerButtonDown(nullptr, pi, X(10000), kTop + 30, MK_LBUTTON | MK_SHIFT, false), 0);
+    ASSERT_TRUE(RulerDragState().inside);
+    RulerMouseMove(pi, X(13000), kTop + 30, true, MK_LBUTTON | MK_SHIFT);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Left, 8000);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 33000);
+    RulerMouseMove(pi, X(0), kTop + 30, true, MK_LBUTTON | MK_SHIFT);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Left, 0);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 25000);
+    RulerButtonUp(nullptr, pi, X(0), kTop + 30, MK_SHIFT, 400);
+    EXPECT_EQ(Start(), 0);
+    EXPECT_EQ(End(), 25000);
+}
+
+// A wave project's range covers part of the height: the drag sets the lower
+// bound from the pointer and the release orders both; a click without a
+// drag leaves an empty range at half the track's bounds.
+TEST_F(RulerMouse, WaveProjectRangeHasVerticalBounds) {
+    const std::string folder = TempFolder();
+    ProjektParams params = WaveParams("take", folder.c_str(), SI_FLAG_RAM, 1, kMovieLength);
+    ProjektInfo* wave = CreateProjekt(&params, CPO_NO_OVERVIEWS);
+    ASSERT_NE(wave, nullptr);
+    LayOut(wave, 0, 1);
+    ASSERT_TRUE(SetUpRange(wave, 5000, 30000));
+    // y 40 .. 100 maps 0x7FFF .. -0x8000: a quarter down is about half the top value.
+    ASSERT_EQ(RulerButtonDown(nullptr, wave, X(2000), kTop + 15, MK_LBUTTON, false), 0);
+    EXPECT_EQ(wave->pi_RangeInfo.ri_Upper, wave->pi_RangeInfo.ri_Lower);
+    const int32_t pressed = wave->pi_RangeInfo.ri_Upper;
+    EXPECT_GT(pressed, 0);
+    RulerMouseMove(wave, X(9000), kTop + 50, false, MK_LBUTTON);
+    EXPECT_LT(wave->pi_RangeInfo.ri_Lower, 0);
+    RulerButtonUp(nullptr, wave, X(9000), kTop + 50, 0, 400);
+    EXPECT_EQ(wave->pi_RangeInfo.ri_Left, 2000);
+    EXPECT_EQ(wave->pi_RangeInfo.ri_Right, 9000);
+    EXPECT_EQ(wave->pi_RangeInfo.ri_Upper, pressed);
+    EXPECT_LT(wave->pi_RangeInfo.ri_Lower, wave->pi_RangeInfo.ri_Upper);
+    // Upwards from below: the release puts the bounds in order.
+    RulerButtonDown(nullptr, wave, X(2000), kTop + 50, MK_LBUTTON, false);
+    RulerMouseMove(wave, X(9000), kTop + 10, false, MK_LBUTTON);
+    RulerButtonUp(nullptr, wave, X(9000), kTop + 10, 0, 400);
+    EXPECT_GT(wave->pi_RangeInfo.ri_Upper, 0);
+    EXPECT_LT(wave->pi_RangeInfo.ri_Lower, 0);
+    // A click: an empty range at half the bounds. START goes there; END,
+    // which never lies on START, keeps the range the markers' rule gives.
+    RulerButtonDown(nullptr, wave, X(20000), kTop + 30, MK_LBUTTON, false);
+    RulerButtonUp(nullptr, wave, X(20000), kTop + 30, 0, 100);
+    EXPECT_EQ(wave->pi_RangeInfo.ri_Left, 20000);
+    EXPECT_EQ(MarkerAt(wave, MARKER_START), 20000);
+    EXPECT_EQ(wave->pi_RangeInfo.ri_Right, MarkerAt(wave, MARKER_END));
+    EXPECT_EQ(wave->pi_RangeInfo.ri_Upper, 0x7FFF / 2);
+    EXPECT_EQ(wave->pi_RangeInfo.ri_Lower, -0x8000 / 2);
+}
+
+// With the separate play cursor a ruler click moves the play cursor and the range stays.
+TEST_F(RulerMouse, SeparatePlayCursorTakesTheClick) {
+    SetSeparatePlayCursorMode(pi, true);
+    ASSERT_NE(FindCursorEntry(pi, MARKER_PLAY, nullptr), nullptr);
+    Click(X(15000), 10);
+    EXPECT_EQ(MarkerAt(pi, MARKER_PLAY), 15000);
+    SetSeparatePlayCursorMode(pi, false);
+}
+
 // The view's right button reaches the scroll bars: beside the horizontal
 // thumb it steps to the next object edge, and no menu comes up.
 TEST_F(RulerMouse, RightPressBesideTheHorizontalThumbStepsToAnObjectEdge) {
