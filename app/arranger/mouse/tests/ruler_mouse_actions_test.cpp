@@ -114,6 +114,7 @@ TEST_F(RulerMouse, ClickInTheRulerPlacesThePlayCursor) {
         int32_t x;
         int32_t start;
     } cases[] = {
+        {X(35000), 35000},        // past END: the range is not reset to the whole movie
         {X(12300), 12000},        // between frames: the nearest frame
         {X(20000), 20000},
         {kAreaLeft - 5, 0},       // left of the view's first pixel, still the ruler
