@@ -107,10 +107,9 @@ bool StillListed(ProjektInfo* pi, const MarkerListEntry* m) {
     return false;
 }
 
-void Select(ProjektInfo* pi, MarkerListEntry* m) {
+void Select(MarkerListEntry* m) {
     g_drag.selected = m;
     g_drag.selectedAtPress = m != nullptr ? m->mle_StartSample : 0;
-    (void)pi;
 }
 
 // The range's START and END markers put where the range record says, in order.
@@ -204,13 +203,13 @@ int HitTestRuler(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool allowPla
             if (IsPlay(m) && play == nullptr) play = m;
             if (!IsCursorEntryClickable(m) || !IsOverMarkerLabelInStrip(x, y, m, pi, area, strip)) continue;
             if (draggable && IsRangeOrPlay(m)) {
-                Select(pi, m);
+                Select(m);
                 BroadcastMarkerEvent(pi, m, kMarkerEventHitTest);
                 if (markerTaken != nullptr) *markerTaken = true;
                 return view;
             }
             if (draggable) {
-                Select(pi, m);
+                Select(m);
                 if (markerTaken != nullptr) *markerTaken = true;
                 remembered = m;
                 continue;
@@ -226,7 +225,7 @@ int HitTestRuler(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool allowPla
                 SetPlayCursor(pi, remembered->mle_StartSample, -1, flags);
             else if (start != nullptr)
                 MoveMarker(pi, start, remembered->mle_StartSample, flags | MCE_NO_RANGE_RESET);
-            if (!draggable) Select(pi, PlayCursorMarker(pi));
+            if (!draggable) Select(PlayCursorMarker(pi));
             BroadcastMarkerEvent(pi, remembered, kMarkerEventHitTest);
             return view;
         }
@@ -235,7 +234,7 @@ int HitTestRuler(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool allowPla
                 const int32_t at = SnapPositionInView(pi, &area, PixelToSampleInView(x, &area, pi), 0.5, kPlaySnapKinds);
                 MoveMarker(pi, play, at, 0);
                 ArrangerServices().DrawMarkers(pi);
-                Select(pi, play);
+                Select(play);
                 BroadcastMarkerEvent(pi, play, kMarkerEventMoved);
                 return view;
             }
@@ -243,13 +242,13 @@ int HitTestRuler(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool allowPla
                 uint32_t flags = MCE_EXTERNAL_VIDEO_MODE | MCE_NO_RANGE_RESET;
                 if ((keys & MK_CONTROL) == 0) flags |= MCE_START_ALONE;
                 if (TempoDialogOpen()) flags |= MCE_START_ALONE | MCE_NO_GROUP_UPDATE;
-                Select(pi, start);
+                Select(start);
                 MoveMarker(pi, start, pressed, flags);
                 return view;
             }
         } else if (end != nullptr && (!separate || GetMarkerRow(end) == row)) {
             const int32_t at = SnapToGridInView(pi, &area, PixelToSampleInView(x, &area, pi), 0.5, 0);
-            Select(pi, end);
+            Select(end);
             MoveMarker(pi, end, at, (keys & 0x1) | (TempoDialogOpen() ? MCE_NO_GROUP_UPDATE : 0));
             BroadcastMarkerEvent(pi, end, kMarkerEventMoved);
             return view;
@@ -299,6 +298,8 @@ int RulerButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool 
         }
     }
     if (IsInRulerStrip(pi, x, y, nullptr)) return 1;
+    // A synthetic click (the view's right click) never draws the range or reaches the objects.
+    if (synthetic) return 0;
 
     if (!RangeSelectionApplies(pi)) return ObjectAreaMouse().ButtonDown(nullptr, pi, x, y, keys, false);
 

@@ -41,7 +41,8 @@ void BeginMouseDrag(ProjektInfo* pi, int view, bool inRuler);
 void EndMouseDrag();
 
 // The press: non-zero when the scroll bars or a ruler strip took it. A
-// synthetic press (the view's own click) never moves the play cursor.
+// synthetic press (the view's right click) never moves the play cursor: in
+// a ruler it puts END there; elsewhere it does nothing.
 int RulerButtonDown(HDC dc, ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool synthetic);
 void RulerMouseMove(ProjektInfo* pi, int32_t x, int32_t y, bool shift, UINT keys);
 // The release; pressMs is the time since the press (-1 for a synthetic click).

@@ -13,8 +13,11 @@ namespace {
 
 class RulerActions final : public IRulerMouseActions {
 public:
+    // The view's right click comes as a press and release without the left
+    // button: a synthetic click, which sets the range's end instead of the play cursor.
     void ButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) override {
-        RulerButtonDown(dc, pi, point.x, point.y, keys, false);
+        const bool synthetic = (keys & MK_LBUTTON) == 0;
+        RulerButtonDown(dc, pi, point.x, point.y, keys, synthetic);
     }
     void MouseMove(ProjektInfo* pi, POINT point, bool shift, UINT keys, int, int) override {
         RulerMouseMove(pi, point.x, point.y, shift, keys);

@@ -169,6 +169,21 @@ TEST_F(RulerMouse, UserMarkersMoveUnlessLocked) {
     EXPECT_EQ(Start(), 25000);
 }
 
+// The view's right click in the ruler is a synthetic click: it sets the
+// range's end, leaves the play cursor and draws no range in the tracks.
+TEST_F(RulerMouse, RightClickInTheRulerSetsTheRangeEnd) {
+    SetMouseMode(0x1);
+    IArrangerMouseServices& mouse = ArrangerMouseServices();
+    mouse.RulerButtonDown(nullptr, pi, POINT{X(36400), 20}, MK_RBUTTON);
+    mouse.RulerButtonUp(nullptr, pi, POINT{X(36400), 20}, MK_RBUTTON, 0);
+    EXPECT_EQ(End(), 36000);  // on the grid, here the frames
+    EXPECT_EQ(Start(), 5000);
+    mouse.RulerButtonDown(nullptr, pi, POINT{X(15000), kTop + 30}, MK_RBUTTON);
+    mouse.RulerButtonUp(nullptr, pi, POINT{X(15000), kTop + 30}, MK_RBUTTON, 0);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Left, 5000);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 36000);
+}
+
 // Ctrl-dragging END 34 pixels down zooms to e^-0.2 of the length around the
 // range end; back within 30 pixels the press length returns.
 TEST_F(RulerMouse, ControlDragOfEndZooms) {
