@@ -281,6 +281,22 @@ TEST_F(RulerMouse, RangeDragScrollsPastTheViewsEdge) {
     EXPECT_EQ(End(), pi->pi_RangeInfo.ri_Right);
 }
 
+// Below the last visible track the distance adds up over the heartbeats and
+// the tracks scroll a whole track at a time.
+TEST_F(RulerMouse, RangeDragScrollsTheTracksBelowTheLastOne) {
+    SetMouseMode(0x1);
+    MoveTo(X(10000), kTop + 30);
+    Button(true);
+    MoveTo(X(20000), kTop + kShownTracks * kTrackHeight + 30);  // 30 pixels below track 3
+    Heartbeat();
+    EXPECT_EQ(pi->pi_ViewFirstTrack[0], 0);
+    Heartbeat();
+    EXPECT_EQ(pi->pi_ViewFirstTrack[0], 1);
+    EXPECT_EQ(pi->pi_ViewEndTrack[0], 1 + kShownTracks);
+    EXPECT_EQ(View0(pi).StartSample, 0);  // no sideways scroll inside the view's width
+    Button(false);
+}
+
 // A ruler drag of START past the edge: the view scrolls and START follows to its new edge.
 TEST_F(RulerMouse, MarkerDragScrollsPastTheViewsEdge) {
     MoveTo(X(5000), 20);
