@@ -440,6 +440,20 @@ TEST_F(RulerMouse, SeparatePlayCursorTakesTheClick) {
     SetSeparatePlayCursorMode(pi, false);
 }
 
+// A double click inside the range zooms to it and collapses the range onto
+// its start; anywhere else in the tracks it zooms out.
+TEST_F(RulerMouse, DoubleClickInTheTracksZoomsToTheRangeOrOut) {
+    SetMouseMode(0x1);
+    ArrangerMouseServices().ArrangerDoubleClick(pi, POINT{X(20000), kTop + 30});
+    EXPECT_EQ(View0(pi).StartSample, 5000);
+    EXPECT_EQ(View0(pi).EndSample, 30000);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, pi->pi_RangeInfo.ri_Left);
+    EXPECT_EQ(pi->pi_LastRangeInfo.ri_Right, 30000);
+    const int32_t shown = View0(pi).EndSample - View0(pi).StartSample;
+    ArrangerMouseServices().ArrangerDoubleClick(pi, POINT{kAreaLeft + 5, kTop + 30});
+    EXPECT_EQ(View0(pi).EndSample - View0(pi).StartSample, 2 * shown);
+}
+
 // The view's right button reaches the scroll bars: beside the horizontal
 // thumb it steps to the next object edge, and no menu comes up.
 TEST_F(RulerMouse, RightPressBesideTheHorizontalThumbStepsToAnObjectEdge) {
