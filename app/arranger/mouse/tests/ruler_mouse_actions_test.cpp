@@ -297,6 +297,27 @@ TEST_F(RulerMouse, RangeDragScrollsTheTracksBelowTheLastOne) {
     Button(false);
 }
 
+// Ctrl pressed during the drag (not at its press) widens the view instead of
+// scrolling it: both ends move out by 1.5 times the distance's share of the
+// width, and the range's end takes the new view end.
+TEST_F(RulerMouse, ControlDuringARangeDragWidensTheView) {
+    SetMouseMode(0x1);
+    MoveTo(X(10000), kTop + 30);
+    Button(true);
+    MoveTo(kAreaLeft + kAreaWidth + 40, kTop + 30);
+    plat::desktop::Key(VK_CONTROL, true);
+    Pump();
+    EXPECT_TRUE(ArrangerServices().IsCtrlDown());
+    Heartbeat();
+    EXPECT_EQ(View0(pi).StartSample, 0);
+    EXPECT_EQ(View0(pi).EndSample, kVisibleEnd + 6000);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, kVisibleEnd + 6000);
+    plat::desktop::Key(VK_CONTROL, false);
+    Pump();
+    EXPECT_FALSE(ArrangerServices().IsCtrlDown());
+    Button(false);
+}
+
 // A ruler drag of START past the edge: the view scrolls and START follows to its new edge.
 TEST_F(RulerMouse, MarkerDragScrollsPastTheViewsEdge) {
     MoveTo(X(5000), 20);
