@@ -22,6 +22,7 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/project_length_view_records.h"
 #include "model/editing/track_invalidation.h"
@@ -136,6 +137,16 @@ void RangeToMarkers(ProjektInfo* pi) {
     // The vertical bounds are the range's own; the markers know only the time.
     pi->pi_RangeInfo.ri_Upper = kept.ri_Upper;
     pi->pi_RangeInfo.ri_Lower = kept.ri_Lower;
+}
+
+bool IsLoadedProject(const ProjektInfo* pi) {
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return false;
+    for (auto* p = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); p != nullptr; p = ListNextAs(p))
+        if (p == pi) return true;
+    for (auto* p = ListFirstAs<ProjektInfo>(&root->sb_ProjektList); p != nullptr; p = ListNextAs(p))
+        if (p == pi) return true;
+    return false;
 }
 
 void DrawRangeChange(ProjektInfo* pi) {
@@ -593,6 +604,11 @@ void CancelRulerAction(ProjektInfo* pi) {
 
 void AutoScrollDrag() {
     if (!g_record.active || g_record.project == nullptr || g_record.window == nullptr) return;
+    // The movie or its view closed while the button was down: the drag is over.
+    if (!IsLoadedProject(g_record.project) || !::IsWindow(g_record.window)) {
+        g_record.active = false;
+        return;
+    }
     ProjektInfo* pi = g_record.project;
     POINT mouse{};
     ::GetCursorPos(&mouse);

@@ -318,6 +318,19 @@ TEST_F(RulerMouse, ControlDuringARangeDragWidensTheView) {
     Button(false);
 }
 
+// The movie's view closed in the middle of a drag: the heartbeat ends the drag.
+TEST_F(RulerMouse, ViewClosedMidDragEndsTheAutoScroll) {
+    SetMouseMode(0x1);
+    MoveTo(X(10000), kTop + 30);
+    Button(true);
+    ASSERT_TRUE(MouseDrag().active);
+    MoveTo(kAreaLeft + kAreaWidth + 40, kTop + 30);
+    CloseView(view);
+    Heartbeat();
+    EXPECT_FALSE(MouseDrag().active);
+    EXPECT_EQ(View0(pi).StartSample, 0);
+}
+
 // A ruler drag of START past the edge: the view scrolls and START follows to its new edge.
 TEST_F(RulerMouse, MarkerDragScrollsPastTheViewsEdge) {
     MoveTo(X(5000), 20);
