@@ -184,6 +184,38 @@ TEST_F(RulerMouse, RightClickInTheRulerSetsTheRangeEnd) {
     EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 36000);
 }
 
+// While the movie plays, a quick press on START's label released elsewhere
+// moves START to the release point, and a quick click in place leaves it;
+// stopped, a press without moves leaves START where the press found it.
+TEST_F(RulerMouse, QuickStartClicksWhilePlaying) {
+    struct Playing : IArrangerServices {
+        bool playing = true;
+        bool IsPlaying(ProjektInfo*, int) override { return playing; }
+    } transport;
+    IArrangerServices& before = ArrangerServices();
+    SetArrangerServices(&transport);
+    struct Case {
+        bool playing;
+        int32_t releaseX;
+        int32_t ms;
+        int32_t start;
+    } cases[] = {
+        {true, X(20000), 300, 20000},  // quick, away from the label: START follows
+        {true, X(5000), 300, 5000},    // quick, in place: a click, START stays
+        {false, X(20000), 300, 5000},  // stopped and no move: where the press found it
+    };
+    for (const Case& c : cases) {
+        transport.playing = c.playing;
+        SetRangeCursors(pi, 5000, 30000);
+        ASSERT_EQ(Start(), 5000);
+        ASSERT_EQ(RulerButtonDown(nullptr, pi, X(5000), 20, MK_LBUTTON, false), 1);
+        ASSERT_EQ(RulerDragState().selected, FindCursorEntry(pi, MARKER_START, nullptr));
+        RulerButtonUp(nullptr, pi, c.releaseX, 20, 0, c.ms);
+        EXPECT_EQ(Start(), c.start) << c.playing << " " << c.releaseX;
+    }
+    SetArrangerServices(&before);
+}
+
 // Ctrl-dragging END 34 pixels down zooms to e^-0.2 of the length around the
 // range end; back within 30 pixels the press length returns.
 TEST_F(RulerMouse, ControlDragOfEndZooms) {
