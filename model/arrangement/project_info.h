@@ -112,6 +112,10 @@ struct RangeInfo {
     int32_t ri_Right;
     RangeListEntry* ri_Range;   // current range entry
     int32_t ri_Reserved[4];
+    // The vertical bounds in the value units of the view rectangles: a wave
+    // project's range may cover part of the height (ordered after a mouse action).
+    int32_t ri_Upper;
+    int32_t ri_Lower;
 };
 
 struct ProjektNameSlot {
