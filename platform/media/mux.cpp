@@ -118,7 +118,11 @@ MediaError Output::End(bool replace) {
     // A buffered write's error stays in the context until it is asked.
     avio_flush(format_->pb);
     if (format_->pb->error < 0) return FailWrite(format_->pb->error, "trailer");
-    if (int err = avio_closep(&format_->pb); err < 0) return FailWrite(err, "close");
+    if (int err = avio_closep(&format_->pb); err < 0) {
+        format_.reset();
+        complete_ = true;  // the file is there without its context: removed as a complete one
+        return FailWrite(err, "close");
+    }
     format_.reset();
     open_ = false;
     complete_ = true;
@@ -132,7 +136,8 @@ MediaError Output::Rename(const std::string& path, bool replace) {
     int err = 0;
     if (path.empty() || !plat::RenamePath(temp_, path, replace, &err)) {
         if (err == EEXIST) return MakeMediaError(MediaErrc::FileExists, path);
-        const MediaError e = MakeMediaError(MediaErrc::CannotWrite, path, "cannot rename: " + AvErrorText(AVERROR(err)));
+        const MediaError e = MakeMediaError(IsDiskFull(AVERROR(err)) ? MediaErrc::DiskFull : MediaErrc::CannotWrite, path,
+                                            "cannot rename: " + AvErrorText(AVERROR(err)));
         Abandon();
         return e;
     }
