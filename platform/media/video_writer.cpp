@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 extern "C" {
 #include <libavutil/opt.h>
@@ -97,6 +98,11 @@ struct VideoWriter::Impl {
     detail::Output out;
     std::unique_ptr<AVCodecContext, detail::CodecCloser> codec;
     std::unique_ptr<SwsContext, SwsFree> sws;
+    // BGRA on its way to 4:2:0 is repacked to 24-bit BGR first: swscale has
+    // a direct converter from that, and the two steps cost less than half of
+    // its general path. The buffer is made once.
+    std::unique_ptr<SwsContext, SwsFree> repack;
+    std::vector<uint8_t> packed;
     std::unique_ptr<AVFrame, detail::FrameFree> frame{av_frame_alloc()};
     AVStream* stream = nullptr;
     bool withAudio = false;
@@ -212,8 +218,15 @@ struct VideoWriter::Impl {
         bottomUp = o.rowsBottomUp;
         variableRate = o.variableRate;
         const int rows = byFields ? o.height / 2 : o.height;
-        sws.reset(sws_getContext(o.width, rows, InputPixelFormat(input), o.width, rows, pix, SWS_BICUBIC, nullptr,
-                                 nullptr, nullptr));
+        AVPixelFormat from = InputPixelFormat(input);
+        if (input == PixelLayout::Bgra && pix == AV_PIX_FMT_YUV420P) {
+            repack.reset(sws_getContext(o.width, o.height, AV_PIX_FMT_BGRA, o.width, o.height, AV_PIX_FMT_BGR24,
+                                        SWS_POINT, nullptr, nullptr, nullptr));
+            if (!repack) return out.Fail(MediaErrc::CannotWrite, "out of memory");
+            packed.resize(size_t(o.width) * 3 * o.height);
+            from = AV_PIX_FMT_BGR24;
+        }
+        sws.reset(sws_getContext(o.width, rows, from, o.width, rows, pix, SWS_BICUBIC, nullptr, nullptr, nullptr));
         if (sws && IsRgb(input) && standard != ColourStandard::None && !(d->flags & AV_PIX_FMT_FLAG_RGB)) {
             // BGR to YUV with the standard's matrix, into limited range.
             const int* matrix = sws_getCoefficients(standard == ColourStandard::Bt709 ? SWS_CS_ITU709 : SWS_CS_ITU601);
@@ -272,6 +285,13 @@ MediaError VideoWriter::WritePicture(const Picture& p) {
     if (m.bottomUp) {  // the top row is the last in memory
         src[0] += ptrdiff_t(h - 1) * p.strides[0];
         srcStride[0] = -p.strides[0];
+    }
+    if (m.repack) {
+        uint8_t* const to[4] = {m.packed.data(), nullptr, nullptr, nullptr};
+        const int toStride[4] = {w * 3, 0, 0, 0};
+        sws_scale(m.repack.get(), src, srcStride, 0, h, to, toStride);
+        src[0] = m.packed.data();
+        srcStride[0] = w * 3;
     }
     if (!m.byFields) {
         sws_scale(m.sws.get(), src, srcStride, 0, h, m.frame->data, m.frame->linesize);
