@@ -47,6 +47,7 @@
 #include "engine/video/modes/video_mode_owner.h"
 #include "engine/video/modes/video_mode_settings.h"
 #include "engine/video/projects/media_file_project.h"
+#include "gui/controls/base/animated_icon.h"
 #include "gui/treelist/QZTreeListCtrl.h"
 #include "core/core_services.h"
 #include "core/dialogs/logging_console.h"
@@ -163,6 +164,7 @@
 #include "model/records/program_settings.h"
 #include "model/records/sample_memory_playback.h"
 #include "model/model_services.h"
+#include "platform/afx/wnd.h"
 #include "platform/base/trace.h"
 #include "platform/x11/screen.h"
 #include "model/arrangement/project_info.h"
@@ -638,6 +640,16 @@ public:
     void FlushFrameCaches() override {
         FlushOutCache();
         FlushInCache();
+    }
+    // The background work indicator is the animated icon of a skinned static.
+    bool AnimateBackgroundWork(HWND control, bool run) override {
+        auto* icon = dynamic_cast<CQZAnimatedIconControl*>(CWnd::FromHandlePermanent(control));
+        if (icon == nullptr) return false;
+        if (run)
+            icon->StartIconAnimation();
+        else
+            icon->StopIconAnimation(false);
+        return true;
     }
 };
 

@@ -269,6 +269,9 @@ struct ProjektInfo {
     void* pi_DrawDib;
     void* pi_VideoEngine;
     void* pi_MediaInfo;
+    // The exporter of the export that runs on the project, with a reference of
+    // its own (an IQZVideoExport of the export framework); null otherwise.
+    void* pi_CurrentExporter;
     void* pi_pMasterAudioFXChains;      // the master audio effect chains, freed through their hook (object_records.h)
     int32_t pi_MasterAudioFXChainCount;
     MixerChannelRecord pi_MasterChannel;  // the master mixer channel: gains, EQ, meter slots
