@@ -32,12 +32,11 @@ public:
     virtual bool ResetChainEffectStates(PlayListEntry* /*ple*/) { return false; }
     // Chooses the time-stretch algorithm of the object's tempo effect.
     virtual void ChooseTSPSResAlgorithm(PlayListEntry* /*ple*/, ProjektInfo* /*pi*/) {}
-    // Makes or keeps the transition wherever an object overlaps its predecessor.
-    // The model's rebuild is UpdateProjectTransitions of object_transitions.h,
-    // which the move engine calls itself; this slot keeps its answer of
-    // nothing done until the video engine's transition objects read the join
-    // flags as that rebuild sets them (on every overlap).
-    virtual void UpdateProjectTransitions(ProjektInfo* /*pi*/, int /*flag*/) {}
+    // Makes or keeps the transition wherever an object overlaps its predecessor
+    // and removes it where they no longer do: the model's own rebuild
+    // (UpdateProjectTransitions of object_transitions.h); flag says the
+    // objects changed tracks. Tests replace it to count the calls.
+    virtual void UpdateProjectTransitions(ProjektInfo* pi, int flag);
 };
 
 // The installed services, or the process-wide defaults.
