@@ -22,6 +22,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_removal.h"
+#include "model/editing/virtual_clip_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
 #include "model/undo/undo_history.h"
@@ -273,6 +274,44 @@ TEST_F(ObjectDeletion, RemoveSceneUnderThePlayCursorClosesTheGap) {
     SetSeparatePlayCursorMode(movie_, false);
     {
     }
+}
+
+// A virtual clip whose removal of its first object takes the object behind
+// it along.
+class ClipOfTwo : public IVirtualClipServices {
+public:
+    bool BelongsToVirtualClip(const PlayListEntry* ple) override { return ple == first; }
+    void RemoveObjectOfVirtualClip(SampleInfo* track, PlayListEntry* ple, ProjektInfo* pi) override {
+        project = pi;
+        DeleteTrackObject(track, ListNextAs(ple));
+        DeleteTrackObject(track, ple);
+    }
+    PlayListEntry* first = nullptr;
+    ProjektInfo* project = nullptr;
+};
+
+// Delete walks on over what a virtual clip's removal took along (it visits
+// none of it again: ASan), and deletes the selected object behind it.
+TEST_F(ObjectDeletion, DeleteGoesOnBehindWhatAVirtualClipsRemovalTookAlong) {
+    ClipOfTwo clip;
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "a clip's objects" : "no clips");
+        for (int32_t t = 0; t < 2; ++t)
+            while (auto* o = ListFirstAs<PlayListEntry>(&Track(t)->si_PlayListEntryList)) DeleteTrackObject(Track(t), o);
+        Add(0, 0, 100);
+        clip.first = Select(Add(0, 100, 200));
+        Add(0, 200, 300);  // the clip's second object
+        Select(Add(0, 300, 400));
+        Add(1, 0, 100);
+        SetVirtualClipServices(installed ? &clip : nullptr);
+        Command(kDeleteCommand, movie_);
+        SetVirtualClipServices(nullptr);
+        const std::vector<int32_t> left = installed ? std::vector<int32_t>{0} : std::vector<int32_t>{0, 200};
+        EXPECT_EQ(Starts(0), left);
+        EXPECT_EQ(Starts(1), std::vector<int32_t>{0});
+        EXPECT_EQ(Track(0)->si_PlayListEntryCount, installed ? 1 : 2);
+    }
+    EXPECT_EQ(clip.project, movie_);
 }
 
 TEST_F(ObjectDeletion, DeletingASceneStartOrEndCutsThereAndClosesTheGap) {
