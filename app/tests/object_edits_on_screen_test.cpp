@@ -47,7 +47,7 @@ namespace fs = std::filesystem;
 
 constexpr UINT kOpenAudioDialog = 33491;
 constexpr UINT kSelectAllObjects = 33058;
-constexpr UINT kSplitObjects = 33060;  // T
+constexpr UINT kSplitObjects = 33060;   // T
 constexpr UINT kDeleteObjects = 33120;  // Del
 constexpr UINT kUndo = 33070;           // Ctrl+Z
 constexpr int32_t kRate = 44100;
@@ -55,17 +55,21 @@ constexpr int32_t kRate = 44100;
 // Two seconds of a loud mono 16-bit square wave.
 void WriteSquareWave(const std::string& path) {
     sample_test::WavFixture wav;
-    for (int32_t i = 0; i < 2 * kRate; ++i) plat::AppendLe16(wav.data, (i / 50) % 2 == 0 ? 20000 : 0x10000 - 20000);
+    for (int32_t i = 0; i < 2 * kRate; ++i)
+        plat::AppendLe16(wav.data, (i / 50) % 2 == 0 ? 20000 : 0x10000 - 20000);
     const std::vector<uint8_t> bytes = wav.Build();
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()),
+               static_cast<std::streamsize>(bytes.size()));
 }
 
 // Every object of the movie as (start, end), tracks in order.
 std::vector<std::pair<int32_t, int32_t>> Spans(ProjektInfo* pi) {
     std::vector<std::pair<int32_t, int32_t>> spans;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
-        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr;
+         si = ListNextAs(si))
+        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o))
             spans.emplace_back(o->ple_StartZeit, o->ple_EndZeit);
     return spans;
 }
@@ -86,8 +90,10 @@ void Pump(std::chrono::milliseconds time) {
 class ObjectEditsOnScreen : public testing::Test {
 protected:
     void SetUp() override {
-        if (server_.display().empty()) GTEST_SKIP() << "no X server for this test: " << server_.error();
-        folder_ = fs::path(GetConfigurationManager()->GetUserIniPath()).parent_path() / "object edits on screen";
+        if (server_.display().empty())
+            GTEST_SKIP() << "no X server for this test: " << server_.error();
+        folder_ = fs::path(GetConfigurationManager()->GetUserIniPath()).parent_path() /
+                  "object edits on screen";
         fs::create_directories(folder_);
         wav_ = (folder_ / "square.wav").string();
         WriteSquareWave(wav_);
@@ -117,8 +123,8 @@ protected:
             Pump(std::chrono::milliseconds(300));
             HWND main = GetMainFrameHwnd();
             int width = 0, height = 0;
-            const std::vector<uint32_t> shot =
-                observer.Screenshot(static_cast<Window>(plat::x11::XWindowOf(main)), &width, &height);
+            const std::vector<uint32_t> shot = observer.Screenshot(
+                static_cast<Window>(plat::x11::XWindowOf(main)), &width, &height);
             RECT mainRect{}, client{};
             ::GetWindowRect(main, &mainRect);
             ::GetClientRect(arranger, &client);
@@ -148,49 +154,61 @@ TEST_F(ObjectEditsOnScreen, SplitAndDeleteByTheirCommandsAreEachTakenBackByOneUn
     vidcraft::ProgramStartSteps steps(out, err);
     {
         CWem4App app(steps, {}, false);
-        ASSERT_TRUE(app.InitInstance()) << err.str();
-        ProjektInfo* pi = GetCurrentPI();
-        ASSERT_NE(pi, nullptr);
-        if (GetInsertMode() == 0) {
-            ASSERT_EQ(SetInsertMode(kInsertModeAppend), S_OK);
-        }
-        ChooseSound();
-        const auto inserted = Spans(pi);
-        ASSERT_EQ(inserted.size(), 1u) << "the chosen sound";
-        const auto [start, end] = inserted.front();
-        ASSERT_GT(end - start, kRate);
-        // The play cursor (the range start, without a play cursor of its own) inside the sound.
-        const int32_t cut = start + kRate / 2;
-        if (MarkerListEntry* s = FindCursorEntry(pi, MARKER_START, nullptr)) MoveCursorEntry(pi, s, cut, -1, 0, nullptr);
-        ASSERT_EQ(GetPlayCursorPosition(pi), cut);
-        HWND arranger = GetDrawModeWnd(GetProjectView(pi), pi->pi_DrawMode);
-        ASSERT_NE(arranger, nullptr);
-        HWND main = GetMainFrameHwnd();
-        const int top = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)->si_ViewRecords[0].svr_Rect.Top;
-        ASSERT_GT(top, 0);
-        app_test::X11Observer observer(server_.display());
-        ASSERT_TRUE(observer.Connected());
+        // The steps in a body of their own: a failed assertion ends them, and
+        // the program still exits in order.
+        const auto body = [&] {
+            ASSERT_TRUE(app.InitInstance()) << err.str();
+            ProjektInfo* pi = GetCurrentPI();
+            ASSERT_NE(pi, nullptr);
+            if (GetInsertMode() == 0) {
+                ASSERT_EQ(SetInsertMode(kInsertModeAppend), S_OK);
+            }
+            ChooseSound();
+            const auto inserted = Spans(pi);
+            ASSERT_EQ(inserted.size(), 1u) << "the chosen sound";
+            const auto [start, end] = inserted.front();
+            ASSERT_GT(end - start, kRate);
+            // The play cursor (the range start, without a play cursor of its own) inside the sound.
+            const int32_t cut = start + kRate / 2;
+            if (MarkerListEntry* s = FindCursorEntry(pi, MARKER_START, nullptr))
+                MoveCursorEntry(pi, s, cut, -1, 0, nullptr);
+            ASSERT_EQ(GetPlayCursorPosition(pi), cut);
+            HWND arranger = GetDrawModeWnd(GetProjectView(pi), pi->pi_DrawMode);
+            ASSERT_NE(arranger, nullptr);
+            HWND main = GetMainFrameHwnd();
+            const int top =
+                ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)->si_ViewRecords[0].svr_Rect.Top;
+            ASSERT_GT(top, 0);
+            app_test::X11Observer observer(server_.display());
+            ASSERT_TRUE(observer.Connected());
 
-        ::SendMessage(main, WM_COMMAND, kSelectAllObjects, 0);
-        const std::vector<uint32_t> selected = ArrangerShot(observer, arranger, top);
-        ASSERT_FALSE(selected.empty());
+            ::SendMessage(main, WM_COMMAND, kSelectAllObjects, 0);
+            const std::vector<uint32_t> selected = ArrangerShot(observer, arranger, top);
+            ASSERT_FALSE(selected.empty());
 
-        ::SendMessage(main, WM_COMMAND, kSplitObjects, 0);
-        ASSERT_EQ(Spans(pi), (std::vector<std::pair<int32_t, int32_t>>{{start, cut}, {cut, end}}));
-        const std::vector<uint32_t> split = ArrangerShot(observer, arranger, top);
-        EXPECT_NE(split, selected) << "the split is not shown";
+            ::SendMessage(main, WM_COMMAND, kSplitObjects, 0);
+            ASSERT_EQ(Spans(pi),
+                      (std::vector<std::pair<int32_t, int32_t>>{{start, cut}, {cut, end}}));
+            const std::vector<uint32_t> split = ArrangerShot(observer, arranger, top);
+            EXPECT_NE(split, selected) << "the split is not shown";
 
-        ::SendMessage(main, WM_COMMAND, kDeleteObjects, 0);  // the right half, selected by the split
-        ASSERT_EQ(Spans(pi), (std::vector<std::pair<int32_t, int32_t>>{{start, cut}}));
-        const std::vector<uint32_t> deleted = ArrangerShot(observer, arranger, top);
-        EXPECT_NE(deleted, split) << "the deletion is not shown";
+            // The right half goes: the split left it selected.
+            ::SendMessage(main, WM_COMMAND, kDeleteObjects, 0);
+            ASSERT_EQ(Spans(pi), (std::vector<std::pair<int32_t, int32_t>>{{start, cut}}));
+            const std::vector<uint32_t> deleted = ArrangerShot(observer, arranger, top);
+            EXPECT_NE(deleted, split) << "the deletion is not shown";
 
-        ::SendMessage(main, WM_COMMAND, kUndo, 0);
-        EXPECT_EQ(Spans(pi), (std::vector<std::pair<int32_t, int32_t>>{{start, cut}, {cut, end}}));
-        EXPECT_TRUE(ArrangerShot(observer, arranger, top) == split) << "the Undo of the deletion shows another picture";
-        ::SendMessage(main, WM_COMMAND, kUndo, 0);
-        EXPECT_EQ(Spans(pi), inserted);
-        EXPECT_TRUE(ArrangerShot(observer, arranger, top) == selected) << "the Undo of the split shows another picture";
+            ::SendMessage(main, WM_COMMAND, kUndo, 0);
+            EXPECT_EQ(Spans(pi),
+                      (std::vector<std::pair<int32_t, int32_t>>{{start, cut}, {cut, end}}));
+            EXPECT_TRUE(ArrangerShot(observer, arranger, top) == split)
+                << "the Undo of the deletion shows another picture";
+            ::SendMessage(main, WM_COMMAND, kUndo, 0);
+            EXPECT_EQ(Spans(pi), inserted);
+            EXPECT_TRUE(ArrangerShot(observer, arranger, top) == selected)
+                << "the Undo of the split shows another picture";
+        };
+        body();
         app.ExitInstance();
     }
     plat::x11::Disconnect();
