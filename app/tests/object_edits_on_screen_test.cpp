@@ -1,10 +1,11 @@
 // The program itself on a private X server, with a sound chosen in the
 // "Open audio dialog" command's file dialog as an object of its first movie:
 // the main window's commands select every object, split the object at the
-// play cursor, delete the selected right half and take both steps back with
-// Undo, each through the main frame's command route as the menu and the
-// keys send them. The arranger's pixels on the screen after each Undo equal
-// those before the step it took back; the steps themselves change them.
+// play cursor, delete the selected right half, group the object, and take
+// each step back with Undo, each through the main frame's command route as
+// the menu and the keys send them. The arranger's pixels on the screen after
+// each Undo equal those before the step it took back; the split and the
+// deletion change them.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -50,6 +51,7 @@ constexpr UINT kSelectAllObjects = 33058;
 constexpr UINT kSplitObjects = 33060;   // T
 constexpr UINT kDeleteObjects = 33120;  // Del
 constexpr UINT kUndo = 33070;           // Ctrl+Z
+constexpr UINT kGroup = 32983;          // Ctrl+L
 constexpr int32_t kRate = 44100;
 
 // Two seconds of a loud mono 16-bit square wave.
@@ -72,6 +74,12 @@ std::vector<std::pair<int32_t, int32_t>> Spans(ProjektInfo* pi) {
              o = ListNextAs(o))
             spans.emplace_back(o->ple_StartZeit, o->ple_EndZeit);
     return spans;
+}
+
+PlayListEntry* FirstObject(ProjektInfo* pi) {
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        if (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList)) return o;
+    return nullptr;
 }
 
 void Pump(std::chrono::milliseconds time) {
@@ -207,6 +215,18 @@ TEST_F(ObjectEditsOnScreen, SplitAndDeleteByTheirCommandsAreEachTakenBackByOneUn
             EXPECT_EQ(Spans(pi), inserted);
             EXPECT_TRUE(ArrangerShot(observer, arranger, top) == selected)
                 << "the Undo of the split shows another picture";
+
+            // Group (Ctrl+L) gives the selected object a group; Undo takes it back.
+            PlayListEntry* object = FirstObject(pi);
+            ASSERT_NE(object, nullptr);
+            ASSERT_EQ(object->ple_GroupNumber, 0);
+            ::SendMessage(main, WM_COMMAND, kGroup, 0);
+            EXPECT_NE(FirstObject(pi)->ple_GroupNumber, 0);
+            ArrangerShot(observer, arranger, top);
+            ::SendMessage(main, WM_COMMAND, kUndo, 0);
+            EXPECT_EQ(FirstObject(pi)->ple_GroupNumber, 0);
+            EXPECT_TRUE(ArrangerShot(observer, arranger, top) == selected)
+                << "the Undo of the group shows another picture";
         };
         body();
         app.ExitInstance();
