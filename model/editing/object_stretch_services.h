@@ -1,10 +1,11 @@
 #pragma once
 // What object stretching asks of the subsystems above the model: the media
 // reader's information about video media, the tempo of a source project,
-// synthesizer and MIDI tempo, the object's audio effect chain and the
-// arranger's transitions. The owners install their implementation at
+// synthesizer and MIDI tempo, the object's audio effect chain, and the
+// rebuild of the transitions. The owners install their implementation at
 // start-up; until then, and in tests, the defaults below answer as a program
-// without those subsystems: no frame rate, no synthesizer, nothing to reset.
+// without those subsystems (no frame rate, no synthesizer, nothing to reset),
+// except the transitions, whose rebuild is the model's own.
 
 #include <cstdint>
 
