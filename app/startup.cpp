@@ -15,6 +15,7 @@
 
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/editing/arranger_editing_install.h"
+#include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/editing/snap_positions.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/views/markers/marker_drawing.h"
@@ -782,6 +783,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallArrangerSnapping, &UninstallArrangerSnapping);
     // Select all, lock, the colours, snap and grid points and loop fitting act on the objects.
     wiring.Step(&InstallArrangerEditing, &UninstallArrangerEditing);
+    // The views' mouse selects, moves, trims and lassoes the objects.
+    wiring.Step(&InstallArrangerMouse, &UninstallArrangerMouse);
     // A new internal project's tracks mark the project's active view.
     wiring.Step([] { SetClipProjectServices(&ProgramClipProjects()); }, [] { SetClipProjectServices(nullptr); });
     // The model's folder choices are the program's folder chooser: media

@@ -76,6 +76,10 @@ public:
     virtual void RulerButtonUp(HDC dc, ProjektInfo* pi, POINT point, UINT keys, DWORD msSincePress);
     virtual void ArrangerHover(ProjektInfo* pi, POINT point);
     virtual void ArrangerDoubleClick(ProjektInfo* pi, POINT point);
+    // The view lost the mouse capture in the middle of a gesture (another
+    // window took it, the system cancelled the mode): the gesture ends
+    // without effect.
+    virtual void CancelViewMouseAction(ProjektInfo* pi);
     // The track heads of the current pane drawn without hover highlight.
     virtual void ResetTrackHeadHighlight(ProjektInfo* pi);
 

@@ -47,6 +47,8 @@ void IArrangerMouseServices::RulerButtonUp(HDC, ProjektInfo*, POINT, UINT, DWORD
 void IArrangerMouseServices::ArrangerHover(ProjektInfo*, POINT) {}
 void IArrangerMouseServices::ArrangerDoubleClick(ProjektInfo*, POINT) { NotJoined("the double click"); }
 void IArrangerMouseServices::ResetTrackHeadHighlight(ProjektInfo*) {}
+// Without the arranger no gesture runs that a lost capture could end.
+void IArrangerMouseServices::CancelViewMouseAction(ProjektInfo*) {}
 void IArrangerMouseServices::ZoomTracksIn(ProjektInfo*) { NotJoined("zooming the tracks"); }
 void IArrangerMouseServices::ZoomTracksOut(ProjektInfo*) { NotJoined("zooming the tracks"); }
 void IArrangerMouseServices::ScrollTracksUp(ProjektInfo*, int, int) { NotJoined("scrolling the tracks"); }

@@ -217,8 +217,14 @@ void OnMouseMove(CWem4View* view, WPARAM wParam, LPARAM lParam) {
     arranger.RulerMouseMove(target, point, (keys & MK_SHIFT) != 0, keys, firstPhase, moved);
 }
 
+// Set while the view gives its own capture back at a release: that loss of
+// the capture ends no gesture.
+bool g_releasingCapture = false;
+
 void OnLButtonUp(CWem4View* view, WPARAM wParam, LPARAM lParam) {
+    g_releasingCapture = true;
     ::ReleaseCapture();
+    g_releasingCapture = false;
     ArrangerMouse().mouseAction = false;
     ProjektInfo* target = view->GetProject();
     POINT point = PointOf(lParam);
@@ -503,6 +509,18 @@ bool HandleViewMouseMessage(CWem4View* view, UINT message, WPARAM wParam, LPARAM
             return true;
         case WM_CAPTURECHANGED:
             ArrangerMouse().mouseAction = false;
+            if (!g_releasingCapture)
+                if (ProjektInfo* pi = view->GetProject()) ArrangerMouseServices().CancelViewMouseAction(pi);
+            return false;
+        case WM_CANCELMODE:
+            if (ProjektInfo* pi = view->GetProject()) ArrangerMouseServices().CancelViewMouseAction(pi);
+            ArrangerMouse().mouseAction = false;
+            ArrangerMouse().rulerDrag = false;
+            if (::GetCapture() == view->m_hWnd) {
+                g_releasingCapture = true;
+                ::ReleaseCapture();
+                g_releasingCapture = false;
+            }
             return false;
         case WM_MOUSELEAVE:
             if (ProjektInfo* pi = view->GetProject()) ArrangerMouseServices().ResetTrackHeadHighlight(pi);
