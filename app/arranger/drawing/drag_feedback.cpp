@@ -1,6 +1,7 @@
 #include "app/arranger/drawing/drag_feedback.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdio>
 
 #include "app/arranger/drawing/object_move_marks.h"
@@ -19,10 +20,9 @@ namespace {
 
 uint32_t g_previewOptions = kPreviewFramesWhileDragging;
 DragFeedbackState g_feedback;
+char g_feedbackText[kDragFeedbackTextSize];
 
 constexpr uint32_t kFeedbackMaterialTitle = 0x10000;
-
-std::string FeedbackPosition(ProjektInfo* pi, int32_t position) { return FormatPositionText(pi, position, 0, false); }
 
 uint32_t FeedbackMaterialOf(const PlayListEntry* object) {
     return object != nullptr && object->ple_SampleInfo != nullptr ? object->ple_SampleInfo->si_Flags : 0;
@@ -65,25 +65,40 @@ int32_t FeedbackVolumeDecibels(int32_t volume) {
     return static_cast<int32_t>(-20.0 * std::log10(65536.0 / v));
 }
 
-std::string FormatDragFeedbackText(ProjektInfo* pi, const PlayListEntry* o, int type) {
-    if (o == nullptr) return {};
+size_t FormatDragFeedbackText(ProjektInfo* pi, const PlayListEntry* o, int type, char* text, size_t size) {
+    if (text == nullptr || size == 0) return 0;
+    text[0] = '\0';
+    if (o == nullptr) return 0;
+    char a[48], b[48], c[48];
+    auto pos = [pi](int32_t p, char* out) {
+        FormatPositionText(pi, p, out, 48, 0, false);
+        return out;
+    };
+    int n = 0;
     switch (type) {
-        case kFeedbackVolume: {
-            char db[32];
-            std::snprintf(db, sizeof db, "%ld dB", static_cast<long>(FeedbackVolumeDecibels(o->ple_Volume)));
-            return std::string("V: ") + db;
-        }
-        case kFeedbackStart: return "S: " + FeedbackPosition(pi, o->ple_StartZeit);
-        case kFeedbackEnd: return "E: " + FeedbackPosition(pi, o->ple_EndZeit);
-        case kFeedbackStartOffset: return "SO: " + FeedbackPosition(pi, o->ple_StartOffset);
-        case kFeedbackEndOffset: return "EO: " + FeedbackPosition(pi, o->ple_EndOffset);
+        case kFeedbackVolume:
+            n = std::snprintf(text, size, "V: %ld dB", static_cast<long>(FeedbackVolumeDecibels(o->ple_Volume)));
+            break;
+        case kFeedbackStart: n = std::snprintf(text, size, "S: %s", pos(o->ple_StartZeit, a)); break;
+        case kFeedbackEnd: n = std::snprintf(text, size, "E: %s", pos(o->ple_EndZeit, a)); break;
+        case kFeedbackStartOffset: n = std::snprintf(text, size, "SO: %s", pos(o->ple_StartOffset, a)); break;
+        case kFeedbackEndOffset: n = std::snprintf(text, size, "EO: %s", pos(o->ple_EndOffset, a)); break;
         case kFeedbackMove:
             if (o->ple_HotOffset != 0)
-                return "S: " + FeedbackPosition(pi, o->ple_StartZeit) + " X: " +
-                       FeedbackPosition(pi, GetObjectHotPointPosition(o)) + " E: " + FeedbackPosition(pi, o->ple_EndZeit);
-            return "S: " + FeedbackPosition(pi, o->ple_StartZeit) + " E: " + FeedbackPosition(pi, o->ple_EndZeit);
-        default: return {};
+                n = std::snprintf(text, size, "S: %s X: %s E: %s", pos(o->ple_StartZeit, a),
+                                  pos(GetObjectHotPointPosition(o), b), pos(o->ple_EndZeit, c));
+            else
+                n = std::snprintf(text, size, "S: %s E: %s", pos(o->ple_StartZeit, a), pos(o->ple_EndZeit, b));
+            break;
+        default: return 0;
     }
+    return n < 0 ? 0 : std::min(static_cast<size_t>(n), size - 1);
+}
+
+std::string FormatDragFeedbackText(ProjektInfo* pi, const PlayListEntry* o, int type) {
+    char text[kDragFeedbackTextSize];
+    FormatDragFeedbackText(pi, o, type, text, sizeof text);
+    return text;
 }
 
 int32_t DragFeedbackFramePosition(ProjektInfo* pi, PlayListEntry* o, int type, uint32_t flags) {
@@ -118,7 +133,9 @@ void ShowDragFeedback(ProjektInfo* pi, SampleInfo* track, PlayListEntry* object,
     (void)track;
     if (pi == nullptr || object == nullptr || type < 0 || type > kFeedbackMove) return;
     if (IsPlaying(pi, 0)) return;
-    g_feedback.text = FormatDragFeedbackText(pi, object, type);
+    // Into the kept buffer: a drag's motion allocates no text.
+    FormatDragFeedbackText(pi, object, type, g_feedbackText, sizeof g_feedbackText);
+    g_feedback.text.assign(g_feedbackText);
     // The ruler marks the edited edges; the tooltip shows the text at the first.
     switch (type) {
         case kFeedbackVolume:

@@ -32,6 +32,9 @@ enum class DragFeedbackEdit { Move, Volume, TrimStart, RollStart, ContentDrag, T
 int DragFeedbackTypeFor(DragFeedbackEdit edit);
 // The text of a feedback type for the object ("S: ..", "E: ..", "V: .. dB"); empty above 5.
 std::string FormatDragFeedbackText(ProjektInfo* pi, const PlayListEntry* object, int type);
+// The same into a buffer (cut at its size); the length written.
+inline constexpr size_t kDragFeedbackTextSize = 160;
+size_t FormatDragFeedbackText(ProjektInfo* pi, const PlayListEntry* object, int type, char* text, size_t size);
 // The volume in whole decibels as the feedback shows it (0 counts as 1).
 int32_t FeedbackVolumeDecibels(int32_t volume);
 // The position whose frame the type shows; -1 for none.

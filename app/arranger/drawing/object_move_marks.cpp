@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <string_view>
 
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
@@ -214,7 +215,10 @@ bool ShowObjectMoveTooltipText(ProjektInfo* pi, int32_t position, const std::str
     }
     ViewRect area{};
     if (!FirstTrackArea(pi, &area)) return false;
-    std::string text = given.substr(0, kTooltipTextMax);
+    // At most 127 characters, cut at a character's start; no copy while the text is unchanged.
+    size_t length = std::min(given.size(), kTooltipTextMax);
+    while (length > 0 && length < given.size() && (static_cast<unsigned char>(given[length]) & 0xC0) == 0x80) --length;
+    const std::string_view text(given.data(), length);
     RECT window{};
     ::GetWindowRect(state.tip->m_hWnd, &window);
     const int32_t height = window.bottom - window.top;
@@ -223,13 +227,13 @@ bool ShowObjectMoveTooltipText(ProjektInfo* pi, int32_t position, const std::str
     ::ClientToScreen(viewWindow, &at);
     at.x -= 2;
     at.y -= 18;
-    if (strcasecmp(text.c_str(), state.lastText.c_str()) == 0 && at.x == state.lastPoint.x &&
-        at.y == state.lastPoint.y)
+    if (text.size() == state.lastText.size() && strncasecmp(text.data(), state.lastText.data(), text.size()) == 0 &&
+        at.x == state.lastPoint.x && at.y == state.lastPoint.y)
         return false;
-    state.tip->SetToolText(text.c_str(), 0, nullptr);
-    state.tip->ShowText(text.c_str(), &at, 0);
+    state.lastText.assign(text);
+    state.tip->SetToolText(state.lastText.c_str(), 0, nullptr);
+    state.tip->ShowText(state.lastText.c_str(), &at, 0);
     ::UpdateWindow(state.tip->m_hWnd);
-    state.lastText = text;
     state.lastPoint = at;
     return true;
 }

@@ -174,8 +174,9 @@ void HideFeedback(ProjektInfo* pi) {
 // The big cursor over the hot object's span on its track, the marks and the tooltip.
 void ShowFeedback(ProjektInfo* pi) {
     PlayListEntry* o = g_objectMouse.hot;
-    int32_t index = -1;
-    SampleInfo* track = TrackOfObject(pi, o, &index);
+    // The move engine moves whole objects by the track delta: the hot object
+    // is on the start track moved by what the gesture applied.
+    SampleInfo* track = GetTrack(pi, g_objectMouse.startTrack + g_objectMouse.appliedTracks);
     if (track == nullptr) return;
     ViewRect area{};
     TrackAreaOfView(&area, &track->si_ViewRecords[0].svr_Rect);
