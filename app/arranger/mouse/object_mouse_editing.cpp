@@ -17,6 +17,7 @@
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
 #include "app/arranger/views/view_hit_tests.h"
+#include "core/events/program_events.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/play_list_entry.h"
@@ -39,6 +40,10 @@ constexpr uint32_t kMouseModeNoTrackChange = 0x200;
 constexpr uint32_t kMouseModeDisarm = 0x800;
 constexpr int32_t kScrubPreviewLength = 10000;
 constexpr int32_t kUnityVolume = 0xFFFF;
+constexpr int kObjectEventMoved = 3;
+constexpr int kObjectEventStartEdited = 12;
+constexpr int kObjectEventEndEdited = 13;
+constexpr int kObjectEventClicked = 16;
 
 ObjectMouseState g_objectMouse;
 CBigCursor& BigCursor() {
@@ -186,6 +191,18 @@ void ShowFeedback(ProjektInfo* pi) {
         BigCursor().DrawInView(pi, left, area.Top, right, area.Top + area.Height);
     }
     ShowDragFeedbackForMode(pi, track, o, FeedbackOf(g_objectMouse.edit), g_objectMouse.moved, 0);
+}
+
+// The object event that tells the end of an edit: 13 an end, 12 a start, 3 a move, 16 a click.
+int EndEventOf(ObjectMouseEdit edit, bool moved) {
+    switch (edit) {
+        case ObjectMouseEdit::TrimEnd:
+        case ObjectMouseEdit::RollEnd: return kObjectEventEndEdited;
+        case ObjectMouseEdit::TrimStart:
+        case ObjectMouseEdit::RollStart: return kObjectEventStartEdited;
+        case ObjectMouseEdit::Move: return moved ? kObjectEventMoved : kObjectEventClicked;
+        default: return kObjectEventClicked;
+    }
 }
 
 void ResetState() {
@@ -403,12 +420,14 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
         MarkSelectionChangesForRedraw(pi);
         return false;
     }
+    ViewRect area{};
+    TrackAreaOfView(&area, rect);
+    // The track's head is not the object area: its buttons are the view's.
+    if (x < area.Left) return false;
     g_objectMouse.project = pi;
     g_objectMouse.press = POINT{x, y};
     g_objectMouse.pressKeys = keys;
     g_objectMouse.startTrack = trackIndex;
-    ViewRect area{};
-    TrackAreaOfView(&area, rect);
     g_objectMouse.anchor = PixelToSampleInView(x, &area, pi);
 
     if (IsMouseModeActive(kMouseModeScrub, pi) && !IsPlaying(pi, 0) && !rightButton) {
@@ -428,6 +447,7 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     }
     const bool shift = (keys & MK_SHIFT) != 0, control = (keys & MK_CONTROL) != 0;
     if (object == nullptr) {
+        BroadcastObjectEventHeldBy(pi, nullptr, kObjectEventGeometryChanged);
         if (rightButton) return false;
         if (!control) DeselectAll(pi);
         MarkSelectionChangesForRedraw(pi);
@@ -440,6 +460,7 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     }
 
     SetFocusObject(pi, object, true);
+    BroadcastObjectEventHeldBy(pi, object, kObjectEventGeometryChanged);
     g_objectMouse.pressedSelected = (object->ple_Flags & PLE_SELECTED) != 0;
     if (shift) SelectObjectsInTrackRange(pi, object, trackIndex);
     else if (!control && !g_objectMouse.pressedSelected) DeselectAll(pi);
@@ -572,10 +593,13 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
         return true;
     }
     PlayListEntry* hot = g_objectMouse.hot;
+    const ObjectMouseEdit edit = g_objectMouse.edit;
+    const bool moved = g_objectMouse.moved;
+    bool removedByExplorer = false;
     if (g_objectMouse.moved) {
         DeselectAfterDrag(pi, true);
         bool removed = false;
-        if (g_objectMouse.edit == ObjectMouseEdit::Move && IsReleasedOverExplorer(pi, view, x, y)) {
+        if (edit == ObjectMouseEdit::Move && IsReleasedOverExplorer(pi, view, x, y)) {
             POINT screen{x, y};
             ::ClientToScreen(view, &screen);
             // The objects leave the arrangement only once the explorer holds them.
@@ -584,6 +608,7 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
             else
                 TraceLine("Arranger: the objects were not saved into the media explorer, so they stay\n");
         }
+        removedByExplorer = removed;
         const int32_t sizeBefore = pi->pi_Size;
         UpdateProjektSize(pi, false, true, false);
         if (pi->pi_Size > sizeBefore || removed) RedrawArrangement(pi, 0);
@@ -604,6 +629,7 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
         DeselectAfterDrag(pi, false);
     }
     ResetState();
+    if (hot != nullptr && !removedByExplorer) BroadcastObjectEventHeldBy(pi, hot, EndEventOf(edit, moved));
     return true;
 }
 

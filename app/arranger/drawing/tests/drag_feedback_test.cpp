@@ -11,9 +11,8 @@
 
 #include "app/arranger/drawing/big_cursor.h"
 #include "app/arranger/drawing/drag_feedback.h"
-#include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/object_move_marks.h"
-#include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/drawing/tests/view_canvas.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -28,10 +27,6 @@ namespace {
 using namespace view_layout_test;
 
 constexpr int kFeedbackCanvasWidth = 1100, kFeedbackCanvasHeight = 500;
-MemoryCanvas* g_feedbackCanvas = nullptr;
-HDC FeedbackCanvasDC(ProjektInfo*, int32_t) { return g_feedbackCanvas != nullptr ? g_feedbackCanvas->dc() : nullptr; }
-void ReleaseFeedbackCanvasDC(ProjektInfo*, int32_t, HDC) {}
-constexpr ViewDCSource kFeedbackCanvasSource{FeedbackCanvasDC, ReleaseFeedbackCanvasDC};
 
 class DragFeedback : public projekt_test::ProjektFixture {
 protected:
@@ -48,13 +43,8 @@ protected:
         ASSERT_NE(media_, nullptr);
         tracks_ = projekt_test::ListItems<SampleInfo>(&movie_->pi_SampleInfoList);
         LayOutViews(movie_, tracks_, 1);
-        canvas_ = std::make_unique<MemoryCanvas>(nullptr, kFeedbackCanvasWidth, kFeedbackCanvasHeight);
+        canvas_ = std::make_unique<view_canvas_test::ViewCanvas>(kFeedbackCanvasWidth, kFeedbackCanvasHeight);
         ASSERT_NE(canvas_->dc(), nullptr);
-        // A picture that is not flat, so that a restore that is off by a pixel shows.
-        for (int y = 0; y < kFeedbackCanvasHeight; y += 3)
-            for (int x = 0; x < kFeedbackCanvasWidth; x += 7) ::SetPixel(canvas_->dc(), x, y, RGB(x & 255, y & 255, 90));
-        g_feedbackCanvas = canvas_.get();
-        SetViewDCSource(&kFeedbackCanvasSource);
         ForgetGridObjectBordersOffsets();
         ResetDragFeedback();
     }
@@ -62,8 +52,6 @@ protected:
         EraseObjectBorderMarks(movie_);
         DestroyObjectMoveTooltip();
         SetObjectMoveTooltipWindows(nullptr, nullptr);
-        SetViewDCSource(nullptr);
-        g_feedbackCanvas = nullptr;
         canvas_.reset();
         ProjektFixture::TearDown();
     }
@@ -72,19 +60,14 @@ protected:
         o->ple_TempEndZeit = o->ple_EndZeit;
         return o;
     }
-    std::vector<COLORREF> Pixels(const RECT& r) const {
-        std::vector<COLORREF> out;
-        for (int y = r.top; y < r.bottom; ++y)
-            for (int x = r.left; x < r.right; ++x) out.push_back(::GetPixel(canvas_->dc(), x, y));
-        return out;
-    }
+    std::vector<COLORREF> Pixels(const RECT& r) const { return canvas_->Pixels(r); }
     std::string Pos(int32_t p) const { return FormatPositionText(movie_, p, 0, false); }
 
     std::string folder_;
     ProjektInfo* movie_ = nullptr;
     ProjektInfo* media_ = nullptr;
     std::vector<SampleInfo*> tracks_;
-    std::unique_ptr<MemoryCanvas> canvas_;
+    std::unique_ptr<view_canvas_test::ViewCanvas> canvas_;
 };
 
 TEST_F(DragFeedback, EachEditHasItsTypeTextAndFrame) {

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -13,6 +14,11 @@
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/arranger_key_services.h"
+#include "app/arranger/drawing/drag_feedback.h"
+#include "app/arranger/drawing/tests/view_canvas.h"
+#include "app/arranger/drawing/object_move_marks.h"
+#include "app/arranger/editing/range_preview.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/mouse/mouse_handler.h"
@@ -22,6 +28,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/objects/object_queries.h"
 #include "model/undo/undo_history.h"
+#include "model/views/mouse_mode.h"
 #include "platform/afx/wnd.h"
 #include "platform/ui/input_state.h"
 
@@ -165,6 +172,12 @@ TEST_F(ObjectMouseEditing, ScriptedGesturesGiveTheSelectionAndPlacesTheySay) {
         {"a release that never came ends the drag at the next move",
          {Down(aBody, low), Move(aBody + 20, low), {Do::Move, aBody + 40, low, 0}, Move(aBody + 60, low)},
          "0:30000-80000* 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", true},
+        {"shift on a selected object takes it out",
+         {Down(X(110000), TrackY(2, 45), MK_SHIFT), Up(X(110000), TrackY(2, 45), MK_SHIFT)},
+         "0:20000-70000 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", false},
+        {"a press on a track's head is not the object area's",
+         {Down(kViewLeft + 20, low), Move(X(45000), TrackY(1, 50)), Up(X(45000), TrackY(1, 50))},
+         "0:20000-70000 0:70000-90000 1:40000-60000 2:100000-120000* 3:70000-90000 ", false},
         {"a release without its press changes nothing",
          {Up(aBody, low), Move(aBody + 20, low), Up(aBody + 20, low)},
          "0:20000-70000 0:70000-90000 1:40000-60000 2:100000-120000* 3:70000-90000 ", false},
@@ -251,6 +264,74 @@ TEST_F(ObjectMouseEditing, AClickFocusesTheObjectAndTheDoubleClickOnTheVolumeHan
     ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{(h.left + h.right) / 2, (h.top + h.bottom) / 2});
     EXPECT_EQ(a->ple_Volume, 0xFFFF);
     EXPECT_TRUE(Command(kUndo, movie_));
+}
+
+class ObjectMouseOnCanvas : public ObjectMouseEditing {
+protected:
+    void SetUp() override {
+        ObjectMouseEditing::SetUp();
+        canvas_ = std::make_unique<view_canvas_test::ViewCanvas>(1100, 500);
+    }
+    void TearDown() override {
+        canvas_.reset();
+        ObjectMouseEditing::TearDown();
+    }
+    std::vector<COLORREF> Pixels() const { return canvas_->Pixels(); }
+    std::unique_ptr<view_canvas_test::ViewCanvas> canvas_;
+};
+
+TEST_F(ObjectMouseOnCanvas, TheLassoIsDrawnAtOnceAndTakenOffExactly) {
+    Add(0, 300000, 350000);
+    const std::vector<COLORREF> before = Pixels();
+    Run({Down(X(20000), TrackY(0, 10))});
+    Run({Move(X(120000), TrackY(1, 40))});
+    EXPECT_NE(Pixels(), before) << "the lasso shows during the gesture, without a paint";
+    Run({Move(X(140000), TrackY(2, 30))});
+    Run({Up(X(140000), TrackY(2, 30))});
+    EXPECT_EQ(Pixels(), before) << "drawn twice with NOT-XOR, every pixel is as it was";
+    EXPECT_TRUE(SelectedObjects(movie_).empty());
+}
+
+TEST_F(ObjectMouseOnCanvas, ADragShowsWhereTheObjectIsNowAndTheReleaseTakesTheFeedbackOff) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    ResetDragFeedback();
+    Run({Down(X(40000), TrackY(0, 45)), Move(X(40000) + 20, TrackY(0, 45))});
+    EXPECT_EQ(a->ple_StartZeit, 30000);
+    EXPECT_EQ(LastDragFeedback().text, FormatDragFeedbackText(movie_, a, kFeedbackMove));
+    EXPECT_NE(LastDragFeedback().text.find("S: "), std::string::npos);
+    const RECT band = ObjectBorderMarkBand(movie_);
+    const COLORREF mark = ::GetPixel(canvas_->dc(), ObjectBorderMarkX(movie_, 30000), band.top + 5);
+    EXPECT_EQ(mark, RGB(255, 255, 255)) << "the new start is marked above the first track";
+    Run({Up(X(40000) + 20, TrackY(0, 45))});
+    EXPECT_NE(::GetPixel(canvas_->dc(), ObjectBorderMarkX(movie_, 30000), band.top + 5), RGB(255, 255, 255))
+        << "the release puts the ruler band back";
+}
+
+TEST_F(ObjectMouseEditing, TheScrubModePlaysARangeThatFollowsThePointer) {
+    Add(0, 20000, 70000);
+    const uint32_t mode = GetMouseMode();
+    SetMouseMode(MouseModeFromCommand(487));
+    Run({Down(X(100000), TrackY(0, 30))});
+    EXPECT_TRUE(IsRangePreviewPlaying());
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Left, 100000);
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Right, 110000);
+    Run({Move(X(150000), TrackY(0, 30))});
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Left, 150000);
+    Run({Up(X(150000), TrackY(0, 30))});
+    EXPECT_FALSE(IsRangePreviewPlaying());
+    EXPECT_EQ(On(0).front()->ple_StartZeit, 20000) << "scrubbing moves no object";
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+    SetMouseMode(mode);
+}
+
+TEST_F(ObjectMouseEditing, TheRightButtonPicksTheObjectUnderIt) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    PlayListEntry* b = Select(Add(1, 40000, 60000));
+    ArrangerKeyServices().ArrangerRightButtonDown(movie_, POINT{X(30000), TrackY(0, 40)}, MK_RBUTTON);
+    EXPECT_NE(a->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_EQ(b->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_FALSE(IsObjectMouseGestureActive()) << "no drag runs for the right button";
+    EXPECT_EQ(ArrangerKeyServices().TrackIndexAtPoint(movie_, POINT{X(30000), TrackY(3, 10)}), 3);
 }
 
 }  // namespace
