@@ -122,6 +122,7 @@ DragMode SnapModeOf(ObjectMouseEdit edit) {
         case ObjectMouseEdit::TrimEnd: return DragMode::TrimEnd;
         case ObjectMouseEdit::RollStart: return DragMode::RollStart;
         case ObjectMouseEdit::RollEnd: return DragMode::RollEnd;
+        case ObjectMouseEdit::ContentDrag: return DragMode::ContentDrag;
         default: return DragMode::WholeObject;
     }
 }
@@ -132,6 +133,7 @@ DragFeedbackEdit FeedbackOf(ObjectMouseEdit edit) {
         case ObjectMouseEdit::TrimEnd: return DragFeedbackEdit::TrimEnd;
         case ObjectMouseEdit::RollStart: return DragFeedbackEdit::RollStart;
         case ObjectMouseEdit::RollEnd: return DragFeedbackEdit::RollEnd;
+        case ObjectMouseEdit::ContentDrag: return DragFeedbackEdit::ContentDrag;
         default: return DragFeedbackEdit::Move;
     }
 }
@@ -143,6 +145,7 @@ void SetMoveStateFor(ObjectMouseEdit edit) {
         case ObjectMouseEdit::TrimEnd: SetMoveOptionWord(kMoveStateTrimEnd, 1); break;
         case ObjectMouseEdit::RollStart: SetMoveOptionWord(kMoveStateRollStart, 1); break;
         case ObjectMouseEdit::RollEnd: SetMoveOptionWord(kMoveStateRollEnd, 1); break;
+        case ObjectMouseEdit::ContentDrag: SetMoveOptionWord(kMoveStateContentDrag, 1); break;
         default: break;
     }
 }
@@ -519,6 +522,11 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
             std::abs(y - g_objectMouse.press.y) <= kObjectDragStartPixels)
             return false;
         g_objectMouse.dragStarted = true;
+        // Alt as the drag starts: the media moves inside the objects instead.
+        if (g_objectMouse.edit == ObjectMouseEdit::Move && Held(VK_MENU)) {
+            g_objectMouse.edit = ObjectMouseEdit::ContentDrag;
+            SetMoveStateFor(g_objectMouse.edit);
+        }
     }
     PlayListEntry* hot = g_objectMouse.hot;
     SampleInfo* startTrack = GetTrack(pi, g_objectMouse.startTrack);
@@ -528,7 +536,7 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
 
     // The track delta: the track under the pointer less the start track,
     // held so that the selection stays on the tracks there are.
-    int32_t wantTracks = g_objectMouse.appliedTracks;
+    int32_t wantTracks = g_objectMouse.appliedTracks;  // a content drag stays on its track
     if (g_objectMouse.edit == ObjectMouseEdit::Move && !IsStoryboardViewMode(pi) &&
         !IsMouseModeActive(kMouseModeNoTrackChange, pi)) {
         int32_t under = HitTestTrackIndex(pi, area.Left + 1, y);
@@ -544,12 +552,13 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     int32_t position = g_objectMouse.referenceStart + samples;
     if ((keys & MK_CONTROL) == 0 && !Held(VK_CONTROL)) {
         const int32_t length = hot->ple_EndZeit - hot->ple_StartZeit;
-        const bool whole = g_objectMouse.edit == ObjectMouseEdit::Move;
+        const bool whole = g_objectMouse.edit == ObjectMouseEdit::Move || g_objectMouse.edit == ObjectMouseEdit::ContentDrag;
         position = SnapDraggedObject(pi, startTrack, &area, position, whole ? hot->ple_HotOffset : 0,
                                      whole ? length : 0, SnapModeOf(g_objectMouse.edit));
     }
     position = std::max(0, position);
-    int32_t timeDelta = position - ReferenceOf(hot, g_objectMouse.edit);
+    // The step is what the pointer asks for in all less what the gesture moved so far.
+    int32_t timeDelta = position - g_objectMouse.referenceStart - g_objectMouse.appliedTime;
     int32_t trackDelta = wantTracks - g_objectMouse.appliedTracks;
     if (timeDelta == 0 && trackDelta == 0) return false;
     if (!MoveObjects(pi, pi, &timeDelta, &trackDelta, hot, nullptr, 0)) return false;

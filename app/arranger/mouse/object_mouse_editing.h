@@ -23,7 +23,9 @@ struct PlayListEntry;
 struct SampleInfo;
 struct ViewRect;
 
-enum class ObjectMouseEdit { None, Move, TrimStart, TrimEnd, RollStart, RollEnd };
+// ContentDrag: Alt held at the start of a whole move drags the media inside
+// the objects while they stay where they are.
+enum class ObjectMouseEdit { None, Move, TrimStart, TrimEnd, RollStart, RollEnd, ContentDrag };
 
 // Pixels the pointer must leave around the press before a drag starts.
 inline constexpr int32_t kObjectDragStartPixels = 5;

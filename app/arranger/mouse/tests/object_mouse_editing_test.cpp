@@ -307,6 +307,20 @@ TEST_F(ObjectMouseOnCanvas, ADragShowsWhereTheObjectIsNowAndTheReleaseTakesTheFe
         << "the release puts the ruler band back";
 }
 
+TEST_F(ObjectMouseEditing, AltAtTheStartOfAMoveDragsTheMediaInsideTheObject) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    const int32_t media = a->ple_StartSample;
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    Run({Key(VK_MENU, true), Down(X(40000), TrackY(0, 45)), Move(X(40000) - 20, TrackY(0, 45)),
+         Move(X(40000) - 20, TrackY(2, 45)), Up(X(40000) - 20, TrackY(2, 45)), Key(VK_MENU, false)});
+    ASSERT_EQ(On(0).size(), 1u) << "a content drag keeps the object on its track";
+    EXPECT_EQ(a->ple_StartZeit, 20000);
+    EXPECT_EQ(a->ple_EndZeit, 70000);
+    EXPECT_EQ(a->ple_StartSample, media + 10000) << "the media moved against the drag";
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(On(0).front()->ple_StartSample, media);
+}
+
 TEST_F(ObjectMouseEditing, TheScrubModePlaysARangeThatFollowsThePointer) {
     Add(0, 20000, 70000);
     const uint32_t mode = GetMouseMode();
