@@ -39,6 +39,9 @@ public:
     bool DrawInView(ProjektInfo* pi, int left, int top, int right, int bottom);
     void EraseInView(ProjektInfo* pi);
 
+    // Every picture freed, without drawing (the program's exit).
+    void Free() { FreeAll(); }
+
     bool IsShown() const { return shown_; }
     RECT Rect() const { return rect_; }
     SIZE Size() const { return size_; }

@@ -61,8 +61,10 @@ struct TooltipState {
     std::string lastText;
     POINT lastPoint{INT32_MIN, INT32_MIN};
 };
+// Kept for the whole run and never destroyed at exit, when the window layer
+// may be gone already: the program's uninstall destroys the tooltip.
 TooltipState& Tooltip() {
-    static TooltipState state;
+    static TooltipState& state = *new TooltipState;
     return state;
 }
 
@@ -110,7 +112,7 @@ struct KeptBand {
     }
 };
 KeptBand& Kept() {
-    static KeptBand kept;
+    static KeptBand& kept = *new KeptBand;
     return kept;
 }
 
@@ -247,9 +249,12 @@ void HideObjectMoveTooltip() {
 
 CQZTuvo_ToolTip* ObjectMoveTooltip() { return Tooltip().tip.get(); }
 
+void ForgetObjectBorderMarks() { Kept().Free(); }
+
 void DestroyObjectMoveTooltip() {
     TooltipState& state = Tooltip();
-    if (state.tip != nullptr && state.tip->m_hWnd != nullptr) state.tip->DestroyWindow();
+    if (state.tip != nullptr && state.tip->m_hWnd != nullptr && ::IsWindow(state.tip->m_hWnd))
+        state.tip->DestroyWindow();
     state.tip.reset();
     state.lastText.clear();
     state.lastPoint = POINT{INT32_MIN, INT32_MIN};

@@ -40,6 +40,8 @@ int32_t ObjectBorderMarkX(ProjektInfo* pi, int32_t position);
 bool DrawObjectBorderMarks(ProjektInfo* pi, int32_t start, int32_t end, bool bufferWholeRuler);
 // The band as it was before the first mark (the end of the drag).
 void EraseObjectBorderMarks(ProjektInfo* pi);
+// The kept picture freed without drawing it (the program's exit).
+void ForgetObjectBorderMarks();
 
 // The position as a time code at the position's x above the first track.
 // True when the tooltip was shown anew; false when the same text stands at

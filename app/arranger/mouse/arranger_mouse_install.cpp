@@ -141,6 +141,7 @@ void UninstallArrangerMouse() {
         g_handler->Reset();
         EndGesture();
     }
+    ReleaseObjectMouseFeedback();
     SetArrangerMouseServices(nullptr);
     SetArrangerKeyServices(nullptr);
 }

@@ -46,8 +46,9 @@ constexpr int kObjectEventEndEdited = 13;
 constexpr int kObjectEventClicked = 16;
 
 ObjectMouseState g_objectMouse;
+// Never destroyed at exit (the graphics layer may be gone): the uninstall frees its pictures.
 CBigCursor& BigCursor() {
-    static CBigCursor cursor;
+    static CBigCursor& cursor = *new CBigCursor;
     return cursor;
 }
 
@@ -665,6 +666,12 @@ void ObjectAreaCancel(ProjektInfo* pi) {
         DeselectAfterDrag(pi, false);
     }
     ResetState();
+}
+
+void ReleaseObjectMouseFeedback() {
+    BigCursor().Free();
+    ForgetObjectBorderMarks();
+    DestroyObjectMoveTooltip();
 }
 
 bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT) {

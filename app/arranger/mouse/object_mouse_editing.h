@@ -67,6 +67,8 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
 // The gesture ends without effect: moved objects go back, the lasso and the
 // feedback go, no undo step. Nothing without a gesture.
 void ObjectAreaCancel(ProjektInfo* pi);
+// The feedback's pictures and the tooltip freed (the program's exit).
+void ReleaseObjectMouseFeedback();
 // The double click: the volume handle resets the volume to 0 dB (one undo step).
 bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT keys);
 
