@@ -16,6 +16,7 @@
 namespace {
 
 constexpr uint32_t kMaterialAudio = 0x10;
+constexpr WORD kCursorSizeWestEast = 32644;
 
 // The handler of one press over the object area: it feeds the object
 // editing and ends with the gesture.
@@ -76,6 +77,16 @@ public:
             hit.rect = RECT{left, r.Top, left + 1, bottom};
         }
         return hit;
+    }
+
+    // Over an object's edge the cursor tells that a press there trims it.
+    WORD ArrangementCursor(ProjektInfo* pi, POINT point, UINT) override {
+        ViewRect* rect = nullptr;
+        SampleInfo* track = FindTrackAtPoint(pi, point.x, point.y, nullptr, &rect);
+        PlayListEntry* o = track != nullptr ? FindObjectAtPointInTrack(pi, point.x, point.y, track) : nullptr;
+        if (o == nullptr) return 0;
+        const ObjectMouseEdit edit = HitTestObject(o, pi, track, rect, point.x, point.y);
+        return edit == ObjectMouseEdit::Move || edit == ObjectMouseEdit::None ? 0 : kCursorSizeWestEast;
     }
 
     void BeginViewMouseAction(ProjektInfo*, ArrangerHitRecord*, bool) override {

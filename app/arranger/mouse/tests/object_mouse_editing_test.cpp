@@ -338,6 +338,15 @@ TEST_F(ObjectMouseEditing, TheScrubModePlaysARangeThatFollowsThePointer) {
     SetMouseMode(mode);
 }
 
+TEST_F(ObjectMouseEditing, TheCursorOverAnEdgeSaysItTrims) {
+    Add(0, 20000, 70000);
+    IArrangerMouseServices& mouse = ArrangerMouseServices();
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(20000) + 2, TrackY(0, 45)}, 0), 32644);
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(70000) - 2, TrackY(0, 10)}, 0), 32644);
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(45000), TrackY(0, 45)}, 0), 0) << "the body moves";
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(100000), TrackY(0, 45)}, 0), 0) << "no object";
+}
+
 TEST_F(ObjectMouseEditing, TheRightButtonPicksTheObjectUnderIt) {
     PlayListEntry* a = Add(0, 20000, 70000);
     PlayListEntry* b = Select(Add(1, 40000, 60000));
