@@ -39,6 +39,9 @@ public:
     bool DrawInView(ProjektInfo* pi, int left, int top, int right, int bottom);
     void EraseInView(ProjektInfo* pi);
 
+    // The window was drawn again under the cursor: what was kept is stale and
+    // is not put back (the next drawing keeps the new picture).
+    void Discard() { shown_ = false; }
     // Every picture freed, without drawing (the program's exit).
     void Free() { FreeAll(); }
 

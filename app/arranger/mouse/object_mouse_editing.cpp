@@ -571,6 +571,8 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     const int32_t before = g_objectMouse.appliedTracks - trackDelta;
     RedrawTracks(pi, g_objectMouse.firstSelectedTrack + std::min(before, g_objectMouse.appliedTracks),
                  g_objectMouse.lastSelectedTrack + std::max(before, g_objectMouse.appliedTracks));
+    // The tracks drawn anew hold the cursor's old place: its kept picture is stale now.
+    BigCursor().Discard();
     ShowFeedback(pi);
     return true;
 }

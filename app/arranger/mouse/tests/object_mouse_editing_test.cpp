@@ -18,6 +18,7 @@
 #include "app/arranger/drawing/drag_feedback.h"
 #include "app/arranger/drawing/tests/view_canvas.h"
 #include "app/arranger/drawing/object_move_marks.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/editing/range_preview.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/views/arrangement_views.h"
@@ -305,6 +306,17 @@ TEST_F(ObjectMouseOnCanvas, ADragShowsWhereTheObjectIsNowAndTheReleaseTakesTheFe
     Run({Up(X(40000) + 20, TrackY(0, 45))});
     EXPECT_NE(::GetPixel(canvas_->dc(), ObjectBorderMarkX(movie_, 30000), band.top + 5), RGB(255, 255, 255))
         << "the release puts the ruler band back";
+}
+
+TEST_F(ObjectMouseOnCanvas, TheBigCursorLeavesNoOldPictureBehindWhereTheTrackWasDrawnAgain) {
+    Add(0, 20000, 70000);
+    Run({Down(X(40000), TrackY(0, 45)), Move(X(40000) + 20, TrackY(0, 45)), Move(X(40000) + 40, TrackY(0, 45))});
+    // Left of the object's place now, where it lay after the first step.
+    const RECT left{X(20000), kTrackTop[0], X(40000) - 1, kTrackTop[0] + kTrackHeight};
+    const std::vector<COLORREF> shown = canvas_->Pixels(left);
+    RedrawTrack(movie_, Track(0));
+    EXPECT_EQ(canvas_->Pixels(left), shown) << "what the drag shows there is what the track is";
+    Run({Up(X(40000) + 40, TrackY(0, 45))});
 }
 
 TEST_F(ObjectMouseEditing, AltAtTheStartOfAMoveDragsTheMediaInsideTheObject) {
