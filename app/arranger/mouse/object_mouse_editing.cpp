@@ -214,7 +214,10 @@ void ResetState() {
     ResetMoveState();
 }
 
-bool IsArrangement(const ProjektInfo* pi) { return pi != nullptr && pi->pi_SampleInfoCount > 0; }
+// Objects are edited in arrangements; a wave project's view selects ranges instead.
+bool IsArrangement(const ProjektInfo* pi) {
+    return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL && pi->pi_SampleInfoCount > 0;
+}
 
 // The lasso as a rectangle of the window, its corners in order.
 RECT LassoPixels(ProjektInfo* pi, int32_t x, int32_t y) {

@@ -25,6 +25,7 @@
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_mouse_editing.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
+#include "app/arranger/views/view_hit_tests.h"
 #include "app/preview/preview_host_services.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/objects/object_queries.h"
@@ -357,6 +358,15 @@ TEST_F(ObjectMouseEditing, TheCursorOverAnEdgeSaysItTrims) {
     EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(70000) - 2, TrackY(0, 10)}, 0), 32644);
     EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(45000), TrackY(0, 45)}, 0), 0) << "the body moves";
     EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(100000), TrackY(0, 45)}, 0), 0) << "no object";
+}
+
+TEST_F(ObjectMouseEditing, AWaveProjectsViewIsNoObjectArea) {
+    ProjektInfo* wave = Media(SI_FLAG_RAM);
+    LayOutViews(wave, {GetTrack(wave, 0)}, 1);
+    ASSERT_NE(HitTestTrack(wave, X(100), TrackY(0, 10)), nullptr);
+    EXPECT_FALSE(ObjectAreaButtonDown(nullptr, wave, X(100), TrackY(0, 10), MK_LBUTTON, false))
+        << "a wave project's view selects ranges, it has no lasso";
+    EXPECT_FALSE(IsObjectMouseGestureActive());
 }
 
 TEST_F(ObjectMouseEditing, TheRightButtonPicksTheObjectUnderIt) {
