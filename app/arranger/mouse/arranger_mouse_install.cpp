@@ -17,6 +17,7 @@ namespace {
 
 constexpr uint32_t kMaterialAudio = 0x10;
 constexpr WORD kCursorSizeWestEast = 32644;
+constexpr WORD kCursorSizeNorthSouth = 32645;
 
 // The handler of one press over the object area: it feeds the object
 // editing and ends with the gesture.
@@ -86,6 +87,7 @@ public:
         PlayListEntry* o = track != nullptr ? FindObjectAtPointInTrack(pi, point.x, point.y, track) : nullptr;
         if (o == nullptr) return 0;
         const ObjectMouseEdit edit = HitTestObject(o, pi, track, rect, point.x, point.y);
+        if (edit == ObjectMouseEdit::Volume) return kCursorSizeNorthSouth;
         return edit == ObjectMouseEdit::Move || edit == ObjectMouseEdit::None ? 0 : kCursorSizeWestEast;
     }
 

@@ -8,6 +8,7 @@
 #include "app/arranger/drawing/drag_feedback.h"
 #include "app/arranger/drawing/object_drawing.h"
 #include "app/arranger/drawing/object_move_marks.h"
+#include "app/arranger/drawing/object_volume_display.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/editing/object_deletion.h"
@@ -135,6 +136,7 @@ DragFeedbackEdit FeedbackOf(ObjectMouseEdit edit) {
         case ObjectMouseEdit::RollStart: return DragFeedbackEdit::RollStart;
         case ObjectMouseEdit::RollEnd: return DragFeedbackEdit::RollEnd;
         case ObjectMouseEdit::ContentDrag: return DragFeedbackEdit::ContentDrag;
+        case ObjectMouseEdit::Volume: return DragFeedbackEdit::Volume;
         default: return DragFeedbackEdit::Move;
     }
 }
@@ -195,6 +197,22 @@ void ShowFeedback(ProjektInfo* pi) {
         BigCursor().DrawInView(pi, left, area.Top, right, area.Top + area.Height);
     }
     ShowDragFeedbackForMode(pi, track, o, FeedbackOf(g_objectMouse.edit), g_objectMouse.moved, 0);
+}
+
+// The volume from the pointer's row in the object's media part.
+bool DragVolume(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, int32_t y) {
+    PlayListEntry* o = g_objectMouse.hot;
+    ViewRect r{};
+    if (!GetView(&r, &area, o, track, pi, 0)) return false;
+    const int32_t before = o->ple_Volume;
+    SetVolumeFromPixel(o, ObjectVolumeRange(r), UsesLogVolumeDisplay(o), y);
+    if (o->ple_Volume == before) return false;
+    o->ple_Flags |= kObjectChanged;
+    g_objectMouse.moved = true;
+    RedrawTrack(pi, track);
+    BigCursor().Discard();
+    ShowDragFeedbackForMode(pi, track, o, DragFeedbackEdit::Volume, true, 0);
+    return true;
 }
 
 // The object event that tells the end of an edit: 13 an end, 12 a start, 3 a move, 16 a click.
@@ -271,6 +289,9 @@ ObjectMouseEdit HitTestObject(PlayListEntry* o, ProjektInfo* pi, SampleInfo* tra
         if (x < z.left || x >= z.right || y < z.top || y > z.bottom) return ObjectMouseEdit::None;
         return y < (z.top + z.bottom) / 2 ? roll : trim;
     };
+    if (handles.Has(kHandleVolume) && ObjectShowsVolumeHandle(o) && PointInRectInclusive(handles.r[kHandleVolume], x, y) &&
+        (o->ple_SampleInfo == nullptr || (o->ple_SampleInfo->si_Flags & SI_FLAG_3D_EFFECT) == 0))
+        return ObjectMouseEdit::Volume;
     if (ObjectMouseEdit e = edge(kHandleLeftTrim, ObjectMouseEdit::RollStart, ObjectMouseEdit::TrimStart);
         e != ObjectMouseEdit::None)
         return e;
@@ -486,6 +507,7 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     g_objectMouse.firstSelectedTrack = range.firstTrack;
     g_objectMouse.lastSelectedTrack = range.lastTrack;
     g_objectMouse.referenceStart = ReferenceOf(object, g_objectMouse.edit);
+    g_objectMouse.volumeAtPress = object->ple_Volume;
     g_objectMouse.dragging = !IsMouseModeActive(kMouseModeDisarm, pi);
     return true;
 }
@@ -537,6 +559,7 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     if (startTrack == nullptr) return false;
     ViewRect area{};
     TrackAreaOfView(&area, &startTrack->si_ViewRecords[0].svr_Rect);
+    if (g_objectMouse.edit == ObjectMouseEdit::Volume) return DragVolume(pi, startTrack, area, y);
 
     // The track delta: the track under the pointer less the start track,
     // held so that the selection stays on the tracks there are.
@@ -659,6 +682,11 @@ void ObjectAreaCancel(ProjektInfo* pi) {
         HideFeedback(pi);
         if (g_objectMouse.scrubbing) StopRangePreview(pi);
         if (g_objectMouse.lassoState == 2 && g_objectMouse.lassoShown) DrawLasso(pi);
+        if (g_objectMouse.edit == ObjectMouseEdit::Volume && g_objectMouse.moved && g_objectMouse.hot != nullptr) {
+            g_objectMouse.hot->ple_Volume = g_objectMouse.volumeAtPress;
+            g_objectMouse.hot->ple_Flags |= kObjectChanged;
+            RedrawTracks(pi, g_objectMouse.startTrack, g_objectMouse.startTrack);
+        }
         if (g_objectMouse.moved && (g_objectMouse.appliedTime != 0 || g_objectMouse.appliedTracks != 0)) {
             // Back where the gesture found them; the move engine keeps the move state of the edit.
             int32_t time = -g_objectMouse.appliedTime, tracks = -g_objectMouse.appliedTracks;

@@ -24,8 +24,9 @@ struct SampleInfo;
 struct ViewRect;
 
 // ContentDrag: Alt held at the start of a whole move drags the media inside
-// the objects while they stay where they are.
-enum class ObjectMouseEdit { None, Move, TrimStart, TrimEnd, RollStart, RollEnd, ContentDrag };
+// the objects while they stay where they are. Volume: the volume handle
+// dragged up and down sets the object's volume.
+enum class ObjectMouseEdit { None, Move, TrimStart, TrimEnd, RollStart, RollEnd, ContentDrag, Volume };
 
 // Pixels the pointer must leave around the press before a drag starts.
 inline constexpr int32_t kObjectDragStartPixels = 5;
@@ -46,6 +47,7 @@ struct ObjectMouseState {
     bool pressedSelected = false;       // the object was selected before the press
     UINT pressKeys = 0;
     int32_t appliedTime = 0, appliedTracks = 0;  // what the gesture moved so far
+    int32_t volumeAtPress = 0;
     // The lasso: active while state is 2.
     int lassoState = 0;
     int32_t lassoStart = 0, lassoNow = 0, lassoFirstTrack = -1, lassoTrackNow = -1;

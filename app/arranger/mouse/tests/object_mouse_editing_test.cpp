@@ -360,6 +360,35 @@ TEST_F(ObjectMouseEditing, TheCursorOverAnEdgeSaysItTrims) {
     EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(100000), TrackY(0, 45)}, 0), 0) << "no object";
 }
 
+TEST_F(ObjectMouseEditing, TheVolumeHandleDraggedDownLowersTheVolumeInOneUndoStep) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    ASSERT_EQ(a->ple_Volume, 0xFFFF);
+    ViewRect area{};
+    TrackAreaOfView(&area, &Track(0)->si_ViewRecords[0].svr_Rect);
+    ObjectHandles handles;
+    ComputeObjectHandles(&handles, a, area, Track(0), movie_);
+    ASSERT_TRUE(handles.Has(kHandleVolume));
+    const POINT at{(handles.r[kHandleVolume].left + handles.r[kHandleVolume].right) / 2,
+                   (handles.r[kHandleVolume].top + handles.r[kHandleVolume].bottom) / 2};
+    EXPECT_EQ(ArrangerMouseServices().ArrangementCursor(movie_, at, 0), 32645);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    Run({Down(at.x, at.y), Move(at.x, at.y + 3)});
+    EXPECT_EQ(a->ple_Volume, 0xFFFF) << "not before the pointer left the 5-pixel square";
+    Run({Move(at.x, at.y + 20)});
+    const int32_t lowered = a->ple_Volume;
+    EXPECT_LT(lowered, 0xFFFF);
+    EXPECT_GT(lowered, 0);
+    EXPECT_EQ(a->ple_StartZeit, 20000) << "a volume drag moves nothing";
+    Run({Lose()});
+    EXPECT_EQ(a->ple_Volume, 0xFFFF) << "a cancelled volume drag gives the volume back";
+
+    Run({Down(at.x, at.y), Move(at.x, at.y + 20), Up(at.x, at.y + 20)});
+    EXPECT_EQ(a->ple_Volume, lowered);
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(On(0).front()->ple_Volume, 0xFFFF);
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+}
+
 TEST_F(ObjectMouseEditing, AWaveProjectsViewIsNoObjectArea) {
     ProjektInfo* wave = Media(SI_FLAG_RAM);
     LayOutViews(wave, {GetTrack(wave, 0)}, 1);
