@@ -30,6 +30,7 @@
 // clang-format off
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
 // clang-format on
 
 namespace {
@@ -249,6 +250,37 @@ TEST_F(ObjectMouseX11, DragTrimAndLassoWithTheRealPointerDoWhatTheHeadlessStepsD
         EXPECT_EQ(CMouseHandler::LiveCount(), 0);
         EXPECT_FALSE(IsObjectMouseGestureActive());
     }
+}
+
+TEST_F(ObjectMouseX11, EscapeOnTheRealKeyboardCancelsADrag) {
+    const int32_t y0 = kTrackTop[0] + 45;
+    Arrange();
+    const std::string before = Objects();
+    auto moveTo = [&](POINT p) {
+        ::ClientToScreen(view_->m_hWnd, &p);
+        XTestFakeMotionEvent(other_, DefaultScreen(other_), p.x, p.y, CurrentTime);
+        XFlush(other_);
+        Pump([] { return false; }, 40);
+    };
+    auto button = [&](bool down) {
+        XTestFakeButtonEvent(other_, 1, down ? True : False, CurrentTime);
+        XFlush(other_);
+        Pump([] { return false; }, 60);
+    };
+    moveTo(POINT{X(40), y0});
+    button(true);
+    moveTo(POINT{X(40) + 20, y0});
+    EXPECT_NE(Objects(), before) << "the drag moved the object";
+    XTestFakeKeyEvent(other_, XKeysymToKeycode(other_, XK_Escape), True, CurrentTime);
+    XSync(other_, False);
+    moveTo(POINT{X(40) + 24, y0});
+    XTestFakeKeyEvent(other_, XKeysymToKeycode(other_, XK_Escape), False, CurrentTime);
+    XFlush(other_);
+    moveTo(POINT{X(40) + 30, y0});
+    button(false);
+    std::string after = Objects();
+    EXPECT_EQ(after, "0:20-60* 1:40-50 2:100-120 ") << "Escape held during the drag put the object back";
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
 }
 
 }  // namespace
