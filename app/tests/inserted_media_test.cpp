@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
@@ -43,6 +45,7 @@
 #include "model/editing/track_invalidation.h"
 #include "model/insert/add_file.h"
 #include "model/insert/insert_mode.h"
+#include "model/markers/cursor_entries.h"
 #include "engine/audio/play/play_unit.h"
 #include "platform/audio/pcm_sink.h"
 #include "model/arrangement/tests/sample_info_test_support.h"
@@ -53,6 +56,7 @@
 #include "platform/x11/screen.h"
 #include "platform/x11/tests/xvfb_server.h"
 // Xlib last: its macros (None, Bool, Status) would reach the headers above.
+#include <X11/extensions/XTest.h>
 #include "app/tests/x11_main_window.h"
 
 namespace inserted_media_test {
@@ -355,6 +359,66 @@ TEST_F(InsertedMedia, TheSoundTracksMeterMovesWhileTheMoviePlaysOnTheNullDevice)
     AbortPlaybackNow();
     CloseAllWaveOut();
     SetPlaySinkFactory({});
+}
+
+// The inserted sound dragged by three video frames with the real pointer
+// over the main window on the private X server (XTest): the move the
+// arranger made is the one the same press, moves and release give when fed
+// to the arranger's mouse head-less; without a screen only the latter runs.
+TEST_F(InsertedMedia, TheSoundDraggedByThreeFramesWithThePointerMovesAsTheHeadlessStepsDo) {
+    RunWithInsertedMedia([&](ProjektInfo* pi, HWND arranger, PlayListEntry*, PlayListEntry*) {
+        PumpFor(std::chrono::milliseconds(onScreen_ ? 800 : 50));
+        // Snapping off: the pointer's distance is the move (the grid would take the sound back to its start).
+        pi->pi_RasterOn = 0;
+        const double frame = GetStepLength(pi, 2);
+        ViewRect area{};
+        TrackAreaOfView(&area, &TrackAt(pi, kAudioFilesTrackIndex)->si_ViewRecords[0].svr_Rect);
+        ASSERT_GT(area.Width, 0);
+        const double samplesPerPixel = static_cast<double>(area.EndSample - area.StartSample) / area.Width;
+        const int pixels = static_cast<int>(std::lround(3 * frame / samplesPerPixel));
+        ASSERT_GT(pixels, 5) << "a drag of three frames leaves the 5-pixel square";
+        // One drag of the sound by `pixels` from a third into its body; the distance it moved.
+        auto drag = [&](const std::function<void(POINT, POINT)>& gesture) {
+            PlayListEntry* sound = ObjectsOfTrack(pi, kAudioFilesTrackIndex).front();
+            const ViewRect r = WindowRectOf(pi, kAudioFilesTrackIndex, sound);
+            const int32_t before = sound->ple_StartZeit;
+            const POINT from{r.Left + r.Width / 3, r.Top + r.Height * 2 / 3};
+            gesture(from, POINT{from.x + pixels, from.y});
+            return ObjectsOfTrack(pi, kAudioFilesTrackIndex).front()->ple_StartZeit - before;
+        };
+        const int32_t headless = drag([&](POINT from, POINT to) {
+            IArrangerMouseServices& mouse = ArrangerMouseServices();
+            mouse.BeginViewMouseAction(pi, mouse.HitTestTrack(pi, from), false);
+            mouse.RulerButtonDown(nullptr, pi, from, MK_LBUTTON);
+            mouse.RulerMouseMove(pi, POINT{from.x + 3, from.y}, false, MK_LBUTTON, 0, 0);
+            mouse.RulerMouseMove(pi, to, false, MK_LBUTTON, 0, 1);
+            mouse.RulerButtonUp(nullptr, pi, to, 0, 100);
+        });
+        EXPECT_NEAR(headless, 3 * frame, samplesPerPixel + 1) << "three frames later";
+        if (!onScreen_) return;
+        app_test::X11Observer observer(server_.display());
+        ASSERT_TRUE(observer.Connected());
+        Display* dpy = observer.display();
+        const int32_t onScreen = drag([&](POINT from, POINT to) {
+            auto pointerTo = [&](POINT p) {
+                ::ClientToScreen(arranger, &p);
+                XTestFakeMotionEvent(dpy, DefaultScreen(dpy), p.x, p.y, 0);  // 0: the current time
+                XFlush(dpy);
+                PumpFor(std::chrono::milliseconds(60));
+            };
+            auto button = [&](bool down) {
+                XTestFakeButtonEvent(dpy, 1, down ? 1 : 0, 0);
+                XFlush(dpy);
+                PumpFor(std::chrono::milliseconds(80));
+            };
+            pointerTo(from);
+            button(true);
+            pointerTo(POINT{from.x + 3, from.y});
+            pointerTo(to);
+            button(false);
+        });
+        EXPECT_EQ(onScreen, headless) << "the real pointer moved the sound as the headless steps did";
+    });
 }
 
 }  // namespace inserted_media_test
