@@ -361,11 +361,12 @@ TEST_F(InsertedMedia, TheSoundTracksMeterMovesWhileTheMoviePlaysOnTheNullDevice)
     SetPlaySinkFactory({});
 }
 
-// The inserted sound dragged by three video frames with the real pointer
-// over the main window on the private X server (XTest): the move the
-// arranger made is the one the same press, moves and release give when fed
-// to the arranger's mouse head-less; without a screen only the latter runs.
-TEST_F(InsertedMedia, TheSoundDraggedByThreeFramesWithThePointerMovesAsTheHeadlessStepsDo) {
+// The inserted sound dragged by three video frames, its end trimmed by three
+// frames, and a lasso over both objects, each with the real pointer over
+// the main window on the private X server (XTest): each gesture does what
+// the same press, moves and release do when fed to the arranger's mouse
+// head-less; without a screen only the latter run.
+TEST_F(InsertedMedia, DragTrimAndLassoWithThePointerDoWhatTheHeadlessStepsDo) {
     RunWithInsertedMedia([&](ProjektInfo* pi, HWND arranger, PlayListEntry*, PlayListEntry*) {
         PumpFor(std::chrono::milliseconds(onScreen_ ? 800 : 50));
         // Snapping off: the pointer's distance is the move (the grid would take the sound back to its start).
@@ -376,30 +377,23 @@ TEST_F(InsertedMedia, TheSoundDraggedByThreeFramesWithThePointerMovesAsTheHeadle
         ASSERT_GT(area.Width, 0);
         const double samplesPerPixel = static_cast<double>(area.EndSample - area.StartSample) / area.Width;
         const int pixels = static_cast<int>(std::lround(3 * frame / samplesPerPixel));
-        ASSERT_GT(pixels, 5) << "a drag of three frames leaves the 5-pixel square";
-        // One drag of the sound by `pixels` from a third into its body; the distance it moved.
-        auto drag = [&](const std::function<void(POINT, POINT)>& gesture) {
-            PlayListEntry* sound = ObjectsOfTrack(pi, kAudioFilesTrackIndex).front();
-            const ViewRect r = WindowRectOf(pi, kAudioFilesTrackIndex, sound);
-            const int32_t before = sound->ple_StartZeit;
-            const POINT from{r.Left + r.Width / 3, r.Top + r.Height * 2 / 3};
-            gesture(from, POINT{from.x + pixels, from.y});
-            return ObjectsOfTrack(pi, kAudioFilesTrackIndex).front()->ple_StartZeit - before;
-        };
-        const int32_t headless = drag([&](POINT from, POINT to) {
+        ASSERT_GT(pixels, 5) << "three frames leave the 5-pixel square";
+
+        auto headlessGesture = [&](POINT from, POINT to) {
             IArrangerMouseServices& mouse = ArrangerMouseServices();
             mouse.BeginViewMouseAction(pi, mouse.HitTestTrack(pi, from), false);
             mouse.RulerButtonDown(nullptr, pi, from, MK_LBUTTON);
-            mouse.RulerMouseMove(pi, POINT{from.x + 3, from.y}, false, MK_LBUTTON, 0, 0);
+            mouse.RulerMouseMove(pi, POINT{from.x + (to.x > from.x ? 3 : -3), from.y}, false, MK_LBUTTON, 0, 0);
             mouse.RulerMouseMove(pi, to, false, MK_LBUTTON, 0, 1);
             mouse.RulerButtonUp(nullptr, pi, to, 0, 100);
-        });
-        EXPECT_NEAR(headless, 3 * frame, samplesPerPixel + 1) << "three frames later";
-        if (!onScreen_) return;
-        app_test::X11Observer observer(server_.display());
-        ASSERT_TRUE(observer.Connected());
-        Display* dpy = observer.display();
-        const int32_t onScreen = drag([&](POINT from, POINT to) {
+        };
+        std::unique_ptr<app_test::X11Observer> observer;
+        if (onScreen_) {
+            observer = std::make_unique<app_test::X11Observer>(server_.display());
+            ASSERT_TRUE(observer->Connected());
+        }
+        auto screenGesture = [&](POINT from, POINT to) {
+            Display* dpy = observer->display();
             auto pointerTo = [&](POINT p) {
                 ::ClientToScreen(arranger, &p);
                 XTestFakeMotionEvent(dpy, DefaultScreen(dpy), p.x, p.y, 0);  // 0: the current time
@@ -413,11 +407,78 @@ TEST_F(InsertedMedia, TheSoundDraggedByThreeFramesWithThePointerMovesAsTheHeadle
             };
             pointerTo(from);
             button(true);
-            pointerTo(POINT{from.x + 3, from.y});
+            pointerTo(POINT{from.x + (to.x > from.x ? 3 : -3), from.y});
             pointerTo(to);
             button(false);
-        });
-        EXPECT_EQ(onScreen, headless) << "the real pointer moved the sound as the headless steps did";
+            // Away and later, so that the next press is no double click.
+            pointerTo(POINT{area.Left + area.Width - 5, area.Top + 5});
+            PumpFor(std::chrono::milliseconds(600));
+        };
+        auto sound = [&] { return ObjectsOfTrack(pi, kAudioFilesTrackIndex).front(); };
+        auto selected = [&] {
+            std::string names;
+            for (int t = 0; t <= kAudioFilesTrackIndex; ++t)
+                for (PlayListEntry* o : ObjectsOfTrack(pi, t))
+                    if ((o->ple_Flags & PLE_SELECTED) != 0) names += std::string(o->ple_Name) + " ";
+            return names;
+        };
+        // What a family's gesture is measured by: how far the sound's start or
+        // end moved (samples), or the names of the objects selected afterwards.
+        enum class Measure { StartMoved, EndMoved, Selection };
+        struct Family {
+            const char* name;
+            // The press and release for the sound as it lies now.
+            std::function<std::pair<POINT, POINT>(const ViewRect&)> points;
+            Measure measure;
+        };
+        auto state = [&](Measure m) {
+            if (m == Measure::StartMoved) return std::to_string(sound()->ple_StartZeit);
+            if (m == Measure::EndMoved) return std::to_string(sound()->ple_EndZeit);
+            return selected();
+        };
+        const std::vector<Family> families = {
+            {"the sound dragged three frames later",
+             [&](const ViewRect& r) {
+                 const POINT from{r.Left + r.Width / 3, r.Top + r.Height * 2 / 3};
+                 return std::make_pair(from, POINT{from.x + pixels, from.y});
+             },
+             Measure::StartMoved},
+            {"the sound's end trimmed three frames earlier",
+             [&](const ViewRect& r) {
+                 const POINT from{r.Left + r.Width - 3, r.Top + r.Height * 2 / 3};
+                 return std::make_pair(from, POINT{from.x - pixels, from.y});
+             },
+             Measure::EndMoved},
+            {"a lasso from behind the sound over both objects",
+             [&](const ViewRect& r) {
+                 return std::make_pair(POINT{r.Left + r.Width + 30, r.Top + r.Height / 2},
+                                       POINT{area.Left + 2, TrackAt(pi, 0)->si_ViewRecords[0].svr_Rect.Top + 10});
+             },
+             Measure::Selection},
+        };
+        for (const Family& f : families) {
+            SCOPED_TRACE(f.name);
+            const auto run = [&](const std::function<void(POINT, POINT)>& gesture) {
+                const std::string before = state(f.measure);
+                const auto [from, to] = f.points(WindowRectOf(pi, kAudioFilesTrackIndex, sound()));
+                gesture(from, to);
+                const std::string after = state(f.measure);
+                if (f.measure == Measure::Selection) return after;
+                return std::to_string(std::stol(after) - std::stol(before));
+            };
+            const std::string headless = run(headlessGesture);
+            switch (f.measure) {
+                case Measure::StartMoved: EXPECT_NEAR(std::stod(headless), 3 * frame, samplesPerPixel + 1); break;
+                case Measure::EndMoved: EXPECT_NEAR(std::stod(headless), -3 * frame, samplesPerPixel + 1); break;
+                case Measure::Selection: EXPECT_EQ(headless, "holiday.avi tone.wav "); break;
+            }
+            if (!onScreen_) continue;
+            // The lasso's selection is made anew by its press; cleared first so that the new one shows.
+            if (f.measure == Measure::Selection)
+                for (int t = 0; t <= kAudioFilesTrackIndex; ++t)
+                    for (PlayListEntry* o : ObjectsOfTrack(pi, t)) o->ple_Flags &= ~PLE_SELECTED;
+            EXPECT_EQ(run(screenGesture), headless) << "the real pointer did what the headless steps did";
+        }
     });
 }
 
