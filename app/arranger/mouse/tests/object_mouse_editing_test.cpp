@@ -17,6 +17,7 @@
 #include "app/arranger/arranger_key_services.h"
 #include "app/arranger/drawing/drag_feedback.h"
 #include "app/arranger/drawing/tests/view_canvas.h"
+#include "model/arrangement/arranger_services.h"
 #include "app/arranger/drawing/object_move_marks.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/editing/range_preview.h"
@@ -268,16 +269,26 @@ TEST_F(ObjectMouseEditing, AClickFocusesTheObjectAndTheDoubleClickOnTheVolumeHan
     EXPECT_TRUE(Command(kUndo, movie_));
 }
 
+// The objects drawn on the canvas keep their pixels; freeing an object gives them back.
+class KeptPixelsRelease final : public IArrangerServices {
+public:
+    void ReleaseObjectBitmap(void* bitmap) override { FreeSavedBits(static_cast<SavedBitmapBits*>(bitmap)); }
+};
+
 class ObjectMouseOnCanvas : public ObjectMouseEditing {
 protected:
     void SetUp() override {
         ObjectMouseEditing::SetUp();
+        SetArrangerServices(&release_);
         canvas_ = std::make_unique<view_canvas_test::ViewCanvas>(1100, 500);
     }
     void TearDown() override {
         canvas_.reset();
+        for (int v = 0; v < kProjektViewCount; ++v) FreeViewBitmaps(movie_, v);
         ObjectMouseEditing::TearDown();
+        SetArrangerServices(nullptr);
     }
+    KeptPixelsRelease release_;
     std::vector<COLORREF> Pixels() const { return canvas_->Pixels(); }
     std::unique_ptr<view_canvas_test::ViewCanvas> canvas_;
 };
