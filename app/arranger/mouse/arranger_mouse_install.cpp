@@ -91,38 +91,22 @@ public:
         return edit == ObjectMouseEdit::Move || edit == ObjectMouseEdit::None ? 0 : kCursorSizeWestEast;
     }
 
-    void BeginViewMouseAction(ProjektInfo*, ArrangerHitRecord*, bool) override {
-        // A new press: whatever gesture did not end (its release went elsewhere) ends now.
-        if (g_handler != nullptr) {
-            g_handler->Reset();
-            EndGesture();
-        }
-    }
-    void RulerButtonDown(HDC, ProjektInfo* pi, POINT point, UINT keys) override {
-        EndGesture();
-        auto* handler = new CObjectAreaMouseHandler();
-        handler->AddRef();
-        g_handler = handler;
-        if (!handler->OnButtonDown(pi, nullptr, ArrangerWindowOf(pi), keys, point.x, point.y)) EndGesture();
+    // A new press: whatever gesture did not end (its release went elsewhere) ends now.
+    void BeginViewMouseAction(ProjektInfo*, ArrangerHitRecord*, bool) override { CancelObjectAreaGesture(); }
+    // Until the ruler's and the range's own actions are built every press is the object area's.
+    void RulerButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) override {
+        ObjectAreaGestureDown(dc, pi, point, keys);
     }
     void RulerMouseMove(ProjektInfo* pi, POINT point, bool, UINT keys, int, int) override {
-        if (g_handler == nullptr) return;
-        g_handler->OnMouseMove(pi, 0, ArrangerWindowOf(pi), keys, point.x, point.y, true);
-        if (!g_handler->IsActive()) EndGesture();
+        ObjectAreaGestureMove(pi, point, keys);
     }
     void RulerButtonUp(HDC, ProjektInfo* pi, POINT point, UINT keys, DWORD) override {
-        if (g_handler == nullptr) return;  // a release without its press
-        g_handler->OnButtonUp(pi, nullptr, ArrangerWindowOf(pi), keys, point.x, point.y);
-        EndGesture();
+        ObjectAreaGestureUp(pi, point, keys);
     }
     void ArrangerDoubleClick(ProjektInfo* pi, POINT point) override {
         ObjectAreaDoubleClick(pi, point.x, point.y, 0);
     }
-    void CancelViewMouseAction(ProjektInfo*) override {
-        if (g_handler == nullptr) return;
-        g_handler->Reset();
-        EndGesture();
-    }
+    void CancelViewMouseAction(ProjektInfo*) override { CancelObjectAreaGesture(); }
 };
 
 class ArrangerObjectKeys final : public IArrangerKeyServices {
@@ -144,16 +128,41 @@ ArrangerObjectKeys g_keys;
 
 }  // namespace
 
+bool ObjectAreaGestureDown(HDC, ProjektInfo* pi, POINT point, UINT keys) {
+    EndGesture();
+    auto* handler = new CObjectAreaMouseHandler();
+    handler->AddRef();
+    g_handler = handler;
+    if (handler->OnButtonDown(pi, nullptr, ArrangerWindowOf(pi), keys, point.x, point.y)) return true;
+    EndGesture();
+    return false;
+}
+
+void ObjectAreaGestureMove(ProjektInfo* pi, POINT point, UINT keys) {
+    if (g_handler == nullptr) return;
+    g_handler->OnMouseMove(pi, 0, ArrangerWindowOf(pi), keys, point.x, point.y, true);
+    if (!g_handler->IsActive()) EndGesture();
+}
+
+void ObjectAreaGestureUp(ProjektInfo* pi, POINT point, UINT keys) {
+    if (g_handler == nullptr) return;  // a release without its press
+    g_handler->OnButtonUp(pi, nullptr, ArrangerWindowOf(pi), keys, point.x, point.y);
+    EndGesture();
+}
+
+void CancelObjectAreaGesture() {
+    if (g_handler == nullptr) return;
+    g_handler->Reset();
+    EndGesture();
+}
+
 void InstallArrangerMouse() {
     SetArrangerMouseServices(&g_mouse);
     SetArrangerKeyServices(&g_keys);
 }
 
 void UninstallArrangerMouse() {
-    if (g_handler != nullptr) {
-        g_handler->Reset();
-        EndGesture();
-    }
+    CancelObjectAreaGesture();
     ReleaseObjectMouseFeedback();
     SetArrangerMouseServices(nullptr);
     SetArrangerKeyServices(nullptr);
