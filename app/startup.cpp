@@ -16,6 +16,7 @@
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/editing/arranger_editing_install.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
+#include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/editing/snap_positions.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/views/markers/marker_drawing.h"
@@ -797,6 +798,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallArrangerEditing, &UninstallArrangerEditing);
     // Presses and drags in the rulers, the range, the scroll bars and the view buttons.
     wiring.Step(&InstallRulerMouseActions, &UninstallRulerMouseActions);
+    // The views' mouse selects, moves, trims and lassoes the objects.
+    wiring.Step(&InstallArrangerMouse, &UninstallArrangerMouse);
     // A new internal project's tracks mark the project's active view.
     wiring.Step([] { SetClipProjectServices(&ProgramClipProjects()); }, [] { SetClipProjectServices(nullptr); });
     // The model's folder choices are the program's folder chooser: media

@@ -81,6 +81,10 @@ public:
     virtual void CaptureLost(ProjektInfo* pi);
     // A right press on a view's scroll bar; false when no bar took it.
     virtual bool ScrollBarRightButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys);
+    // The view lost the mouse capture in the middle of a gesture (another
+    // window took it, the system cancelled the mode): the gesture ends
+    // without effect.
+    virtual void CancelViewMouseAction(ProjektInfo* pi);
     // The track heads of the current pane drawn without hover highlight.
     virtual void ResetTrackHeadHighlight(ProjektInfo* pi);
 

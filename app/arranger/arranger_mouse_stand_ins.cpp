@@ -65,6 +65,8 @@ void IArrangerMouseServices::ArrangerDoubleClick(ProjektInfo* pi, POINT point) {
     NotJoined("the double click");
 }
 void IArrangerMouseServices::ResetTrackHeadHighlight(ProjektInfo*) {}
+// Without the arranger no gesture runs that a lost capture could end.
+void IArrangerMouseServices::CancelViewMouseAction(ProjektInfo*) {}
 void IArrangerMouseServices::ZoomTracksIn(ProjektInfo*) { NotJoined("zooming the tracks"); }
 void IArrangerMouseServices::ZoomTracksOut(ProjektInfo*) { NotJoined("zooming the tracks"); }
 void IArrangerMouseServices::ScrollTracksUp(ProjektInfo*, int, int) { NotJoined("scrolling the tracks"); }
