@@ -1,6 +1,7 @@
 #include "app/arranger/mouse/ruler_mouse_install.h"
 
 #include "app/arranger/arranger_mouse_services.h"
+#include "app/arranger/editing/range_preview.h"
 #include "app/arranger/editing/scroll_view_to_position.h"
 #include "app/arranger/mouse/ruler_mouse_actions.h"
 #include "app/arranger/mouse/ruler_strip.h"
@@ -55,7 +56,8 @@ void InstallRulerMouseActions() {
     g_previousRuler = RulerMouseActions();
     SetRulerMouseActions(&g_rulerActions);
     const ArrangerRulerAnswers answers{&RulerRowAtInActiveView, &RulerRowOfMarker, &HitMarkerLabelInActiveView,
-                                       &ScrollCurrentViewToPosition, &ScrollActiveViewForCursor};
+                                       &ScrollCurrentViewToPosition, &ScrollActiveViewForCursor,
+                                       &IsRangePreviewPlaying};
     SetArrangerRulerAnswers(&answers);
     g_rulerInstalled = true;
 }

@@ -98,6 +98,7 @@ public:
     void ScrollViewForCursor(ProjektInfo* pi, int32_t position, int direction) override {
         if (auto f = g_ruler.scrollViewForCursor) f(pi, position, direction);
     }
+    bool IsRangePreviewPlaying() override { return g_ruler.isRangePreviewPlaying != nullptr && g_ruler.isRangePreviewPlaying(); }
     // The keyboard as it is now, also while no message is taken from the queue.
     bool IsShiftDown() override { return (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
     bool IsCtrlDown() override { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }

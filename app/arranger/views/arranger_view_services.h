@@ -42,5 +42,7 @@ struct ArrangerRulerAnswers {
     // without them the view stays.
     void (*scrollViewToPosition)(ProjektInfo* pi, int32_t position, int anchor) = nullptr;
     void (*scrollViewForCursor)(ProjektInfo* pi, int32_t position, int direction) = nullptr;
+    // Whether the range's scrub preview plays (without it: none plays).
+    bool (*isRangePreviewPlaying)() = nullptr;
 };
 void SetArrangerRulerAnswers(const ArrangerRulerAnswers* answers);

@@ -18,6 +18,7 @@
 #include "app/arranger/mouse/ruler_strip.h"
 #include "app/arranger/mouse/tests/mouse_test_layout.h"
 #include "app/arranger/views/arranger_view_services.h"
+#include "app/arranger/editing/range_preview.h"
 #include "app/arranger/editing/snap_positions.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/views/tests/view_test_support.h"
@@ -439,6 +440,16 @@ TEST_F(RulerMouse, RowsOfTheStrip) {
     EXPECT_EQ(ArrangerServices().GetRulerRowAt(pi, 5), 1);
     EXPECT_EQ(ArrangerServices().GetRulerRowAt(pi, 45), -1);
     SetSeparatePlayCursorMode(pi, false);
+}
+
+// The model's question whether the range's scrub preview plays (the markers'
+// moves ask it) is answered by the preview itself once the rulers are installed.
+TEST_F(RulerMouse, TheModelSeesTheRangePreviewPlay) {
+    EXPECT_FALSE(ArrangerServices().IsRangePreviewPlaying());
+    StartRangePreview(pi, 1000, 2000);
+    EXPECT_TRUE(ArrangerServices().IsRangePreviewPlaying());
+    StopRangePreview(pi);
+    EXPECT_FALSE(ArrangerServices().IsRangePreviewPlaying());
 }
 
 // Shift inside the range moves it with the pointer; at the movie's start it
