@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "engine/audio/play/frame_cache_seam.h"
+#include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/audio/play/ring_output.h"
 #include "model/arrangement/project_info.h"
@@ -197,15 +198,14 @@ int64_t FrameToPosition(const ProjektInfo* pi, int64_t frame, int32_t rate) {
     return static_cast<int64_t>(std::ceil(static_cast<double>(frame) * rate / FrameRateOf(pi) - 1e-9));
 }
 
-void DrawPlayCursor(PlayUnit* pu) {
-    if (pu->pu_Cursor != pu->pu_CursorDrawn) {
-        if (const PlayDisplayHooks hooks = Hooks(); hooks.drawCursor) hooks.drawCursor(pu->pu_Project, pu->pu_Cursor);
-        pu->pu_CursorDrawn = pu->pu_Cursor;
-    }
+namespace {
+
+// The frame of `position` when it is not the one shown last.
+void DrawFrameAt(PlayUnit* pu, int64_t position) {
     // The video time callback or the ring pump draw the frames themselves.
-    if (IsVideoTimerEnabled() || pu->pu_Cursor < 0) return;
+    if (IsVideoTimerEnabled() || position < 0) return;
     if (pu->pu_UseDirectSound && GetPlayDisplaySettings().pumpDrivesVideo) return;
-    const int64_t frame = PositionToFrame(pu->pu_Project, pu->pu_Cursor, pu->pu_Rate);
+    const int64_t frame = PositionToFrame(pu->pu_Project, position, pu->pu_Rate);
     const int64_t last = g_lastFrame.load();
     if (frame == last) return;
     if (last >= 0 && frame > last + 1) {
@@ -219,10 +219,23 @@ void DrawPlayCursor(PlayUnit* pu) {
         ShowFrame(pu, FrameToPosition(pu->pu_Project, frame, pu->pu_Rate));
 }
 
+}  // namespace
+
+void DrawPlayCursor(PlayUnit* pu) {
+    if (pu->pu_Cursor != pu->pu_CursorDrawn) {
+        if (const PlayDisplayHooks hooks = Hooks(); hooks.drawCursor) hooks.drawCursor(pu->pu_Project, pu->pu_Cursor);
+        pu->pu_CursorDrawn = pu->pu_Cursor;
+    }
+    DrawFrameAt(pu, pu->pu_Cursor);
+}
+
 void PrepCacheFrame(PlayUnit* pu) {
     const bool playing = IsPlayingNow(nullptr, 0);
     ProcessTimedPlayEvents(pu, true, !playing);
     if (!playing) return;
+    // Between the buffers' cursor events the picture follows the position heard:
+    // a buffer lasts several frames.
+    if (pu == &PlayUnits()[0] && UnitRuns(pu)) DrawFrameAt(pu, GetAudiblePlayPosition());
     IPlayFrameCache& cache = PlayFrameCache();
     ProjektInfo* pi = pu->pu_Project;
     cache.SetVideoPlayPosition(pi, pu->pu_Cursor);
