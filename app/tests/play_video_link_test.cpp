@@ -214,6 +214,8 @@ protected:
         plat::clock::Advance(ms);
         PumpWaveOutDone(0);
         PrepCacheFrame(&PlayUnits()[0]);
+        // The display worker presents the frame the tick handed it.
+        EXPECT_TRUE(WaitForPlayDisplay(5000));
     }
 
     bool started_ = false;

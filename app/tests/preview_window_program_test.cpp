@@ -97,6 +97,8 @@ protected:
         PumpWaveOutDone(5);
         MSG msg{};
         for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); ++n) app_->PumpMessage();
+        // The display worker presents the position the tick handed it.
+        EXPECT_TRUE(WaitForPlayDisplay(5000));
     }
     void Run(int ms) {
         for (int t = 0; t < ms; t += 20) Run20ms();

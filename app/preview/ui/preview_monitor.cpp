@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/preview/ui/graphics_window.h"
+#include "engine/audio/play/play_display.h"
 #include "engine/video/modes/video_mode_trace.h"
 #include "engine/video/modes/video_mode_factory.h"
 #include "engine/video/output/output_draw.h"
@@ -55,6 +56,8 @@ CPreviewMonitor::~CPreviewMonitor() { ReleaseAll(); }
 
 void CPreviewMonitor::ReleaseAll() {
     if (!attached_) return;
+    // A frame being presented into this window finishes before its mode goes.
+    StopPlayDisplayWorker();
     attached_ = false;
     ReleaseOwnerMode();
     DetachOwner(0);
