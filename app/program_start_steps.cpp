@@ -58,6 +58,7 @@
 #include "engine/audio/mixer/mixer_services.h"
 #include "engine/audio/music/music_services.h"
 #include "engine/audio/play/ring_output.h"
+#include "app/preview/ui/graphics_layout_window.h"
 #include "app/preview/ui/graphics_window.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/output/video_painting.h"
@@ -463,6 +464,8 @@ bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
     CreateRecentFileList(ProgramSettingsSnapshot().MaxMRU, &ApplicationProfile());
     // The main window takes its layout side; the manager waits for window layouts to ship.
     TraceLine("Start-up: no layout manager (the program ships no window layouts yet)\n");
+    // A manager makes the preview window when a layout shows the video window.
+    RegisterGraphicsLayoutWindowClass();
     SetIplErrorHandling(ProgramSettingsSnapshot());
     return true;
 }

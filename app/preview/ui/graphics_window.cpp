@@ -2,9 +2,11 @@
 
 #include <cstdio>
 
+#include "app/preview/ui/graphics_layout_window.h"
 #include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/output/output_draw.h"
+#include "layout/layout_services.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/window.h"
@@ -139,7 +141,7 @@ void CGraphics::OnDoubleClick(POINT p) {
     if (pi != nullptr) editingState_ = 0;
     const RECT video = GetVideoRect();
     if (p.x < video.left || p.x >= video.right || p.y < video.top || p.y >= video.bottom) return;
-    SetFullScreen(!fullScreen_);
+    ToggleFullScreen();
     if (pi != nullptr && !PlaybackRuns()) RefreshVideoPreview(pi);
 }
 
@@ -215,8 +217,12 @@ std::unique_ptr<CGraphics>& OpenedWindow() {
 
 CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title, bool show) {
     if (CGraphics* w = FindGraphicsWindow(kGraphicsRoleMain)) return w;
-    auto window = std::make_unique<CGraphics>();
+    auto window = std::make_unique<CGraphicsLayoutWnd>();
     if (!window->CreateGraphics(owner, rect, title, show)) return nullptr;
+    // With the program's layout manager the window is the layout's video window.
+    if (layout::GetLayoutManager() != nullptr)
+        window->RegisterWithLayout(CGraphicsLayoutWnd::kRegistrationName, layout::LAYOUT_WINDOW_VISIBLE_VIDEO, nullptr,
+                                   true);
     OpenedWindow() = std::move(window);
     return OpenedWindow().get();
 }

@@ -70,6 +70,10 @@ public:
     int32_t EditingState() const { return editingState_; }
     void SetEditingState(int32_t state) { editingState_ = state; }
 
+protected:
+    // A double-click's full-screen switch; the layout's window asks the layout.
+    virtual void ToggleFullScreen() { SetFullScreen(!fullScreen_); }
+
 private:
     // A position published while nothing plays (the stop, a locate) has the
     // preview drawn there, so the window keeps the frame of where the sound stopped.

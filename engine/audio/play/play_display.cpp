@@ -17,6 +17,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/records/playback_lock.h"
 #include "platform/base/clock.h"
+#include "platform/base/thread_priority.h"
 #include "platform/ui/timers.h"
 
 namespace {
@@ -291,6 +292,10 @@ public:
 
 private:
     void Run() {
+        // On a core nothing else wants: on a busy machine the picture skips
+        // frames (the newest position wins) rather than the sound's refills,
+        // the meters and the input waiting for it.
+        plat::SetCurrentThreadPriority(plat::THREAD_PRIORITY_IDLE);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || pending_ >= 0; });
