@@ -18,6 +18,9 @@ constexpr DWORD kFrameStyles = WS_CAPTION | WS_SYSMENU | WS_THICKFRAME;
 // The frame around the video area where no skin picture is drawn.
 constexpr COLORREF kFrameColour = RGB(0x30, 0x30, 0x30);
 
+// The tracker's handles: orange.
+constexpr COLORREF kTrackerColour = 0x3386FF;
+
 CGraphics* g_main = nullptr;
 
 const char* GraphicsClass() {
@@ -72,6 +75,10 @@ RECT CGraphics::GetVideoRect() const {
     RECT client{};
     if (m_hWnd != nullptr) ::GetClientRect(m_hWnd, &client);
     return GraphicsVideoRect(client, margins_);
+}
+
+double CGraphics::SetTrackerAspect(double aspect) {
+    return monitor_ != nullptr ? monitor_->SetTrackerAspect(aspect) : kNoTrackerAspect;
 }
 
 void CGraphics::UpdateTitle() {
@@ -151,6 +158,8 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
             if (r == -1) return r;
             monitor_ = std::make_unique<CGraphicsPreviewMonitor>(this, CPreviewMonitor::kModeWhenCreated);
+            monitor_->SetTrackerStyle(1, 1, 1, 7, kTrackerColour);
+            monitor_->SetTrackerMode(kTrackerModeRubberBand);
             if (!monitor_->CreateMonitor(this, GetVideoRect(), kGraphicsMonitorId)) monitor_.reset();
             return r;
         }

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "app/preview/transport_commands.h"
-#include "app/preview/ui/preview_monitor.h"
+#include "app/preview/ui/tracker_preview_monitor.h"
 #include "engine/video/modes/preview_mode_adapter.h"
 #include "platform/afx/wnd.h"
 
@@ -55,7 +55,10 @@ public:
 
     RECT GetVideoRect() const;
     const GraphicsMargins& Margins() const { return margins_; }
-    CPreviewMonitor* GetMonitor() const { return monitor_.get(); }
+    CGraphicsPreviewMonitor* GetMonitor() const { return monitor_.get(); }
+    // The monitor tracker's aspect ratio (-1: free); the previous one, the
+    // largest double without a tracker monitor.
+    double SetTrackerAspect(double aspect);
 
     bool IsFullScreen() const { return fullScreen_; }
     // Full screen on the work area of the window's monitor, or back to the

@@ -7,8 +7,8 @@
 // coordinates. The video engine paints into it from any thread through the
 // current mode; the monitor itself runs no thread.
 //
-// CGraphicsPreviewMonitor is the monitor of a preview graphics window: it
-// takes the window's project for its mode.
+// The preview graphics window's monitor (CGraphicsPreviewMonitor) adds a
+// tracker: tracker_preview_monitor.h.
 
 #include <cstdint>
 
@@ -67,21 +67,6 @@ private:
     bool attached_ = false;
     int blackPaints_ = 0;
     int previewRedraws_ = 0;
-};
-
-class CGraphics;
-
-// The monitor of a preview graphics window.
-class CGraphicsPreviewMonitor : public CPreviewMonitor {
-public:
-    CGraphicsPreviewMonitor(CGraphics* owner, int32_t startMode) : CPreviewMonitor(startMode), owner_(owner) {}
-
-protected:
-    ProjektInfo* ModeProject() override;
-    void RedrawPreview() override;
-
-private:
-    CGraphics* owner_;
 };
 
 // The monitor's fill: black, as 0x00RRGGBB.
