@@ -292,10 +292,10 @@ public:
 
 private:
     void Run() {
-        // On a core nothing else wants: on a busy machine the picture skips
-        // frames (the newest position wins) rather than the sound's refills,
-        // the meters and the input waiting for it.
-        plat::SetCurrentThreadPriority(plat::THREAD_PRIORITY_IDLE);
+        // Below the user-interface thread: on a busy machine the picture
+        // skips frames (the newest position wins) rather than the sound's
+        // refills, the meters and the input waiting for it.
+        plat::SetCurrentThreadPriority(plat::THREAD_PRIORITY_BELOW_NORMAL);
         std::unique_lock lock(mutex_);
         for (;;) {
             wake_.wait(lock, [this] { return stop_ || pending_ >= 0; });
