@@ -187,6 +187,15 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             ::EndPaint(m_hWnd, &ps);
             return 0;
         }
+        case WM_KEYDOWN:
+            // The tracker's listeners hear the key first; one that takes it ends it here.
+            if (monitor_ != nullptr) {
+                bool handled = false;
+                CQZ_Sender sender(monitor_.get(), 0);
+                monitor_->NotifyOwnerKeyDown(&sender, static_cast<UINT>(wParam), &handled);
+                if (handled) return 0;
+            }
+            break;
         case WM_LBUTTONDBLCLK:
             OnDoubleClick(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
             return 0;

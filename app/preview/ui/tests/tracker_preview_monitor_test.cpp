@@ -175,6 +175,19 @@ TEST(GraphicsTrackerMonitor, ThePreviewWindowsMonitorDrawsRubberBandsInOrange) {
     EXPECT_EQ(m->Style().handleSize, 7);
     EXPECT_EQ(m->Style().colour, 0x3386FFu);
     EXPECT_EQ(g->SetTrackerAspect(4.0 / 3.0), -1.0);
+    // A key reaches the tracker's listeners first; one that takes it ends it there.
+    struct Keys : CTrackerOwnerListener {
+        void OnOwnerKeyDown(CQZ_Sender*, UINT key, bool* handled) override {
+            keys.push_back(key);
+            *handled = key == VK_DELETE;
+        }
+        std::vector<UINT> keys;
+    } keys;
+    m->CTrackerOwnerListenerAccu::AddListenerForEvents(&keys, kOwnerKeyDownEvent);
+    EXPECT_EQ(::SendMessage(g->m_hWnd, WM_KEYDOWN, VK_DELETE, 0), 0);
+    ::SendMessage(g->m_hWnd, WM_KEYDOWN, VK_LEFT, 0);
+    EXPECT_EQ(keys.keys, (std::vector<UINT>{VK_DELETE, VK_LEFT}));
+    m->CTrackerOwnerListenerAccu::RemoveListenerIfSet(&keys);
     m->SetTrackerMode(0);
     EXPECT_EQ(g->SetTrackerAspect(1.0), kNoTrackerAspect);
     CloseGraphics();
