@@ -58,6 +58,8 @@
 #include "engine/audio/mixer/mixer_services.h"
 #include "engine/audio/music/music_services.h"
 #include "engine/audio/play/ring_output.h"
+#include "app/preview/ui/graphics_layout_window.h"
+#include "app/preview/ui/graphics_window.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -462,6 +464,8 @@ bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
     CreateRecentFileList(ProgramSettingsSnapshot().MaxMRU, &ApplicationProfile());
     // The main window takes its layout side; the manager waits for window layouts to ship.
     TraceLine("Start-up: no layout manager (the program ships no window layouts yet)\n");
+    // A manager makes the preview window when a layout shows the video window.
+    RegisterGraphicsLayoutWindowClass();
     SetIplErrorHandling(ProgramSettingsSnapshot());
     return true;
 }
@@ -570,9 +574,25 @@ bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
     return ok;
 }
 
+void ProgramStartSteps::OpenPreviewWindow(CWnd* frame) {
+    // The preview stands at the main window's top right, 400 x 300 and its
+    // frame; it shows itself when the movie plays (no layout places it yet).
+    RECT r{};
+    frame->GetWindowRect(&r);
+    const RECT at{r.right - 440, r.top + 80, r.right - 20, r.top + 80 + 340};
+    if (OpenGraphics(frame, at, "Preview", false) == nullptr) {
+        TraceAtLoggerLevel("Start-up: the preview window could not be made");
+        return;
+    }
+    mainWindow_.AtTearDown([] { CloseGraphics(); });
+}
+
 bool ProgramStartSteps::RegisterMainFrameLayout(CWem4App&) {
     // The main window joins the layout manager as its window "MainFrame".
-    if (auto* frame = dynamic_cast<CMainFrameLayoutWnd*>(GetMainFrame())) frame->JoinLayout();
+    if (auto* frame = dynamic_cast<CMainFrameLayoutWnd*>(GetMainFrame())) {
+        frame->JoinLayout();
+        OpenPreviewWindow(frame);
+    }
     monitor_.ShowHint(7915, kMonitorSource, __LINE__);
     return true;
 }

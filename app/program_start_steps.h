@@ -15,6 +15,8 @@
 #include "model/records/program_settings.h"
 #include "platform/gdi/gdi.h"
 
+class CWnd;
+
 namespace vidcraft {
 
 class ProgramStartSteps final : public StartupSlots {
@@ -50,6 +52,8 @@ private:
     void SaveFolders();
     void DeleteProgramRegistrySettings();
     void ReleaseEverythingMade();
+    // The main screen's preview window, owned by the main window.
+    void OpenPreviewWindow(CWnd* frame);
 
     std::ostream& out_;
     std::ostream& err_;

@@ -45,6 +45,7 @@
 #include "core/log/logger.h"
 #include "engine/video/modes/dshow_video_mode.h"
 #include "engine/video/modes/preview_mode_adapter.h"
+#include "app/preview/ui/graphics_window.h"
 #include "engine/video/modes/video_mode_owner.h"
 #include "engine/video/modes/video_mode_settings.h"
 #include "engine/video/projects/media_file_project.h"
@@ -690,7 +691,8 @@ VideoServices ProgramVideoServices() {
     // Automatic levels analysed on render threads are stored on this thread.
     video.autoLevelsStore = &vidcraft::video::vfx::ProgramAutoLevelsStore();
     // The engine paints through the current video mode, into the window of its owner.
-    video.outputWindowServices = &ProgramVideoModeOutputWindows();
+    // Without a mode, the main preview window's monitor through its window context.
+    video.outputWindowServices = &ProgramGraphicsOutputWindows();
     video.mediaProjectServices = &MediaProjectAnswers();
     return video;
 }

@@ -36,6 +36,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "engine/audio/play/play_range.h"
+#include "engine/audio/play/play_transport.h"
 #include "engine/video/cache/tests/decoder_reader.h"
 #include "engine/video/mixing/mix_modes.h"
 #include "engine/video/readers/media_info.h"
@@ -58,8 +59,8 @@ namespace play_video_link_test {
 constexpr int32_t kRate = 44100;
 constexpr uint32_t kFill = 0x123456;
 
-// The grey of video frame n as the preview shows it: luma 8n, limited range.
-int GreyOfFrame(int64_t n) { return std::max<int>(0, static_cast<int>((8 * n - 16) * 255 / 219)); }
+// The grey of video frame n as the preview shows it: luma 8n, limited range (white from frame 30 on).
+int GreyOfFrame(int64_t n) { return std::clamp<int>(static_cast<int>((8 * n - 16) * 255 / 219), 0, 255); }
 
 // Three seconds of a stereo tone, quiet unless told.
 void WriteWav(const std::string& path, double amplitude = 2000) {
@@ -213,6 +214,8 @@ protected:
         plat::clock::Advance(ms);
         PumpWaveOutDone(0);
         PrepCacheFrame(&PlayUnits()[0]);
+        // The display worker presents the frame the tick handed it.
+        EXPECT_TRUE(WaitForPlayDisplay(5000));
     }
 
     bool started_ = false;
@@ -250,9 +253,9 @@ TEST_F(PlayVideoLink, PlaybackRendersAheadShowsFramesInStepWithTheSoundAndFlushe
         const int64_t shown = GetLastFrameNumber();
         if (shown < 0) continue;
         SCOPED_TRACE("tick " + std::to_string(tick) + ", frame " + std::to_string(shown));
-        // The frame shown is the one the sound is at, the preview shows it,
-        // and the next one is ready.
-        EXPECT_EQ(shown, PositionToFrame(pi, PlayUnits()[0].pu_Cursor, kRate));
+        // The frame shown is the one the sound is heard at, the preview shows
+        // it, and the next one is ready.
+        EXPECT_EQ(shown, PositionToFrame(pi, GetAudiblePlayPosition(), kRate));
         EXPECT_NEAR(static_cast<int>(preview.Pixel(32, 18) & 0xFF), GreyOfFrame(shown), 3);
         EXPECT_TRUE(Cached(pi, shown + 1));
         EXPECT_LE(CachedEntries(), cap);

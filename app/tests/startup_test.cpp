@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/preview/ui/graphics_window.h"
 #include "app/arranger/arranger_edit_services.h"
 #include "app/arranger/object_command_services.h"
 #include "app/dialogs/objects/program_colour_chooser.h"
@@ -413,7 +414,8 @@ TEST(Startup, VideoModeSettingsAreLoadedAndSavedAndTheEnginePaintsThroughTheCurr
 
     ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
     EXPECT_EQ(VideoModeSettingsValues()["VfW_Playback_PropertyFlags"], "5");
-    EXPECT_EQ(&OutputWindowServices(), static_cast<IOutputWindowServices*>(&ProgramVideoModeOutputWindows()));
+    // The current mode's window, else the main preview window's monitor.
+    EXPECT_EQ(&OutputWindowServices(), static_cast<IOutputWindowServices*>(&ProgramGraphicsOutputWindows()));
     EXPECT_EQ(OutputWindowServices().ActiveVideoMode(), nullptr);  // no window owns a mode yet
     EXPECT_FALSE(VfxHostServices().HasVideoMode());
     EXPECT_FALSE(VfxHostServices().VideoModeSupportsHardwareMixer());

@@ -75,6 +75,29 @@ struct Store {
 
 // Counts the changes a screen could show: contexts given back, regions and layering set.
 std::atomic<uint32_t> g_paintGeneration{0};
+// The same by top-level window: the changes any window may show (regions,
+// layering, pixels marked painted), and per top-level window the contexts
+// of its windows given back, so that a worker painting one window every
+// frame does not have the screen compose every other window again.
+std::atomic<uint32_t> g_sharedGeneration{0};
+std::mutex g_topGenerationsLock;
+std::map<HWND, uint32_t> g_topGenerations;  // one entry made per top-level window
+
+void CountSharedChange() {
+    ++g_paintGeneration;
+    ++g_sharedGeneration;
+}
+
+void CountContextGivenBack(HWND top) {
+    ++g_paintGeneration;
+    if (top == nullptr) {
+        ++g_sharedGeneration;
+        return;
+    }
+    std::lock_guard lk(g_topGenerationsLock);
+    ++g_topGenerations[top];
+}
+
 std::atomic<plat::desktop::ContextReleasedHook> g_contextReleased{nullptr};
 // Set while EndPaint gives its context back (painting presents on its own).
 thread_local bool t_endingPaint = false;
@@ -228,10 +251,11 @@ int ReleaseWindowContext(HWND hwnd, HDC hdc) {
     }
     if (hdc) DeleteDC(hdc);
     lock->Unlock();
-    ++g_paintGeneration;
+    const HWND top = GetAncestor(hwnd, GA_ROOT);
+    CountContextGivenBack(top);
     if (!t_endingPaint)
         if (auto hook = g_contextReleased.load()) {
-            if (HWND top = GetAncestor(hwnd, GA_ROOT)) hook(top);
+            if (top != nullptr) hook(top);
         }
     return 1;
 }
@@ -693,7 +717,7 @@ HDC GetDCEx(HWND hwnd, HRGN clip, DWORD flags) {
 }
 
 int SetWindowRgn(HWND hwnd, HRGN region, BOOL redraw) {
-    ++g_paintGeneration;
+    CountSharedChange();
     if (!IsWindow(hwnd)) {
         plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
@@ -738,7 +762,7 @@ HWND ChildWindowFromPoint(HWND parent, POINT point) {
 }
 
 BOOL SetLayeredWindowAttributes(HWND hwnd, COLORREF key, BYTE alpha, DWORD flags) {
-    ++g_paintGeneration;
+    CountSharedChange();
     if (!IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED)) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
@@ -775,7 +799,7 @@ BOOL GetLayeredWindowAttributes(HWND hwnd, COLORREF* key, BYTE* alpha, DWORD* fl
 
 BOOL UpdateLayeredWindow(HWND hwnd, HDC, const POINT* position, const SIZE* size, HDC source, const POINT* sourceAt,
                          COLORREF key, const BLENDFUNCTION* blend, DWORD flags) {
-    ++g_paintGeneration;
+    CountSharedChange();
     bool refused = !IsWindow(hwnd) || !(GetWindowLongPtr(hwnd, GWL_EXSTYLE) & WS_EX_LAYERED) ||
                    ((flags & ULW_ALPHA) && !blend);
     if (!refused) {
@@ -836,7 +860,15 @@ void ComposeScreen() {
 }
 
 uint32_t PaintGeneration() { return g_paintGeneration.load(); }
-void MarkPainted() { ++g_paintGeneration; }
+uint32_t PaintGenerationOf(HWND topLevel) {
+    uint32_t own = 0;
+    {
+        std::lock_guard lk(g_topGenerationsLock);
+        if (auto it = g_topGenerations.find(topLevel); it != g_topGenerations.end()) own = it->second;
+    }
+    return g_sharedGeneration.load() + own;
+}
+void MarkPainted() { CountSharedChange(); }
 void SetContextReleasedHook(ContextReleasedHook hook) { g_contextReleased = hook; }
 
 bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels) {

@@ -103,6 +103,10 @@ bool ComposeTopLevel(HWND hwnd, HDC target);
 // Goes up whenever a window context is given back (painting ended) or a
 // window region or layering is set: a screen back-end composes again only then.
 uint32_t PaintGeneration();
+// What of it a top-level window shows: the changes any window may show and
+// the contexts of its own windows given back. Goes up as PaintGeneration
+// does, except for contexts of other top-level windows.
+uint32_t PaintGenerationOf(HWND topLevel);
 // Counts a change of pixels a screen could show (PaintGeneration goes up):
 // for pixels changed other than through a window context given back.
 void MarkPainted();

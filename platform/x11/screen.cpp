@@ -336,7 +336,7 @@ void Present(HWND hwnd, Shown& shown) {
     const LONG w = Width(shown.rect), h = Height(shown.rect);
     // Nothing painted since: no composing, except now and then for painting
     // through a context that is kept and never given back.
-    const uint32_t generation = plat::desktop::PaintGeneration();
+    const uint32_t generation = plat::desktop::PaintGenerationOf(hwnd);
     const auto now = std::chrono::steady_clock::now();
     if (!shown.dirty && generation == shown.generation && now - shown.composedAt < kRecomposeAfter)
         return;

@@ -2,16 +2,22 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "engine/audio/play/frame_cache_seam.h"
+#include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/audio/play/ring_output.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/playback_lock.h"
 #include "platform/base/clock.h"
+#include "platform/base/thread_priority.h"
 #include "platform/ui/timers.h"
 
 namespace {
@@ -197,15 +203,20 @@ int64_t FrameToPosition(const ProjektInfo* pi, int64_t frame, int32_t rate) {
     return static_cast<int64_t>(std::ceil(static_cast<double>(frame) * rate / FrameRateOf(pi) - 1e-9));
 }
 
-void DrawPlayCursor(PlayUnit* pu) {
-    if (pu->pu_Cursor != pu->pu_CursorDrawn) {
-        if (const PlayDisplayHooks hooks = Hooks(); hooks.drawCursor) hooks.drawCursor(pu->pu_Project, pu->pu_Cursor);
-        pu->pu_CursorDrawn = pu->pu_Cursor;
-    }
-    // The video time callback or the ring pump draw the frames themselves.
-    if (IsVideoTimerEnabled() || pu->pu_Cursor < 0) return;
-    if (pu->pu_UseDirectSound && GetPlayDisplaySettings().pumpDrivesVideo) return;
-    const int64_t frame = PositionToFrame(pu->pu_Project, pu->pu_Cursor, pu->pu_Rate);
+namespace {
+
+// The video time callback or the ring pump draw the frames themselves.
+bool CursorDrawsFrames(const PlayUnit* pu) {
+    if (IsVideoTimerEnabled()) return false;
+    return !(pu->pu_UseDirectSound && GetPlayDisplaySettings().pumpDrivesVideo);
+}
+
+// The frame of `position` when it is not the one shown last. On the
+// user-interface thread (`inline`) a buffer queue the device has nearly
+// drained keeps its refills first; the display worker draws every frame.
+void DrawFrameAt(PlayUnit* pu, int64_t position, bool onWorker) {
+    if (position < 0 || !CursorDrawsFrames(pu)) return;
+    const int64_t frame = PositionToFrame(pu->pu_Project, position, pu->pu_Rate);
     const int64_t last = g_lastFrame.load();
     if (frame == last) return;
     if (last >= 0 && frame > last + 1) {
@@ -214,15 +225,132 @@ void DrawPlayCursor(PlayUnit* pu) {
     }
     g_lastFrame = frame;
     // On the buffer queue only while the device holds nearly every buffer:
-    // drawing must not starve the refills.
-    if (pu->pu_UseDirectSound || pu->pu_BufferCount - pu->pu_Queued.load() < 2)
+    // drawing must not starve the refills on this thread.
+    if (onWorker || pu->pu_UseDirectSound || pu->pu_BufferCount - pu->pu_Queued.load() < 2)
         ShowFrame(pu, FrameToPosition(pu->pu_Project, frame, pu->pu_Rate));
+}
+
+// Renders and presents the frames of the main unit off the user-interface
+// thread. The heartbeat and the cursor events hand it the newest position;
+// a position not drawn yet is replaced by a newer one (one slot, never a
+// queue). It starts with the first position of a playback and is joined
+// when the playback stops or the window it draws into goes.
+class DisplayWorker {
+public:
+    ~DisplayWorker() { Stop(); }
+
+    // False when the worker cannot take it (no thread could be made).
+    bool Post(PlayUnit* pu, int64_t position) {
+        std::unique_lock lock(mutex_);
+        if (!thread_.joinable()) {
+            if (failed_) return false;
+            stop_ = false;
+            pending_ = -1;
+            try {
+                thread_ = std::thread([this] { Run(); });
+            } catch (const std::system_error&) {
+                failed_ = true;
+                AddPlayEngineNotice("The display worker could not be started; frames are drawn by the timer");
+                return false;
+            }
+        }
+        pu_ = pu;
+        pending_ = position;
+        wake_.notify_one();
+        return true;
+    }
+
+    void Stop() {
+        std::thread thread;
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            pending_ = -1;
+            wake_.notify_one();
+            thread = std::move(thread_);
+            failed_ = false;
+        }
+        // From a draw of its own (a stop the draw led to): it ends after it.
+        if (thread.joinable() && thread.get_id() == std::this_thread::get_id())
+            thread.detach();
+        else if (thread.joinable())
+            thread.join();
+        std::lock_guard lock(mutex_);
+        busy_ = false;
+        idle_.notify_all();
+    }
+
+    bool WaitIdle(int timeoutMs) {
+        std::unique_lock lock(mutex_);
+        return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return pending_ < 0 && !busy_; });
+    }
+
+    bool Running() {
+        std::lock_guard lock(mutex_);
+        return thread_.joinable();
+    }
+
+private:
+    void Run() {
+        // Below the user-interface thread: on a busy machine the picture
+        // skips frames (the newest position wins) rather than the sound's
+        // refills, the meters and the input waiting for it.
+        plat::SetCurrentThreadPriority(plat::THREAD_PRIORITY_BELOW_NORMAL);
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || pending_ >= 0; });
+            if (stop_) return;
+            const int64_t position = pending_;
+            PlayUnit* pu = pu_;
+            pending_ = -1;
+            busy_ = true;
+            lock.unlock();
+            DrawFrameAt(pu, position, true);
+            lock.lock();
+            busy_ = false;
+            if (pending_ < 0) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    std::thread thread_;
+    PlayUnit* pu_ = nullptr;
+    int64_t pending_ = -1;
+    bool stop_ = false, busy_ = false, failed_ = false;
+};
+
+DisplayWorker g_displayWorker;
+
+// The main unit's frames go to the worker while it plays; any other draws here.
+void ShowFrameOf(PlayUnit* pu, int64_t position) {
+    if (position < 0 || !CursorDrawsFrames(pu)) return;
+    if (pu == &PlayUnits()[0] && UnitRuns(pu) && g_displayWorker.Post(pu, position)) return;
+    DrawFrameAt(pu, position, false);
+}
+
+}  // namespace
+
+void StopPlayDisplayWorker() { g_displayWorker.Stop(); }
+bool WaitForPlayDisplay(int timeoutMs) { return g_displayWorker.WaitIdle(timeoutMs); }
+bool IsPlayDisplayWorkerRunning() { return g_displayWorker.Running(); }
+
+void DrawPlayCursor(PlayUnit* pu) {
+    if (pu->pu_Cursor != pu->pu_CursorDrawn) {
+        if (const PlayDisplayHooks hooks = Hooks(); hooks.drawCursor) hooks.drawCursor(pu->pu_Project, pu->pu_Cursor);
+        pu->pu_CursorDrawn = pu->pu_Cursor;
+    }
+    ShowFrameOf(pu, pu->pu_Cursor);
 }
 
 void PrepCacheFrame(PlayUnit* pu) {
     const bool playing = IsPlayingNow(nullptr, 0);
     ProcessTimedPlayEvents(pu, true, !playing);
     if (!playing) return;
+    // Between the buffers' cursor events the picture follows the position heard:
+    // a buffer lasts several frames.
+    // The worker draws it; this thread only hands the position over.
+    if (pu == &PlayUnits()[0] && UnitRuns(pu)) ShowFrameOf(pu, GetAudiblePlayPosition());
     IPlayFrameCache& cache = PlayFrameCache();
     ProjektInfo* pi = pu->pu_Project;
     cache.SetVideoPlayPosition(pi, pu->pu_Cursor);

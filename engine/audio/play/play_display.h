@@ -3,8 +3,8 @@
 // output frame at which they come due (the play cursor's project position,
 // level values); the user-interface thread pops the due ones on the main
 // frame's 20 ms timer (PrepCacheFrame), draws the play cursor of the newest
-// due event only, shows the video frame of the cursor and prepares the frame
-// cache ahead of it. The pumps report the audio and video load.
+// due event only, has the video frame of the position heard shown (by the
+// display worker, off that thread) and prepares the frame cache ahead of it. The pumps report the audio and video load.
 //
 // Threads: the timed lists are guarded by the playback lock (the fills
 // append under it); the display statistics (pu_VideoMs, pu_FramesDrawn,
@@ -67,6 +67,18 @@ void SetLastFrameNumber(int64_t frame);
 // in the frame it floors to; a frame's position is its first sample.
 int64_t PositionToFrame(const ProjektInfo* pi, int64_t position, int32_t rate);
 int64_t FrameToPosition(const ProjektInfo* pi, int64_t frame, int32_t rate);
+
+// While the main unit plays, its frames are rendered and presented by a
+// display worker thread: the timer hands it the newest position (heard or of
+// a cursor event) and goes on; a position not drawn yet gives way to a newer
+// one. The worker starts with the first position of a playback.
+// Joins the worker (the stop of a playback, the close of the window it
+// draws into); the next position of a playback starts a new one.
+void StopPlayDisplayWorker();
+// Waits until the worker has drawn the newest position handed to it; false
+// after `timeoutMs` with a draw still pending. True at once without a worker.
+bool WaitForPlayDisplay(int timeoutMs);
+bool IsPlayDisplayWorkerRunning();
 
 // The main frame's timer work while playing: pops the timed events, tells
 // the video engine the cursor and has the frame cache render the frames it

@@ -336,6 +336,7 @@ bool StartPlayUnit(PlayUnit* pu, bool setPlaying) {
 void StopPlayUnit(PlayUnit* pu) {
     if (g_playing.load()) {
         StopVideoTimer();
+        StopPlayDisplayWorker();  // no frame is drawn after the stop's
         ClearTimedPlayEvents();
         g_endOfPlayback = true;
         pu->pu_Cursor = -1;

@@ -92,6 +92,8 @@ public:
     int32_t GetFallbackKind(int32_t kind) override;
 
     void SetRect(RECT rect) { rect_ = rect; }
+    // For a window made after its owner (a window that is its own owner).
+    void SetWindow(HWND window) { window_ = window; }
     void SetProject(ProjektInfo* project) { project_ = project; }
 
 private:

@@ -547,3 +547,27 @@ TEST_F(PaintingTest, AContextFetchedOutsidePaintingIsShownWhenGivenBackAndInvert
     EXPECT_EQ(g_presented.size(), 1u);
     plat::desktop::SetContextReleasedHook(nullptr);
 }
+
+// A window painted every frame (a video picture) changes what its own
+// top-level window shows, not the generation a screen composes others by;
+// a region or a layer set counts for every window.
+TEST_F(PaintingTest, AContextGivenBackCountsForItsOwnTopLevelWindowOnly) {
+    const HWND video = Make("video", kBlue, WS_POPUP | WS_VISIBLE, 0, 0, 200, 120);
+    const HWND picture = Make("picture", kGreen, WS_CHILD | WS_VISIBLE, 10, 10, 100, 80, video);
+    const HWND main = Make("main", kBlue, WS_POPUP | WS_VISIBLE, 300, 0, 200, 120);
+    Pump();
+    const uint32_t all = plat::desktop::PaintGeneration();
+    const uint32_t videoBefore = plat::desktop::PaintGenerationOf(video);
+    const uint32_t mainBefore = plat::desktop::PaintGenerationOf(main);
+    for (int frame = 0; frame < 3; ++frame) {
+        HDC dc = GetDC(picture);
+        ASSERT_NE(dc, nullptr);
+        ReleaseDC(picture, dc);
+    }
+    EXPECT_EQ(plat::desktop::PaintGeneration(), all + 3);
+    EXPECT_EQ(plat::desktop::PaintGenerationOf(video), videoBefore + 3);
+    EXPECT_EQ(plat::desktop::PaintGenerationOf(main), mainBefore);
+    SetWindowRgn(picture, CreateRectRgn(0, 0, 50, 50), TRUE);
+    EXPECT_GT(plat::desktop::PaintGenerationOf(main), mainBefore);
+    EXPECT_GT(plat::desktop::PaintGenerationOf(video), videoBefore + 3);
+}

@@ -4,6 +4,9 @@
 // frame's timer.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <tuple>
 
 #include "engine/audio/play/frame_cache_seam.h"
@@ -155,6 +158,9 @@ TEST_F(PlayDisplayTest, EachTickHasTheFrameCachePrepareAheadAndShowsTheCursorsFr
     SetPlayClockFrames(4200, 44100);
     PrepCacheFrame(pu);  // cursor 4096: frame 2 at 25 frames per second
     ASSERT_EQ(pu->pu_Cursor, 4096);
+    // The display worker shows it.
+    EXPECT_TRUE(IsPlayDisplayWorkerRunning());
+    ASSERT_TRUE(WaitForPlayDisplay(5000));
     EXPECT_EQ(GetLastFrameNumber(), 2);
     EXPECT_EQ(cache.positions, std::vector<int64_t>{4096});
     EXPECT_EQ(cache.prepared, 1);
@@ -175,8 +181,9 @@ TEST_F(PlayDisplayTest, EachTickHasTheFrameCachePrepareAheadAndShowsTheCursorsFr
     PrepCacheFrame(pu);
     EXPECT_EQ(cache.prepared, 2);
 
-    // Stopped: nothing is prepared any more.
+    // Stopped: nothing is prepared any more, and the worker is gone.
     StopPlaybackNow(0);
+    EXPECT_FALSE(IsPlayDisplayWorkerRunning());
     PrepCacheFrame(pu);
     EXPECT_EQ(cache.prepared, 2);
 
@@ -185,6 +192,72 @@ TEST_F(PlayDisplayTest, EachTickHasTheFrameCachePrepareAheadAndShowsTheCursorsFr
     EXPECT_FALSE(PlayFrameCache().IsFrameCacheInUse());
     EXPECT_EQ(PlayFrameCache().PrepareFramesAhead(pu->pu_Project), 0);
     EXPECT_FALSE(PlayFrameCache().ShowCachedFrameAt(pu->pu_Project, 0));
+}
+
+// A cache whose first show is held until the test lets it go.
+class HeldCache final : public IPlayFrameCache {
+public:
+    void SetVideoPlayPosition(ProjektInfo*, int64_t) override {}
+    bool IsFrameCacheInUse() override { return false; }
+    int32_t PrepareFramesAhead(ProjektInfo*) override { return 0; }
+    bool ShowCachedFrameAt(ProjektInfo*, int64_t position) override {
+        std::unique_lock lock(mutex);
+        shownAt.push_back(position);
+        changed.notify_all();
+        changed.wait_for(lock, std::chrono::seconds(10), [this] { return released; });
+        return true;
+    }
+    bool WaitEntered(size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return shownAt.size() >= count; });
+    }
+    void Release() {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<int64_t> shownAt;
+    bool released = false;
+};
+
+// The timer never waits for a frame being drawn: while the first frame is
+// still presenting, the ticks go on and hand newer positions over, and of
+// those only the newest is drawn next.
+TEST_F(PlayDisplayTest, TheTimerHandsTheHeardPositionToTheWorkerAndTheNewestWins) {
+    HeldCache cache;
+    SetPlayFrameCache(&cache);
+    PlayUnit* pu = Playing();
+    SetPlayClockFrames(4200, 44100);  // heard: frame 2
+    PrepCacheFrame(pu);
+    ASSERT_TRUE(cache.WaitEntered(1));
+    for (const int64_t heard : {9000, 12300, 14000}) {  // frames 5, 6 and 7
+        SetPlayClockFrames(heard, 44100);
+        PrepCacheFrame(pu);  // returns while the worker still presents frame 2
+    }
+    EXPECT_FALSE(WaitForPlayDisplay(0));
+    cache.Release();
+    ASSERT_TRUE(WaitForPlayDisplay(5000));
+    {
+        std::lock_guard lock(cache.mutex);
+        EXPECT_EQ(cache.shownAt, (std::vector<int64_t>{FrameToPosition(pu->pu_Project, 2, pu->pu_Rate),
+                                                       FrameToPosition(pu->pu_Project, 7, pu->pu_Rate)}));
+    }
+    EXPECT_EQ(GetLastFrameNumber(), 7);
+    // The stop joins the worker; the next playback starts a fresh one.
+    StopPlaybackNow(0);
+    EXPECT_FALSE(IsPlayDisplayWorkerRunning());
+    EXPECT_TRUE(WaitForPlayDisplay(0));
+    Playing();
+    SetPlayClockFrames(4200, 44100);
+    PrepCacheFrame(pu);
+    EXPECT_TRUE(IsPlayDisplayWorkerRunning());
+    ASSERT_TRUE(WaitForPlayDisplay(5000));
+    StopPlaybackNow(0);
+    std::lock_guard lock(cache.mutex);
+    EXPECT_EQ(cache.shownAt.size(), 3u);
 }
 
 TEST_F(PlayDisplayTest, TheLoadIsReportedAfterFiveSecondsOrThreeHundredMillisecondsAtMixIndexZero) {

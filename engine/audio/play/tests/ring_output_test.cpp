@@ -322,6 +322,8 @@ TEST_F(RingOutputTest, TheCursorAndTheFrameCacheFollowTheSound) {
     for (int i = 0; i < 25; ++i) {
         Run(20);
         PrepCacheFrame(pu);  // the main frame's timer
+        // Its display worker shows the frame before the pump's next tell.
+        ASSERT_TRUE(WaitForPlayDisplay(5000));
         if (i < 5) continue;  // the primed ring is one event
         // The start of the quarter being heard, never one still to come.
         EXPECT_LE(pu->pu_Cursor, ring_.cursorFrames) << i;

@@ -1,0 +1,127 @@
+#pragma once
+// The preview graphics window of the main screen: a frame around a video
+// area in which its preview monitor shows the arrangement's frames. The
+// window keeps the monitor on the video area (the client area less the
+// frame margins), shows the video area's size in its title, cannot be made
+// smaller than the margins plus 88 x 68, and goes full screen on its
+// monitor's work area (and back) on a double-click in the video area.
+//
+// One window plays the roles of the main preview and of the arrangement's
+// preview; FindGraphicsWindow answers it for both, GetMainGraphicsWindow
+// names it, OpenGraphics makes it once.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "app/preview/transport_commands.h"
+#include "app/preview/ui/tracker_preview_monitor.h"
+#include "engine/video/modes/preview_mode_adapter.h"
+#include "platform/afx/wnd.h"
+
+struct ProjektInfo;
+
+// The distances between the client area and the video area.
+struct GraphicsMargins {
+    int32_t left = 9, top = 7, right = 6, bottom = 71;
+};
+
+// The client rectangle less the margins (empty when they do not fit).
+RECT GraphicsVideoRect(const RECT& client, const GraphicsMargins& margins);
+// The smallest tracking size: margins plus 88 x 68.
+SIZE GraphicsMinimumTrackingSize(const GraphicsMargins& margins);
+// "<title> (<width> x <height>)" of the video area.
+std::string GraphicsTitle(const std::string& title, const RECT& video);
+
+// The roles a preview graphics window plays.
+inline constexpr int32_t kGraphicsRoleMain = 1;
+inline constexpr int32_t kGraphicsRoleArrangement = 3;
+// The monitor's control id in the window.
+inline constexpr UINT kGraphicsMonitorId = 2267;
+
+class CGraphics : public CWnd {
+public:
+    CGraphics();
+    ~CGraphics() override;
+
+    // A pop-up owned by `owner` (may be null) at `rect` (screen), titled
+    // `title`; false when the window cannot be made. A window made hidden
+    // shows itself when playback starts.
+    bool CreateGraphics(CWnd* owner, const RECT& rect, const std::string& title, bool show = true);
+
+    // The project the window shows: the one set, else the playing one.
+    ProjektInfo* GetShownProject() const;
+    void SetShownProject(ProjektInfo* pi) { project_ = pi; }
+
+    RECT GetVideoRect() const;
+    const GraphicsMargins& Margins() const { return margins_; }
+    CGraphicsPreviewMonitor* GetMonitor() const { return monitor_.get(); }
+    // The monitor tracker's aspect ratio (-1: free); the previous one, the
+    // largest double without a tracker monitor.
+    double SetTrackerAspect(double aspect);
+
+    bool IsFullScreen() const { return fullScreen_; }
+    // Full screen on the work area of the window's monitor, or back to the
+    // place it had. Nothing when the state matches. A playing arrangement is
+    // stopped first.
+    void SetFullScreen(bool on);
+
+    void UpdateTitle();
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The editing state a double-click resets (mouse editing of the video area).
+    int32_t EditingState() const { return editingState_; }
+    void SetEditingState(int32_t state) { editingState_ = state; }
+
+protected:
+    // A double-click's full-screen switch; the layout's window asks the layout.
+    virtual void ToggleFullScreen() { SetFullScreen(!fullScreen_); }
+
+private:
+    // A position published while nothing plays (the stop, a locate) has the
+    // preview drawn there, so the window keeps the frame of where the sound stopped.
+    class StillFollower final : public PlayPositionListener {
+    public:
+        explicit StillFollower(CGraphics* window) : window_(window) {}
+        void OnPlayPositionChanged(ProjektInfo* pi, int32_t position) override;
+
+    private:
+        CGraphics* window_;
+        int32_t drawn_ = -1;
+    };
+
+    void PlaceMonitor();
+    void DrawFrame(HDC dc);
+    void OnDoubleClick(POINT p);
+
+    GraphicsMargins margins_;
+    std::unique_ptr<CGraphicsPreviewMonitor> monitor_;
+    std::string title_;
+    ProjektInfo* project_ = nullptr;
+    bool fullScreen_ = false;
+    RECT restoreRect_{};
+    DWORD savedStyle_ = 0;
+    int32_t editingState_ = 0;
+    StillFollower still_{this};
+};
+
+// The window of a role (1 and 3 name the one main window), else null.
+CGraphics* FindGraphicsWindow(int32_t role);
+// The main preview graphics window's handle, null without one.
+HWND GetMainGraphicsWindow();
+// The video area of the main window in screen coordinates; false without one.
+bool GetGraphicsLayoutRect(RECT* out);
+// Makes the main window (owned by `owner`) unless there is one; the window,
+// null when it cannot be made.
+CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title, bool show = true);
+// Destroys the main window, when there is one.
+void CloseGraphics();
+
+// The output windows of the program: the current mode's window, and without
+// a mode the main window's monitor, which the engine then paints through its
+// window context.
+class GraphicsOutputWindows : public VideoModeOutputWindows {
+public:
+    HWND GetPreviewGraphicsWindow(ProjektInfo* project) override;
+};
+GraphicsOutputWindows& ProgramGraphicsOutputWindows();

@@ -1,0 +1,163 @@
+// The preview graphics window under the real layout manager: made on demand
+// when the layout shows the video window, placed at its layout rectangle,
+// and full screen through the layout on its monitor's work area and back.
+#include "app/preview/ui/graphics_layout_window.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "layout/calculators/tests/layout_screen_fixture.h"
+#include "layout/layout_services.h"
+#include "layout/manager/layout_manager.h"
+
+namespace graphics_layout_window_test {
+
+using namespace layout_test;
+using namespace layout;
+
+constexpr _tLayoutWndID kMain = LAYOUT_WINDOW_VISIBLE_MAINFRAME;
+constexpr _tLayoutWndID kVideo = LAYOUT_WINDOW_VISIBLE_VIDEO;
+
+// The main window: a pop-up over the first monitor's work area.
+class MainWnd : public CWnd, public CLayoutWndChangeStyle {
+public:
+    explicit MainWnd(CLayoutWndManager* manager) {
+        CreateEx(0, nullptr, "Main", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 984, nullptr, nullptr);
+        RegisterWithLayout("MainFrame", kMain, manager, true);
+    }
+};
+
+struct Services : ILayoutServices {
+    ILayoutWndManager* GetLayoutManager() override { return manager; }
+    ILayoutWndManager* manager = nullptr;
+};
+
+_tLayoutWindowInfo Record(_tLayoutWndID id, _tLayoutWndID reference, int left, int top, int right, int bottom) {
+    _tLayoutWindowInfo w;
+    w.id = id;
+    _tLayoutAlignInfo& a = w.align[0];
+    a.refWindow = reference;
+    a.left = QZGUI_LEFT, a.top = QZGUI_TOP, a.right = QZGUI_RIGHT, a.bottom = QZGUI_BOTTOM;
+    a.options = QZGUI_SIZEX | QZGUI_SIZEY;
+    a.offset[0] = left, a.offset[1] = top, a.offset[2] = right, a.offset[3] = bottom;
+    w.alignCount = 1;
+    return w;
+}
+
+class GraphicsLayoutWindow : public LayoutScreenTest {
+protected:
+    GraphicsLayoutWindow() {
+        // The second monitor's work area leaves room for a panel.
+        plat::ui::SetMonitors({MonitorAt({0, 0, 1280, 1024}, true, {0, 0, 1280, 984}),
+                               MonitorAt({1280, 0, 2560, 1024}, false, {1280, 40, 2560, 1024})});
+        RegisterGraphicsLayoutWindowClass();
+        _tLayoutDescription d;
+        d.name = "Edit";
+        d.number = LAYOUT_NUM_EDIT;
+        d.options = LAYOUT_OPT_FREE;
+        d.visibleWindows = kMain;
+        d.allowedWindows = 0xFFFF;
+        d.windowCount = 2;
+        d.windows[0] = Record(kMain, 0, 0, 0, 0, 0);
+        d.windows[1] = Record(kVideo, kMain, -10, -10, 950, 600);
+        manager = std::make_unique<CLayoutWndManager>();
+        manager->Init({d}, LAYOUT_NUM_EDIT);
+        services.manager = manager.get();
+        InstallLayoutServices(&services);
+        main = std::make_unique<MainWnd>(manager.get());
+    }
+    ~GraphicsLayoutWindow() override {
+        CloseGraphics();
+        main.reset();
+        manager.reset();
+        InstallLayoutServices(nullptr);
+        CLayoutWndManager::ClearCreationSlots();
+    }
+    CGraphicsLayoutWnd* Shown() {
+        manager->ToggleWindow(kVideo);
+        return dynamic_cast<CGraphicsLayoutWnd*>(manager->FindRegisteredWindow(kVideo));
+    }
+    static RECT ClientOnScreen(HWND h) {
+        RECT r{};
+        ::GetClientRect(h, &r);
+        MapWindowPoints(h, nullptr, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    static RECT WindowRect(HWND h) {
+        RECT r{};
+        ::GetWindowRect(h, &r);
+        return r;
+    }
+    static void DoubleClickInVideo(CGraphics* g) {
+        const RECT v = g->GetVideoRect();
+        ::SendMessage(g->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(v.left + 10, v.top + 10));
+    }
+
+    std::unique_ptr<CLayoutWndManager> manager;
+    Services services;
+    std::unique_ptr<MainWnd> main;
+};
+
+TEST_F(GraphicsLayoutWindow, TheLayoutMakesTheVideoWindowAndPlacesItAtItsRectangle) {
+    CGraphicsLayoutWnd* g = Shown();
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetLayoutName(), "Graphics");
+    EXPECT_TRUE(g->GetAutoDelete());
+    EXPECT_TRUE(::IsWindowVisible(g->m_hWnd));
+    // It is the program's main preview window, for both roles.
+    EXPECT_EQ(FindGraphicsWindow(kGraphicsRoleMain), g);
+    EXPECT_EQ(FindGraphicsWindow(kGraphicsRoleArrangement), g);
+    ASSERT_NE(g->GetMonitor(), nullptr);
+    RECT placed{};
+    ASSERT_TRUE(manager->GetWindowPosition(kVideo, &placed, 0));
+    EXPECT_EQ(RectText(ClientOnScreen(g->m_hWnd)), RectText(placed));
+    // The title tells the video area the layout left it.
+    const RECT v = g->GetVideoRect();
+    char title[128] = {};
+    ::GetWindowText(g->m_hWnd, title, sizeof title);
+    EXPECT_EQ(std::string(title), GraphicsTitle("Preview", v));
+    // Hidden by the layout, then shown again: the same window.
+    manager->ToggleWindow(kVideo);
+    EXPECT_FALSE(::IsWindowVisible(g->m_hWnd));
+    EXPECT_EQ(Shown(), g);
+}
+
+TEST_F(GraphicsLayoutWindow, FullScreenRunsThroughTheLayoutOnTheWindowsMonitorAndBack) {
+    // The main window on the second monitor, the video window docked to it:
+    // full screen takes that monitor's work area.
+    ::SetWindowPos(main->m_hWnd, nullptr, 1280, 40, 1280, 984, SWP_NOZORDER | SWP_NOACTIVATE);
+    CGraphicsLayoutWnd* g = Shown();
+    ASSERT_NE(g, nullptr);
+    const RECT before = WindowRect(g->m_hWnd);
+    ASSERT_GE(before.left, 1280);
+    DoubleClickInVideo(g);
+    EXPECT_TRUE(g->IsFullScreen());
+    EXPECT_TRUE(g->IsMaximized());
+    EXPECT_NE(manager->GetMaximizedWindows() & kVideo, 0u);
+    EXPECT_EQ(RectText(WindowRect(g->m_hWnd)), RectText(RECT{1280, 40, 2560, 1024}));
+    EXPECT_EQ(::GetWindowLongPtr(g->m_hWnd, GWL_STYLE) & WS_CAPTION, 0);
+    // No change of docking style while full screen.
+    EXPECT_EQ(g->ChangeStyle(manager->GetVisibleWindows(), LAYOUT_OPT_DOCKING), 0);
+    DoubleClickInVideo(g);
+    EXPECT_FALSE(g->IsFullScreen());
+    EXPECT_EQ(manager->GetMaximizedWindows() & kVideo, 0u);
+    EXPECT_NE(::GetWindowLongPtr(g->m_hWnd, GWL_STYLE) & WS_CAPTION, 0);
+    EXPECT_EQ(RectText(WindowRect(g->m_hWnd)), RectText(before));
+}
+
+// Without a manager the window switches by itself.
+TEST_F(GraphicsLayoutWindow, AWindowNoLayoutHoldsGoesFullScreenByItself) {
+    InstallLayoutServices(nullptr);
+    CGraphics* g = OpenGraphics(nullptr, RECT{100, 100, 600, 500}, "Preview");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(manager->FindRegisteredWindow(kVideo), nullptr);
+    DoubleClickInVideo(g);
+    EXPECT_TRUE(g->IsFullScreen());
+    EXPECT_EQ(RectText(WindowRect(g->m_hWnd)), RectText(RECT{0, 0, 1280, 984}));
+    DoubleClickInVideo(g);
+    EXPECT_FALSE(g->IsFullScreen());
+    EXPECT_EQ(RectText(WindowRect(g->m_hWnd)), RectText(RECT{100, 100, 600, 500}));
+}
+
+}  // namespace graphics_layout_window_test

@@ -1,0 +1,221 @@
+// The main screen's preview window while the program plays: the program
+// starts as a user starts it and makes its preview window; a video made by
+// ffmpeg (frame n a grey of its own, with a soundtrack) is dropped on the
+// movie, which plays on the null sound device under the virtual clock. The
+// frames the window presents follow the position heard, within a frame,
+// and after the stop the window keeps the frame of the stopped position.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/frame/current_project.h"
+#include "app/preview/transport_commands.h"
+#include "app/preview/ui/graphics_window.h"
+#include "app/program_start_steps.h"
+#include "app/shell/wem4_app.h"
+#include "engine/audio/play/play_transport.h"
+#include "engine/audio/play/play_unit.h"
+#include "engine/audio/play/play_display.h"
+#include "model/arrangement/project_info.h"
+#include "model/import/load_file_as_object.h"
+#include "model/markers/play_cursor.h"
+#include "platform/afx/app.h"
+#include "platform/audio/pcm_sink.h"
+#include "platform/base/clock.h"
+#include "platform/desktop/painting.h"
+#include "platform/desktop/present.h"
+#include "platform/gdi/tests/surface.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/window.h"
+
+namespace preview_window_program_test {
+
+namespace fs = std::filesystem;
+
+constexpr int kFrames = 75;  // three seconds at 25 frames per second
+
+// Frame n of the video has luma 16 + 2n (limited range): its red as shown.
+int RedOfFrame(int n) { return (2 * n * 255 + 109) / 219; }
+// The frame whose grey is nearest to `red`.
+int FrameOfRed(int red) {
+    int best = 0;
+    for (int n = 1; n < kFrames; ++n)
+        if (std::abs(RedOfFrame(n) - red) < std::abs(RedOfFrame(best) - red)) best = n;
+    return best;
+}
+
+class PreviewWindowProgram : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ::setenv("VIDCRAFT_DATA_DIR", VIDCRAFT_SHIPPED_DATA_FOLDER, 1);
+        SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+        plat::clock::UseVirtual(true);
+        plat::clock::Advance(1000);
+        plat::ui::ResetKeyState();
+        const std::string config = std::getenv("XDG_CONFIG_HOME");
+        fs::remove_all(config);
+        fs::create_directories(config);
+        root_ = config + "/../previewwindow" + std::to_string(getpid());
+        fs::create_directories(root_);
+        video_ = root_ + "/grey.mp4";
+        const std::string make =
+            "ffmpeg -v error -nostdin -y -f lavfi -i \"color=c=black:s=160x120:r=25:d=3,format=yuv420p,"
+            "geq=lum='16+2*N':cb=128:cr=128\" -f lavfi -i sine=frequency=440:duration=3 -c:v libx264 -qp 0 "
+            "-preset ultrafast -pix_fmt yuv420p -c:a aac -shortest '" + video_ + "'";
+        haveVideo_ = std::system(make.c_str()) == 0;
+        steps_ = std::make_unique<vidcraft::ProgramStartSteps>(out_, err_);
+        app_ = std::make_unique<CWem4App>(*steps_, std::vector<std::string>{}, true);
+        ASSERT_TRUE(app_->InitInstance()) << err_.str();
+        movie_ = GetCurrentPI();
+        ASSERT_NE(movie_, nullptr);
+        Run(100);  // the monitor makes its mode after its creation
+    }
+    void TearDown() override {
+        if (app_) {
+            StopPlaybackNow(0);
+            app_->ExitInstance();
+        }
+        app_.reset();
+        steps_.reset();
+        SetPlaySinkFactory({});
+        plat::clock::UseVirtual(false);
+        plat::ui::ResetKeyState();
+        ::unsetenv("VIDCRAFT_DATA_DIR");
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    void Run20ms() {
+        plat::clock::Advance(20);
+        PumpWaveOutDone(5);
+        MSG msg{};
+        for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); ++n) app_->PumpMessage();
+        // The display worker presents the position the tick handed it.
+        EXPECT_TRUE(WaitForPlayDisplay(5000));
+    }
+    void Run(int ms) {
+        for (int t = 0; t < ms; t += 20) Run20ms();
+    }
+    // The red of the monitor's centre as the screen composes the window.
+    static int CentreRed(CGraphics* g) {
+        const HWND monitor = g->GetMonitor()->m_hWnd;
+        RECT t{}, m{};
+        ::GetWindowRect(g->m_hWnd, &t);
+        ::GetWindowRect(monitor, &m);
+        const int w = t.right - t.left, h = t.bottom - t.top;
+        plat::gdi::testing::Surface surface(w, h);
+        surface.Fill(0x123456);
+        plat::desktop::ComposeTopLevel(g->m_hWnd, surface.dc());
+        const uint32_t p = surface.Pixels()[((m.top + m.bottom) / 2 - t.top) * w + (m.left + m.right) / 2 - t.left];
+        return static_cast<int>((p >> 16) & 0xFF);
+    }
+    int HeardFrame() const {
+        const int32_t heard = GetAudiblePlayPosition();
+        return heard < 0 ? -1 : static_cast<int>(int64_t(heard) * 25 / movie_->pi_Periods);
+    }
+
+    std::ostringstream out_, err_;
+    std::unique_ptr<vidcraft::ProgramStartSteps> steps_;
+    std::unique_ptr<CWem4App> app_;
+    ProjektInfo* movie_ = nullptr;
+    std::string root_, video_;
+    bool haveVideo_ = false;
+};
+
+TEST_F(PreviewWindowProgram, TheMainScreensPreviewWindowIsBlackBeforeTheFirstFrame) {
+    CGraphics* g = FindGraphicsWindow(kGraphicsRoleMain);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(GetMainGraphicsWindow(), g->m_hWnd);
+    // Hidden until the movie plays: no layout places it beside the arranger yet.
+    EXPECT_FALSE(::IsWindowVisible(g->m_hWnd));
+    ASSERT_NE(g->GetMonitor(), nullptr);
+    EXPECT_NE(g->GetMonitor()->Mode(), nullptr);
+    EXPECT_EQ(GetCurrentVideoModeWindow(), g->GetMonitor()->m_hWnd);
+    // Shown before anything played: black.
+    g->ShowWindow(SW_SHOWNOACTIVATE);
+    Run20ms();
+    EXPECT_EQ(CentreRed(g), 0);
+}
+
+TEST_F(PreviewWindowProgram, PresentedFramesFollowTheHeardPositionAndTheStopKeepsItsFrame) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    ASSERT_NE(LoadFileAsObject(video_.c_str(), video_.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1), nullptr);
+    CGraphics* g = FindGraphicsWindow(kGraphicsRoleMain);
+    ASSERT_NE(g, nullptr);
+    plat::desktop::ClearPresentLog();
+    TogglePlayback(movie_);
+    ASSERT_TRUE(IsPlayingNow(movie_, 0));
+    Run20ms();
+    EXPECT_TRUE(::IsWindowVisible(g->m_hWnd));
+    int checked = 0, newest = -1;
+    for (int tick = 0; tick < 100; ++tick) {  // two seconds
+        Run20ms();
+        const int heard = HeardFrame();
+        if (heard < 1 || GetLastFrameNumber() < 0) continue;  // the device's first buffers
+        SCOPED_TRACE("tick " + std::to_string(tick) + ", heard " + std::to_string(heard));
+        const int shown = FrameOfRed(CentreRed(g));
+        // Within a frame of the sound, never going back.
+        EXPECT_LE(std::abs(shown - heard), 1);
+        EXPECT_GE(shown, newest);
+        newest = shown;
+        ++checked;
+    }
+    EXPECT_GE(newest, 40);
+    EXPECT_GT(checked, 80);
+    // The frames reached the screen as presents of the monitor's picture.
+    const std::vector<plat::desktop::PresentRecord> log = plat::desktop::PresentLog();
+    EXPECT_GE(log.size(), 40u);
+    for (const plat::desktop::PresentRecord& r : log) EXPECT_EQ(r.topLevel, g->m_hWnd);
+
+    TogglePlayback(movie_);
+    ASSERT_FALSE(IsPlayingNow(nullptr, 0));
+    Run(200);
+    const int stopped = static_cast<int>(int64_t(GetPlayCursorPosition(movie_)) * 25 / movie_->pi_Periods);
+    EXPECT_LE(std::abs(FrameOfRed(CentreRed(g)) - stopped), 1) << stopped;
+}
+
+// Full screen while the movie plays stops it where the sound was; back
+// again, the window has its place and the picture of the stop.
+TEST_F(PreviewWindowProgram, FullScreenDuringPlaybackStopsItAtTheHeardPosition) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    ASSERT_NE(LoadFileAsObject(video_.c_str(), video_.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1), nullptr);
+    CGraphics* g = FindGraphicsWindow(kGraphicsRoleMain);
+    ASSERT_NE(g, nullptr);
+    RECT placed{};
+    ::GetWindowRect(g->m_hWnd, &placed);
+    TogglePlayback(movie_);
+    Run(1000);
+    ASSERT_TRUE(IsPlayingNow(movie_, 0));
+    const int32_t heard = GetAudiblePlayPosition();
+    ::SendMessage(g->GetMonitor()->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(30, 30));
+    EXPECT_TRUE(g->IsFullScreen());
+    EXPECT_FALSE(IsPlayingNow(nullptr, 0));
+    EXPECT_EQ(GetPlayCursorPosition(movie_), heard);
+    Run(100);
+    const int stopped = static_cast<int>(int64_t(heard) * 25 / movie_->pi_Periods);
+    EXPECT_LE(std::abs(FrameOfRed(CentreRed(g)) - stopped), 1) << stopped;
+    ::SendMessage(g->GetMonitor()->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(30, 30));
+    EXPECT_FALSE(g->IsFullScreen());
+    // Outside the video area (the frame's bottom band) a double-click only
+    // resets the editing state of the movie's window.
+    g->SetEditingState(3);
+    RECT client{};
+    ::GetClientRect(g->m_hWnd, &client);
+    ::SendMessage(g->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(client.right / 2, client.bottom - 4));
+    EXPECT_FALSE(g->IsFullScreen());
+    EXPECT_EQ(g->EditingState(), 0);
+    RECT back{};
+    ::GetWindowRect(g->m_hWnd, &back);
+    EXPECT_EQ(back.left, placed.left);
+    EXPECT_EQ(back.right, placed.right);
+    EXPECT_EQ(back.bottom, placed.bottom);
+}
+
+}  // namespace preview_window_program_test
