@@ -631,8 +631,15 @@ private:
     CMRList<AudioEffectPreset>* presetLists_[2] = {nullptr, nullptr};
     std::atomic<bool> presetsDeferred_{false};
     uint32_t deferredLists_ = 0;
-    std::string presetNames_[2];
-    std::string defaultPresetName_;
+    // Where the names handed out by the preset name questions are kept: made
+    // by the first such question, so that the many effects nobody asks carry
+    // one pointer instead of three strings.
+    struct NameBuffers {
+        std::string presetNames[2];
+        std::string defaultPresetName;
+    };
+    NameBuffers& Names();
+    std::atomic<NameBuffers*> names_{nullptr};
     float presetTolerance_ = 1.0e-6f;
     std::vector<uint32_t> snapshot_;
     CAudioHost* host_;
@@ -649,8 +656,13 @@ private:
     AudioOwnerData* ownOwnerData_ = nullptr;  // the copy of a kind-5 record
     bool filledDirectly_ = false;             // the fill function wrote the caller's block this cycle
     CMRList<CAEDataBuffer>* spareBuffers_ = nullptr;
-    BufferArray bufferCache_;
+    // The data buffers' walk, kept between changes of their list: made with
+    // the list (a play start, never in the calculation) and kept until the
+    // effect dies, so a reference DataBuffers gave stays valid. An effect
+    // never played has none, and carries one pointer instead of the array.
+    std::unique_ptr<BufferArray> bufferCache_;
     std::atomic<bool> bufferCacheStale_{true};  // set by every change of the data buffer list
+    void MakeDataBufferList();
     int32_t latencySamples_ = -4;
     int32_t latencyBytes_ = -4;
     int32_t latencyWordA_ = -4;

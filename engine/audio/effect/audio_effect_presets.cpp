@@ -361,6 +361,7 @@ const char* CAudioEffect::TranslatePresetName(int32_t presetIndex, const char* n
         TranslatePresetFileName(name, file, sizeof file, false, false);
         CopyName(target, file);
     }
-    presetNames_[slot] = target;
-    return presetNames_[slot].c_str();
+    NameBuffers& names = Names();
+    names.presetNames[slot] = target;
+    return names.presetNames[slot].c_str();
 }
