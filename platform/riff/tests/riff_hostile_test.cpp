@@ -8,6 +8,7 @@
 #include "platform/fs/tests/test_folder.h"
 #include "platform/riff/mmio.h"
 #include "platform/riff/tests/riff_bytes.h"
+#include "platform/riff/tests/riff_search_trace.h"
 
 namespace {
 
@@ -209,12 +210,23 @@ TEST(RiffHostile, RandomDamageNeverEscapesTheFile) {
 }
 
 // Every step of a reader's walk, as numbers: each descent's answer, record
-// and position, the bytes each read gave, each ascent's answer and position.
+// and position, the bytes each read gave, each ascent's answer and position;
+// from each step's place also the searches a reader makes there.
 void TraceWalk(plat::MmioFile& f, const MMCKINFO* parent, int depth, std::vector<int64_t>& out) {
+    FOURCC before = mmioFOURCC('n', 'o', 'n', 'e');
+    FOURCC beforeType = 0;
     for (int n = 0; n < 20000; ++n) {
+        const int64_t start = f.Tell();
         MMCKINFO ck{};
         const UINT found = f.Descend(&ck, parent, 0);
         out.insert(out.end(), {found, ck.ckid, ck.cksize, ck.fccType, ck.dwDataOffset, ck.dwFlags, f.Tell()});
+        if (found == 0 && parent != nullptr && n < 64) {
+            rifftest::TraceSearches(f, parent, start, ck, before, beforeType, out);
+            before = ck.ckid;
+            beforeType = ck.fccType;
+            ck = {};
+            f.Descend(&ck, parent, 0);
+        }
         if (found != 0) return;
         if ((ck.ckid == FOURCC_RIFF || ck.ckid == FOURCC_LIST) && depth < 64) {
             TraceWalk(f, &ck, depth + 1, out);
@@ -239,8 +251,9 @@ std::vector<int64_t> TraceFile(const std::string& path, bool held) {
     return out;
 }
 
-// A walk of a handle its reader holds takes most descents in place; every
-// step must be the one the full descent takes, on whole, cut and damaged files.
+// A walk of a handle its reader holds takes most descents and the searches
+// its next chunk answers in place; every step must be the one the full
+// descent takes, on whole, cut and damaged files.
 TEST(RiffHostile, HeldWalksTakeTheSameStepsAsUnheldOnes) {
     TestFolder tmp;
     const std::string path = tmp.Path() + "/held.riff";
