@@ -98,7 +98,10 @@ std::unique_ptr<AudioEffectPreset> CAudioEffect::CreatePresetRecord(const char* 
         s += 2;
     }
     record->name = s;
-    if (record->name.size() > kPresetNameMax) record->name = record->name.substr(0, 61) + "...";
+    if (record->name.size() > kPresetNameMax) {
+        record->name.resize(kPresetNameMax - 3);  // cut to 61 characters and marked
+        record->name.append("...");
+    }
     if (count > 0 && values != nullptr && ids != nullptr) {
         record->values.assign(values, values + count);
         record->ids.assign(ids, ids + count);
