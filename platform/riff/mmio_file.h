@@ -135,7 +135,17 @@ public:
     // Leaves a chunk: with MMIO_DIRTY its size becomes the current position
     // minus its data offset, is written into its header, and an odd size gets
     // its pad byte; then the position moves past the chunk and its pad byte.
-    UINT Ascend(MMCKINFO* ck, UINT flags);
+    UINT Ascend(MMCKINFO* ck, UINT flags) {
+        // A reader's usual step out of a chunk it read, on a handle the
+        // caller holds, is taken in place: past the size the record holds.
+        if (ck != nullptr && (ck->dwFlags & MMIO_DIRTY) == 0 && ck->cksize != 0xFFFFFFFF &&
+            owner_.load(std::memory_order_relaxed) == &threadName_ && fd_ >= 0) {
+            const int64_t size = ck->cksize;
+            pos_ = static_cast<int64_t>(ck->dwDataOffset) + size + (size & 1);
+            return MMSYSERR_NOERROR;
+        }
+        return AscendAny(ck, flags);
+    }
     // Reads the next chunk inside parent whole: Descend(ck, parent, 0), a
     // Read of up to size bytes of its data and Ascend(ck) in one call. The
     // bytes read, or -1 when no chunk follows (the position then unchanged),
@@ -177,6 +187,7 @@ private:
     MmioFile(int fd, std::string path, bool canRead, bool canWrite);
 
     UINT DescendAny(MMCKINFO* ck, const MMCKINFO* parent, UINT flags);
+    UINT AscendAny(MMCKINFO* ck, UINT flags);
     // Descend(ck, &parent, flags) where it needs no file call and no special
     // case: the calling thread holds a read-only handle whose size is known,
     // and either no chunk header fits before the parent's end (kEnd, the
