@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "platform/fs/tests/test_folder.h"
@@ -274,6 +275,72 @@ TEST(RiffHostile, HeldWalksTakeTheSameStepsAsUnheldOnes) {
         rifftest::WriteAll(path, files[i]);
         EXPECT_EQ(TraceFile(path, true), TraceFile(path, false)) << "file " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A writer's file (lists in lists, chunks of odd and even sizes, a chunk
+// written and left as is, a chunk whose size field has left the buffer by
+// the time it is closed) with every answer and record of the way, written
+// by a handle its writer holds or by one it does not.
+std::vector<int64_t> WriteTraced(const std::string& path, bool held, std::vector<unsigned char>* bytes) {
+    std::vector<int64_t> out;
+    {
+        auto f = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_WRITE);
+        if (!f) return out;
+        std::optional<plat::MmioFile::Hold> hold;
+        if (held) hold.emplace(*f);
+        auto note = [&](UINT answer, const MMCKINFO& ck) {
+            out.insert(out.end(), {answer, ck.ckid, ck.cksize, ck.fccType, ck.dwDataOffset, ck.dwFlags, f->Tell()});
+        };
+        MMCKINFO form{};
+        form.fccType = mmioFOURCC('K', 'T', 'R', 'V');
+        note(f->CreateChunk(&form, MMIO_CREATERIFF), form);
+        const std::vector<char> big(70 * 1024, 'b');
+        for (int n = 0; n < 12; ++n) {
+            MMCKINFO list{};
+            list.fccType = mmioFOURCC('L', 'S', 'T', static_cast<char>('0' + n));
+            note(f->CreateChunk(&list, MMIO_CREATELIST), list);
+            for (int size = 0; size < 6; ++size) {
+                MMCKINFO ck{};
+                ck.ckid = mmioFOURCC('d', 'a', 't', static_cast<char>('0' + size));
+                note(f->CreateChunk(&ck, 0), ck);
+                note(static_cast<UINT>(f->Write("abcdefgh", size + n % 2)), ck);
+                note(f->Ascend(&ck, 0), ck);
+                note(f->Ascend(&ck, 0), ck);  // a second ascent of a closed record
+            }
+            if (n == 5) {
+                MMCKINFO ck{};
+                ck.ckid = mmioFOURCC('b', 'i', 'g', ' ');
+                note(f->CreateChunk(&ck, 0), ck);
+                note(static_cast<UINT>(f->Write(big.data(), static_cast<int64_t>(big.size()) - n % 2)), ck);
+                note(f->Ascend(&ck, 0), ck);
+            }
+            note(f->WriteChunk(mmioFOURCC('r', 'e', 'c', 'd'), "0123456789", n % 4 + 1), list);
+            note(f->Ascend(&list, 0), list);
+        }
+        note(f->Ascend(&form, 0), form);
+        hold.reset();
+        note(f->Close(), form);
+    }
+    *bytes = rifftest::ReadAll(path);
+    return out;
+}
+
+// A writer that holds its handle closes most chunks in place; the answers,
+// the records and the bytes must be those of a writer that does not.
+TEST(RiffHostile, HeldWritersWriteTheSameBytesAsUnheldOnes) {
+    TestFolder tmp;
+    std::vector<unsigned char> heldBytes, unheldBytes;
+    const auto held = WriteTraced(tmp.Path() + "/held.riff", true, &heldBytes);
+    const auto unheld = WriteTraced(tmp.Path() + "/unheld.riff", false, &unheldBytes);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held, unheld);
+    EXPECT_EQ(heldBytes, unheldBytes);
+    EXPECT_GT(heldBytes.size(), 70u * 1024);
+    EXPECT_EQ(WalkFile(tmp.Path() + "/held.riff").chunks, 1 + 12 * (1 + 6 + 1) + 1);
 }
 
 }  // namespace
