@@ -2,7 +2,7 @@
 // files makes (descend into every RIFF and LIST, read each chunk's data,
 // search by id and by form), with the sizes checked against parent and file,
 // the one-call chunk read compared with the calls it stands for, and a walk of
-// a held handle compared with an unheld one.
+// a held handle (with searches from every step) compared with an unheld one.
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +12,7 @@
 #include "fuzz/fuzz_target.h"
 #include "platform/base/byte_order.h"
 #include "platform/riff/mmio_file.h"
+#include "platform/riff/tests/riff_search_trace.h"
 
 namespace fuzz_riff {
 
@@ -74,12 +75,25 @@ void CompareReadChunk(plat::MmioFile& f, const MMCKINFO* parent, int depth) {
 }
 
 // Every step of a walk as numbers, so that a walk of a held handle (whose
-// descents mostly step in place) can be compared with an unheld one.
+// descents mostly step in place) can be compared with an unheld one; from
+// each step's place also the searches a reader makes there (which a held
+// handle mostly answers in place).
 void Trace(plat::MmioFile& f, const MMCKINFO* parent, int depth, std::vector<int64_t>& out) {
+    FOURCC before = mmioFOURCC('z', 'z', 'z', 'z');
+    FOURCC beforeType = 0;
     for (int n = 0; n < 4096; ++n) {
+        const int64_t start = f.Tell();
         MMCKINFO ck{};
         const UINT found = f.Descend(&ck, parent, 0);
         out.insert(out.end(), {found, ck.ckid, ck.cksize, ck.fccType, ck.dwDataOffset, f.Tell()});
+        if (found == 0 && parent != nullptr && n < 64) {
+            rifftest::TraceSearches(f, parent, start, ck, before, beforeType, out);
+            before = ck.ckid;
+            beforeType = ck.fccType;
+            f.Seek(start, SEEK_SET);
+            ck = {};
+            f.Descend(&ck, parent, 0);
+        }
         if (found != 0) return;
         if ((ck.ckid == FOURCC_RIFF || ck.ckid == FOURCC_LIST) && depth < 16) Trace(f, &ck, depth + 1, out);
         out.insert(out.end(), {f.Ascend(&ck, 0), f.Tell()});

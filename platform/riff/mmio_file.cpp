@@ -20,7 +20,7 @@ namespace {
 // Large enough that small writes cost one memcpy each and the system calls
 // are few; small enough for the hundreds of channel files a project may keep
 // open. Transfers of at least this size bypass the buffer.
-constexpr int64_t kBufferSize = 64 * 1024;
+constexpr int64_t kBufferSize = MmioFile::kBufferBytes;
 
 UINT OpenErrorOf(int e) {
     switch (e) {
@@ -407,45 +407,6 @@ int64_t MmioFile::WriteLocked(const void* buffer, int64_t size) {
         done += n;
     }
     return done;
-}
-
-bool MmioFile::AppendsInBufferLocked(int64_t n) const {
-    // The same test as the first branch of WriteLocked.
-    return fd_ >= 0 && canWrite_ && n > 0 && buffer_ && pos_ >= bufStart_ && pos_ <= bufStart_ + bufLen_ &&
-           pos_ + n <= bufStart_ + kBufferSize && (bufLen_ > 0 || dirtyTo_ > dirtyFrom_);
-}
-
-// Puts bytes into the buffer at the position (which lies in it, with room
-// for them) and marks them to be written.
-void MmioFile::CopyIntoBufferLocked(const char* in, int64_t n) {
-    std::memcpy(buffer_.get() + (pos_ - bufStart_), in, static_cast<size_t>(n));
-    MarkWrittenLocked(n);
-}
-
-bool MmioFile::PatchBufferedLocked(int64_t offset, const void* data, int64_t size) {
-    if (fd_ < 0 || !canWrite_ || size <= 0 || !buffer_ || offset < bufStart_ || size > bufLen_ - (offset - bufStart_))
-        return false;
-    std::memcpy(buffer_.get() + (offset - bufStart_), data, static_cast<size_t>(size));
-    if (dirtyTo_ <= dirtyFrom_) {
-        dirtyFrom_ = offset;
-        dirtyTo_ = offset + size;
-    } else {
-        dirtyFrom_ = std::min(dirtyFrom_, offset);
-        dirtyTo_ = std::max(dirtyTo_, offset + size);
-    }
-    return true;
-}
-
-void MmioFile::MarkWrittenLocked(int64_t n) {
-    if (dirtyTo_ <= dirtyFrom_) {
-        dirtyFrom_ = pos_;
-        dirtyTo_ = pos_ + n;
-    } else {
-        dirtyFrom_ = std::min(dirtyFrom_, pos_);
-        dirtyTo_ = std::max(dirtyTo_, pos_ + n);
-    }
-    pos_ += n;
-    bufLen_ = std::max(bufLen_, pos_ - bufStart_);
 }
 
 }  // namespace plat

@@ -77,6 +77,8 @@ public:
     // Whether the file exists and can be opened with the access in flags;
     // nothing is created or kept open.
     static bool CanOpen(const std::string& path, DWORD flags);
+    // The size of a handle's buffer: reads and writes of less go through it.
+    static constexpr int64_t kBufferBytes = 64 * 1024;
     // Deletes a file: 0, MMIOERR_FILENOTFOUND or MMIOERR_CANNOTOPEN.
     static UINT Delete(const std::string& path);
 
@@ -122,9 +124,10 @@ public:
     // RIFF/LIST); on failure (MMIOERR_CHUNKNOTFOUND) it is unchanged.
     UINT Descend(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
         // The readers' usual step, the next chunk of a parent whose header
-        // lies in the buffer of a handle the caller holds, is taken in place.
-        if (flags == 0 && ck != nullptr && parent != nullptr) {
-            const int answer = DescendNextBuffered(ck, *parent);
+        // lies in the buffer of a handle the caller holds (or a search that
+        // the next chunk answers), is taken in place.
+        if (ck != nullptr && parent != nullptr) {
+            const int answer = DescendNextBuffered(ck, *parent, flags);
             if (answer != kUndecided) return answer == kFound ? MMSYSERR_NOERROR : MMIOERR_CHUNKNOTFOUND;
         }
         return DescendAny(ck, parent, flags);
@@ -132,7 +135,17 @@ public:
     // Leaves a chunk: with MMIO_DIRTY its size becomes the current position
     // minus its data offset, is written into its header, and an odd size gets
     // its pad byte; then the position moves past the chunk and its pad byte.
-    UINT Ascend(MMCKINFO* ck, UINT flags);
+    UINT Ascend(MMCKINFO* ck, UINT flags) {
+        // A reader's usual step out of a chunk it read, on a handle the
+        // caller holds, is taken in place: past the size the record holds.
+        if (ck != nullptr && (ck->dwFlags & MMIO_DIRTY) == 0 && ck->cksize != 0xFFFFFFFF &&
+            owner_.load(std::memory_order_relaxed) == &threadName_ && fd_ >= 0) {
+            const int64_t size = ck->cksize;
+            pos_ = static_cast<int64_t>(ck->dwDataOffset) + size + (size & 1);
+            return MMSYSERR_NOERROR;
+        }
+        return AscendAny(ck, flags);
+    }
     // Reads the next chunk inside parent whole: Descend(ck, parent, 0), a
     // Read of up to size bytes of its data and Ascend(ck) in one call. The
     // bytes read, or -1 when no chunk follows (the position then unchanged),
@@ -174,17 +187,19 @@ private:
     MmioFile(int fd, std::string path, bool canRead, bool canWrite);
 
     UINT DescendAny(MMCKINFO* ck, const MMCKINFO* parent, UINT flags);
-    // Descend(ck, &parent, 0) where it needs no file call and no special
+    UINT AscendAny(MMCKINFO* ck, UINT flags);
+    // Descend(ck, &parent, flags) where it needs no file call and no special
     // case: the calling thread holds a read-only handle whose size is known,
     // and either no chunk header fits before the parent's end (kEnd, the
     // position unchanged) or the next twelve bytes lie in the buffer, inside
-    // the parent and beyond the file's first chunk, and neither size is the
-    // long-size marker (kFound). kUndecided (nothing changed) otherwise:
-    // DescendAny then decides.
+    // the parent and beyond the file's first chunk, neither size is the
+    // long-size marker and that chunk is the one asked for (kFound: with
+    // flags 0 any chunk, else the one a search would stop at first).
+    // kUndecided (nothing changed) otherwise: DescendAny then decides.
     static constexpr int kUndecided = -1;
     static constexpr int kEnd = 0;
     static constexpr int kFound = 1;
-    int DescendNextBuffered(MMCKINFO* ck, const MMCKINFO& parent) {
+    int DescendNextBuffered(MMCKINFO* ck, const MMCKINFO& parent, UINT flags) {
         if (owner_.load(std::memory_order_relaxed) != &threadName_ || fd_ < 0 || !canRead_ || canWrite_ ||
             readOnlySize_ < 0 || parent.cksize == 0xFFFFFFFF)
             return kUndecided;
@@ -199,11 +214,29 @@ private:
         if (declared == 0xFFFFFFFF) return kUndecided;
         const int64_t dataOffset = at + 8;
         const bool form = (id == FOURCC_RIFF || id == FOURCC_LIST) && declared >= 4;
+        const FOURCC type = form ? LoadLe32(header + 8) : 0;
+        // A search goes on past a chunk that is not the one asked for: the
+        // ordinary path takes it from here. (An "RF64" beyond the file's
+        // start is a plain chunk, as there.)
+        switch (flags & (MMIO_FINDCHUNK | MMIO_FINDRIFF | MMIO_FINDLIST)) {
+            case 0: break;
+            case MMIO_FINDCHUNK:
+                if (id != ck->ckid) return kUndecided;
+                break;
+            case MMIO_FINDRIFF:
+                if ((id != FOURCC_RIFF && id != FOURCC_RF64) || type != ck->fccType) return kUndecided;
+                break;
+            case MMIO_FINDLIST:
+                if (id != FOURCC_LIST || type != ck->fccType) return kUndecided;
+                break;
+            default:  // more than one search asked for: the ordinary path answers
+                return kUndecided;
+        }
         // A size beyond the parent or the file is cut to what is there.
         const int64_t there = end - dataOffset;
         ck->ckid = id;
         ck->cksize = static_cast<int64_t>(declared) > there ? static_cast<DWORD>(there) : declared;
-        ck->fccType = form ? LoadLe32(header + 8) : 0;
+        ck->fccType = type;
         ck->dwDataOffset = static_cast<DWORD>(dataOffset);
         ck->dwFlags = 0;
         pos_ = dataOffset + (form ? 4 : 0);
@@ -213,13 +246,38 @@ private:
     // Everything below runs with ioLock_ held.
     int64_t ReadLocked(void* buffer, int64_t size);
     int64_t WriteLocked(const void* buffer, int64_t size);
-    void CopyIntoBufferLocked(const char* in, int64_t n);
+    // The small steps of the chunk writers, taken for every header, record
+    // and size field: in place, without a call.
+    // Puts bytes into the buffer at the position (which lies in it, with room
+    // for them) and marks them to be written.
+    void CopyIntoBufferLocked(const char* in, int64_t n) {
+        std::memcpy(buffer_.get() + (pos_ - bufStart_), in, static_cast<size_t>(n));
+        MarkWrittenLocked(n);
+    }
     // Whether n bytes written at the position go into the buffer as
     // WriteLocked would put them there (appended to or overwriting what it
     // holds, with room for them); then MarkWrittenLocked(n) after the caller
     // has copied them to buffer_ at pos_ - bufStart_.
-    bool AppendsInBufferLocked(int64_t n) const;
-    void MarkWrittenLocked(int64_t n);
+    bool AppendsInBufferLocked(int64_t n) const {
+        // The same test as the first branch of WriteLocked.
+        return fd_ >= 0 && canWrite_ && n > 0 && buffer_ && pos_ >= bufStart_ && pos_ <= bufStart_ + bufLen_ &&
+               pos_ + n <= bufStart_ + kBufferBytes && (bufLen_ > 0 || dirtyTo_ > dirtyFrom_);
+    }
+    void MarkWrittenLocked(int64_t n) {
+        MarkDirtyLocked(pos_, n);
+        pos_ += n;
+        bufLen_ = std::max(bufLen_, pos_ - bufStart_);
+    }
+    // Adds [offset, offset + n) of the buffer to the bytes still to be written.
+    void MarkDirtyLocked(int64_t offset, int64_t n) {
+        if (dirtyTo_ <= dirtyFrom_) {
+            dirtyFrom_ = offset;
+            dirtyTo_ = offset + n;
+        } else {
+            dirtyFrom_ = std::min(dirtyFrom_, offset);
+            dirtyTo_ = std::max(dirtyTo_, offset + n);
+        }
+    }
     bool FlushLocked();
     // A read-only handle's size is asked once: chunk descents look at it for
     // every chunk, and a file being read is not grown behind its back.
@@ -243,7 +301,14 @@ private:
     // Overwrites size bytes at offset when the buffer holds them all (a
     // chunk's size field patched on its ascend), marking them to be written;
     // the position stays. False otherwise (the caller then writes them).
-    bool PatchBufferedLocked(int64_t offset, const void* data, int64_t size);
+    bool PatchBufferedLocked(int64_t offset, const void* data, int64_t size) {
+        if (fd_ < 0 || !canWrite_ || size <= 0 || !buffer_ || offset < bufStart_ ||
+            size > bufLen_ - (offset - bufStart_))
+            return false;
+        std::memcpy(buffer_.get() + (offset - bufStart_), data, static_cast<size_t>(size));
+        MarkDirtyLocked(offset, size);
+        return true;
+    }
     bool WriteAtLocked(int64_t offset, const void* buffer, int64_t size);
     int64_t ChunkSize64Locked(const MMCKINFO& ck, int64_t fileSize) const {
         return ck.cksize != 0xFFFFFFFF ? ck.cksize : LongChunkSizeLocked(ck, fileSize);

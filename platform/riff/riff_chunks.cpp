@@ -213,7 +213,7 @@ UINT MmioFile::DescendAny(MMCKINFO* ck, const MMCKINFO* parent, UINT flags) {
     return MMIOERR_CHUNKNOTFOUND;
 }
 
-UINT MmioFile::Ascend(MMCKINFO* ck, UINT /*flags*/) {
+UINT MmioFile::AscendAny(MMCKINFO* ck, UINT /*flags*/) {
     if (!ck) return MMSYSERR_INVALPARAM;
     Hold hold(*this);
     if (fd_ < 0) return MMSYSERR_INVALHANDLE;

@@ -70,6 +70,16 @@ CAudioEffect::~CAudioEffect() {
         parameterBuffers_->RemoveAll(true);
         delete parameterBuffers_;
     }
+    delete names_.load(std::memory_order_acquire);
+}
+
+CAudioEffect::NameBuffers& CAudioEffect::Names() {
+    NameBuffers* names = names_.load(std::memory_order_acquire);
+    if (names != nullptr) return *names;
+    // Two threads asking at once make one each; the first published stays.
+    auto made = std::make_unique<NameBuffers>();
+    if (names_.compare_exchange_strong(names, made.get(), std::memory_order_acq_rel)) return *made.release();
+    return *names;
 }
 
 void CAudioEffect::FreeDataBuffers() {
@@ -382,7 +392,7 @@ int32_t CAudioEffect::SetProperty(int32_t id, int32_t value) {
         case 12: {
             if (value < 0) return -3;
             ScopedLock hold(this, kLockBuffers);
-            if (dataBuffers_ == nullptr) dataBuffers_ = new CMRList<CAEDataBuffer>(true);
+            if (dataBuffers_ == nullptr) MakeDataBufferList();
             while (dataBuffers_->GetCount() < static_cast<uint32_t>(value)) dataBuffers_->AddTail(new CAEDataBuffer(0));
             while (dataBuffers_->GetCount() > static_cast<uint32_t>(value)) delete dataBuffers_->RemoveTail();
             bufferCacheStale_ = true;
@@ -486,8 +496,9 @@ bool CAudioEffect::GetSettingsName(char* buffer, int32_t size, int32_t group) {
 const char* CAudioEffect::GetDefaultPresetName() {
     char target[64];
     GetPresetTranslationFromResourceStringID(effectType_, 0, GetName(), target, nullptr);
-    defaultPresetName_ = target;
-    return defaultPresetName_.c_str();
+    NameBuffers& names = Names();
+    names.defaultPresetName = target;
+    return names.defaultPresetName.c_str();
 }
 
 // --- Settings files

@@ -587,22 +587,6 @@ private:
     int32_t PassThroughWhileOff(void* data, ChannelBufferSet* set);
     void ConvertOutput(void* data, int32_t bytes, ChannelBufferSet* set);
 
-    std::atomic<int32_t> refCount_{1};
-    std::atomic<uint32_t> stateWord_;
-    std::atomic<bool> volumeOverride_{false};
-    std::atomic<bool> commonParamsActive_{false};
-    std::atomic<uint32_t> switches_;
-    int32_t sampleRate_;
-    std::atomic<uint32_t> capabilities_;
-    int32_t userValue_ = 0;
-    int32_t effectType_ = 3;
-    int32_t inputFormat_ = 0;
-    int32_t processFormat_ = 0;
-    int32_t outputFormat_ = 0;
-    CMRList<CAEDataBuffer>* dataBuffers_ = nullptr;
-    int32_t userValue2_ = 0;
-    AudioEffectInitData initData_;
-    plat::RecursiveLock lock_;
     // The parameters' entries. Those added after ReserveParameters live side
     // by side in one block (made once, slots not reused after a removal); the
     // rest are allocated one by one. The block outlives the list.
@@ -618,39 +602,79 @@ private:
                 delete p;
         }
     };
-    std::unique_ptr<ParameterSlot[]> parameterBlock_;
-    int32_t parameterBlockSize_ = 0;
-    int32_t parameterBlockUsed_ = 0;
-    std::vector<std::unique_ptr<AudioEffectParameter, ParameterRelease>> parameters_;
+    // Where the names handed out by the preset name questions are kept: made
+    // by the first such question, so that the many effects nobody asks carry
+    // one pointer instead of three strings.
+    struct NameBuffers {
+        std::string presetNames[2];
+        std::string defaultPresetName;
+    };
+    NameBuffers& Names();
+    void MakeDataBufferList();
+    // Backups.
+    struct BackupRecord;
+    IAudioEffect* BackupEffect(BackupRecord* record);
+    static void DiscardRecord(CAudioEffect* owner, BackupRecord* record);
+
+    // What Release, the destructor and a save read and write comes first,
+    // side by side: an effect freed or saved long after it was made (one of
+    // a file's thousands of chains) then misses the cache on its first five
+    // lines instead of on all of them. The rest follows the lock.
+    std::atomic<int32_t> refCount_{1};
+    std::atomic<uint32_t> stateWord_;
+    std::atomic<bool> volumeOverride_{false};
+    std::atomic<bool> commonParamsActive_{false};
+    std::atomic<bool> presetsDeferred_{false};
+    std::atomic<bool> bufferCacheStale_{true};  // set by every change of the data buffer list
+    std::atomic<uint32_t> switches_;
+    std::atomic<uint32_t> capabilities_;
+    int32_t effectType_ = 3;
     uint32_t parameterListVersion_ = 0;  // under the parameter lock
-    CMRList<CAudioParameterBuffer>* parameterBuffers_ = nullptr;
     // Holds of LockParameterBuffers that took the effect's lock and a walk
     // (changed only under the effect's lock).
     int32_t parameterBufferHolds_ = 0;
-    int32_t currentPreset_[2] = {0, 0};
+    std::atomic<BackupRecord*> backup_{nullptr};
+    CMRList<CAEDataBuffer>* dataBuffers_ = nullptr;
+    CMRList<CAEDataBuffer>* spareBuffers_ = nullptr;
+    CMRList<CAudioParameterBuffer>* parameterBuffers_ = nullptr;
     CMRList<AudioEffectPreset>* presetLists_[2] = {nullptr, nullptr};
-    std::atomic<bool> presetsDeferred_{false};
-    uint32_t deferredLists_ = 0;
-    std::string presetNames_[2];
-    std::string defaultPresetName_;
-    float presetTolerance_ = 1.0e-6f;
+    int32_t currentPreset_[2] = {0, 0};
+    std::atomic<NameBuffers*> names_{nullptr};
+    // The data buffers' walk, kept between changes of their list: made with
+    // the list (a play start, never in the calculation) and kept until the
+    // effect dies, so a reference DataBuffers gave stays valid. An effect
+    // never played has none, and carries one pointer instead of the array.
+    std::unique_ptr<BufferArray> bufferCache_;
+    AudioFillCallback fillCallback_ = nullptr;
+    AudioFillContext* fillContext_ = nullptr;
+    AudioOwnerData* ownerData_ = nullptr;
+    AudioOwnerData* ownOwnerData_ = nullptr;  // the copy of a kind-5 record
+    int64_t fillStartPosition_ = -1;
     std::vector<uint32_t> snapshot_;
+    std::unique_ptr<ParameterSlot[]> parameterBlock_;
+    std::vector<std::unique_ptr<AudioEffectParameter, ParameterRelease>> parameters_;
+    int32_t parameterBlockSize_ = 0;
+    int32_t parameterBlockUsed_ = 0;
+    plat::RecursiveLock lock_;
+
+    int32_t sampleRate_;
+    int32_t userValue_ = 0;
+    int32_t inputFormat_ = 0;
+    int32_t processFormat_ = 0;
+    int32_t outputFormat_ = 0;
+    int32_t userValue2_ = 0;
+    AudioEffectInitData initData_;
+    uint32_t deferredLists_ = 0;
+    float presetTolerance_ = 1.0e-6f;
     CAudioHost* host_;
     std::atomic<int32_t> displayBufferUsers_{0};
     int32_t auxMarker_[1] = {-1};
     // Play cycle.
     int64_t inputPosition_ = 0;
     int64_t outputPosition_ = 0;
-    int64_t fillStartPosition_ = -1;
     int32_t blockBytes_ = 0;
-    AudioFillCallback fillCallback_ = nullptr;
-    AudioFillContext* fillContext_ = nullptr;
-    AudioOwnerData* ownerData_ = nullptr;
-    AudioOwnerData* ownOwnerData_ = nullptr;  // the copy of a kind-5 record
-    bool filledDirectly_ = false;             // the fill function wrote the caller's block this cycle
-    CMRList<CAEDataBuffer>* spareBuffers_ = nullptr;
-    BufferArray bufferCache_;
-    std::atomic<bool> bufferCacheStale_{true};  // set by every change of the data buffer list
+    bool filledDirectly_ = false;  // the fill function wrote the caller's block this cycle
+    bool latencyTouched_ = false;
     int32_t latencySamples_ = -4;
     int32_t latencyBytes_ = -4;
     int32_t latencyWordA_ = -4;
@@ -658,15 +682,9 @@ private:
     int32_t extraLatency_ = -4;
     int32_t bufferLatency_ = -4;
     int32_t previewOffset_ = 0;
-    bool latencyTouched_ = false;
     std::atomic<uint32_t> pendingChangesA_{0};
     std::atomic<uint32_t> pendingChangesB_{0};
     float auxValues_[2] = {0.0f, 0.0f};
-    // Backups.
-    struct BackupRecord;
-    IAudioEffect* BackupEffect(BackupRecord* record);
-    static void DiscardRecord(CAudioEffect* owner, BackupRecord* record);
-    std::atomic<BackupRecord*> backup_{nullptr};
 };
 
 // Puts a new effect into a slot (an effect pointer an owner holds) in place of

@@ -75,10 +75,20 @@ BufferArray CollectBuffers(CMRList<CAEDataBuffer>* list) {
 // The data buffers in channel order. The walk is made again only after the
 // list changed, so a block does not pay for it.
 const CAudioEffect::BufferArray& CAudioEffect::DataBuffers() {
+    // Without a list ever made there are no buffers to walk.
+    static const BufferArray kNoBuffers{};
+    if (bufferCache_ == nullptr) return kNoBuffers;
     if (bufferCacheStale_.load(std::memory_order_acquire) && bufferCacheStale_.exchange(false)) {
-        bufferCache_ = CollectBuffers(dataBuffers_);
+        *bufferCache_ = CollectBuffers(dataBuffers_);
     }
-    return bufferCache_;
+    return *bufferCache_;
+}
+
+// The data buffer list and the array of its walk, made together.
+void CAudioEffect::MakeDataBufferList() {
+    if (bufferCache_ == nullptr) bufferCache_ = std::make_unique<BufferArray>();
+    if (dataBuffers_ == nullptr) dataBuffers_ = new CMRList<CAEDataBuffer>(true);
+    bufferCacheStale_ = true;
 }
 
 // --- Starts and stops
@@ -311,7 +321,7 @@ int32_t CAudioEffect::RefreshPreviewOffset() {
 
 int32_t CAudioEffect::EnsureDataBuffers(int32_t count, int32_t bytes) {
     if (count < 0) return -3;
-    if (dataBuffers_ == nullptr) dataBuffers_ = new CMRList<CAEDataBuffer>(true);
+    if (dataBuffers_ == nullptr) MakeDataBufferList();
     if (dataBuffers_->GetCount() == static_cast<uint32_t>(count)) return count;
     while (dataBuffers_->GetCount() > static_cast<uint32_t>(count)) delete dataBuffers_->RemoveHead();
     while (dataBuffers_->GetCount() < static_cast<uint32_t>(count)) dataBuffers_->AddTail(new CAEDataBuffer(bytes));

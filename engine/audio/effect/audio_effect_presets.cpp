@@ -98,7 +98,10 @@ std::unique_ptr<AudioEffectPreset> CAudioEffect::CreatePresetRecord(const char* 
         s += 2;
     }
     record->name = s;
-    if (record->name.size() > kPresetNameMax) record->name = record->name.substr(0, 61) + "...";
+    if (record->name.size() > kPresetNameMax) {
+        record->name.resize(kPresetNameMax - 3);  // cut to 61 characters and marked
+        record->name.append("...");
+    }
     if (count > 0 && values != nullptr && ids != nullptr) {
         record->values.assign(values, values + count);
         record->ids.assign(ids, ids + count);
@@ -361,6 +364,7 @@ const char* CAudioEffect::TranslatePresetName(int32_t presetIndex, const char* n
         TranslatePresetFileName(name, file, sizeof file, false, false);
         CopyName(target, file);
     }
-    presetNames_[slot] = target;
-    return presetNames_[slot].c_str();
+    NameBuffers& names = Names();
+    names.presetNames[slot] = target;
+    return names.presetNames[slot].c_str();
 }

@@ -107,7 +107,9 @@ int32_t SaveParameterWith(CAudioEffect* effect, const char* file, const char* se
                                       static_cast<double>(effect->GetParameterValueByIndex(entry)),
                                       std::chars_format::fixed, 6);
     std::string value(number, result.ptr);
-    value += "," + std::to_string(effect->GetParameterLinkValueByIndex(entry)) + ",";
+    value += ',';
+    value += std::to_string(effect->GetParameterLinkValueByIndex(entry));
+    value += ',';
     const char* name = effect->GetParameterNameByIndex(entry);
     if (name != nullptr) value += std::string(name).substr(0, 19);
     return WriteEntry(file, section, Key("P%04d", id), value) ? 1 : 0;

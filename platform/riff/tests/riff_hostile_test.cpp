@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 
 #include "platform/fs/tests/test_folder.h"
 #include "platform/riff/mmio.h"
 #include "platform/riff/tests/riff_bytes.h"
+#include "platform/riff/tests/riff_search_trace.h"
 
 namespace {
 
@@ -209,12 +211,23 @@ TEST(RiffHostile, RandomDamageNeverEscapesTheFile) {
 }
 
 // Every step of a reader's walk, as numbers: each descent's answer, record
-// and position, the bytes each read gave, each ascent's answer and position.
+// and position, the bytes each read gave, each ascent's answer and position;
+// from each step's place also the searches a reader makes there.
 void TraceWalk(plat::MmioFile& f, const MMCKINFO* parent, int depth, std::vector<int64_t>& out) {
+    FOURCC before = mmioFOURCC('n', 'o', 'n', 'e');
+    FOURCC beforeType = 0;
     for (int n = 0; n < 20000; ++n) {
+        const int64_t start = f.Tell();
         MMCKINFO ck{};
         const UINT found = f.Descend(&ck, parent, 0);
         out.insert(out.end(), {found, ck.ckid, ck.cksize, ck.fccType, ck.dwDataOffset, ck.dwFlags, f.Tell()});
+        if (found == 0 && parent != nullptr && n < 64) {
+            rifftest::TraceSearches(f, parent, start, ck, before, beforeType, out);
+            before = ck.ckid;
+            beforeType = ck.fccType;
+            ck = {};
+            f.Descend(&ck, parent, 0);
+        }
         if (found != 0) return;
         if ((ck.ckid == FOURCC_RIFF || ck.ckid == FOURCC_LIST) && depth < 64) {
             TraceWalk(f, &ck, depth + 1, out);
@@ -239,8 +252,9 @@ std::vector<int64_t> TraceFile(const std::string& path, bool held) {
     return out;
 }
 
-// A walk of a handle its reader holds takes most descents in place; every
-// step must be the one the full descent takes, on whole, cut and damaged files.
+// A walk of a handle its reader holds takes most descents and the searches
+// its next chunk answers in place; every step must be the one the full
+// descent takes, on whole, cut and damaged files.
 TEST(RiffHostile, HeldWalksTakeTheSameStepsAsUnheldOnes) {
     TestFolder tmp;
     const std::string path = tmp.Path() + "/held.riff";
@@ -261,6 +275,72 @@ TEST(RiffHostile, HeldWalksTakeTheSameStepsAsUnheldOnes) {
         rifftest::WriteAll(path, files[i]);
         EXPECT_EQ(TraceFile(path, true), TraceFile(path, false)) << "file " << i;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A writer's file (lists in lists, chunks of odd and even sizes, a chunk
+// written and left as is, a chunk whose size field has left the buffer by
+// the time it is closed) with every answer and record of the way, written
+// by a handle its writer holds or by one it does not.
+std::vector<int64_t> WriteTraced(const std::string& path, bool held, std::vector<unsigned char>* bytes) {
+    std::vector<int64_t> out;
+    {
+        auto f = plat::MmioFile::Open(path, MMIO_CREATE | MMIO_WRITE);
+        if (!f) return out;
+        std::optional<plat::MmioFile::Hold> hold;
+        if (held) hold.emplace(*f);
+        auto note = [&](UINT answer, const MMCKINFO& ck) {
+            out.insert(out.end(), {answer, ck.ckid, ck.cksize, ck.fccType, ck.dwDataOffset, ck.dwFlags, f->Tell()});
+        };
+        MMCKINFO form{};
+        form.fccType = mmioFOURCC('K', 'T', 'R', 'V');
+        note(f->CreateChunk(&form, MMIO_CREATERIFF), form);
+        const std::vector<char> big(70 * 1024, 'b');
+        for (int n = 0; n < 12; ++n) {
+            MMCKINFO list{};
+            list.fccType = mmioFOURCC('L', 'S', 'T', static_cast<char>('0' + n));
+            note(f->CreateChunk(&list, MMIO_CREATELIST), list);
+            for (int size = 0; size < 6; ++size) {
+                MMCKINFO ck{};
+                ck.ckid = mmioFOURCC('d', 'a', 't', static_cast<char>('0' + size));
+                note(f->CreateChunk(&ck, 0), ck);
+                note(static_cast<UINT>(f->Write("abcdefgh", size + n % 2)), ck);
+                note(f->Ascend(&ck, 0), ck);
+                note(f->Ascend(&ck, 0), ck);  // a second ascent of a closed record
+            }
+            if (n == 5) {
+                MMCKINFO ck{};
+                ck.ckid = mmioFOURCC('b', 'i', 'g', ' ');
+                note(f->CreateChunk(&ck, 0), ck);
+                note(static_cast<UINT>(f->Write(big.data(), static_cast<int64_t>(big.size()) - n % 2)), ck);
+                note(f->Ascend(&ck, 0), ck);
+            }
+            note(f->WriteChunk(mmioFOURCC('r', 'e', 'c', 'd'), "0123456789", n % 4 + 1), list);
+            note(f->Ascend(&list, 0), list);
+        }
+        note(f->Ascend(&form, 0), form);
+        hold.reset();
+        note(f->Close(), form);
+    }
+    *bytes = rifftest::ReadAll(path);
+    return out;
+}
+
+// A writer that holds its handle closes most chunks in place; the answers,
+// the records and the bytes must be those of a writer that does not.
+TEST(RiffHostile, HeldWritersWriteTheSameBytesAsUnheldOnes) {
+    TestFolder tmp;
+    std::vector<unsigned char> heldBytes, unheldBytes;
+    const auto held = WriteTraced(tmp.Path() + "/held.riff", true, &heldBytes);
+    const auto unheld = WriteTraced(tmp.Path() + "/unheld.riff", false, &unheldBytes);
+    ASSERT_FALSE(held.empty());
+    EXPECT_EQ(held, unheld);
+    EXPECT_EQ(heldBytes, unheldBytes);
+    EXPECT_GT(heldBytes.size(), 70u * 1024);
+    EXPECT_EQ(WalkFile(tmp.Path() + "/held.riff").chunks, 1 + 12 * (1 + 6 + 1) + 1);
 }
 
 }  // namespace

@@ -267,6 +267,57 @@ TEST(PlayCycle, GlobalPlayStopEndsLocalPlayAndFreesBuffers) {
     EXPECT_EQ(in, 0);  // formats are set again for the next run
 }
 
+// The data buffers' walk is made with their first list and kept across
+// stops: an effect never started has nothing to walk, and a run after a stop
+// (its buffers freed, a new list made) gives the first run's samples, in one
+// channel and in two.
+TEST(PlayCycle, ARunAfterAStopWalksTheNewBuffersAndGivesTheFirstRunsSamples) {
+    FakeAudioEffect idle(0, kCalcCaps);
+    EXPECT_EQ(idle.GetBufferedBytes(0), 0);
+    EXPECT_EQ(idle.GetBufferedFrames(), 0);
+    EXPECT_EQ(idle.GetDataBufferCount(), 0);
+
+    Running r(kPlayModeLatency, kFormatMonoFloat, kFormatMonoFloat, kCalcCaps | AFX_PROP_SUPPORT_MULTI_CHANNELS,
+              64);  // 256 bytes
+    r.effect->SetParameterValue(1, 0.5f, false, false);
+    auto run = [&](int32_t channels) {
+        std::vector<float> out;
+        for (int32_t k = 0; k < 12; ++k) {
+            std::vector<float> left = Ramp(64, static_cast<float>(k * 64));
+            std::vector<float> right = Ramp(64, static_cast<float>(1000 + k * 64));
+            ChannelBufferSet set;
+            EXPECT_TRUE(AttachChannel(&set, 0, left.data(), 256));
+            if (channels == 2) EXPECT_TRUE(AttachChannel(&set, 1, right.data(), 256));
+            out.push_back(static_cast<float>(r.effect->DoEffect(nullptr, 0, -1, &r.owner, &set, 0)));
+            out.push_back(static_cast<float>(r.effect->GetBufferedBytes(channels - 1)));
+            out.insert(out.end(), left.begin(), left.end());
+            if (channels == 2) out.insert(out.end(), right.begin(), right.end());
+        }
+        EXPECT_EQ(r.effect->GetDataBufferCount(), channels);
+        return out;
+    };
+    auto restart = [&] {
+        ASSERT_EQ(r.effect->GlobalPlayStop(), 0);
+        EXPECT_EQ(r.effect->GetDataBufferCount(), 0);
+        EXPECT_EQ(r.effect->GetBufferedBytes(0), 0);
+        const AudioEffectInitData d = RecordFor(kPlayModeLatency);
+        ASSERT_EQ(r.effect->GlobalPlayStart(&d), 0);
+        r.effect->SetProperty(4, kFormatMonoFloat);
+        r.effect->SetProperty(5, kFormatMonoFloat);
+    };
+    const std::vector<float> twoChannels = run(2);
+    // Both channels went through the calculation (halved).
+    EXPECT_EQ(twoChannels[0], 256.0f);
+    EXPECT_EQ(twoChannels[3], 0.5f);
+    EXPECT_EQ(twoChannels[67], 500.5f);
+    restart();
+    const std::vector<float> oneChannel = run(1);
+    restart();
+    EXPECT_EQ(run(2), twoChannels);
+    restart();
+    EXPECT_EQ(run(1), oneChannel);
+}
+
 TEST(PlayCycle, SwitchingOffAndOnDuringPlayStopsAndStartsTheLocalHooks) {
     Running r(kPlayModeSynchron);
     ASSERT_EQ(r.effect->LocalPlayStart(0), 0);
