@@ -331,7 +331,9 @@ TEST_F(InsertedMedia, TheSoundTracksMeterMovesWhileTheMoviePlaysOnTheNullDevice)
         ASSERT_FALSE(before.empty());
         ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
         int mostChanged = 0;
-        for (int i = 0; i < 40 && mostChanged < 40; ++i) {
+        // Lit within a second on an idle machine; a loaded one (tests run in
+        // parallel, the display worker below normal priority) gets up to five.
+        for (int i = 0; i < 200 && mostChanged < 40; ++i) {
             PumpFor(std::chrono::milliseconds(25));
             mostChanged = std::max(mostChanged, Differing(HeadPixels(arranger, track), before));
         }
