@@ -1,0 +1,100 @@
+#include "app/arranger/editing/scroll_view_to_position.h"
+
+#include <algorithm>
+
+#include "app/arranger/arranger_view_services.h"
+#include "app/arranger/drawing/view_drawing.h"
+#include "app/views/view_services.h"
+#include "core/messages/message_box.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/project_length_view_records.h"
+
+namespace {
+
+bool g_scrollViewChanged = false;
+
+}  // namespace
+
+void NoteViewChanged() { g_scrollViewChanged = true; }
+
+bool TakeViewChangedFlag() {
+    const bool was = g_scrollViewChanged;
+    g_scrollViewChanged = false;
+    return was;
+}
+
+int32_t ActiveViewIndex(const ProjektInfo* pi) {
+    if (pi == nullptr || pi->pi_CurrentView < 0) return 0;
+    return std::min(pi->pi_CurrentView, kProjektViewCount - 1);
+}
+
+ViewRect* ActiveViewTrackRect(ProjektInfo* pi) {
+    SampleViewRecord* record = pi != nullptr ? GetCurrentViewTrackRecord(pi) : nullptr;
+    return record != nullptr ? &record->svr_Rect : nullptr;
+}
+
+void SpreadViewRangeToAllTracks(ProjektInfo* pi, const ViewRect* rect, int32_t view) {
+    SampleInfo* first = GetTrack(pi, 0);
+    if (first == nullptr || rect == nullptr || view < 0 || view >= kProjektViewCount) return;
+    ViewRect* own = &first->si_ViewRecords[view].svr_Rect;
+    if (own != rect) CopyViewRange(own, rect);
+    SpreadViewRangeFrom(pi, rect, view);
+}
+
+bool SetProjectLengthForViews(ProjektInfo* pi, int64_t length) {
+    if (pi == nullptr) return false;
+    if (length > kMaximumViewLength) {
+        ShowMessageID(kStringMaximumZoom, MB_OK);
+        return false;
+    }
+    pi->pi_Size = static_cast<int32_t>(std::max<int64_t>(0, length));
+    // The bars take the new proportion when the views are drawn next.
+    IProjectViewServices& views = ProjectViewServices();
+    views.UpdateProjectCaption(pi, 0);
+    views.UpdateRangeInfoDisplay(pi);
+    return true;
+}
+
+bool ScrollViewToPosition(ProjektInfo* pi, ViewRect* rect, int32_t position, int anchor, uint32_t flags) {
+    if (pi == nullptr || rect == nullptr) return false;
+    NoteViewChanged();
+    const int64_t length = int64_t{rect->EndSample} - rect->StartSample;
+    int64_t start = rect->StartSample;
+    switch (anchor) {
+        case kScrollAnchorLeft: start = position; break;
+        case kScrollAnchorMiddle: start = position - length / 2; break;
+        case kScrollAnchorRight: start = position - length; break;
+        case kScrollAnchorEighth: start = position - length / 8; break;
+        default: break;
+    }
+    start = std::max<int64_t>(0, start);
+    int64_t end = start + length;
+    if (end > pi->pi_Size) {
+        if (pi->pi_Type == PI_TYPE_WAVE || flags == 0) {
+            end = pi->pi_Size;
+            start = std::max<int64_t>(0, end - length);
+        } else if (length + position > kMaximumViewLength) {
+            rect->StartSample = static_cast<int32_t>(start);
+            rect->EndSample = static_cast<int32_t>(std::min<int64_t>(end, INT32_MAX));
+            ShowMessageID(kStringMaximumZoom, MB_OK);
+            return false;
+        } else if (!SetProjectLengthForViews(pi, end)) {
+            return false;
+        }
+    }
+    rect->StartSample = static_cast<int32_t>(start);
+    rect->EndSample = static_cast<int32_t>(end);
+    if ((flags & kScrollNoSpread) == 0) SpreadViewRangeToAllTracks(pi, rect, ActiveViewIndex(pi));
+    if ((flags & kScrollNoRedraw) == 0) RedrawAllViews(pi, 1);
+    return true;
+}
+
+bool ScrollViewToLeft(ProjektInfo* pi, ViewRect* rect, int32_t position) {
+    return ScrollViewToPosition(pi, rect, position, kScrollAnchorLeft, 0);
+}
+
+bool ScrollViewToRight(ProjektInfo* pi, ViewRect* rect, int32_t position) {
+    return ScrollViewToPosition(pi, rect, position, kScrollAnchorRight, 0);
+}

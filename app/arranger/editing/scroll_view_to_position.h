@@ -1,0 +1,50 @@
+#pragma once
+// Showing a position of a project in a view: the scroll of a view's first
+// track rectangle so that a position lies at an anchor, held inside the
+// project or growing an arrangement with it, and the project length the
+// views grow to (never beyond 2^30 samples: message 381 instead). Every
+// scroll and range change sets the view-changed flag that the arranger's
+// window reads and clears. User-interface thread only.
+
+#include <cstdint>
+
+#include "app/arranger/view_zoom.h"
+
+struct ProjektInfo;
+struct ViewRect;
+
+// Flags of ScrollViewToPosition: any non-zero value lets an arrangement
+// grow; these two bits also keep the other tracks or the screen as they are.
+inline constexpr uint32_t kScrollMayGrow = 0x1;
+inline constexpr uint32_t kScrollNoRedraw = 0x2;
+inline constexpr uint32_t kScrollNoSpread = 0x4;
+
+// The flag every scroll and range change sets.
+void NoteViewChanged();
+// Reads and clears it.
+bool TakeViewChangedFlag();
+
+// The active view's index (0..2; a negative current view counts as 0).
+int32_t ActiveViewIndex(const ProjektInfo* pi);
+// The first track's rectangle of the active view, or null.
+ViewRect* ActiveViewTrackRect(ProjektInfo* pi);
+
+// Copies the rectangle's range into the view's rectangle of every track
+// (the first one included, when the rectangle is another track's).
+void SpreadViewRangeToAllTracks(ProjektInfo* pi, const ViewRect* rect, int32_t view);
+
+// pi_Size becomes the length; every view's horizontal bar, the caption and
+// the range display follow. Beyond 2^30 samples: message 381, nothing
+// changed, false.
+bool SetProjectLengthForViews(ProjektInfo* pi, int64_t length);
+
+// Shows the position at the anchor (kScrollAnchorLeft, Middle, Right,
+// Eighth of arranger_view_services.h; another anchor keeps the start). The
+// visible length stays. Past the project's end a wave project, or flags 0,
+// stop at the end; an arrangement with flags grows, or shows message 381
+// when it would pass 2^30 samples (the rectangle then keeps its new range,
+// nothing is spread or drawn). False without project or rectangle.
+bool ScrollViewToPosition(ProjektInfo* pi, ViewRect* rect, int32_t position, int anchor, uint32_t flags);
+// The position at the left or right edge, held inside the project (flags 0).
+bool ScrollViewToLeft(ProjektInfo* pi, ViewRect* rect, int32_t position);
+bool ScrollViewToRight(ProjektInfo* pi, ViewRect* rect, int32_t position);

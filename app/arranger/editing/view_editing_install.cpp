@@ -1,0 +1,183 @@
+#include "app/arranger/editing/view_editing_install.h"
+
+#include "app/arranger/arranger_view_services.h"
+#include "app/arranger/editing/adjust_after_range_edit.h"
+#include "app/arranger/editing/fit_views_to_project_length.h"
+#include "app/arranger/editing/focus_object.h"
+#include "app/arranger/editing/scroll_view_by_percent.h"
+#include "app/arranger/editing/scroll_view_to_position.h"
+#include "app/arranger/editing/step_view_and_cursor.h"
+#include "app/arranger/editing/zoom_view_to_length.h"
+#include "app/views/view_refresh.h"
+#include "app/views/view_services.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/project_length_services.h"
+#include "model/objects/object_queries_services.h"
+#include "model/placement/insert_position_services.h"
+
+namespace {
+
+// Each answer set takes over the operations the view editing builds and
+// hands every other question to the services installed before it.
+
+// The document's zoom, scroll and stepping commands.
+class ViewCommandAnswers final : public IArrangerViewServices {
+public:
+    IArrangerViewServices* before_ = nullptr;
+
+    bool ScrollViewToPosition(ProjektInfo* pi, int32_t position, int anchor) override {
+        return ::ScrollViewToPosition(pi, ActiveViewTrackRect(pi), position, anchor, 0);
+    }
+    bool ScrollViewByPercent(ProjektInfo* pi, int percent) override {
+        // Forwards a page may grow an arrangement; backwards stops at 0.
+        return ::ScrollViewByPercent(pi, percent, percent > 0 ? kScrollMayGrow : 0);
+    }
+    bool ScrollViewByStep(ProjektInfo* pi, int mode, int direction, int32_t kind1, int32_t kind2) override {
+        return StepViewAndCursor(pi, mode, direction, kind1, kind2);
+    }
+    bool SetViewWidthSeconds(ProjektInfo* pi, double seconds, int) override {
+        return ZoomViewToSeconds(pi, seconds, true);
+    }
+    int32_t RulerLabelWidth(ProjektInfo* pi, const std::string& text) override { return before_->RulerLabelWidth(pi, text); }
+    std::string FormatPositionText(ProjektInfo* pi, int32_t position) override { return before_->FormatPositionText(pi, position); }
+    bool DrawModeWindowZoom(ProjektInfo* pi, bool in) override { return before_->DrawModeWindowZoom(pi, in); }
+    bool ArrangerSelectionApplies(ProjektInfo* pi) override { return before_->ArrangerSelectionApplies(pi); }
+    void ExplorerRunCommand(int operation) override { before_->ExplorerRunCommand(operation); }
+};
+
+// The model's placement of inserted objects in the views.
+class PlacementViewAnswers final : public IInsertPositionServices {
+public:
+    IInsertPositionServices* before_ = nullptr;
+
+    void ScrollViewToPosition(ProjektInfo* pi, SampleViewRecord* view, int32_t position, int anchor) override {
+        if (view == nullptr) return;
+        const int at = anchor == kViewAnchorRight ? kScrollAnchorRight : kScrollAnchorLeft;
+        ::ScrollViewToPosition(pi, &view->svr_Rect, position, at, 0);
+    }
+    void ZoomViewToProject(ProjektInfo* pi, bool redraw) override { ::ZoomViewToProject(pi, redraw); }
+    void SetViewRangeAround(ProjektInfo* pi, SampleViewRecord* view, int32_t length, int32_t position,
+                            bool redraw) override {
+        if (view != nullptr) ZoomViewToLength(pi, &view->svr_Rect, length, position, redraw);
+    }
+    bool IsMouseModeCommandChecked(int command) override { return before_->IsMouseModeCommandChecked(command); }
+    bool TryStoryboardInsert(ProjektInfo* pi, int32_t position, int32_t track, ProjektInfo* import, int mode) override { return before_->TryStoryboardInsert(pi, position, track, import, mode); }
+    SampleInfo* FindTrackWithMusicData(ProjektInfo* pi, uint32_t bits) override { return before_->FindTrackWithMusicData(pi, bits); }
+    int32_t CountDescriptionStreams(const char* sourceFileName) override { return before_->CountDescriptionStreams(sourceFileName); }
+    int32_t GetTrackContentEndByIndex(ProjektInfo* pi, int32_t track) override { return before_->GetTrackContentEndByIndex(pi, track); }
+    bool MediaReaderAnswersLoopQuery(ProjektInfo* import) override { return before_->MediaReaderAnswersLoopQuery(import); }
+    int32_t SnapPositionInView(ProjektInfo* pi, SampleViewRecord* view, int32_t position, double rounding, uint32_t flags) override { return before_->SnapPositionInView(pi, view, position, rounding, flags); }
+    bool GetObjectViewRect(ProjektInfo* pi, SampleViewRecord* view, SampleInfo* track, PlayListEntry* ple, ViewPixelRect* rect, int depth) override { return before_->GetObjectViewRect(pi, view, track, ple, rect, depth); }
+    int32_t GetViewWidthPixels(ProjektInfo* pi, SampleViewRecord* view) override { return before_->GetViewWidthPixels(pi, view); }
+    void RefreshProjectViews(ProjektInfo* pi) override { before_->RefreshProjectViews(pi); }
+    std::string CaptureFolder() override { return before_->CaptureFolder(); }
+    std::string VideoEffectFolder() override { return before_->VideoEffectFolder(); }
+};
+
+// The focused object of the object commands.
+class FocusAnswers final : public IObjectQueryServices {
+public:
+    IObjectQueryServices* before_ = nullptr;
+
+    PlayListEntry* GetFocusObject(ProjektInfo* pi) override { return ::GetFocusObject(pi); }
+    void SetFocusObject(ProjektInfo* pi, PlayListEntry* ple) override { ::SetFocusObject(pi, ple); }
+    bool HasMusicData(ProjektInfo* mediaPi, PlayListEntry* ple) override { return before_->HasMusicData(mediaPi, ple); }
+    bool MediaHasCoverProperty(ProjektInfo* mediaPi) override { return before_->MediaHasCoverProperty(mediaPi); }
+    bool SynchronizeLinkedTracks(ProjektInfo* pi) override { return before_->SynchronizeLinkedTracks(pi); }
+    void DrawInvalidatedTracks(ProjektInfo* pi) override { before_->DrawInvalidatedTracks(pi); }
+    void GetObjectDisplaySpan(PlayListEntry* ple, int32_t& start, int32_t& end) override { before_->GetObjectDisplaySpan(ple, start, end); }
+    bool GetObjectTransition(ProjektInfo* pi, PlayListEntry* ple, int32_t& lengthSamples, int32_t& transitionClass, int32_t& subKind) override { return before_->GetObjectTransition(pi, ple, lengthSamples, transitionClass, subKind); }
+};
+
+// The views after a change of the project's length.
+class LengthAnswers final : public IProjectLengthServices {
+public:
+    IProjectLengthServices* before_ = nullptr;
+
+    void AdjustViewsToLengthChange(ProjektInfo* pi, int32_t oldLength, int32_t a, int32_t b, int kind) override {
+        ::AdjustViewsToLengthChange(pi, oldLength, a, b, kind);
+    }
+    void SetTracksRedrawState(ProjektInfo* pi) override { before_->SetTracksRedrawState(pi); }
+    void DrawInvalidatedTracks(ProjektInfo* pi) override { before_->DrawInvalidatedTracks(pi); }
+    void FreeViewBitmaps(ProjektInfo* pi, int view) override { before_->FreeViewBitmaps(pi, view); }
+    void RebuildViewWindows(ProjektInfo* pi) override { before_->RebuildViewWindows(pi); }
+    void RefreshPreviewGraphicsWindow() override { before_->RefreshPreviewGraphicsWindow(); }
+    void EmptyAviFrameCaches() override { before_->EmptyAviFrameCaches(); }
+    void ShowOverviewWindow(bool on) override { before_->ShowOverviewWindow(on); }
+    void RefreshVideoPreview(ProjektInfo* pi, int32_t position) override { before_->RefreshVideoPreview(pi, position); }
+};
+
+// The project views' refit of a storyboard to the project's length.
+class FitAnswers final : public IProjectViewServices {
+public:
+    IProjectViewServices* before_ = nullptr;
+
+    void FitViewsToProjectLength(ProjektInfo* pi, int redraw) override { ::FitViewsToProjectLength(pi, redraw != 0); }
+    void SetPlayingProject(ProjektInfo* pi) override { before_->SetPlayingProject(pi); }
+    void NotifyGraphicsWindows(ProjektInfo* pi) override { before_->NotifyGraphicsWindows(pi); }
+    void ActivateVirtualProjectAudio(ProjektInfo* pi) override { before_->ActivateVirtualProjectAudio(pi); }
+    void ActivateMainPreviewWindow() override { before_->ActivateMainPreviewWindow(); }
+    void ToggleProjectPlayback(ProjektInfo* pi, int flags) override { before_->ToggleProjectPlayback(pi, flags); }
+    void StopPlaybackForEdit(ProjektInfo* pi, int flags) override { before_->StopPlaybackForEdit(pi, flags); }
+    void StartRangePreview(ProjektInfo* pi, int32_t length, int32_t start) override { before_->StartRangePreview(pi, length, start); }
+    void TogglePlayMarkedRange(ProjektInfo* pi) override { before_->TogglePlayMarkedRange(pi); }
+    bool IsMMCOutputActive() override { return before_->IsMMCOutputActive(); }
+    bool IsMMCRemotePlaying() override { return before_->IsMMCRemotePlaying(); }
+    void SendMMCPlay(ProjektInfo* pi) override { before_->SendMMCPlay(pi); }
+    void SendMMCStop(ProjektInfo* pi) override { before_->SendMMCStop(pi); }
+    bool SmartPreviewKeyDown(UINT key, UINT repeat, UINT flags, ProjektInfo* pi) override { return before_->SmartPreviewKeyDown(key, repeat, flags, pi); }
+    void SetActiveTrackNumber(ProjektInfo* pi, int32_t track) override { before_->SetActiveTrackNumber(pi, track); }
+    bool ShowObjectTip(ProjektInfo* pi, POINT point) override { return before_->ShowObjectTip(pi, point); }
+    void NotifyPlayPositionChanged(ProjektInfo* pi, int32_t position, int flags) override { before_->NotifyPlayPositionChanged(pi, position, flags); }
+    void UpdateRangeInfoDisplay(ProjektInfo* pi) override { before_->UpdateRangeInfoDisplay(pi); }
+    void ShowProjectTitle(ProjektInfo* pi) override { before_->ShowProjectTitle(pi); }
+    void UpdateProjectCaption(ProjektInfo* pi, int refresh) override { before_->UpdateProjectCaption(pi, refresh); }
+    bool RefreshCurrentVideoMode() override { return before_->RefreshCurrentVideoMode(); }
+    bool IsStyleWizardVisible() override { return before_->IsStyleWizardVisible(); }
+    bool IsAudioRecording() override { return before_->IsAudioRecording(); }
+    bool GetMainGraphicsWindowRect(HWND view, RECT* out) override { return before_->GetMainGraphicsWindowRect(view, out); }
+    void RedrawChangedViews(ProjektInfo* pi, int full, int flags) override { before_->RedrawChangedViews(pi, full, flags); }
+    void UpdateObjectTransitionBounds(ProjektInfo* pi, int32_t track) override { before_->UpdateObjectTransitionBounds(pi, track); }
+    void* BuildViewRegion(ProjektInfo* pi) override { return before_->BuildViewRegion(pi); }
+};
+
+ViewCommandAnswers g_viewCommandAnswers;
+PlacementViewAnswers g_viewPlacementAnswers;
+FocusAnswers g_viewFocusAnswers;
+LengthAnswers g_viewLengthAnswers;
+FitAnswers g_viewFitAnswers;
+
+// Puts the answers in front of what is installed; once only.
+template <class Answers, class Services>
+void TakeViewSeam(Answers& answers, Services& current, void (*set)(Services*)) {
+    if (&current == &answers) return;
+    answers.before_ = &current;
+    set(&answers);
+}
+
+// Gives the place back to what was there before, when the answers still hold it.
+template <class Answers, class Services>
+void GiveViewSeamBack(Answers& answers, Services& current, void (*set)(Services*)) {
+    if (&current != &answers) return;
+    set(answers.before_);
+    answers.before_ = nullptr;
+}
+
+}  // namespace
+
+void InstallViewEditing() {
+    TakeViewSeam(g_viewCommandAnswers, ArrangerViewServices(), &SetArrangerViewServices);
+    TakeViewSeam(g_viewPlacementAnswers, InsertPositionServices(), &SetInsertPositionServices);
+    TakeViewSeam(g_viewFocusAnswers, ObjectQueryServices(), &SetObjectQueryServices);
+    TakeViewSeam(g_viewLengthAnswers, ProjectLengthServices(), &SetProjectLengthServices);
+    TakeViewSeam(g_viewFitAnswers, ProjectViewServices(), &SetProjectViewServices);
+}
+
+void UninstallViewEditing() {
+    ClearFocusObjects();
+    GiveViewSeamBack(g_viewFitAnswers, ProjectViewServices(), &SetProjectViewServices);
+    GiveViewSeamBack(g_viewLengthAnswers, ProjectLengthServices(), &SetProjectLengthServices);
+    GiveViewSeamBack(g_viewFocusAnswers, ObjectQueryServices(), &SetObjectQueryServices);
+    GiveViewSeamBack(g_viewPlacementAnswers, InsertPositionServices(), &SetInsertPositionServices);
+    GiveViewSeamBack(g_viewCommandAnswers, ArrangerViewServices(), &SetArrangerViewServices);
+}
