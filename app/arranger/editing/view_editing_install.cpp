@@ -1,12 +1,19 @@
 #include "app/arranger/editing/view_editing_install.h"
 
+#include <climits>
+#include <string>
+#include <vector>
+
+#include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/arranger_view_services.h"
 #include "app/arranger/editing/adjust_after_range_edit.h"
 #include "app/arranger/editing/fit_views_to_project_length.h"
 #include "app/arranger/editing/focus_object.h"
 #include "app/arranger/editing/scroll_view_by_percent.h"
+#include "app/arranger/editing/scroll_tracks.h"
 #include "app/arranger/editing/scroll_view_to_position.h"
 #include "app/arranger/editing/step_view_and_cursor.h"
+#include "app/arranger/editing/zoom_view_around_pixel.h"
 #include "app/arranger/editing/zoom_view_to_length.h"
 #include "app/views/view_refresh.h"
 #include "app/views/view_services.h"
@@ -14,6 +21,9 @@
 #include "model/editing/project_length_services.h"
 #include "model/objects/object_queries_services.h"
 #include "model/placement/insert_position_services.h"
+#include "platform/desktop/input.h"
+#include "platform/desktop/painting.h"
+#include "platform/ui/window_tree.h"
 
 namespace {
 
@@ -141,7 +151,73 @@ public:
     void* BuildViewRegion(ProjektInfo* pi) override { return before_->BuildViewRegion(pi); }
 };
 
+// The wheel over a view: the zoom around the pointer, the scroll by half a
+// page, the tracks' zoom and scroll.
+class WheelAnswers final : public IArrangerMouseServices {
+public:
+    IArrangerMouseServices* before_ = nullptr;
+
+    void ZoomInView(ProjektInfo* pi, int redraw) override { ZoomViewAroundPixel(pi, PointerX(), true, redraw != 0); }
+    void ZoomOutView(ProjektInfo* pi, int redraw) override {
+        ZoomViewAroundPixel(pi, PointerX(), false, redraw != 0);
+    }
+    void ScrollViewByPercent(ProjektInfo* pi, int percent, bool forwards) override {
+        ::ScrollViewByPercent(pi, percent, forwards ? kScrollMayGrow : 0);
+    }
+    void ZoomTracksIn(ProjektInfo* pi) override { ::ZoomTracksIn(pi); }
+    void ZoomTracksOut(ProjektInfo* pi) override { ::ZoomTracksOut(pi); }
+    void ScrollTracksUp(ProjektInfo* pi, int step, int redrawMode) override { ::ScrollTracksUp(pi, step, redrawMode); }
+    void ScrollTracksDown(ProjektInfo* pi, int step, int redrawMode) override {
+        ::ScrollTracksDown(pi, step, redrawMode);
+    }
+    ArrangerHitRecord* HitTestTrack(ProjektInfo* pi, POINT point) override { return before_->HitTestTrack(pi, point); }
+    bool HitTestMarkerStrip(ProjektInfo* pi, POINT point) override { return before_->HitTestMarkerStrip(pi, point); }
+    ArrangerHitRecord* FirstTrackRecord(ProjektInfo* pi) override { return before_->FirstTrackRecord(pi); }
+    int32_t TrackIndexAtCursor(ProjektInfo* pi) override { return before_->TrackIndexAtCursor(pi); }
+    int32_t TrackIndexAtScreenPoint(ProjektInfo* pi, POINT screen) override { return before_->TrackIndexAtScreenPoint(pi, screen); }
+    int32_t TrackCount(ProjektInfo* pi) override { return before_->TrackCount(pi); }
+    ArrangerObjectAtPoint ObjectAtPoint(ProjektInfo* pi, int32_t track, POINT point) override { return before_->ObjectAtPoint(pi, track, point); }
+    void BeginViewMouseAction(ProjektInfo* pi, ArrangerHitRecord* record, bool markerStrip) override { before_->BeginViewMouseAction(pi, record, markerStrip); }
+    void StopObjectFramePreview() override { before_->StopObjectFramePreview(); }
+    void RulerButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) override { before_->RulerButtonDown(dc, pi, point, keys); }
+    void RulerMouseMove(ProjektInfo* pi, POINT point, bool shift, UINT keys, int firstPhase, int moved) override { before_->RulerMouseMove(pi, point, shift, keys, firstPhase, moved); }
+    void RulerButtonUp(HDC dc, ProjektInfo* pi, POINT point, UINT keys, DWORD msSincePress) override { before_->RulerButtonUp(dc, pi, point, keys, msSincePress); }
+    void ArrangerHover(ProjektInfo* pi, POINT point) override { before_->ArrangerHover(pi, point); }
+    void ArrangerDoubleClick(ProjektInfo* pi, POINT point) override { before_->ArrangerDoubleClick(pi, point); }
+    void ResetTrackHeadHighlight(ProjektInfo* pi) override { before_->ResetTrackHeadHighlight(pi); }
+    WORD ArrangementCursor(ProjektInfo* pi, POINT point, UINT keys) override { return before_->ArrangementCursor(pi, point, keys); }
+    bool HasObjectTooltip(ProjektInfo* pi) override { return before_->HasObjectTooltip(pi); }
+    void CancelObjectTips(ProjektInfo* pi) override { before_->CancelObjectTips(pi); }
+    void ShowObjectTooltip(ProjektInfo* pi, const std::string& text, const RECT& tool, UINT showMs) override { before_->ShowObjectTooltip(pi, text, tool, showMs); }
+    std::string FormatTimecode(ProjektInfo* pi, int32_t samples) override { return before_->FormatTimecode(pi, samples); }
+    int32_t DropPositionFromPoint(ProjektInfo* pi, ArrangerHitRecord* record, const std::string& file, POINT point) override { return before_->DropPositionFromPoint(pi, record, file, point); }
+    void AdjustStoryboardDrop(ProjektInfo* pi, int32_t* track, int32_t* position) override { before_->AdjustStoryboardDrop(pi, track, position); }
+    int32_t NextStoryboardSlot(ProjektInfo* pi, int32_t position) override { return before_->NextStoryboardSlot(pi, position); }
+    bool InsertCTFFile(ProjektInfo* pi, const std::string& file, int32_t position, int32_t track) override { return before_->InsertCTFFile(pi, file, position, track); }
+    void DropFilesOnArrangement(const std::vector<std::string>& files, ProjektInfo* pi, int32_t position, int32_t track, uint32_t keys) override { before_->DropFilesOnArrangement(files, pi, position, track, keys); }
+    void RefreshExplorerUsedMarks() override { before_->RefreshExplorerUsedMarks(); }
+    IArrangerDropHandler* CreateDropMouseHandler(const std::string& file) override { return before_->CreateDropMouseHandler(file); }
+    IArrangerDropHandler* CreateDropMouseHandlerForObject(PlayListEntry* object) override { return before_->CreateDropMouseHandlerForObject(object); }
+    void ReleaseDropMouseHandler(IArrangerDropHandler* handler) override { before_->ReleaseDropMouseHandler(handler); }
+    void SetBigCursorDragLength(IArrangerDropHandler* handler, ProjektInfo* pi, int32_t length) override { before_->SetBigCursorDragLength(handler, pi, length); }
+    void SetDropSourceOverDrawModeWindow(bool over) override { before_->SetDropSourceOverDrawModeWindow(over); }
+    int32_t InsertProjectIntoProject(ProjektInfo* into, ProjektInfo* project, int32_t position, int32_t track) override { return before_->InsertProjectIntoProject(into, project, position, track); }
+    void AdjustStoryboardInsertPosition(ProjektInfo* pi, int32_t* position, int32_t track) override { before_->AdjustStoryboardInsertPosition(pi, position, track); }
+    void RedrawArrangement(ProjektInfo* pi, int flags) override { before_->RedrawArrangement(pi, flags); }
+    std::vector<PlayListEntry*> CollectSelectedObjects(ProjektInfo* pi) override { return before_->CollectSelectedObjects(pi); }
+
+private:
+    // The pointer in the coordinates of the window under it, where the views lie.
+    static int32_t PointerX() {
+        POINT point{};
+        if (!::GetCursorPos(&point)) return INT32_MIN;
+        if (HWND window = ::WindowFromPoint(point)) ::ScreenToClient(window, &point);
+        return point.x;
+    }
+};
+
 ViewCommandAnswers g_viewCommandAnswers;
+WheelAnswers g_viewWheelAnswers;
 PlacementViewAnswers g_viewPlacementAnswers;
 FocusAnswers g_viewFocusAnswers;
 LengthAnswers g_viewLengthAnswers;
@@ -171,10 +247,12 @@ void InstallViewEditing() {
     TakeViewSeam(g_viewFocusAnswers, ObjectQueryServices(), &SetObjectQueryServices);
     TakeViewSeam(g_viewLengthAnswers, ProjectLengthServices(), &SetProjectLengthServices);
     TakeViewSeam(g_viewFitAnswers, ProjectViewServices(), &SetProjectViewServices);
+    TakeViewSeam(g_viewWheelAnswers, ArrangerMouseServices(), &SetArrangerMouseServices);
 }
 
 void UninstallViewEditing() {
     ClearFocusObjects();
+    GiveViewSeamBack(g_viewWheelAnswers, ArrangerMouseServices(), &SetArrangerMouseServices);
     GiveViewSeamBack(g_viewFitAnswers, ProjectViewServices(), &SetProjectViewServices);
     GiveViewSeamBack(g_viewLengthAnswers, ProjectLengthServices(), &SetProjectLengthServices);
     GiveViewSeamBack(g_viewFocusAnswers, ObjectQueryServices(), &SetObjectQueryServices);
