@@ -43,6 +43,17 @@ void SpreadViewRangeToAllTracks(ProjektInfo* pi, const ViewRect* rect, int32_t v
     SpreadViewRangeFrom(pi, rect, view);
 }
 
+bool ShowActiveViewRange(ProjektInfo* pi, ViewRect* rect, int64_t start, int64_t end, bool redraw) {
+    if (rect->StartSample == start && rect->EndSample == end) return false;
+    rect->StartSample = static_cast<int32_t>(start);
+    rect->EndSample = static_cast<int32_t>(end);
+    rect->RedrawBits |= kViewRectMustRedraw;
+    NoteViewChanged();
+    SpreadViewRangeToAllTracks(pi, rect, ActiveViewIndex(pi));
+    if (redraw) RedrawAllViews(pi, 1);
+    return true;
+}
+
 bool SetProjectLengthForViews(ProjektInfo* pi, int64_t length) {
     if (pi == nullptr) return false;
     if (length > kMaximumViewLength) {

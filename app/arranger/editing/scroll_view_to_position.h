@@ -33,6 +33,10 @@ ViewRect* ActiveViewTrackRect(ProjektInfo* pi);
 // (the first one included, when the rectangle is another track's).
 void SpreadViewRangeToAllTracks(ProjektInfo* pi, const ViewRect* rect, int32_t view);
 
+// The rectangle (of the active view) shows start..end, every track takes
+// it and, when asked, the views are drawn. False when it showed that already.
+bool ShowActiveViewRange(ProjektInfo* pi, ViewRect* rect, int64_t start, int64_t end, bool redraw);
+
 // pi_Size becomes the length; every view's horizontal bar, the caption and
 // the range display follow. Beyond 2^30 samples: message 381, nothing
 // changed, false.

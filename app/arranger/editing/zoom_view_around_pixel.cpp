@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/editing/scroll_view_to_position.h"
 #include "app/arranger/view_zoom.h"
 #include "core/messages/message_box.h"
@@ -30,12 +29,5 @@ bool ZoomViewAroundPixel(ProjektInfo* pi, int32_t x, bool in, bool redraw) {
             return false;
         }
     }
-    if (start == rect->StartSample && end == rect->EndSample) return false;
-    rect->StartSample = static_cast<int32_t>(start);
-    rect->EndSample = static_cast<int32_t>(end);
-    rect->RedrawBits |= kViewRectMustRedraw;
-    NoteViewChanged();
-    SpreadViewRangeToAllTracks(pi, rect, ActiveViewIndex(pi));
-    if (redraw) RedrawAllViews(pi, 1);
-    return true;
+    return ShowActiveViewRange(pi, rect, start, end, redraw);
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/editing/scroll_view_to_position.h"
 #include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
@@ -33,14 +32,7 @@ bool ZoomViewToLength(ProjektInfo* pi, ViewRect* rect, int32_t length, int32_t p
             start = std::max<int64_t>(0, end - length);
         }
     }
-    if (rect->StartSample == start && rect->EndSample == end) return false;
-    rect->StartSample = static_cast<int32_t>(start);
-    rect->EndSample = static_cast<int32_t>(end);
-    rect->RedrawBits |= kViewRectMustRedraw;
-    NoteViewChanged();
-    SpreadViewRangeToAllTracks(pi, rect, ActiveViewIndex(pi));
-    if (redraw) RedrawAllViews(pi, 1);
-    return true;
+    return ShowActiveViewRange(pi, rect, start, end, redraw);
 }
 
 bool ZoomViewToLengthAtCursor(ProjektInfo* pi, ViewRect* rect, int32_t length, bool redraw) {

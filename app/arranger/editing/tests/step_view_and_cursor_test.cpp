@@ -26,27 +26,13 @@ constexpr UINT kNextChapterMarker = 34653;
 constexpr UINT kPreviousChapterMarker = 34654;
 constexpr UINT kNextJumpMarker = 34659;
 
-class StepViewAndCursor : public editing_test::EditingFixture {
+class StepViewAndCursor : public editing_test::ViewFixture {
 protected:
     void SetUp() override {
-        EditingFixture::SetUp();
-        movie_->pi_CurrentView = 0;
-        movie_->pi_ViewFirstTrack[0] = 0;
-        movie_->pi_ViewEndTrack[0] = 2;
+        ViewFixture::SetUp();
         movie_->pi_FrameRate = 25.0;
     }
-    void Show(int32_t start, int32_t end) {
-        for (int32_t t = 0; t < kTrackCount; ++t) {
-            ViewRect& r = Track(t)->si_ViewRecords[0].svr_Rect;
-            r.Width = 500;
-            r.StartSample = start;
-            r.EndSample = end;
-        }
-    }
-    std::pair<int32_t, int32_t> Shown() {
-        const ViewRect& r = Track(0)->si_ViewRecords[0].svr_Rect;
-        return {r.StartSample, r.EndSample};
-    }
+    void Show(int32_t start, int32_t end) { ShowOnEveryTrack(start, end); }
     void Marker(int32_t kind, int32_t at) {
         CursorDescription d{at, at, 0x7FFF, -0x8000, nullptr};
         NewCursorEntry(movie_, kind, &d, nullptr);

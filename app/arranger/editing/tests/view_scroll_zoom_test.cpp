@@ -25,27 +25,14 @@ namespace {
 constexpr UINT kZoomOut = 32965;
 constexpr int32_t kMax = 1 << 30;
 
-class ViewScrollZoom : public editing_test::EditingFixture {
+class ViewScrollZoom : public editing_test::ViewFixture {
 protected:
     void SetUp() override {
-        EditingFixture::SetUp();
-        movie_->pi_CurrentView = 0;
-        movie_->pi_ViewCount = 1;
-        movie_->pi_ViewFirstTrack[0] = 0;
-        movie_->pi_ViewEndTrack[0] = 2;
+        ViewFixture::SetUp();
         ShowRange(0, 1000);
         TakeViewChangedFlag();  // what earlier tests left
     }
-    ViewRect& View(int32_t track = 0, int32_t view = 0) { return Track(track)->si_ViewRecords[view].svr_Rect; }
-    void ShowRange(int32_t start, int32_t end) {
-        for (int32_t t = 0; t < kTrackCount; ++t) {
-            View(t).Left = 0;
-            View(t).Width = 500;
-            View(t).StartSample = start;
-            View(t).EndSample = end;
-        }
-    }
-    std::pair<int32_t, int32_t> Shown(int32_t track = 0) { return {View(track).StartSample, View(track).EndSample}; }
+    void ShowRange(int32_t start, int32_t end) { ShowOnEveryTrack(start, end); }
     // Every track shows what the first one shows.
     void ExpectSpread() {
         for (int32_t t = 1; t < kTrackCount; ++t) EXPECT_EQ(Shown(t), Shown(0)) << "track " << t;

@@ -20,29 +20,15 @@ namespace {
 
 constexpr uint32_t kAuxReturn = 0x4;
 
-class ViewWheelTracks : public editing_test::EditingFixture {
+class ViewWheelTracks : public editing_test::ViewFixture {
 protected:
     void SetUp() override {
-        EditingFixture::SetUp();
-        movie_->pi_CurrentView = 0;
-        movie_->pi_ViewFirstTrack[0] = 0;
-        movie_->pi_ViewEndTrack[0] = 2;
+        ViewFixture::SetUp();
         movie_->pi_Size = 100000;
         Show(10000, 20000);
     }
-    void Show(int32_t start, int32_t end) {
-        for (int32_t t = 0; t < kTrackCount; ++t) {
-            ViewRect& r = Track(t)->si_ViewRecords[0].svr_Rect;
-            r.Left = 100;
-            r.Width = 1000;
-            r.StartSample = start;
-            r.EndSample = end;
-        }
-    }
-    std::pair<int32_t, int32_t> Shown(int32_t track = 0) {
-        const ViewRect& r = Track(track)->si_ViewRecords[0].svr_Rect;
-        return {r.StartSample, r.EndSample};
-    }
+    // The view lies from pixel 100 on, 1000 pixels wide.
+    void Show(int32_t start, int32_t end) { ShowOnEveryTrack(start, end, 100, 1000); }
     std::pair<int32_t, int32_t> Window() { return {movie_->pi_ViewFirstTrack[0], movie_->pi_ViewEndTrack[0]}; }
 };
 
