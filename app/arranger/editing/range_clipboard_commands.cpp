@@ -8,6 +8,7 @@
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/view_zoom.h"
 #include "core/events/program_events.h"
+#include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
@@ -113,6 +114,12 @@ ProjektInfo* BuildRangeClip(ProjektInfo* pi, int32_t from, int32_t to, int event
     return CommitRangeClip(clip, pi, event) ? clip : nullptr;
 }
 
+int32_t CountRangeCmdObjects(ProjektInfo* pi) {
+    int32_t n = 0;
+    ForEachRangeCmdTrack(pi, [&](SampleInfo* si) { n += si->si_PlayListEntryCount; });
+    return n;
+}
+
 void DeleteRangeSceneMarkers(ProjektInfo* pi, int32_t from, int32_t to) {
     bool deleted = false;
     auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList);
@@ -172,7 +179,11 @@ int CopyRangeToNewProject(ProjektInfo* pi) {
         ShowMessageID(kStringClipIntoClip, MB_OK);
         return 0;
     }
-    return BuildRangeClip(pi, from, to, kRangeCmdClipFilled) != nullptr ? 1 : 0;
+    ProjektInfo* clip = BuildRangeClip(pi, from, to, kRangeCmdClipFilled);
+    if (clip == nullptr) return 0;
+    TraceLine("RANGE %s copied %d..%d into the clip: %d objects\n", pi->pi_FileName, from, to,
+              CountRangeCmdObjects(clip));
+    return 1;
 }
 
 ProjektInfo* CutRange(ProjektInfo* pi) {
@@ -338,6 +349,8 @@ int InsertClipProject(ProjektInfo* pi, int32_t count, uint32_t flags) {
     MarkProjektChanged(pi);
     BroadcastProjectEvent(pi, clip, kRangeCmdClipInserted, 0);
     if ((flags & kPasteUndoStep) != 0) CreateUndoSnapshot(pi);
+    TraceLine("RANGE %s pasted %d samples at %d: %d objects, length %d\n", pi->pi_FileName, shift, p,
+              CountRangeCmdObjects(pi), pi->pi_Size);
     return 1;
 }
 

@@ -17,6 +17,7 @@
 #include "core/memory/entry_pool.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_pointer.h"
 #include "model/markers/cursor_entries.h"
@@ -168,6 +169,7 @@ TEST_F(RangeClipboard, ACutThatCannotFillItsClipKeepsThePreviousClipAndTheMovie)
     ProjektInfo* previous = Clip();
     const std::vector<Record> clipBefore = Records(previous);
     const std::vector<Record> movieBefore = Records(movie_);
+    const int32_t movies = GetSampleBase()->sb_PLProjektCount;
     // The curve point of the span cannot be copied.
     SetRange(movie_, 1400, 2600);
     FailPointAllocationAfter(0);
@@ -177,6 +179,7 @@ TEST_F(RangeClipboard, ACutThatCannotFillItsClipKeepsThePreviousClipAndTheMovie)
     EXPECT_EQ(Records(Clip()), clipBefore);
     EXPECT_EQ(Records(movie_), movieBefore);
     EXPECT_EQ(movie_->pi_Size, 10000);
+    EXPECT_EQ(GetSampleBase()->sb_PLProjektCount, movies);  // the clip being built is gone
     // Pasting gives what the earlier copy took.
     CursorAt(9000);
     ASSERT_EQ(PasteRange(movie_, kPasteRangeCommand, kPasteUndoStep), 1);

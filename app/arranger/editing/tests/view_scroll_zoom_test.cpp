@@ -206,6 +206,16 @@ TEST_F(ViewScrollZoom, SetViewRangeRefusesBadArgumentsAndChangesNothing) {
     EXPECT_TRUE(TakeViewChangedFlag());
 }
 
+TEST_F(ViewScrollZoom, TheActiveViewShowsASpanOrCentresOnAnEmptyOne) {
+    movie_->pi_Size = 10000;
+    ShowRange(0, 1000);
+    EXPECT_TRUE(SetActiveViewRange(movie_, 3000, 2000));
+    EXPECT_EQ(Shown(), std::make_pair(2000, 3000));
+    ExpectSpread();
+    EXPECT_TRUE(SetActiveViewRange(movie_, 6000, 6000));
+    EXPECT_EQ(Shown(), std::make_pair(5500, 6500));
+}
+
 TEST_F(ViewScrollZoom, TheTrackWindowStaysWithinThePlainTracks) {
     movie_->pi_Size = 10000;
     // Six tracks, two of them aux returns: four plain tracks.
