@@ -300,7 +300,14 @@ TEST_F(WaveRangeClipboard, SamplesThatObjectsPlayAreNotCut) {
     boxes_.texts.clear();
     EXPECT_EQ(CutRange(wave_), nullptr);
     EXPECT_EQ(DeleteRange(wave_, 0), 0);
-    EXPECT_NE(Messages().find("used by objects"), std::string::npos);
+    EXPECT_NE(Messages().find("The samples of this range are used"), std::string::npos);
+    // Extract would remove what the object plays before or behind the range.
+    for (const auto& [start, end, message] : {std::tuple{400, 500, "before the range"}, std::tuple{0, 400, "behind"}}) {
+        SetRange(wave_, start, end);
+        boxes_.texts.clear();
+        EXPECT_EQ(ExtractRange(wave_), 0);
+        EXPECT_NE(Messages().find(message), std::string::npos) << Messages();
+    }
     EXPECT_EQ(wave_->pi_Size, 1000);
     // Deleting before the object moves its media positions with the samples.
     SetRange(wave_, 100, 200);
