@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/arranger/arranger_view_services.h"
+#include "app/arranger/editing/centre_view_on_point.h"
 #include "app/arranger/editing/scroll_view_by_percent.h"
 #include "app/arranger/editing/scroll_view_to_position.h"
 #include "app/arranger/editing/set_view_range.h"
@@ -239,6 +240,35 @@ TEST_F(ViewScrollZoom, TheTrackWindowStaysWithinThePlainTracks) {
         EXPECT_EQ(movie_->pi_ViewFirstTrack[0], c.shownFirst);
         EXPECT_EQ(movie_->pi_ViewEndTrack[0], c.shownEnd);
     }
+}
+
+TEST_F(ViewScrollZoom, AnotherViewFollowsAPointOrARectangleOfTheFirst) {
+    movie_->pi_Size = 10000;
+    movie_->pi_ViewCount = 2;
+    movie_->pi_ViewEndTrack[0] = kTrackCount;
+    // View 0: the tracks 20 pixels high one under the other, 0 .. 1000 over 500 pixels.
+    ShowRange(0, 1000);
+    for (int32_t t = 0; t < kTrackCount; ++t) {
+        View(t).Top = 20 * t;
+        View(t).Height = 20;
+        View(t, 1).StartSample = 0;
+        View(t, 1).EndSample = 200;
+    }
+    movie_->pi_ViewFirstTrack[1] = 0;
+    movie_->pi_ViewEndTrack[1] = 2;
+    // Two tracks: the one whose top is nearest, then one more.
+    EXPECT_TRUE(CentreViewOnPoint(movie_, 1, POINT{250, 45}, 0));
+    EXPECT_EQ((std::pair{View(0, 1).StartSample, View(0, 1).EndSample}), std::make_pair(400, 600));
+    EXPECT_EQ((std::pair{View(5, 1).StartSample, View(5, 1).EndSample}), std::make_pair(400, 600));
+    EXPECT_EQ((std::pair{movie_->pi_ViewFirstTrack[1], movie_->pi_ViewEndTrack[1]}), std::make_pair(1, 3));
+    // Near the end and the last track: held inside both.
+    EXPECT_TRUE(CentreViewOnPoint(movie_, 1, POINT{499, 119}, 0));
+    EXPECT_EQ((std::pair{movie_->pi_ViewFirstTrack[1], movie_->pi_ViewEndTrack[1]}), std::make_pair(4, 6));
+    EXPECT_FALSE(CentreViewOnPoint(movie_, 3, POINT{0, 0}, 0));
+    // A rectangle drawn upwards over tracks 1 .. 3 and pixels 100 .. 300.
+    EXPECT_TRUE(ShowRectangleInView(movie_, 1, RECT{100, 78, 300, 22}, 0));
+    EXPECT_EQ((std::pair{View(0, 1).StartSample, View(0, 1).EndSample}), std::make_pair(200, 600));
+    EXPECT_EQ((std::pair{movie_->pi_ViewFirstTrack[1], movie_->pi_ViewEndTrack[1]}), std::make_pair(1, 4));
 }
 
 TEST_F(ViewScrollZoom, TheDocumentsScrollCommandsReachTheViews) {
