@@ -1,6 +1,9 @@
 #include "app/arranger/editing/scroll_view_by_percent.h"
 
 #include "app/arranger/arranger_view_services.h"
+#include "app/arranger/draw_mode_table.h"
+#include "app/arranger/drawing/scroll_bar_geometry.h"
+#include "app/arranger/drawing/storyboard_row_scroll.h"
 #include "app/arranger/editing/scroll_view_to_position.h"
 #include "core/text/round_to_int.h"
 #include "model/arrangement/project_info.h"
@@ -24,6 +27,14 @@ bool PercentScrollToMiddle(ProjektInfo* pi, int32_t position) {
 bool ScrollViewByPercent(ProjektInfo* pi, double percent, uint32_t flags) {
     ViewRect* rect = ActiveViewTrackRect(pi);
     if (rect == nullptr) return false;
+    if (IsStoryboardViewMode(pi)) {
+        const StoryboardSpanScope spans(pi);
+        const StoryboardRowScroll row(pi, spans);
+        ScrollStoryboardByPercent(static_cast<int32_t>(percent), pi, ActiveHorizontalBar(pi), rect, row);
+        NoteViewChanged();
+        SpreadAndDraw(pi, rect, flags);
+        return true;
+    }
     const double length = static_cast<double>(rect->EndSample) - rect->StartSample;
     const int64_t d = RoundToInt64(percent * 0.01 * length, kRoundNearest);
     const int64_t to = rect->StartSample + d;

@@ -3,7 +3,12 @@
 #include <algorithm>
 
 #include "app/arranger/arranger_view_services.h"
+#include "app/arranger/draw_mode_table.h"
+#include "app/arranger/drawing/scroll_bar_geometry.h"
+#include "app/arranger/drawing/storyboard_row_scroll.h"
 #include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/drawing/view_scroll_bars.h"
+#include "app/arranger/views/storyboard_spans.h"
 #include "app/views/view_services.h"
 #include "core/messages/message_box.h"
 #include "model/arrangement/project_info.h"
@@ -68,9 +73,24 @@ bool SetProjectLengthForViews(ProjektInfo* pi, int64_t length) {
     return true;
 }
 
+ViewRect* ActiveHorizontalBar(ProjektInfo* pi) { return &pi->pi_ScrollBars[HorizontalBarIndex(ActiveViewIndex(pi))]; }
+
+void SpreadAndDraw(ProjektInfo* pi, ViewRect* rect, uint32_t flags) {
+    if ((flags & kScrollNoSpread) == 0) SpreadViewRangeToAllTracks(pi, rect, ActiveViewIndex(pi));
+    if ((flags & kScrollNoRedraw) == 0) RedrawAllViews(pi, 1);
+}
+
 bool ScrollViewToPosition(ProjektInfo* pi, ViewRect* rect, int32_t position, int anchor, uint32_t flags) {
     if (pi == nullptr || rect == nullptr) return false;
     NoteViewChanged();
+    if (IsStoryboardViewMode(pi)) {
+        // A storyboard scrolls its row of slots, in the row's pixels.
+        const StoryboardSpanScope spans(pi);
+        const StoryboardRowScroll row(pi, spans);
+        ScrollStoryboardToPosition(position, pi, ActiveHorizontalBar(pi), rect, anchor, row);
+        SpreadAndDraw(pi, rect, flags);
+        return true;
+    }
     const int64_t length = int64_t{rect->EndSample} - rect->StartSample;
     int64_t start = rect->StartSample;
     switch (anchor) {
@@ -97,8 +117,7 @@ bool ScrollViewToPosition(ProjektInfo* pi, ViewRect* rect, int32_t position, int
     }
     rect->StartSample = static_cast<int32_t>(start);
     rect->EndSample = static_cast<int32_t>(end);
-    if ((flags & kScrollNoSpread) == 0) SpreadViewRangeToAllTracks(pi, rect, ActiveViewIndex(pi));
-    if ((flags & kScrollNoRedraw) == 0) RedrawAllViews(pi, 1);
+    SpreadAndDraw(pi, rect, flags);
     return true;
 }
 

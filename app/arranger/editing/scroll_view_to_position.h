@@ -43,12 +43,20 @@ bool ShowActiveViewRange(ProjektInfo* pi, ViewRect* rect, int64_t start, int64_t
 bool SetProjectLengthForViews(ProjektInfo* pi, int64_t length);
 
 // Shows the position at the anchor (kScrollAnchorLeft, Middle, Right,
-// Eighth of arranger_view_services.h; another anchor keeps the start). The
+// Eighth of arranger_view_services.h; another anchor keeps the start). A
+// storyboard scrolls its row of slots instead (the middle and the right
+// anchor place the slot there, another keeps the row). The
 // visible length stays. Past the project's end a wave project, or flags 0,
 // stop at the end; an arrangement with flags grows, or shows message 381
 // when it would pass 2^30 samples (the rectangle then keeps its new range,
 // nothing is spread or drawn). False without project or rectangle.
 bool ScrollViewToPosition(ProjektInfo* pi, ViewRect* rect, int32_t position, int anchor, uint32_t flags);
+// The horizontal bar of the active view.
+ViewRect* ActiveHorizontalBar(ProjektInfo* pi);
+// Copies the rectangle's range to every track unless kScrollNoSpread, draws
+// the views unless kScrollNoRedraw.
+void SpreadAndDraw(ProjektInfo* pi, ViewRect* rect, uint32_t flags);
+
 // The position at the left or right edge, held inside the project (flags 0).
 bool ScrollViewToLeft(ProjektInfo* pi, ViewRect* rect, int32_t position);
 bool ScrollViewToRight(ProjektInfo* pi, ViewRect* rect, int32_t position);

@@ -15,6 +15,9 @@
 #include "app/arranger/editing/set_view_range.h"
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "app/arranger/editing/zoom_view_to_length.h"
+#include "app/arranger/draw_mode_table.h"
+#include "app/arranger/storyboard_layout.h"
+#include "app/arranger/tests/storyboard_test_layout.h"
 #include "app/arranger/view_zoom.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -283,6 +286,45 @@ TEST_F(ViewScrollZoom, TheDocumentsScrollCommandsReachTheViews) {
     SetPlayCursorPosition(movie_, 2500, -1, 0);
     EXPECT_TRUE(views.SetViewWidthSeconds(movie_, 2.0, 0));
     EXPECT_EQ(Shown(), std::make_pair(1500, 3500));
+}
+
+// A storyboard of four slots of 48000 samples at a pitch of 120 pixels, its
+// view two slots (240 pixels) wide from the second slot's start.
+class StoryboardScroll : public ViewScrollZoom {
+protected:
+    void SetUp() override {
+        ViewScrollZoom::SetUp();
+        savedTable_ = GetDrawModeTable();
+        SetDrawModeTable(DrawModeTableWords{{{0x53, 0}, {kDrawModeStoryboard, 0}, {0, 0}, {0, 0}}});
+        const StoryboardLayout layout = arranger_test::TestStoryboardLayout();
+        SetStoryboardLayout(&layout);
+        movie_->pi_Periods = 48000;
+        movie_->pi_Size = 192000;
+        for (int32_t i = 0; i < 4; ++i) ASSERT_NE(Add(0, 48000 * i, 48000 * (i + 1)), nullptr);
+        ShowOnEveryTrack(48000, 144000, 0, 240);
+        ViewRect& bar = movie_->pi_ScrollBars[kProjektViewCount];
+        bar.Left = 100;
+        bar.Width = 400;
+        bar.Height = 16;
+        movie_->pi_DrawMode = 1;
+    }
+    void TearDown() override {
+        SetStoryboardLayout(nullptr);
+        SetDrawModeTable(savedTable_);
+        ViewScrollZoom::TearDown();
+    }
+    DrawModeTableWords savedTable_{};
+};
+
+TEST_F(StoryboardScroll, AStoryboardScrollsItsRowOfSlots) {
+    // The first slot's middle to the view's middle: the row cannot start before its first slot.
+    EXPECT_TRUE(ScrollViewToPosition(movie_, &View(), 24000, kScrollAnchorMiddle, 0));
+    EXPECT_EQ(Shown(), std::make_pair(0, 96000));
+    ExpectSpread();
+    // A page: the next two slots.
+    EXPECT_TRUE(ScrollViewByPercent(movie_, 100.0, 0));
+    EXPECT_EQ(Shown(), std::make_pair(96000, 192000));
+    ExpectSpread();
 }
 
 }  // namespace
