@@ -1,6 +1,7 @@
 #include "app/arranger/editing/scroll_view_to_position.h"
 
 #include <algorithm>
+#include <climits>
 
 #include "app/arranger/arranger_view_services.h"
 #include "app/arranger/draw_mode_table.h"
@@ -87,7 +88,22 @@ bool ScrollViewToPosition(ProjektInfo* pi, ViewRect* rect, int32_t position, int
         // A storyboard scrolls its row of slots, in the row's pixels.
         const StoryboardSpanScope spans(pi);
         const StoryboardRowScroll row(pi, spans);
-        ScrollStoryboardToPosition(position, pi, ActiveHorizontalBar(pi), rect, anchor, row);
+        ViewRect* bar = ActiveHorizontalBar(pi);
+        ViewRect thumb{};
+        if (!ComputeScrollBarThumb(&thumb, bar, *rect, pi, &row, false)) return false;
+        // The thumb's range is in row pixels: the position's pixel goes to the anchor.
+        const int64_t x = row.SampleToPixel(position);
+        const int64_t span = int64_t{thumb.EndSample} - thumb.StartSample;
+        int64_t at = thumb.StartSample;
+        switch (anchor) {
+            case kScrollAnchorLeft: at = x; break;
+            case kScrollAnchorMiddle: at = x - span / 2; break;
+            case kScrollAnchorRight: at = x - span; break;
+            case kScrollAnchorEighth: at = x - span / 8; break;
+            default: break;
+        }
+        ScrollThumbToPosition(static_cast<int32_t>(std::clamp<int64_t>(at, INT32_MIN, INT32_MAX)), thumb, bar, rect, pi,
+                              row);
         SpreadAndDraw(pi, rect, flags);
         return true;
     }

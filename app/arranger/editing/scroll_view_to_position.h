@@ -44,8 +44,8 @@ bool SetProjectLengthForViews(ProjektInfo* pi, int64_t length);
 
 // Shows the position at the anchor (kScrollAnchorLeft, Middle, Right,
 // Eighth of arranger_view_services.h; another anchor keeps the start). A
-// storyboard scrolls its row of slots instead (the middle and the right
-// anchor place the slot there, another keeps the row). The
+// storyboard scrolls its row of slots instead, the position's place in the
+// row at the anchor. The
 // visible length stays. Past the project's end a wave project, or flags 0,
 // stop at the end; an arrangement with flags grows, or shows message 381
 // when it would pass 2^30 samples (the rectangle then keeps its new range,

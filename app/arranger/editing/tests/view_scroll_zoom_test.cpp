@@ -325,6 +325,9 @@ TEST_F(StoryboardScroll, AStoryboardScrollsItsRowOfSlots) {
     EXPECT_TRUE(ScrollViewByPercent(movie_, 100.0, 0));
     EXPECT_EQ(Shown(), std::make_pair(96000, 192000));
     ExpectSpread();
+    // A quarter into the second slot at the left edge.
+    EXPECT_TRUE(ScrollViewToPosition(movie_, &View(), 60000, kScrollAnchorLeft, 0));
+    EXPECT_EQ(Shown(), std::make_pair(60000, 156000));
 }
 
 }  // namespace
