@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
-#include "app/arranger/arranger_not_joined.h"
+#include "app/arranger/draw_mode_table.h"
 #include "app/arranger/editing/scroll_view_to_position.h"
+#include "app/arranger/storyboard_layout.h"
+#include "app/arranger/views/storyboard_spans.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/view_rect.h"
@@ -11,7 +13,6 @@
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
-#include "model/placement/target_track.h"
 
 namespace {
 
@@ -32,10 +33,48 @@ int32_t StepSnapUnitLength(ProjektInfo* pi) {
     return std::max({ruler, GetFrameLengthSamples(pi), 1});
 }
 
+// The slot of a sample: the first whose span ends after it, the last one past the row.
+size_t SlotAt(const StoryboardSpanTable& table, int32_t sample) {
+    return std::min(table.FirstEndingAfter(sample), table.Spans().size() - 1);
+}
+
+size_t SlotMovedBy(const StoryboardSpanTable& table, size_t slot, int64_t by) {
+    return static_cast<size_t>(std::clamp<int64_t>(static_cast<int64_t>(slot) + by, 0,
+                                                   static_cast<int64_t>(table.Spans().size()) - 1));
+}
+
+// A page or a snap unit of a storyboard: whole slots.
+void StepStoryboard(const StepRequest& request, int64_t slots, int32_t* start, int32_t* cursor) {
+    ProjektInfo* pi = request.pi;
+    const int32_t b = request.rect->StartSample;
+    const int32_t p = GetPlayCursorPosition(pi);
+    *start = b;
+    *cursor = p;
+    const StoryboardSpanScope scope(pi);
+    const StoryboardSpanTable& table = scope.Table();
+    if (table.Spans().empty()) return;
+    const int64_t by = StepsForwards(request) ? slots : -slots;
+    const size_t first = SlotAt(table, b);
+    const size_t to = SlotMovedBy(table, first, by);
+    *start = table.Spans()[to].start;
+    const size_t at = SlotAt(table, p);
+    if (slots == 1)
+        *cursor = table.Spans()[SlotMovedBy(table, at, by)].start;
+    else if (at >= first && at < first + static_cast<size_t>(slots))
+        *cursor = table.Spans()[SlotMovedBy(table, to, static_cast<int64_t>(at - first))].start;
+}
+
 }  // namespace
+
+int32_t GetVisibleSlotCount(const ViewRect* rect) {
+    const int32_t pitch = GetStoryboardSlotPitch(true);
+    return rect != nullptr && pitch > 0 ? rect->Width / pitch : 0;
+}
 
 void StepPage(const StepRequest& request, int32_t* start, int32_t* cursor) {
     ProjektInfo* pi = request.pi;
+    if (IsStoryboardViewMode(pi))
+        return StepStoryboard(request, std::max(1, GetVisibleSlotCount(request.rect)), start, cursor);
     const int32_t b = request.rect->StartSample;
     const int32_t e = request.rect->EndSample;
     const int64_t length = int64_t{e} - b;
@@ -49,6 +88,7 @@ void StepPage(const StepRequest& request, int32_t* start, int32_t* cursor) {
 
 void StepSnapUnit(const StepRequest& request, int32_t* start, int32_t* cursor) {
     ProjektInfo* pi = request.pi;
+    if (IsStoryboardViewMode(pi)) return StepStoryboard(request, 1, start, cursor);
     const int32_t b = request.rect->StartSample;
     const int32_t d = StepSnapUnitLength(pi);
     const int64_t s = StepsForwards(request) ? int64_t{b} + d : int64_t{b} - d;
@@ -74,7 +114,7 @@ StepResult ComputeStep(const StepRequest& request) {
     StepResult result;
     ProjektInfo* pi = request.pi;
     if (pi == nullptr || request.rect == nullptr) return result;
-    const bool storyboard = IsSlotDrawMode(pi);
+    const bool storyboard = IsStoryboardViewMode(pi);
     const int kind = storyboard && request.kind == kStepObjectEdge ? kStepSnapUnit : request.kind;
     const int32_t p = GetPlayCursorPosition(pi);
     const bool cursorVisible = p >= request.rect->StartSample && p < request.rect->EndSample;
@@ -83,11 +123,6 @@ StepResult ComputeStep(const StepRequest& request) {
     switch (kind) {
         case kStepPage:
         case kStepSnapUnit:
-            if (storyboard) {
-                // Stepping by storyboard slots belongs to the storyboard's own scrolling.
-                NoteArrangerNotJoined("Arranger views", "stepping a storyboard by slots");
-                return result;
-            }
             if (kind == kStepPage) {
                 StepPage(request, &result.viewPosition, &result.cursor);
                 result.moveCursor = cursorVisible;

@@ -31,7 +31,10 @@ struct StepResult {
 
 // Computes the step without applying it.
 StepResult ComputeStep(const StepRequest& request);
-// The new view start and cursor of kinds 1 and 2.
+// The storyboard slots the rectangle shows whole (0 without a slot layout).
+int32_t GetVisibleSlotCount(const ViewRect* rect);
+// The new view start and cursor of kinds 1 and 2 (on a storyboard: whole
+// slots, a page the slots the view shows, a snap unit one).
 void StepPage(const StepRequest& request, int32_t* start, int32_t* cursor);
 void StepSnapUnit(const StepRequest& request, int32_t* start, int32_t* cursor);
 // Kinds 3 and 4: the target position from r, held inside the project.

@@ -13,6 +13,7 @@
 #include "app/arranger/editing/scroll_view_by_percent.h"
 #include "app/arranger/editing/scroll_view_to_position.h"
 #include "app/arranger/editing/set_view_range.h"
+#include "app/arranger/editing/step_view_and_cursor.h"
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "app/arranger/editing/zoom_view_to_length.h"
 #include "app/arranger/draw_mode_table.h"
@@ -21,6 +22,7 @@
 #include "app/arranger/view_zoom.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
 
 namespace view_scroll_zoom_test {
@@ -328,6 +330,22 @@ TEST_F(StoryboardScroll, AStoryboardScrollsItsRowOfSlots) {
     // A quarter into the second slot at the left edge.
     EXPECT_TRUE(ScrollViewToPosition(movie_, &View(), 60000, kScrollAnchorLeft, 0));
     EXPECT_EQ(Shown(), std::make_pair(60000, 156000));
+}
+
+TEST_F(StoryboardScroll, StepsGoByWholeSlots) {
+    constexpr UINT kPageRight = 34649, kGridRight = 34651, kGridLeft = 34652;
+    SetRange(movie_, 60000, 60010);  // the play cursor a quarter into the second slot
+    EXPECT_EQ(GetVisibleSlotCount(&View()), 2);
+    // A slot on: the third slot's start at the left edge; the cursor stays.
+    EXPECT_TRUE(Command(kGridRight, movie_));
+    EXPECT_EQ(Shown().first, 96000);
+    EXPECT_EQ(FindCursorEntry(movie_, MARKER_START, nullptr)->mle_StartSample, 60000);
+    EXPECT_TRUE(Command(kGridLeft, movie_));
+    EXPECT_EQ(Shown().first, 48000);
+    // A page: the two slots the view shows; the cursor keeps its slot in the view.
+    EXPECT_TRUE(Command(kPageRight, movie_));
+    EXPECT_EQ(Shown().first, 144000);
+    EXPECT_EQ(FindCursorEntry(movie_, MARKER_START, nullptr)->mle_StartSample, 144000);
 }
 
 }  // namespace
