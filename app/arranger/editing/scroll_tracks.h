@@ -2,8 +2,10 @@
 // The vertical side of an arrangement's active view: its window of visible
 // tracks scrolled by one track or a page, one track fewer or more, or all
 // plain tracks (aux return tracks are not shown in the window). A wave
-// project's value window is not scrolled here yet: those calls log that
-// and change nothing. User-interface thread only.
+// project's view shows a window of sample values instead: the same calls
+// move it by its height, narrow it by a quarter or widen it by a half of its
+// height at each edge, or show the whole value range, always within the
+// first channel's value range. User-interface thread only.
 
 struct ProjektInfo;
 

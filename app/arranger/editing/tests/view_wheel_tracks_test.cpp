@@ -99,5 +99,34 @@ TEST_F(ViewWheelTracks, TheTrackWindowMovesWithinThePlainTracks) {
     EXPECT_FALSE(ShowAllTracks(movie_, true));
 }
 
+TEST_F(ViewWheelTracks, AWaveProjectsValueWindowMovesWithinTheValueRange) {
+    ProjektInfo* wave = Media(SI_FLAG_RAM);
+    wave->pi_CurrentView = 0;
+    SampleInfo* channel = GetTrack(wave, 0);
+    const int32_t max = channel->si_MaxValue, min = channel->si_MinValue;
+    ASSERT_GT(max, 1000);
+    ViewRect& view = channel->si_ViewRecords[0].svr_Rect;
+    const auto shown = [&] { return std::make_pair(view.TopValue, view.BottomValue); };
+    view.TopValue = max;
+    view.BottomValue = min;
+    const int32_t height = max - min;
+    EXPECT_FALSE(ScrollTracksUp(wave, 1, 0));  // all of it shown already
+    EXPECT_TRUE(ZoomTracksIn(wave));
+    EXPECT_EQ(shown(), std::make_pair(max - height / 4, min + height / 4));
+    const int32_t half = view.TopValue - view.BottomValue;
+    EXPECT_TRUE(ScrollTracksUp(wave, 1, 0));
+    EXPECT_EQ(shown(), std::make_pair(max, max - half));
+    // Down by its height: held at the bottom of the range.
+    EXPECT_TRUE(ScrollTracksDown(wave, 1, 0));
+    EXPECT_EQ(shown(), std::make_pair(min + half, min));
+    EXPECT_FALSE(ScrollTracksDown(wave, 1, 0));
+    // Half its height wider at each edge: all of the range.
+    EXPECT_TRUE(ZoomTracksOut(wave));
+    EXPECT_EQ(shown(), std::make_pair(max, min));
+    EXPECT_TRUE(ZoomTracksIn(wave));
+    EXPECT_TRUE(ShowAllTracks(wave, true));
+    EXPECT_EQ(shown(), std::make_pair(max, min));
+}
+
 }  // namespace
 }  // namespace view_wheel_tracks_test
