@@ -149,7 +149,8 @@ int RemoveRangeSpan(ProjektInfo* pi, int32_t from, int32_t to) {
             lockedTrack = true;
         }
     });
-    if (IsRangeCmdWave(pi)) ShiftWaveObjects(pi, from, to, true);
+    // The movies whose objects play the moved samples are drawn again and marked changed.
+    if (IsRangeCmdWave(pi) && ShiftWaveObjects(pi, from, to, true) > 0) RedrawProjektsUsingSource(pi, true);
     // A locked track keeps its content behind the span, and the project its length.
     if (!lockedTrack) pi->pi_Size = newLength;
     AdjustAfterRangeEdit(pi, oldLength, from, to, kRangeEditRemoved, 0.0);
@@ -256,7 +257,7 @@ int ExtractRange(ProjektInfo* pi) {
             KeepTrackRange(si, from, to);
         }
     });
-    if (IsRangeCmdWave(pi)) ShiftWaveObjects(pi, 0, from, true);
+    if (IsRangeCmdWave(pi) && ShiftWaveObjects(pi, 0, from, true) > 0) RedrawProjektsUsingSource(pi, true);
     pi->pi_Size = to - from;
     AdjustAfterRangeEdit(pi, oldLength, from, to, kRangeEditKept, 0.0);
     SetRangeCursors(pi, 0, to - from);
@@ -331,13 +332,13 @@ int InsertClipProject(ProjektInfo* pi, int32_t count, uint32_t flags) {
         else if (IsUnlockedTrack(si))
             ShiftTrackObjectsFrom(si, p, p + shift);
     });
-    if (wave) ShiftWaveObjects(pi, p, p + shift, false);
+    const bool usersMoved = wave && ShiftWaveObjects(pi, p, p + shift, false) > 0;
     if (!wave) MakeProjectGroupsUnique(clip);
     ForEachRangeCmdTrackPair(pi, clip, [&](SampleInfo* track, SampleInfo* clipTrack) {
         InsertClipIntoTrack(pi, clip, track, clipTrack, p, clip->pi_Size, count);
         return true;
     });
-    if (wave) RepointObjectsToProject(clip, pi, p);
+    if ((wave && RepointObjectsToProject(clip, pi, p) > 0) || usersMoved) RedrawProjektsUsingSource(pi, true);
     pi->pi_Size = e + shift;
     pi->pi_RangeInfo.ri_Left = p;
     pi->pi_RangeInfo.ri_Right = p + shift;

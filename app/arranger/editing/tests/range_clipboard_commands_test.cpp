@@ -164,26 +164,47 @@ TEST_F(RangeClipboard, ARangeOfNoLengthDoesNothingAndSaysNothing) {
     EXPECT_EQ(Messages(), "");
 }
 
-TEST_F(RangeClipboard, ACutThatCannotFillItsClipKeepsThePreviousClipAndTheMovie) {
+TEST_F(RangeClipboard, ACopyOrCutThatCannotFillItsClipKeepsThePreviousClipAndTheMovie) {
     ASSERT_EQ(CopyRangeToNewProject(movie_), 1);
     ProjektInfo* previous = Clip();
     const std::vector<Record> clipBefore = Records(previous);
     const std::vector<Record> movieBefore = Records(movie_);
     const int32_t movies = GetSampleBase()->sb_PLProjektCount;
-    // The curve point of the span cannot be copied.
-    SetRange(movie_, 1400, 2600);
-    FailPointAllocationAfter(0);
-    EXPECT_EQ(CutRange(movie_), nullptr);
-    FailPointAllocationAfter(-1);
-    EXPECT_EQ(Clip(), previous);
-    EXPECT_EQ(Records(Clip()), clipBefore);
-    EXPECT_EQ(Records(movie_), movieBefore);
-    EXPECT_EQ(movie_->pi_Size, 10000);
-    EXPECT_EQ(GetSampleBase()->sb_PLProjektCount, movies);  // the clip being built is gone
+    const struct {
+        const char* what;
+        bool (*run)(ProjektInfo*);
+    } cases[] = {
+        {"copy", [](ProjektInfo* pi) { return CopyRangeToNewProject(pi) != 0; }},
+        {"cut", [](ProjektInfo* pi) { return CutRange(pi) != nullptr; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The curve point of the span cannot be copied.
+        SetRange(movie_, 1400, 2600);
+        FailPointAllocationAfter(0);
+        EXPECT_FALSE(c.run(movie_));
+        FailPointAllocationAfter(-1);
+        EXPECT_EQ(Clip(), previous);
+        EXPECT_EQ(Records(Clip()), clipBefore);
+        EXPECT_EQ(Records(movie_), movieBefore);
+        EXPECT_EQ(movie_->pi_Size, 10000);
+        EXPECT_EQ(GetSampleBase()->sb_PLProjektCount, movies);  // the clip being built is gone
+    }
     // Pasting gives what the earlier copy took.
     CursorAt(9000);
     ASSERT_EQ(PasteRange(movie_, kPasteRangeCommand, kPasteUndoStep), 1);
     EXPECT_EQ(Records(movie_).size(), movieBefore.size() + clipBefore.size());
+}
+
+TEST_F(RangeClipboard, APasteOverAnEmptyRangeLeavesTheWholeContentSelected) {
+    ASSERT_EQ(CopyRangeToNewProject(movie_), 1);
+    FindCursorEntry(movie_, MARKER_START, nullptr)->mle_StartSample = 3000;
+    FindCursorEntry(movie_, MARKER_END, nullptr)->mle_StartSample = 3000;
+    movie_->pi_RangeInfo.ri_Left = movie_->pi_RangeInfo.ri_Right = 3000;
+    ASSERT_EQ(PasteRange(movie_, kPasteRangeCommand, 0), 1);
+    EXPECT_EQ(FindCursorEntry(movie_, MARKER_START, nullptr)->mle_StartSample, 0);
+    EXPECT_EQ(FindCursorEntry(movie_, MARKER_END, nullptr)->mle_StartSample, 7000);
+    EXPECT_EQ(PasteRange(movie_, kCopyRange, 0), 0);  // only Paste's own command
 }
 
 TEST_F(RangeClipboard, RefusalsShowTheirMessageAndChangeNothing) {
