@@ -15,6 +15,8 @@
 #include "app/arranger/editing/step_view_and_cursor.h"
 #include "app/arranger/editing/zoom_view_around_pixel.h"
 #include "app/arranger/editing/zoom_view_to_length.h"
+#include "app/views/draw_mode_window_map.h"
+#include "app/views/project_view.h"
 #include "app/views/view_refresh.h"
 #include "app/views/view_services.h"
 #include "model/arrangement/sample_info.h"
@@ -22,7 +24,6 @@
 #include "model/objects/object_queries_services.h"
 #include "model/placement/insert_position_services.h"
 #include "platform/desktop/input.h"
-#include "platform/desktop/painting.h"
 #include "platform/ui/window_tree.h"
 
 namespace {
@@ -48,8 +49,12 @@ public:
     bool SetViewWidthSeconds(ProjektInfo* pi, double seconds, int) override {
         return ZoomViewToSeconds(pi, seconds, true);
     }
-    int32_t RulerLabelWidth(ProjektInfo* pi, const std::string& text) override { return before_->RulerLabelWidth(pi, text); }
-    std::string FormatPositionText(ProjektInfo* pi, int32_t position) override { return before_->FormatPositionText(pi, position); }
+    int32_t RulerLabelWidth(ProjektInfo* pi, const std::string& text) override {
+        return before_->RulerLabelWidth(pi, text);
+    }
+    std::string FormatPositionText(ProjektInfo* pi, int32_t position) override {
+        return before_->FormatPositionText(pi, position);
+    }
     bool DrawModeWindowZoom(ProjektInfo* pi, bool in) override { return before_->DrawModeWindowZoom(pi, in); }
     bool ArrangerSelectionApplies(ProjektInfo* pi) override { return before_->ArrangerSelectionApplies(pi); }
     void ExplorerRunCommand(int operation) override { before_->ExplorerRunCommand(operation); }
@@ -71,14 +76,32 @@ public:
         if (view != nullptr) ZoomViewToLength(pi, &view->svr_Rect, length, position, redraw);
     }
     bool IsMouseModeCommandChecked(int command) override { return before_->IsMouseModeCommandChecked(command); }
-    bool TryStoryboardInsert(ProjektInfo* pi, int32_t position, int32_t track, ProjektInfo* import, int mode) override { return before_->TryStoryboardInsert(pi, position, track, import, mode); }
-    SampleInfo* FindTrackWithMusicData(ProjektInfo* pi, uint32_t bits) override { return before_->FindTrackWithMusicData(pi, bits); }
-    int32_t CountDescriptionStreams(const char* sourceFileName) override { return before_->CountDescriptionStreams(sourceFileName); }
-    int32_t GetTrackContentEndByIndex(ProjektInfo* pi, int32_t track) override { return before_->GetTrackContentEndByIndex(pi, track); }
-    bool MediaReaderAnswersLoopQuery(ProjektInfo* import) override { return before_->MediaReaderAnswersLoopQuery(import); }
-    int32_t SnapPositionInView(ProjektInfo* pi, SampleViewRecord* view, int32_t position, double rounding, uint32_t flags) override { return before_->SnapPositionInView(pi, view, position, rounding, flags); }
-    bool GetObjectViewRect(ProjektInfo* pi, SampleViewRecord* view, SampleInfo* track, PlayListEntry* ple, ViewPixelRect* rect, int depth) override { return before_->GetObjectViewRect(pi, view, track, ple, rect, depth); }
-    int32_t GetViewWidthPixels(ProjektInfo* pi, SampleViewRecord* view) override { return before_->GetViewWidthPixels(pi, view); }
+    bool TryStoryboardInsert(ProjektInfo* pi, int32_t position, int32_t track, ProjektInfo* import, int mode) override {
+        return before_->TryStoryboardInsert(pi, position, track, import, mode);
+    }
+    SampleInfo* FindTrackWithMusicData(ProjektInfo* pi, uint32_t bits) override {
+        return before_->FindTrackWithMusicData(pi, bits);
+    }
+    int32_t CountDescriptionStreams(const char* sourceFileName) override {
+        return before_->CountDescriptionStreams(sourceFileName);
+    }
+    int32_t GetTrackContentEndByIndex(ProjektInfo* pi, int32_t track) override {
+        return before_->GetTrackContentEndByIndex(pi, track);
+    }
+    bool MediaReaderAnswersLoopQuery(ProjektInfo* import) override {
+        return before_->MediaReaderAnswersLoopQuery(import);
+    }
+    int32_t SnapPositionInView(ProjektInfo* pi, SampleViewRecord* view, int32_t position, double rounding,
+                               uint32_t flags) override {
+        return before_->SnapPositionInView(pi, view, position, rounding, flags);
+    }
+    bool GetObjectViewRect(ProjektInfo* pi, SampleViewRecord* view, SampleInfo* track, PlayListEntry* ple,
+                           ViewPixelRect* rect, int depth) override {
+        return before_->GetObjectViewRect(pi, view, track, ple, rect, depth);
+    }
+    int32_t GetViewWidthPixels(ProjektInfo* pi, SampleViewRecord* view) override {
+        return before_->GetViewWidthPixels(pi, view);
+    }
     void RefreshProjectViews(ProjektInfo* pi) override { before_->RefreshProjectViews(pi); }
     std::string CaptureFolder() override { return before_->CaptureFolder(); }
     std::string VideoEffectFolder() override { return before_->VideoEffectFolder(); }
@@ -95,8 +118,13 @@ public:
     bool MediaHasCoverProperty(ProjektInfo* mediaPi) override { return before_->MediaHasCoverProperty(mediaPi); }
     bool SynchronizeLinkedTracks(ProjektInfo* pi) override { return before_->SynchronizeLinkedTracks(pi); }
     void DrawInvalidatedTracks(ProjektInfo* pi) override { before_->DrawInvalidatedTracks(pi); }
-    void GetObjectDisplaySpan(PlayListEntry* ple, int32_t& start, int32_t& end) override { before_->GetObjectDisplaySpan(ple, start, end); }
-    bool GetObjectTransition(ProjektInfo* pi, PlayListEntry* ple, int32_t& lengthSamples, int32_t& transitionClass, int32_t& subKind) override { return before_->GetObjectTransition(pi, ple, lengthSamples, transitionClass, subKind); }
+    void GetObjectDisplaySpan(PlayListEntry* ple, int32_t& start, int32_t& end) override {
+        before_->GetObjectDisplaySpan(ple, start, end);
+    }
+    bool GetObjectTransition(ProjektInfo* pi, PlayListEntry* ple, int32_t& lengthSamples, int32_t& transitionClass,
+                             int32_t& subKind) override {
+        return before_->GetObjectTransition(pi, ple, lengthSamples, transitionClass, subKind);
+    }
 };
 
 // The views after a change of the project's length.
@@ -129,25 +157,37 @@ public:
     void ActivateMainPreviewWindow() override { before_->ActivateMainPreviewWindow(); }
     void ToggleProjectPlayback(ProjektInfo* pi, int flags) override { before_->ToggleProjectPlayback(pi, flags); }
     void StopPlaybackForEdit(ProjektInfo* pi, int flags) override { before_->StopPlaybackForEdit(pi, flags); }
-    void StartRangePreview(ProjektInfo* pi, int32_t length, int32_t start) override { before_->StartRangePreview(pi, length, start); }
+    void StartRangePreview(ProjektInfo* pi, int32_t length, int32_t start) override {
+        before_->StartRangePreview(pi, length, start);
+    }
     void TogglePlayMarkedRange(ProjektInfo* pi) override { before_->TogglePlayMarkedRange(pi); }
     bool IsMMCOutputActive() override { return before_->IsMMCOutputActive(); }
     bool IsMMCRemotePlaying() override { return before_->IsMMCRemotePlaying(); }
     void SendMMCPlay(ProjektInfo* pi) override { before_->SendMMCPlay(pi); }
     void SendMMCStop(ProjektInfo* pi) override { before_->SendMMCStop(pi); }
-    bool SmartPreviewKeyDown(UINT key, UINT repeat, UINT flags, ProjektInfo* pi) override { return before_->SmartPreviewKeyDown(key, repeat, flags, pi); }
+    bool SmartPreviewKeyDown(UINT key, UINT repeat, UINT flags, ProjektInfo* pi) override {
+        return before_->SmartPreviewKeyDown(key, repeat, flags, pi);
+    }
     void SetActiveTrackNumber(ProjektInfo* pi, int32_t track) override { before_->SetActiveTrackNumber(pi, track); }
     bool ShowObjectTip(ProjektInfo* pi, POINT point) override { return before_->ShowObjectTip(pi, point); }
-    void NotifyPlayPositionChanged(ProjektInfo* pi, int32_t position, int flags) override { before_->NotifyPlayPositionChanged(pi, position, flags); }
+    void NotifyPlayPositionChanged(ProjektInfo* pi, int32_t position, int flags) override {
+        before_->NotifyPlayPositionChanged(pi, position, flags);
+    }
     void UpdateRangeInfoDisplay(ProjektInfo* pi) override { before_->UpdateRangeInfoDisplay(pi); }
     void ShowProjectTitle(ProjektInfo* pi) override { before_->ShowProjectTitle(pi); }
     void UpdateProjectCaption(ProjektInfo* pi, int refresh) override { before_->UpdateProjectCaption(pi, refresh); }
     bool RefreshCurrentVideoMode() override { return before_->RefreshCurrentVideoMode(); }
     bool IsStyleWizardVisible() override { return before_->IsStyleWizardVisible(); }
     bool IsAudioRecording() override { return before_->IsAudioRecording(); }
-    bool GetMainGraphicsWindowRect(HWND view, RECT* out) override { return before_->GetMainGraphicsWindowRect(view, out); }
-    void RedrawChangedViews(ProjektInfo* pi, int full, int flags) override { before_->RedrawChangedViews(pi, full, flags); }
-    void UpdateObjectTransitionBounds(ProjektInfo* pi, int32_t track) override { before_->UpdateObjectTransitionBounds(pi, track); }
+    bool GetMainGraphicsWindowRect(HWND view, RECT* out) override {
+        return before_->GetMainGraphicsWindowRect(view, out);
+    }
+    void RedrawChangedViews(ProjektInfo* pi, int full, int flags) override {
+        before_->RedrawChangedViews(pi, full, flags);
+    }
+    void UpdateObjectTransitionBounds(ProjektInfo* pi, int32_t track) override {
+        before_->UpdateObjectTransitionBounds(pi, track);
+    }
     void* BuildViewRegion(ProjektInfo* pi) override { return before_->BuildViewRegion(pi); }
 };
 
@@ -157,9 +197,9 @@ class WheelAnswers final : public IArrangerMouseServices {
 public:
     IArrangerMouseServices* before_ = nullptr;
 
-    void ZoomInView(ProjektInfo* pi, int redraw) override { ZoomViewAroundPixel(pi, PointerX(), true, redraw != 0); }
+    void ZoomInView(ProjektInfo* pi, int redraw) override { ZoomViewAroundPixel(pi, PointerX(pi), true, redraw != 0); }
     void ZoomOutView(ProjektInfo* pi, int redraw) override {
-        ZoomViewAroundPixel(pi, PointerX(), false, redraw != 0);
+        ZoomViewAroundPixel(pi, PointerX(pi), false, redraw != 0);
     }
     void ScrollViewByPercent(ProjektInfo* pi, int percent, bool forwards) override {
         ::ScrollViewByPercent(pi, percent, forwards ? kScrollMayGrow : 0);
@@ -174,44 +214,92 @@ public:
     bool HitTestMarkerStrip(ProjektInfo* pi, POINT point) override { return before_->HitTestMarkerStrip(pi, point); }
     ArrangerHitRecord* FirstTrackRecord(ProjektInfo* pi) override { return before_->FirstTrackRecord(pi); }
     int32_t TrackIndexAtCursor(ProjektInfo* pi) override { return before_->TrackIndexAtCursor(pi); }
-    int32_t TrackIndexAtScreenPoint(ProjektInfo* pi, POINT screen) override { return before_->TrackIndexAtScreenPoint(pi, screen); }
+    int32_t TrackIndexAtScreenPoint(ProjektInfo* pi, POINT screen) override {
+        return before_->TrackIndexAtScreenPoint(pi, screen);
+    }
     int32_t TrackCount(ProjektInfo* pi) override { return before_->TrackCount(pi); }
-    ArrangerObjectAtPoint ObjectAtPoint(ProjektInfo* pi, int32_t track, POINT point) override { return before_->ObjectAtPoint(pi, track, point); }
-    void BeginViewMouseAction(ProjektInfo* pi, ArrangerHitRecord* record, bool markerStrip) override { before_->BeginViewMouseAction(pi, record, markerStrip); }
+    ArrangerObjectAtPoint ObjectAtPoint(ProjektInfo* pi, int32_t track, POINT point) override {
+        return before_->ObjectAtPoint(pi, track, point);
+    }
+    void BeginViewMouseAction(ProjektInfo* pi, ArrangerHitRecord* record, bool markerStrip) override {
+        before_->BeginViewMouseAction(pi, record, markerStrip);
+    }
     void StopObjectFramePreview() override { before_->StopObjectFramePreview(); }
-    void RulerButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) override { before_->RulerButtonDown(dc, pi, point, keys); }
-    void RulerMouseMove(ProjektInfo* pi, POINT point, bool shift, UINT keys, int firstPhase, int moved) override { before_->RulerMouseMove(pi, point, shift, keys, firstPhase, moved); }
-    void RulerButtonUp(HDC dc, ProjektInfo* pi, POINT point, UINT keys, DWORD msSincePress) override { before_->RulerButtonUp(dc, pi, point, keys, msSincePress); }
+    void RulerButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) override {
+        before_->RulerButtonDown(dc, pi, point, keys);
+    }
+    void RulerMouseMove(ProjektInfo* pi, POINT point, bool shift, UINT keys, int firstPhase, int moved) override {
+        before_->RulerMouseMove(pi, point, shift, keys, firstPhase, moved);
+    }
+    void RulerButtonUp(HDC dc, ProjektInfo* pi, POINT point, UINT keys, DWORD msSincePress) override {
+        before_->RulerButtonUp(dc, pi, point, keys, msSincePress);
+    }
     void ArrangerHover(ProjektInfo* pi, POINT point) override { before_->ArrangerHover(pi, point); }
     void ArrangerDoubleClick(ProjektInfo* pi, POINT point) override { before_->ArrangerDoubleClick(pi, point); }
     void ResetTrackHeadHighlight(ProjektInfo* pi) override { before_->ResetTrackHeadHighlight(pi); }
-    WORD ArrangementCursor(ProjektInfo* pi, POINT point, UINT keys) override { return before_->ArrangementCursor(pi, point, keys); }
+    WORD ArrangementCursor(ProjektInfo* pi, POINT point, UINT keys) override {
+        return before_->ArrangementCursor(pi, point, keys);
+    }
     bool HasObjectTooltip(ProjektInfo* pi) override { return before_->HasObjectTooltip(pi); }
     void CancelObjectTips(ProjektInfo* pi) override { before_->CancelObjectTips(pi); }
-    void ShowObjectTooltip(ProjektInfo* pi, const std::string& text, const RECT& tool, UINT showMs) override { before_->ShowObjectTooltip(pi, text, tool, showMs); }
-    std::string FormatTimecode(ProjektInfo* pi, int32_t samples) override { return before_->FormatTimecode(pi, samples); }
-    int32_t DropPositionFromPoint(ProjektInfo* pi, ArrangerHitRecord* record, const std::string& file, POINT point) override { return before_->DropPositionFromPoint(pi, record, file, point); }
-    void AdjustStoryboardDrop(ProjektInfo* pi, int32_t* track, int32_t* position) override { before_->AdjustStoryboardDrop(pi, track, position); }
-    int32_t NextStoryboardSlot(ProjektInfo* pi, int32_t position) override { return before_->NextStoryboardSlot(pi, position); }
-    bool InsertCTFFile(ProjektInfo* pi, const std::string& file, int32_t position, int32_t track) override { return before_->InsertCTFFile(pi, file, position, track); }
-    void DropFilesOnArrangement(const std::vector<std::string>& files, ProjektInfo* pi, int32_t position, int32_t track, uint32_t keys) override { before_->DropFilesOnArrangement(files, pi, position, track, keys); }
+    void ShowObjectTooltip(ProjektInfo* pi, const std::string& text, const RECT& tool, UINT showMs) override {
+        before_->ShowObjectTooltip(pi, text, tool, showMs);
+    }
+    std::string FormatTimecode(ProjektInfo* pi, int32_t samples) override {
+        return before_->FormatTimecode(pi, samples);
+    }
+    int32_t DropPositionFromPoint(ProjektInfo* pi, ArrangerHitRecord* record, const std::string& file,
+                                  POINT point) override {
+        return before_->DropPositionFromPoint(pi, record, file, point);
+    }
+    void AdjustStoryboardDrop(ProjektInfo* pi, int32_t* track, int32_t* position) override {
+        before_->AdjustStoryboardDrop(pi, track, position);
+    }
+    int32_t NextStoryboardSlot(ProjektInfo* pi, int32_t position) override {
+        return before_->NextStoryboardSlot(pi, position);
+    }
+    bool InsertCTFFile(ProjektInfo* pi, const std::string& file, int32_t position, int32_t track) override {
+        return before_->InsertCTFFile(pi, file, position, track);
+    }
+    void DropFilesOnArrangement(const std::vector<std::string>& files, ProjektInfo* pi, int32_t position, int32_t track,
+                                uint32_t keys) override {
+        before_->DropFilesOnArrangement(files, pi, position, track, keys);
+    }
     void RefreshExplorerUsedMarks() override { before_->RefreshExplorerUsedMarks(); }
-    IArrangerDropHandler* CreateDropMouseHandler(const std::string& file) override { return before_->CreateDropMouseHandler(file); }
-    IArrangerDropHandler* CreateDropMouseHandlerForObject(PlayListEntry* object) override { return before_->CreateDropMouseHandlerForObject(object); }
+    IArrangerDropHandler* CreateDropMouseHandler(const std::string& file) override {
+        return before_->CreateDropMouseHandler(file);
+    }
+    IArrangerDropHandler* CreateDropMouseHandlerForObject(PlayListEntry* object) override {
+        return before_->CreateDropMouseHandlerForObject(object);
+    }
     void ReleaseDropMouseHandler(IArrangerDropHandler* handler) override { before_->ReleaseDropMouseHandler(handler); }
-    void SetBigCursorDragLength(IArrangerDropHandler* handler, ProjektInfo* pi, int32_t length) override { before_->SetBigCursorDragLength(handler, pi, length); }
+    void SetBigCursorDragLength(IArrangerDropHandler* handler, ProjektInfo* pi, int32_t length) override {
+        before_->SetBigCursorDragLength(handler, pi, length);
+    }
     void SetDropSourceOverDrawModeWindow(bool over) override { before_->SetDropSourceOverDrawModeWindow(over); }
-    int32_t InsertProjectIntoProject(ProjektInfo* into, ProjektInfo* project, int32_t position, int32_t track) override { return before_->InsertProjectIntoProject(into, project, position, track); }
-    void AdjustStoryboardInsertPosition(ProjektInfo* pi, int32_t* position, int32_t track) override { before_->AdjustStoryboardInsertPosition(pi, position, track); }
+    int32_t InsertProjectIntoProject(ProjektInfo* into, ProjektInfo* project, int32_t position,
+                                     int32_t track) override {
+        return before_->InsertProjectIntoProject(into, project, position, track);
+    }
+    void AdjustStoryboardInsertPosition(ProjektInfo* pi, int32_t* position, int32_t track) override {
+        before_->AdjustStoryboardInsertPosition(pi, position, track);
+    }
     void RedrawArrangement(ProjektInfo* pi, int flags) override { before_->RedrawArrangement(pi, flags); }
-    std::vector<PlayListEntry*> CollectSelectedObjects(ProjektInfo* pi) override { return before_->CollectSelectedObjects(pi); }
+    std::vector<PlayListEntry*> CollectSelectedObjects(ProjektInfo* pi) override {
+        return before_->CollectSelectedObjects(pi);
+    }
 
 private:
-    // The pointer in the coordinates of the window under it, where the views lie.
-    static int32_t PointerX() {
+    // The pointer in the coordinates the project's views lie in: those of the
+    // window its view draws the arrangement into (the draw mode's window, else
+    // the view), as the hit tests take them; the screen's without a view.
+    static int32_t PointerX(ProjektInfo* pi) {
         POINT point{};
         if (!::GetCursorPos(&point)) return INT32_MIN;
-        if (HWND window = ::WindowFromPoint(point)) ::ScreenToClient(window, &point);
+        CWem4View* view = pi != nullptr ? GetProjectView(pi) : nullptr;
+        HWND window = view != nullptr ? GetDrawModeWnd(view, pi->pi_DrawMode) : nullptr;
+        if (window == nullptr && view != nullptr) window = view->m_hWnd;
+        if (window != nullptr) ::ScreenToClient(window, &point);
         return point.x;
     }
 };
