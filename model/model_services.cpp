@@ -22,6 +22,7 @@
 #include "model/markers/marker_undo_services.h"
 #include "model/editing/object_stretch_services.h"
 #include "model/editing/project_length_services.h"
+#include "model/editing/virtual_clip_services.h"
 #include "model/editing/wave_processing_services.h"
 #include "model/effects/effect_transfer_services.h"
 #include "model/effects/preset_slots.h"
@@ -77,6 +78,7 @@ void InstallModelServices(const ModelServices& services) {
     SetObjectEffectServices(services.objectEffectServices);
     SetObjectStretchServices(services.objectStretchServices);
     SetWaveProcessingServices(services.waveProcessingServices);
+    SetVirtualClipServices(services.virtualClipServices);
     SetProjectLengthServices(services.projectLengthServices);
     SetEffectTransferServices(services.effectTransferServices);
     SetMasterEffectServices(services.masterEffectServices);

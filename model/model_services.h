@@ -54,6 +54,7 @@ class IVideoPluginChainBytes;
 class IVideoSoundtrackServices;
 class IWaveImportServices;
 class IWaveProcessingServices;
+class IVirtualClipServices;
 class IEffectObjectSetUp;
 class IRoot3dManagerServices;
 struct PlayListEntry;
@@ -66,6 +67,7 @@ struct ModelServices {
     IObjectStretchServices* objectStretchServices = nullptr;  // model/editing/object_stretch_services.h
     IProjectLengthServices* projectLengthServices = nullptr;  // model/editing/project_length_services.h
     IWaveProcessingServices* waveProcessingServices = nullptr;  // model/editing/wave_processing_services.h
+    IVirtualClipServices* virtualClipServices = nullptr;  // model/editing/virtual_clip_services.h
     IEffectTransferServices* effectTransferServices = nullptr;  // model/effects/effect_transfer_services.h
     IMasterEffectServices* masterEffectServices = nullptr;  // model/effects/master_video_effects_services.h
     IUprightFormatServices* uprightFormatServices = nullptr;  // model/effects/upright_format_services.h

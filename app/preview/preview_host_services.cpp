@@ -33,6 +33,14 @@ bool IPreviewHostServices::PlayJogRange(ProjektInfo*, int32_t, int32_t) {
     return false;
 }
 
+// The media explorer is not built: nothing is saved into it.
+bool IPreviewHostServices::SaveObjectsToExplorer(ProjektInfo*, const std::vector<PlayListEntry*>&, int32_t,
+                                                 int32_t) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview and transport", "saving objects into the media explorer");
+    return false;
+}
+
 IPreviewHostServices& PreviewHostServices() {
     static IPreviewHostServices defaults;
     return g_installed != nullptr ? *g_installed : defaults;

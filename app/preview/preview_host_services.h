@@ -10,8 +10,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct ProjektInfo;
+struct PlayListEntry;
 
 class IPreviewHostServices {
 public:
@@ -51,6 +53,12 @@ public:
     // The media explorer: its focused file (empty: none) and its view option.
     virtual std::string ExplorerFocusedFile() { return {}; }
     virtual int ExplorerViewOption() { return 0; }
+    // Whether the media explorer lies under a screen point (default: there is no explorer).
+    virtual bool IsExplorerAtScreenPoint(int32_t /*x*/, int32_t /*y*/) { return false; }
+    // The arrangement's objects saved as one file in the folder the explorer
+    // shows under the screen point; false when nothing was saved (no explorer).
+    virtual bool SaveObjectsToExplorer(ProjektInfo* pi, const std::vector<PlayListEntry*>& objects, int32_t x,
+                                       int32_t y);
     // Whether a plug-in folder holds video effect files.
     virtual bool FolderHoldsVideoEffects(const std::string& /*folder*/) { return false; }
     // The project of the main preview window (null: none).

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -21,6 +22,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
@@ -43,6 +45,7 @@
 #include "model/editing/track_invalidation.h"
 #include "model/insert/add_file.h"
 #include "model/insert/insert_mode.h"
+#include "model/markers/cursor_entries.h"
 #include "engine/audio/play/play_unit.h"
 #include "platform/audio/pcm_sink.h"
 #include "model/arrangement/tests/sample_info_test_support.h"
@@ -53,6 +56,7 @@
 #include "platform/x11/screen.h"
 #include "platform/x11/tests/xvfb_server.h"
 // Xlib last: its macros (None, Bool, Status) would reach the headers above.
+#include <X11/extensions/XTest.h>
 #include "app/tests/x11_main_window.h"
 
 namespace inserted_media_test {
@@ -355,6 +359,127 @@ TEST_F(InsertedMedia, TheSoundTracksMeterMovesWhileTheMoviePlaysOnTheNullDevice)
     AbortPlaybackNow();
     CloseAllWaveOut();
     SetPlaySinkFactory({});
+}
+
+// The inserted sound dragged by three video frames, its end trimmed by three
+// frames, and a lasso over both objects, each with the real pointer over
+// the main window on the private X server (XTest): each gesture does what
+// the same press, moves and release do when fed to the arranger's mouse
+// head-less; without a screen only the latter run.
+TEST_F(InsertedMedia, DragTrimAndLassoWithThePointerDoWhatTheHeadlessStepsDo) {
+    RunWithInsertedMedia([&](ProjektInfo* pi, HWND arranger, PlayListEntry*, PlayListEntry*) {
+        PumpFor(std::chrono::milliseconds(onScreen_ ? 800 : 50));
+        // Snapping off: the pointer's distance is the move (the grid would take the sound back to its start).
+        pi->pi_RasterOn = 0;
+        const double frame = GetStepLength(pi, 2);
+        ViewRect area{};
+        TrackAreaOfView(&area, &TrackAt(pi, kAudioFilesTrackIndex)->si_ViewRecords[0].svr_Rect);
+        ASSERT_GT(area.Width, 0);
+        const double samplesPerPixel = static_cast<double>(area.EndSample - area.StartSample) / area.Width;
+        const int pixels = static_cast<int>(std::lround(3 * frame / samplesPerPixel));
+        ASSERT_GT(pixels, 5) << "three frames leave the 5-pixel square";
+
+        auto headlessGesture = [&](POINT from, POINT to) {
+            IArrangerMouseServices& mouse = ArrangerMouseServices();
+            mouse.BeginViewMouseAction(pi, mouse.HitTestTrack(pi, from), false);
+            mouse.RulerButtonDown(nullptr, pi, from, MK_LBUTTON);
+            mouse.RulerMouseMove(pi, POINT{from.x + (to.x > from.x ? 3 : -3), from.y}, false, MK_LBUTTON, 0, 0);
+            mouse.RulerMouseMove(pi, to, false, MK_LBUTTON, 0, 1);
+            mouse.RulerButtonUp(nullptr, pi, to, 0, 100);
+        };
+        std::unique_ptr<app_test::X11Observer> observer;
+        if (onScreen_) {
+            observer = std::make_unique<app_test::X11Observer>(server_.display());
+            ASSERT_TRUE(observer->Connected());
+        }
+        auto screenGesture = [&](POINT from, POINT to) {
+            Display* dpy = observer->display();
+            auto pointerTo = [&](POINT p) {
+                ::ClientToScreen(arranger, &p);
+                XTestFakeMotionEvent(dpy, DefaultScreen(dpy), p.x, p.y, 0);  // 0: the current time
+                XFlush(dpy);
+                PumpFor(std::chrono::milliseconds(60));
+            };
+            auto button = [&](bool down) {
+                XTestFakeButtonEvent(dpy, 1, down ? 1 : 0, 0);
+                XFlush(dpy);
+                PumpFor(std::chrono::milliseconds(80));
+            };
+            pointerTo(from);
+            button(true);
+            pointerTo(POINT{from.x + (to.x > from.x ? 3 : -3), from.y});
+            pointerTo(to);
+            button(false);
+            // Away and later, so that the next press is no double click.
+            pointerTo(POINT{area.Left + area.Width - 5, area.Top + 5});
+            PumpFor(std::chrono::milliseconds(600));
+        };
+        auto sound = [&] { return ObjectsOfTrack(pi, kAudioFilesTrackIndex).front(); };
+        auto selected = [&] {
+            std::string names;
+            for (int t = 0; t <= kAudioFilesTrackIndex; ++t)
+                for (PlayListEntry* o : ObjectsOfTrack(pi, t))
+                    if ((o->ple_Flags & PLE_SELECTED) != 0) names += std::string(o->ple_Name) + " ";
+            return names;
+        };
+        // What a family's gesture is measured by: how far the sound's start or
+        // end moved (samples), or the names of the objects selected afterwards.
+        enum class Measure { StartMoved, EndMoved, Selection };
+        struct Family {
+            const char* name;
+            // The press and release for the sound as it lies now.
+            std::function<std::pair<POINT, POINT>(const ViewRect&)> points;
+            Measure measure;
+        };
+        auto state = [&](Measure m) {
+            if (m == Measure::StartMoved) return std::to_string(sound()->ple_StartZeit);
+            if (m == Measure::EndMoved) return std::to_string(sound()->ple_EndZeit);
+            return selected();
+        };
+        const std::vector<Family> families = {
+            {"the sound dragged three frames later",
+             [&](const ViewRect& r) {
+                 const POINT from{r.Left + r.Width / 3, r.Top + r.Height * 2 / 3};
+                 return std::make_pair(from, POINT{from.x + pixels, from.y});
+             },
+             Measure::StartMoved},
+            {"the sound's end trimmed three frames earlier",
+             [&](const ViewRect& r) {
+                 const POINT from{r.Left + r.Width - 3, r.Top + r.Height * 2 / 3};
+                 return std::make_pair(from, POINT{from.x - pixels, from.y});
+             },
+             Measure::EndMoved},
+            {"a lasso from behind the sound over both objects",
+             [&](const ViewRect& r) {
+                 return std::make_pair(POINT{r.Left + r.Width + 30, r.Top + r.Height / 2},
+                                       POINT{area.Left + 2, TrackAt(pi, 0)->si_ViewRecords[0].svr_Rect.Top + 10});
+             },
+             Measure::Selection},
+        };
+        for (const Family& f : families) {
+            SCOPED_TRACE(f.name);
+            const auto run = [&](const std::function<void(POINT, POINT)>& gesture) {
+                const std::string before = state(f.measure);
+                const auto [from, to] = f.points(WindowRectOf(pi, kAudioFilesTrackIndex, sound()));
+                gesture(from, to);
+                const std::string after = state(f.measure);
+                if (f.measure == Measure::Selection) return after;
+                return std::to_string(std::stol(after) - std::stol(before));
+            };
+            const std::string headless = run(headlessGesture);
+            switch (f.measure) {
+                case Measure::StartMoved: EXPECT_NEAR(std::stod(headless), 3 * frame, samplesPerPixel + 1); break;
+                case Measure::EndMoved: EXPECT_NEAR(std::stod(headless), -3 * frame, samplesPerPixel + 1); break;
+                case Measure::Selection: EXPECT_EQ(headless, "holiday.avi tone.wav "); break;
+            }
+            if (!onScreen_) continue;
+            // The lasso's selection is made anew by its press; cleared first so that the new one shows.
+            if (f.measure == Measure::Selection)
+                for (int t = 0; t <= kAudioFilesTrackIndex; ++t)
+                    for (PlayListEntry* o : ObjectsOfTrack(pi, t)) o->ple_Flags &= ~PLE_SELECTED;
+            EXPECT_EQ(run(screenGesture), headless) << "the real pointer did what the headless steps did";
+        }
+    });
 }
 
 }  // namespace inserted_media_test

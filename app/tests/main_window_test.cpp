@@ -186,7 +186,7 @@ TEST_F(MainWindowOnScreen, FileExitThroughTheFileMenuEndsTheProgramNormally) {
 // The cut-mode drop-down as a user opens it: the cut opener beside the
 // arranger window's zoom button clicked, its drop-down comes up below it as
 // a window of its own, and "Remove end" chosen in it reaches the document's
-// command table (which says in the log that the command is not built yet).
+// command table and the arranger's deletion of a scene's end.
 TEST_F(MainWindowOnScreen, RemoveEndChosenInTheCutDropDownReachesTheDocumentsCommands) {
     // The command table's lines are trace lines: their category is raised to
     // the most important level, so the log has them.
@@ -219,8 +219,11 @@ TEST_F(MainWindowOnScreen, RemoveEndChosenInTheCutDropDownReachesTheDocumentsCom
     observer.SendDeleteWindow(window);
     EXPECT_EQ(ProgramFolders::Wait(child), 0) << folders_.Log();
     const std::string log = folders_.Log();
-    // The document's row hands the scene edit to the arranger, which is not built yet.
-    EXPECT_NE(log.find("Arranger scene editing: not available in this build"), std::string::npos) << log;
+    // The document's row hands the scene edit to the arranger's own deletion
+    // of a scene's end (on this empty movie it cuts nothing): neither the
+    // table nor a stand-in answers that it is not there.
+    EXPECT_EQ(log.find("Arranger scene editing: not available in this build"), std::string::npos) << log;
+    EXPECT_EQ(log.find("Document command 33484"), std::string::npos) << log;
 }
 
 }  // namespace main_window_test

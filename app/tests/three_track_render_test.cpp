@@ -169,7 +169,9 @@ const Pinned kPinned[] = {
     {11, 0x985abd9dfe02d5efull, 0x5dd3e8e839727e1aull},
     {12, 0x02581610242fdc35ull, 0xafe977116589a811ull},
     {13, 0xd46a0c52fe5a4443ull, 0xce3c518dc13788cfull},
-    {39, 0xa41e273479f689b0ull, 0x131c34124d8d596eull},
+    // The loaded objects end at 32 frames (the model's rebuild gives them
+    // their working end there): frame 39 lies behind them and is empty.
+    {39, 0xcfd5d0b37317a783ull, 0xcfd5d0b37317a783ull},
     {5, 0x3e94a1234ce7d594ull, 0x89e2d32b34027614ull},
     {24, 0xf848455fd6e2c21aull, 0x136afffedeef2c60ull},
     {23, 0xcf02278e2a8db4a0ull, 0x38970cd54b56c01dull},
@@ -278,7 +280,8 @@ TEST_F(ThreeTrackRender, MixdownOfTheThreeSoundtracksGivesThePinnedSamples) {
     const Mixdown m = MixTheSoundtracks(movie_, videos_[0]);
     EXPECT_EQ(m.frames, int64_t{kFrames} * movie_->pi_Periods / kRate);
     EXPECT_GT(m.loudest, 1000) << "the soundtracks are heard";
-    EXPECT_EQ(m.hash, 0x1b7f603209cb7857ull) << std::hex << m.hash;
+    // The soundtracks end with their objects' working ends (32 frames).
+    EXPECT_EQ(m.hash, 0x56e7db30ac86baf7ull) << std::hex << m.hash;
 }
 
 // The same mixdown from copies of the extracted wave files imported into
@@ -335,10 +338,10 @@ TEST_F(ThreeTrackRender, HalvedUpperLayersAtOtherLevelsAndMixesGiveThePinnedFram
         uint64_t hashes[3]; // frames 0, 12, 39
     };
     const Case cases[] = {
-        {"full level", 0xFFFF, 0, kWidth - 160 - 8, {0xd61411ee106eb8f5ull, 0xda04b94d2bca3711ull, 0xf1e3aeb5b0104f17ull}},
-        {"70 % added", kLevel70, GRAPHIC_ADD_MIX, kWidth - 160 - 8, {0x181f6715dac367deull, 0x67949124aa29dcd0ull, 0xa41e273479f689b0ull}},
-        {"full level added", 0xFFFF, GRAPHIC_ADD_MIX, kWidth - 160 - 8, {0x75888a69e643c35dull, 0xca32c4da3053b304ull, 0xf1e3aeb5b0104f17ull}},
-        {"70 %, partly off the frame", kLevel70, 0, kWidth - 100, {0x7baddb0756620785ull, 0xd1a698056e8562ffull, 0x69ec59b2a68293e3ull}},
+        {"full level", 0xFFFF, 0, kWidth - 160 - 8, {0xd61411ee106eb8f5ull, 0xda04b94d2bca3711ull, 0xcfd5d0b37317a783ull}},
+        {"70 % added", kLevel70, GRAPHIC_ADD_MIX, kWidth - 160 - 8, {0x181f6715dac367deull, 0x67949124aa29dcd0ull, 0xcfd5d0b37317a783ull}},
+        {"full level added", 0xFFFF, GRAPHIC_ADD_MIX, kWidth - 160 - 8, {0x75888a69e643c35dull, 0xca32c4da3053b304ull, 0xcfd5d0b37317a783ull}},
+        {"70 %, partly off the frame", kLevel70, 0, kWidth - 100, {0x7baddb0756620785ull, 0xd1a698056e8562ffull, 0xcfd5d0b37317a783ull}},
     };
     const FrameSize frame{kWidth, kHeight};
     const std::vector<int> frames{0, 12, 39};

@@ -217,9 +217,16 @@ void OnMouseMove(CWem4View* view, WPARAM wParam, LPARAM lParam) {
     arranger.RulerMouseMove(target, point, (keys & MK_SHIFT) != 0, keys, firstPhase, moved);
 }
 
+// Set while the view gives its own capture back at a release: that loss of
+// the capture ends no gesture.
+bool g_releasingCapture = false;
+
 void OnLButtonUp(CWem4View* view, WPARAM wParam, LPARAM lParam) {
-    ::ReleaseCapture();
+    // The action ends before the capture goes, so that giving it back is no cancel.
     ArrangerMouse().mouseAction = false;
+    g_releasingCapture = true;
+    ::ReleaseCapture();
+    g_releasingCapture = false;
     ProjektInfo* target = view->GetProject();
     POINT point = PointOf(lParam);
     CWem4View* targetView = view;
@@ -502,7 +509,30 @@ bool HandleViewMouseMessage(CWem4View* view, UINT message, WPARAM wParam, LPARAM
             OnLButtonUp(view, wParam, lParam);
             return true;
         case WM_CAPTURECHANGED:
+            // Taken away while the button is down: the gesture ends as a cancel
+            // (the ruler's, the range's or the objects'). Giving it back at a
+            // release is none.
+            if (ArrangerMouse().mouseAction && !g_releasingCapture) {
+                ArrangerMouse().mouseAction = false;
+                ArrangerMouse().rulerDrag = false;
+                if (ProjektInfo* pi = view->GetProject()) {
+                    ArrangerMouseServices().CaptureLost(pi);
+                    ArrangerMouseServices().CancelViewMouseAction(pi);
+                }
+            }
+            return false;
+        case WM_CANCELMODE:
+            if (ProjektInfo* pi = view->GetProject()) {
+                if (ArrangerMouse().mouseAction) ArrangerMouseServices().CaptureLost(pi);
+                ArrangerMouseServices().CancelViewMouseAction(pi);
+            }
             ArrangerMouse().mouseAction = false;
+            ArrangerMouse().rulerDrag = false;
+            if (::GetCapture() == view->m_hWnd) {
+                g_releasingCapture = true;
+                ::ReleaseCapture();
+                g_releasingCapture = false;
+            }
             return false;
         case WM_MOUSELEAVE:
             if (ProjektInfo* pi = view->GetProject()) ArrangerMouseServices().ResetTrackHeadHighlight(pi);

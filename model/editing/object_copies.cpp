@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/track_object_index.h"
 #include "model/editing/object_splitting.h"
@@ -29,16 +31,26 @@ bool CopyShiftFits(const PlayListEntry* ple, int32_t shift) {
     return start >= 0 && end <= INT_MAX;
 }
 
-// An unlinked copy moved by shift; null when none could be made.
-PlayListEntry* MakeShiftedCopy(const PlayListEntry* ple, int32_t shift) {
+// An unlinked copy moved by shift, converted from the rate of `from` to
+// that of `to` first (either may be null: no conversion); null when none
+// could be made.
+PlayListEntry* MakeShiftedCopy(const PlayListEntry* ple, int32_t shift, const ProjektInfo* from = nullptr,
+                               const ProjektInfo* to = nullptr) {
     if (!CopyShiftFits(ple, shift)) return nullptr;
     PlayListEntry* copy = DuplicatePlayListEntryWithFlags(ple, PLE_COPY_NEW_OBJECT);
     if (copy == nullptr) return nullptr;
-    copy->ple_StartZeit += shift;
-    copy->ple_EndZeit += shift;
-    copy->ple_TempEndZeit += shift;
+    ConvertCopyToProjectRate(copy, from, to);
+    copy->ple_StartZeit = static_cast<int32_t>(std::clamp<int64_t>(int64_t{copy->ple_StartZeit} + shift, 0, INT_MAX));
+    copy->ple_EndZeit = static_cast<int32_t>(std::clamp<int64_t>(int64_t{copy->ple_EndZeit} + shift, 0, INT_MAX));
+    copy->ple_TempEndZeit =
+        static_cast<int32_t>(std::clamp<int64_t>(int64_t{copy->ple_TempEndZeit} + shift, 0, INT_MAX));
     copy->ple_ChapterId = GetFreeChapterId();
     return copy;
+}
+
+// The arrangements a copy comes from and goes to, for its rate.
+ProjektInfo* SourceArrangementOf(const PlayListEntry* ple) {
+    return FindVirtualProjektOfObject(const_cast<PlayListEntry*>(ple));
 }
 
 int32_t LongestSelectedToCopy(ProjektInfo* pi) {
@@ -79,9 +91,22 @@ bool CopySelectedTrackObjects(SampleInfo* source, SampleInfo* target, int32_t fr
     return true;
 }
 
+void ConvertCopyToProjectRate(PlayListEntry* copy, const ProjektInfo* from, const ProjektInfo* to) {
+    if (copy == nullptr || from == nullptr || to == nullptr || from->pi_Periods <= 0 || to->pi_Periods <= 0 ||
+        from->pi_Periods == to->pi_Periods)
+        return;
+    const double factor = static_cast<double>(to->pi_Periods) / from->pi_Periods;
+    auto scaled = [factor](int32_t v) {
+        return static_cast<int32_t>(std::clamp<int64_t>(std::llround(v * factor), INT_MIN, INT_MAX));
+    };
+    for (int32_t* v : {&copy->ple_StartZeit, &copy->ple_EndZeit, &copy->ple_TempEndZeit, &copy->ple_StartOffset,
+                       &copy->ple_EndOffset, &copy->ple_TempStartOffset, &copy->ple_TempEndOffset})
+        *v = scaled(*v);
+}
+
 PlayListEntry* CopyObjectShifted(SampleInfo* target, const PlayListEntry* ple, PlayListEntry* after, int32_t shift) {
     if (target == nullptr || ple == nullptr) return nullptr;
-    PlayListEntry* copy = MakeShiftedCopy(ple, shift);
+    PlayListEntry* copy = MakeShiftedCopy(ple, shift, SourceArrangementOf(ple), FindVirtualProjektOfTrack(target));
     if (copy != nullptr) LinkTrackObjectAfter(target, copy, after);
     return copy;
 }
@@ -100,7 +125,7 @@ bool CopyTrackObjectsShifted(SampleInfo* source, SampleInfo* target, int32_t shi
 
 PlayListEntry* InsertCopyShiftedSorted(SampleInfo* target, const PlayListEntry* ple, int32_t shift) {
     if (target == nullptr || ple == nullptr) return nullptr;
-    PlayListEntry* copy = MakeShiftedCopy(ple, shift);
+    PlayListEntry* copy = MakeShiftedCopy(ple, shift, SourceArrangementOf(ple), FindVirtualProjektOfTrack(target));
     if (copy != nullptr) LinkTrackObjectSorted(target, copy, true);
     return copy;
 }

@@ -30,15 +30,24 @@ bool CopyTrackObjectsClipped(SampleInfo* source, SampleInfo* target, int32_t fro
 // position), with the clip project's copy flags.
 bool CopySelectedTrackObjects(SampleInfo* source, SampleInfo* target, int32_t from, int32_t to);
 
+// The times of a copy taken from a project of another sample rate, in the
+// rate of the project it goes to: its start, end, working end and region
+// lengths (working ones included) scaled by to / from, to the nearest sample
+// and held to the timeline; its media range stays, so it keeps its length in
+// seconds. Nothing when either project is missing or the rates agree.
+void ConvertCopyToProjectRate(PlayListEntry* copy, const ProjektInfo* from, const ProjektInfo* to);
+
 // A copy of the object moved by shift, with a chapter id of its own, linked
-// into the target behind `after` (at the head when null). Null when none
+// into the target behind `after` (at the head when null); a copy from an
+// arrangement of another sample rate is converted to the target's rate
+// before it is moved (shift is in the target's samples). Null when none
 // could be made or the shift leaves the timeline.
 PlayListEntry* CopyObjectShifted(SampleInfo* target, const PlayListEntry* ple, PlayListEntry* after, int32_t shift);
 // Every object of the source track shifted, the copies in order behind the
 // last target object that starts before limit. False when a copy failed.
 bool CopyTrackObjectsShifted(SampleInfo* source, SampleInfo* target, int32_t shift, int32_t limit);
-// A shifted copy behind the last target object whose start is not after the
-// copy's start (searched from the end).
+// A shifted copy (converted as above) behind the last target object whose
+// start is not after the copy's start (searched from the end).
 PlayListEntry* InsertCopyShiftedSorted(SampleInfo* target, const PlayListEntry* ple, int32_t shift);
 bool InsertCopiesShiftedSorted(SampleInfo* source, SampleInfo* target, int32_t shift);
 

@@ -10,6 +10,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/track_object_index.h"
 #include "model/editing/ripple_internal.h"
+#include "model/editing/virtual_clip_services.h"
 
 using ripple_detail::ObjectsOf;
 
@@ -70,6 +71,25 @@ bool DeleteProjectObject(ProjektInfo* pi, PlayListEntry* ple) {
 
 void RemoveObjectWithLinkedPart(SampleInfo* track, PlayListEntry* ple, PlayListEntry** next, int32_t* remaining) {
     if (track == nullptr || ple == nullptr) return;
+    IVirtualClipServices& clips = VirtualClipServices();
+    if (clips.BelongsToVirtualClip(ple)) {
+        // The clip's removal may take further objects: the walk goes on
+        // behind the object in front of this one, which is looked at again
+        // only by address; when the removal took that one too, from the
+        // track's first object.
+        auto* before = reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(ple)));
+        const int32_t count = track->si_PlayListEntryCount;
+        clips.RemoveObjectOfVirtualClip(track, ple, FindVirtualProjektOfTrack(track));
+        if (remaining != nullptr) *remaining += track->si_PlayListEntryCount - count + 1;
+        if (next != nullptr) {
+            PlayListEntry* after = before != nullptr && TrackHoldsObject(track, before)
+                                       ? ListNextAs(before)
+                                       : ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList);
+            if (after == ple) after = ListNextAs(after);
+            *next = after;
+        }
+        return;
+    }
     PlayListEntry* behind = ListNextAs(ple);
     if (IsLinkedPartOf(behind)) {
         PlayListEntry* after = ListNextAs(behind);

@@ -20,7 +20,10 @@ inline constexpr uint32_t kObjectFlag2GroupedLinkedCopy = 0x80000;
 bool DeleteProjectObject(ProjektInfo* pi, PlayListEntry* ple);
 // Removes the object of a track walk: a linked part behind it (flag 0x10000
 // of the second word) goes too, *next steps over it and *remaining is one
-// lower. Either pointer may be null.
+// lower. An object of a virtual clip goes through the clip's removal
+// (virtual_clip_services.h): *remaining then takes the further objects it
+// removed off, and *next becomes the object behind the one in front of it
+// (the track's first when that one went too). Either pointer may be null.
 void RemoveObjectWithLinkedPart(SampleInfo* track, PlayListEntry* ple, PlayListEntry** next, int32_t* remaining);
 
 // Range operations on one track. Each first splits the objects spanning a

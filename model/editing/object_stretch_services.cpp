@@ -5,6 +5,7 @@
 
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/editing/object_transitions.h"
 
 namespace {
 
@@ -25,6 +26,10 @@ bool IObjectStretchServices::SetMidiBPM(PlayListEntry* ple, double tempo) {
     if (ple == nullptr || std::fabs(ple->ple_BPM - tempo) < 1e-6) return false;
     ple->ple_BPM = static_cast<float>(tempo);
     return true;
+}
+
+void IObjectStretchServices::UpdateProjectTransitions(ProjektInfo* pi, int flag) {
+    ::UpdateProjectTransitions(pi, flag != 0);
 }
 
 IObjectStretchServices& ObjectStretchServices() {

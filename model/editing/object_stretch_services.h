@@ -1,10 +1,11 @@
 #pragma once
 // What object stretching asks of the subsystems above the model: the media
 // reader's information about video media, the tempo of a source project,
-// synthesizer and MIDI tempo, the object's audio effect chain and the
-// arranger's transitions. The owners install their implementation at
+// synthesizer and MIDI tempo, the object's audio effect chain, and the
+// rebuild of the transitions. The owners install their implementation at
 // start-up; until then, and in tests, the defaults below answer as a program
-// without those subsystems: no frame rate, no synthesizer, nothing to reset.
+// without those subsystems (no frame rate, no synthesizer, nothing to reset),
+// except the transitions, whose rebuild is the model's own.
 
 #include <cstdint>
 
@@ -32,12 +33,11 @@ public:
     virtual bool ResetChainEffectStates(PlayListEntry* /*ple*/) { return false; }
     // Chooses the time-stretch algorithm of the object's tempo effect.
     virtual void ChooseTSPSResAlgorithm(PlayListEntry* /*ple*/, ProjektInfo* /*pi*/) {}
-    // Makes or keeps the transition wherever an object overlaps its predecessor.
-    // The model's rebuild is UpdateProjectTransitions of object_transitions.h,
-    // which the move engine calls itself; this slot keeps its answer of
-    // nothing done until the video engine's transition objects read the join
-    // flags as that rebuild sets them (on every overlap).
-    virtual void UpdateProjectTransitions(ProjektInfo* /*pi*/, int /*flag*/) {}
+    // Makes or keeps the transition wherever an object overlaps its predecessor
+    // and removes it where they no longer do: the model's own rebuild
+    // (UpdateProjectTransitions of object_transitions.h); flag says the
+    // objects changed tracks. Tests replace it to count the calls.
+    virtual void UpdateProjectTransitions(ProjektInfo* pi, int flag);
 };
 
 // The installed services, or the process-wide defaults.

@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 #include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/track_object_index.h"
 #include "model/objects/object_queries.h"
@@ -32,6 +35,29 @@ bool SameMediaClass(const PlayListEntry* a, const PlayListEntry* b) {
 
 void MarkRedraw(PlayListEntry* ple) {
     if (ple != nullptr) ple->ple_Flags |= PLE_NEEDS_REDRAW;
+}
+
+bool SharesGroupFades(const PlayListEntry* ple) {
+    return ple != nullptr && ple->ple_GroupNumber != 0 && (ple->ple_Flags2 & PLE2_FADES_WITH_GROUP) != 0;
+}
+
+// The objects whose group offsets follow once the running rebuild has
+// brought the working bounds up to date; null outside a rebuild.
+// User-interface thread only, as the rebuild.
+std::vector<PlayListEntry*>* g_pendingGroupSync = nullptr;
+
+// Inside a rebuild the group waits for the working bounds of every track;
+// a transition made or removed on its own syncs at once.
+void FollowGroupOffsets(SampleInfo* track, PlayListEntry* ple) {
+    if (!SharesGroupFades(ple)) return;
+    if (g_pendingGroupSync != nullptr) {
+        g_pendingGroupSync->push_back(ple);
+        return;
+    }
+    if (ProjektInfo* pi = FindVirtualProjektOfTrack(track)) {
+        UpdateObjectTransitionBounds(pi, track);
+        SyncGroupOffsets(pi, ple);
+    }
 }
 
 }  // namespace transitions_walk
@@ -83,6 +109,8 @@ void MakeObjectTransition(SampleInfo* track, PlayListEntry* a, PlayListEntry* b,
         b->ple_Flags |= PLE_JOINED_PREV;
     }
     FitLinkedPart(track, linked, a, b);
+    FollowGroupOffsets(track, a);
+    FollowGroupOffsets(track, b);
     if (a == nullptr || b == nullptr) return;
     if (changed) {
         MarkRedraw(a);
@@ -109,6 +137,66 @@ void RemoveObjectTransition(SampleInfo* track, PlayListEntry* a, PlayListEntry* 
         b->ple_Flags3 &= ~PLE3_START_OFFSET_OF_TRANSITION;
     }
     FitLinkedPart(track, linked, a, b);
+    FollowGroupOffsets(track, a);
+    FollowGroupOffsets(track, b);
+}
+
+namespace transitions_walk {
+
+struct GroupMember {
+    SampleInfo* track;
+    PlayListEntry* object;
+};
+
+// The members of the given groups, tracks and objects in order.
+std::unordered_map<int32_t, std::vector<GroupMember>> MembersOfGroups(ProjektInfo* pi,
+                                                                      const std::vector<PlayListEntry*>& objects) {
+    std::unordered_map<int32_t, std::vector<GroupMember>> members;
+    for (PlayListEntry* o : objects) members.try_emplace(o->ple_GroupNumber);
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            if (auto it = members.find(o->ple_GroupNumber); it != members.end()) it->second.push_back({t, o});
+    return members;
+}
+
+// Brings the members at the object's edges in line; the tracks changed are noted.
+void SyncMembers(PlayListEntry* ple, const std::vector<GroupMember>& members, std::vector<SampleInfo*>* changedTracks) {
+    for (const GroupMember& m : members) {
+        PlayListEntry* o = m.object;
+        if (o == ple) continue;
+        const int32_t length = std::max(0, o->ple_EndZeit - o->ple_StartZeit);
+        const int32_t start = std::min(ple->ple_TempStartOffset, length);
+        const int32_t end = std::min(ple->ple_TempEndOffset, length);
+        bool changed = false;
+        if (o->ple_StartZeit == ple->ple_StartZeit && o->ple_StartOffset != start) {
+            o->ple_StartOffset = start;
+            changed = true;
+        }
+        if (o->ple_EndZeit == ple->ple_EndZeit && o->ple_EndOffset != end) {
+            o->ple_EndOffset = end;
+            changed = true;
+        }
+        if (!changed) continue;
+        MarkRedraw(o);
+        if (std::find(changedTracks->begin(), changedTracks->end(), m.track) == changedTracks->end())
+            changedTracks->push_back(m.track);
+    }
+}
+
+// One walk for the groups of all the objects, then the changed tracks' bounds.
+void SyncGroupOffsetsOf(ProjektInfo* pi, const std::vector<PlayListEntry*>& objects) {
+    if (objects.empty()) return;
+    const auto members = MembersOfGroups(pi, objects);
+    std::vector<SampleInfo*> changedTracks;
+    for (PlayListEntry* o : objects) SyncMembers(o, members.at(o->ple_GroupNumber), &changedTracks);
+    for (SampleInfo* t : changedTracks) UpdateObjectTransitionBounds(pi, t);
+}
+
+}  // namespace transitions_walk
+
+void SyncGroupOffsets(ProjektInfo* pi, PlayListEntry* ple) {
+    if (pi == nullptr || !SharesGroupFades(ple)) return;
+    SyncGroupOffsetsOf(pi, {ple});
 }
 
 namespace {
@@ -120,6 +208,9 @@ int64_t TransitionRebuildCount() { return g_transitionRebuilds.load(std::memory_
 void UpdateProjectTransitions(ProjektInfo* pi, bool trackChanged) {
     if (pi == nullptr) return;
     g_transitionRebuilds.fetch_add(1, std::memory_order_relaxed);
+    std::vector<PlayListEntry*> groupSync;
+    std::vector<PlayListEntry*>* outer = g_pendingGroupSync;
+    g_pendingGroupSync = &groupSync;
     for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
         PlayListEntry* p = nullptr;
         PlayListEntry* linked = nullptr;
@@ -152,6 +243,9 @@ void UpdateProjectTransitions(ProjektInfo* pi, bool trackChanged) {
         }
         UpdateObjectTransitionBounds(pi, t);
     }
+    g_pendingGroupSync = outer;
+    // Every track's working bounds are final: the groups that share fades follow.
+    SyncGroupOffsetsOf(pi, groupSync);
 }
 
 void ValidateTransitionFlags(ProjektInfo* pi) {

@@ -6,7 +6,8 @@
 // different media classes (visual against non-visual, sound against other
 // material) never form one. When a transition goes away, a region length
 // that belonged to it (PLE3_END_OFFSET_OF_TRANSITION, ..._START_...) returns
-// to 0; lengths the user set stay.
+// to 0; lengths the user set stay. A group that shares its fades follows
+// the transitions of its members (SyncGroupOffsets).
 //
 // User-interface thread only; the list surgery (a linked part deleted or
 // moved back in its track) holds the model's list lock, so the engines'
@@ -21,6 +22,10 @@ struct SampleInfo;
 // Bits of ple_Flags3: the region length at that edge belongs to the transition.
 inline constexpr uint32_t PLE3_END_OFFSET_OF_TRANSITION = 0x1;
 inline constexpr uint32_t PLE3_START_OFFSET_OF_TRANSITION = 0x2;
+
+// Bit of ple_Flags2: the object's group shares its fades; its members at the
+// same edge take the object's working region lengths (SyncGroupOffsets).
+inline constexpr uint32_t PLE2_FADES_WITH_GROUP = 0x20;
 
 // Walks every track and makes or removes the transitions between consecutive
 // objects, then brings each track's working bounds up to date. trackChanged
@@ -39,6 +44,12 @@ void RemoveObjectTransition(SampleInfo* track, PlayListEntry* a, PlayListEntry* 
 // both; with one of them it keeps its length at that side. An empty span
 // deletes the part. Nothing for a null part or track.
 void FitLinkedPart(SampleInfo* track, PlayListEntry* linked, PlayListEntry* prev, PlayListEntry* next);
+// For an object whose group shares its fades: every other member of the
+// project that starts where it starts takes its working start region length,
+// every member that ends where it ends its working end region length (each
+// held to the member's length). The members changed are marked for redraw
+// and their tracks' working bounds brought up to date. Nothing for other objects.
+void SyncGroupOffsets(ProjektInfo* pi, PlayListEntry* ple);
 // Confirms the join flags against the real overlaps and marks the offsets
 // that belong to a transition.
 void ValidateTransitionFlags(ProjektInfo* pi);

@@ -12,6 +12,7 @@
 #include "core/text/text_format.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
+#include "model/editing/object_copies.h"
 #include "model/media/file_copy_progress.h"
 #include "model/media/file_kinds.h"
 #include "model/media/tempo/tempo_adaption.h"
@@ -65,6 +66,11 @@ int IWaveImportServices::BuildSubSampleDataForProjekt(ProjektInfo* pi, int64_t f
 }
 
 bool IWaveImportServices::SaveWaveProjektIfChanged(ProjektInfo* pi) { return ::SaveWaveProjektIfChanged(pi); }
+
+void IWaveImportServices::ConvertObjectToProjectRate(ProjektInfo* target, ProjektInfo* source, ProjektInfo*,
+                                                     PlayListEntry* copy) {
+    ConvertCopyToProjectRate(copy, source, target);
+}
 
 ProjektInfo* IWaveImportServices::OpenProjectFile(const std::string& path, int32_t /*mode*/, int32_t type,
                                                   uint32_t /*openFlags*/, uint32_t /*projectFlags*/) {

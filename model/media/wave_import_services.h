@@ -55,10 +55,10 @@ public:
 
     // A copy of an object taken from a project of another sample rate (the
     // source) into the target: its sample positions are converted to the
-    // target's rate. The default leaves the copy as it is (no converter).
-    virtual void ConvertObjectToProjectRate(ProjektInfo* /*target*/, ProjektInfo* /*source*/,
-                                            ProjektInfo* /*copyProject*/, PlayListEntry* /*copy*/) {
-    }
+    // target's rate. The default is the model's conversion of the copy's
+    // times (ConvertCopyToProjectRate, model/editing/object_copies.h).
+    virtual void ConvertObjectToProjectRate(ProjektInfo* target, ProjektInfo* source, ProjektInfo* copyProject,
+                                            PlayListEntry* copy);
 
     // Forgets the preview's source project.
     virtual void ForgetPreviewSource() {}

@@ -92,14 +92,15 @@ public:
     bool DrawInvalidatedTracks(ProjektInfo* pi) override { return ::DrawInvalidatedTracks(pi) > 0; }
 };
 
-// The scene commands: the removal of a scene is answered here, the others
-// by the services installed before (the stand-ins until they are built).
+// The scene commands: the removal of a scene, of its start and of its end
+// are answered here, the others by the services installed before (the
+// stand-ins until they are built).
 class SceneEditAnswers final : public ISceneEditServices {
 public:
     void Keep(ISceneEditServices* before) { before_ = before; }
     bool CutObjectsAtPlayCursor(ProjektInfo* pi) override { return before_->CutObjectsAtPlayCursor(pi); }
-    bool RemoveSceneStart(ProjektInfo* pi) override { return before_->RemoveSceneStart(pi); }
-    bool RemoveSceneEnd(ProjektInfo* pi) override { return before_->RemoveSceneEnd(pi); }
+    bool RemoveSceneStart(ProjektInfo* pi) override { return ::DeleteSceneStart(pi); }
+    bool RemoveSceneEnd(ProjektInfo* pi) override { return ::DeleteSceneEnd(pi); }
     bool RemoveScene(ProjektInfo* pi) override { return ::RemoveScene(pi); }
     ProjektInfo* CreateMovieFromRange(ProjektInfo* pi, int32_t from, int32_t to, const std::string& name) override {
         return before_->CreateMovieFromRange(pi, from, to, name);

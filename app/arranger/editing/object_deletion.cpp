@@ -1,6 +1,8 @@
 #include "app/arranger/editing/object_deletion.h"
 
+#include <algorithm>
 #include <atomic>
+#include <climits>
 
 #include "app/arranger/arranger_not_joined.h"
 #include "app/arranger/arranger_thread.h"
@@ -17,13 +19,17 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_removal.h"
+#include "model/editing/object_splitting.h"
 #include "model/editing/object_stretch_services.h"
 #include "model/editing/project_length.h"
 #include "model/editing/ripple.h"
 #include "model/editing/track_invalidation.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
+#include "model/objects/object_queries.h"
 #include "model/objects/object_transition_bounds.h"
+#include "model/objects/partner_objects.h"
+#include "model/records/marker_list_entry.h"
 #include "model/undo/undo_history.h"
 
 namespace {
@@ -34,7 +40,6 @@ constexpr double kCursorSnapDown = 0.0;
 constexpr int kCursorSnapRequest = 6;
 
 bool IsMovieForDeletion(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL; }
-bool IsSelectedObject(const PlayListEntry* o) { return (o->ple_Flags & kObjectSelected) != 0; }
 
 bool DrawModeRedrawsWhole(const ProjektInfo* pi) {
     const DrawModeTableWords table = GetDrawModeTable();
@@ -205,6 +210,57 @@ bool RemoveScene(ProjektInfo* pi) {
     if (cursorKnown) SetPlayCursor(pi, cursor, 0, 0);
     return true;
 }
+
+bool DeleteScenePart(ProjektInfo* pi, int32_t position, int part) {
+    AssertOnArrangerThread();
+    if (!IsMovieForDeletion(pi)) return false;
+    const uint32_t flags = part == kScenePartStart ? kSplitKeepLeftHalves : kSplitSelectHalves;
+    if (IsStoryboardViewMode(pi)) {
+        auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+        PlayListEntry* scene = nullptr;
+        for (auto* o = first != nullptr ? ListFirstAs<PlayListEntry>(&first->si_PlayListEntryList) : nullptr;
+             o != nullptr && scene == nullptr; o = ListNextAs(o))
+            if ((o->ple_Flags2 & PLE2_LINKED_PART) == 0 && (o->ple_Flags & PLE_DISABLED) == 0 &&
+                o->ple_StartZeit <= position && position < o->ple_EndZeit)
+                scene = o;
+        if (scene == nullptr) return false;
+        DeselectObjectsInRange(pi, 0, INT32_MAX);
+        SetObjectFlagsWithGroup(pi, scene, kObjectSelected);
+        if (!SplitObjectsAtPosition(pi, position, flags)) return false;
+        RemoveStoryboardSelection(pi);
+        return true;
+    }
+    SampleInfo* track = nullptr;
+    PlayListEntry* atPosition = FindObjectSpanningPosition(pi, position, &track);
+    const bool selectedThere = FindObjectSpanningPosition(pi, position, nullptr, true) != nullptr;
+    const bool atPositionSelected = atPosition != nullptr && IsSelectedObject(atPosition);
+    // Noted before the cut: the object there may be the part that goes.
+    const int32_t trackIndex = track != nullptr ? FindTrackIndex(pi, track) : -1;
+    const bool withPartner = atPositionSelected && FindAudioPartner(pi, atPosition) != nullptr;
+    if (!SplitObjectsAtPosition(pi, position, flags)) return false;
+    int32_t gap = 0;
+    if (!selectedThere || atPositionSelected) {
+        SampleInfo* firstTrack = nullptr;
+        if (PlayListEntry* first = FindFirstSelectedObject(pi, &firstTrack)) {
+            UpdateObjectTransitionBounds(pi, firstTrack);
+            gap = first->ple_TempEndZeit - first->ple_StartZeit;
+        }
+    }
+    DeleteSelectedObjects(pi, kDeleteSelectedNoRedraw);
+    if (gap <= 0) return true;
+    if (atPositionSelected && trackIndex >= 0)
+        RippleObjectsFromPosition(pi, position, -gap, true, trackIndex, trackIndex + (withPartner ? 1 : 0));
+    else
+        RippleObjectsFromPosition(pi, position, -gap, false, -1, -1);
+    if (part == kScenePartStart)
+        if (MarkerListEntry* cursor = FindCursorEntry(pi, UsesSeparatePlayCursor() ? MARKER_PLAY : MARKER_START, nullptr))
+            MoveCursorEntry(pi, cursor, std::max(0, cursor->mle_StartSample - gap), -1, 0, nullptr);
+    return true;
+}
+
+bool DeleteSceneStart(ProjektInfo* pi) { return DeleteScenePart(pi, SnappedPlayCursor(pi), kScenePartStart); }
+
+bool DeleteSceneEnd(ProjektInfo* pi) { return DeleteScenePart(pi, SnappedPlayCursor(pi), kScenePartEnd); }
 
 void SetStoryboardRemoval(StoryboardRemoval removal) { g_storyboardRemoval.store(removal); }
 

@@ -54,6 +54,24 @@ bool RemoveScene(ProjektInfo* pi);
 void RemoveObjectAndRipple(PlayListEntry* ple, PlayListEntry** next, int32_t* remaining, SampleInfo* track,
                            ProjektInfo* pi);
 
+// Parts of DeleteScenePart: what lies left of the position, or right of it.
+inline constexpr int kScenePartStart = 0;
+inline constexpr int kScenePartEnd = 1;
+// Cuts the objects at the position and deletes the part left (kScenePartStart)
+// or right (kScenePartEnd) of it: the selected objects the position cuts, else
+// every object it cuts, with whatever else is selected on that side. The gap
+// closes: when the object at the position was selected, on its track (and
+// the track below for its audio partner) with linked partners, else on every
+// track. Deleting the start moves the play cursor (the range start without
+// a play cursor of its own) back by the gap. A position that cuts nothing
+// changes nothing, the selection included. In a storyboard draw mode the
+// scene there is cut and the storyboard's removal asked. True when something
+// was cut (the caller redraws and takes the undo step).
+bool DeleteScenePart(ProjektInfo* pi, int32_t position, int part);
+// DeleteScenePart at the play cursor snapped to the active view's grid.
+bool DeleteSceneStart(ProjektInfo* pi);
+bool DeleteSceneEnd(ProjektInfo* pi);
+
 // The storyboard's removal of its selected object. Until the storyboard's
 // editing installs one, the call answers "not handled" (false) and logs once.
 using StoryboardRemoval = bool (*)(ProjektInfo* pi);

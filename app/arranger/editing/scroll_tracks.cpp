@@ -132,21 +132,3 @@ bool ZoomTracksOut(ProjektInfo* pi) {
     if (*end < plain) return ResizeTrackWindow(pi, first, end, *first, *end + 1);
     return *first > 0 && ResizeTrackWindow(pi, first, end, *first - 1, *end);
 }
-
-bool ShowAllTracks(ProjektInfo* pi, bool redraw) {
-    if (IsWaveView(pi)) {
-        SampleInfo* first = GetTrack(pi, 0);
-        return first != nullptr && ShowValues(pi, first->si_MaxValue, first->si_MinValue);
-    }
-    int32_t *first = nullptr, *end = nullptr;
-    if (!TrackWindowOf(pi, &first, &end)) return false;
-    const int32_t plain = std::max(1, CountPlainTracks(pi));
-    if (*first == 0 && *end == plain) return false;
-    *first = 0;
-    *end = plain;
-    NoteViewChanged();
-    pi->pi_RedrawAllTracks = 1;
-    ProjectLengthServices().RebuildViewWindows(pi);
-    if (redraw) RefreshProjectViews(pi, 0);
-    return true;
-}

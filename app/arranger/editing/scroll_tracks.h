@@ -17,5 +17,5 @@ bool ScrollTracksDown(ProjektInfo* pi, int step, int redrawMode);
 // when it would pass the last plain track).
 bool ZoomTracksIn(ProjektInfo* pi);
 bool ZoomTracksOut(ProjektInfo* pi);
-// The window shows every plain track.
-bool ShowAllTracks(ProjektInfo* pi, bool redraw);
+// Every plain track, or a wave project's whole value range: ShowAllTracks
+// (show_all_tracks.h).

@@ -9,6 +9,7 @@
 #include "app/arranger/drawing/storyboard_row_scroll.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
+#include "app/arranger/editing/set_view_range.h"
 #include "app/arranger/views/storyboard_spans.h"
 #include "app/views/view_services.h"
 #include "core/messages/message_box.h"
@@ -16,20 +17,6 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/project_length_view_records.h"
-
-namespace {
-
-bool g_scrollViewChanged = false;
-
-}  // namespace
-
-void NoteViewChanged() { g_scrollViewChanged = true; }
-
-bool TakeViewChangedFlag() {
-    const bool was = g_scrollViewChanged;
-    g_scrollViewChanged = false;
-    return was;
-}
 
 int32_t ActiveViewIndex(const ProjektInfo* pi) {
     if (pi == nullptr || pi->pi_CurrentView < 0) return 0;
@@ -123,16 +110,16 @@ bool ScrollViewToPosition(ProjektInfo* pi, ViewRect* rect, int32_t position, int
             end = pi->pi_Size;
             start = std::max<int64_t>(0, end - length);
         } else if (length + position > kMaximumViewLength) {
-            rect->StartSample = static_cast<int32_t>(start);
-            rect->EndSample = static_cast<int32_t>(std::min<int64_t>(end, INT32_MAX));
             ShowMessageID(kStringMaximumZoom, MB_OK);
             return false;
         } else if (!SetProjectLengthForViews(pi, end)) {
             return false;
         }
     }
+    if (start == rect->StartSample && end == rect->EndSample) return false;
     rect->StartSample = static_cast<int32_t>(start);
     rect->EndSample = static_cast<int32_t>(end);
+    rect->RedrawBits |= kViewRectMustRedraw;
     SpreadAndDraw(pi, rect, flags);
     return true;
 }
@@ -143,4 +130,10 @@ bool ScrollViewToLeft(ProjektInfo* pi, ViewRect* rect, int32_t position) {
 
 bool ScrollViewToRight(ProjektInfo* pi, ViewRect* rect, int32_t position) {
     return ScrollViewToPosition(pi, rect, position, kScrollAnchorRight, 0);
+}
+
+void ScrollActiveViewForCursor(ProjektInfo* pi, int32_t position, int direction) {
+    if (pi == nullptr || direction == 0) return;
+    ScrollViewToPosition(pi, ActiveViewTrackRect(pi), position, direction < 0 ? kScrollAnchorRight : kScrollAnchorLeft,
+                         0);
 }

@@ -8,7 +8,10 @@
 
 #include <cstdint>
 
+#include "app/arranger/arranger_view_services.h"
+#include "app/arranger/editing/set_view_range.h"
 #include "app/arranger/view_zoom.h"
+#include "model/arrangement/view_rect.h"
 
 struct ProjektInfo;
 struct ViewRect;
@@ -18,11 +21,11 @@ struct ViewRect;
 inline constexpr uint32_t kScrollMayGrow = 0x1;
 inline constexpr uint32_t kScrollNoRedraw = 0x2;
 inline constexpr uint32_t kScrollNoSpread = 0x4;
-
-// The flag every scroll and range change sets.
-void NoteViewChanged();
-// Reads and clears it.
-bool TakeViewChangedFlag();
+// The anchors under the names the markers' and the ruler's callers use.
+inline constexpr int kViewAnchorAtLeft = kScrollAnchorLeft;
+inline constexpr int kViewAnchorAtMiddle = kScrollAnchorMiddle;
+inline constexpr int kViewAnchorAtRight = kScrollAnchorRight;
+inline constexpr int kViewAnchorAtEighth = kScrollAnchorEighth;  // one eighth of the length from the left
 
 // The active view's index (0..2; a negative current view counts as 0).
 int32_t ActiveViewIndex(const ProjektInfo* pi);
@@ -48,8 +51,8 @@ bool SetProjectLengthForViews(ProjektInfo* pi, int64_t length);
 // row at the anchor. The
 // visible length stays. Past the project's end a wave project, or flags 0,
 // stop at the end; an arrangement with flags grows, or shows message 381
-// when it would pass 2^30 samples (the rectangle then keeps its new range,
-// nothing is spread or drawn). False without project or rectangle.
+// when it would pass 2^30 samples and changes nothing. False when nothing
+// moved.
 bool ScrollViewToPosition(ProjektInfo* pi, ViewRect* rect, int32_t position, int anchor, uint32_t flags);
 // The horizontal bar of the active view.
 ViewRect* ActiveHorizontalBar(ProjektInfo* pi);
@@ -60,3 +63,6 @@ void SpreadAndDraw(ProjektInfo* pi, ViewRect* rect, uint32_t flags);
 // The position at the left or right edge, held inside the project (flags 0).
 bool ScrollViewToLeft(ProjektInfo* pi, ViewRect* rect, int32_t position);
 bool ScrollViewToRight(ProjektInfo* pi, ViewRect* rect, int32_t position);
+// The active view: the position at the left edge (cursor moving right past
+// the view's end) or at the right edge (moving left past its start).
+void ScrollActiveViewForCursor(ProjektInfo* pi, int32_t position, int direction);

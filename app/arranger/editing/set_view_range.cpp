@@ -2,96 +2,96 @@
 
 #include <algorithm>
 
-#include "app/arranger/arranger_view_services.h"
-#include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
-#include "app/arranger/editing/fit_views_to_project_length.h"
 #include "app/arranger/editing/scroll_view_to_position.h"
-#include "app/views/view_refresh.h"
+#include "app/arranger/views/view_coordinates.h"
+#include "app/arranger/draw_mode_table.h"
+#include "app/views/project_view.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
-#include "model/editing/project_length_services.h"
+#include "model/editing/project_length_view_records.h"
 #include "model/editing/track_invalidation.h"
-#include "model/placement/target_track.h"
 
 namespace {
 
-// The view's window of tracks, cut to the plain tracks; a window that keeps
-// its count moves instead of shrinking.
-void HoldViewTrackWindow(int32_t plain, bool keepCount, int32_t* first, int32_t* endTrack) {
-    const int32_t count = *endTrack - *first;
-    if (*endTrack > plain) {
-        *endTrack = plain;
-        if (keepCount) *first = std::max(0, plain - count);
-    }
-    if (*first > plain - 1) {
-        *first = std::max(0, plain - 1);
-        if (keepCount) {
-            *first = std::max(0, plain - count);
-            *endTrack = plain;
-        }
-    }
-    if (*first < 0) {
-        *first = 0;
-        if (keepCount) *endTrack = std::min(count, plain);
-    }
+bool g_viewChanged = false;  // user-interface thread
+
+// The view's windows laid out again for a changed window of tracks (the
+// track rectangles follow the first visible track).
+void LayOutAgain(ProjektInfo* pi) {
+    if (CWem4View* view = GetProjectView(pi)) view->SetMyViews(0);
 }
 
 }  // namespace
 
-bool SetViewRange(ProjektInfo* pi, int32_t view, int32_t start, int32_t end, int32_t first, int32_t endTrack,
+bool TakeViewChanged() {
+    const bool changed = g_viewChanged;
+    g_viewChanged = false;
+    return changed;
+}
+
+void NoteViewChanged() { g_viewChanged = true; }
+
+bool SetViewRange(ProjektInfo* pi, int view, int32_t start, int32_t end, int32_t first, int32_t endTrack,
                   bool redraw) {
-    SampleInfo* track = GetTrack(pi, 0);
-    if (track == nullptr || view < 0 || view >= kProjektViewCount) return false;
+    if (pi == nullptr || pi->pi_SampleInfoCount <= 0 || view < 0 || view >= kProjektViewCount) return false;
     if (start < 0 || end < 0 || first < 0 || endTrack < 0 || start >= end || first >= endTrack) return false;
+    SampleViewRecord* record = GetViewTrackRecord(pi, view);
+    if (record == nullptr) return false;
 
-    ViewRect& rect = track->si_ViewRecords[view].svr_Rect;
-    const bool rangeChanged = rect.StartSample != start || rect.EndSample != end;
+    ViewRect& master = record->svr_Rect;
+    const bool rangeChanged = master.StartSample != start || master.EndSample != end;
     if (rangeChanged) {
-        rect.StartSample = start;
-        rect.EndSample = end;
-        rect.RedrawBits |= kViewRectMustRedraw;
-        SpreadViewRangeToAllTracks(pi, &rect, view);
+        master.StartSample = start;
+        master.EndSample = end;
+        master.RedrawBits |= kViewRectMustRedraw;
     }
 
-    int32_t& oldFirst = pi->pi_ViewFirstTrack[view];
-    int32_t& oldEnd = pi->pi_ViewEndTrack[view];
-    bool tracksChanged = oldFirst != first || oldEnd != endTrack;
-    const bool keepCount = endTrack - first == oldEnd - oldFirst;
-    if (tracksChanged && IsSlotDrawMode(pi)) {
-        // A storyboard shows all of its one track row: only the range is refitted.
-        FitViewsToProjectLength(pi, redraw);
-        tracksChanged = false;
-    } else if (tracksChanged) {
-        HoldViewTrackWindow(CountPlainTracks(pi), keepCount, &first, &endTrack);
-        tracksChanged = (oldFirst != first || oldEnd != endTrack) && first < endTrack;
-        if (tracksChanged) {
-            oldFirst = first;
-            oldEnd = endTrack;
+    bool tracksChanged = false;
+    bool countKept = false;
+    const int32_t oldFirst = pi->pi_ViewFirstTrack[view];
+    const int32_t oldEnd = pi->pi_ViewEndTrack[view];
+    if ((first != oldFirst || endTrack != oldEnd) && !IsStoryboardViewMode(pi)) {
+        countKept = endTrack - first == oldEnd - oldFirst;
+        const int32_t size = endTrack - first;
+        const int32_t plain = CountPlainTracks(pi);
+        if (endTrack > plain) {
+            if (countKept) first = std::max(0, plain - size);
+            endTrack = plain;
+        }
+        if (first > plain - 1) {
+            first = std::max(0, plain - 1);
+            if (countKept) first = std::max(0, plain - size);
+        }
+        if (first < 0) {
+            first = 0;
+            if (countKept) endTrack = std::min(plain, size);
+        }
+        if (first < endTrack && (first != oldFirst || endTrack != oldEnd)) {
+            pi->pi_ViewFirstTrack[view] = first;
+            pi->pi_ViewEndTrack[view] = endTrack;
+            tracksChanged = true;
         }
     }
+    // The range goes to every track once the window is final: a track that
+    // came into view shows the same time as the others.
+    if (rangeChanged || tracksChanged) {
+        // Every track, the first of the list too when the window starts further down.
+        SpreadViewRangeToAllTracks(pi, &master, view);
+    }
 
+    if (tracksChanged) {
+        pi->pi_RedrawAllTracks = 1;
+        LayOutAgain(pi);
+    }
     if (redraw) {
-        if (tracksChanged && keepCount) {
-            pi->pi_RedrawAllTracks = 1;
-            RedrawView(pi, view, 1);
-            if (view == 1 && pi->pi_ViewCount > 1) RedrawViewTracks(pi, 1, 1);
-        } else if (tracksChanged) {
-            RefreshProjectViews(pi, 0);
-        } else if (rangeChanged) {
-            RedrawAllViews(pi, 1);
-        }
+        if (rangeChanged || tracksChanged) RedrawAllViews(pi, kViewDrawChanged);
     } else if (rangeChanged || tracksChanged) {
         InvalidateAllTracks(pi, view);
-        if (tracksChanged) {
-            pi->pi_RedrawAllTracks = 1;
-            ProjectLengthServices().RebuildViewWindows(pi);
-        }
     }
-    const bool changed = rangeChanged || tracksChanged;
-    if (changed) NoteViewChanged();
-    return changed;
+    if (rangeChanged || tracksChanged) g_viewChanged = true;
+    return rangeChanged || tracksChanged;
 }
 
 bool SetActiveViewRange(ProjektInfo* pi, int32_t start, int32_t end) {

@@ -1,19 +1,26 @@
 #pragma once
-// Setting a view's visible range and track window from outside (the
-// overview, the ruler, marker moves): the range goes into the view's first
-// track rectangle and every other track, the track window is held within
-// the plain tracks. User-interface thread only.
+// Setting a view's visible range and its window of tracks from outside (the
+// ruler's auto-scroll, the scroll bars, the views that follow another one),
+// and showing every track. The range is set on the view's first track and
+// spread to the others. User-interface thread only.
 
 #include <cstdint>
 
 struct ProjektInfo;
 
-// Sets view 0..2 to show start..end and the tracks first..endTrack. False,
-// with nothing changed, for a missing project or tracks, a view outside
-// 0..2, a negative value, start >= end or first >= endTrack; else true when
-// the range or the track window changed. A window past the plain tracks is
-// cut to them; a move that keeps the window's track count shifts it instead.
-bool SetViewRange(ProjektInfo* pi, int32_t view, int32_t start, int32_t end, int32_t first, int32_t endTrack,
+// View `view` (0..2) shows start..end and the tracks first..endTrack. False,
+// and nothing changes, for a missing project or tracks, a view outside 0..2,
+// negative values, start >= end or first >= endTrack. The window is held in
+// 0 .. the plain track count (a window that keeps its size is shifted rather
+// than cut). With redraw the views are drawn again; without, the tracks are
+// marked for their next drawing. True when the range or the tracks changed.
+bool SetViewRange(ProjektInfo* pi, int view, int32_t start, int32_t end, int32_t first, int32_t endTrack,
                   bool redraw);
+
 // The active view shows start..end; an empty span is only centred on.
 bool SetActiveViewRange(ProjektInfo* pi, int32_t start, int32_t end);
+
+// The moves of the views: set by every range or track window change here,
+// read and cleared by whoever redraws after a series of them.
+bool TakeViewChanged();
+void NoteViewChanged();

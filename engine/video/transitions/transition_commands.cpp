@@ -304,7 +304,14 @@ bool ScaleObjectLength(ProjektInfo* pi, PlayListEntry* ple, double factor, bool 
     if (std::fabs(factor - 1.0) < 1e-6) return true;
     if (ObjectMatches(ple, kMaterialVideoFile) && factor > 1.0 && !force) return false;
     if (SampleInfo* track = FindTrackOfObjectIn(pi, ple)) UpdateObjectTransitionBounds(pi, track);
-    const int64_t own = std::max<int64_t>(0, static_cast<int64_t>(ple->ple_TempEndZeit) - ple->ple_StartZeit);
+    // The part outside the next transition: up to the working end, or, for an
+    // object joined to its successor (whose working end runs through the
+    // overlap), up to where the successor starts.
+    int64_t ownEnd = ple->ple_TempEndZeit;
+    if ((ple->ple_Flags & kPleTransitionBehind) != 0)
+        if (PlayListEntry* next = NextObjectSkipLinked(ple); next != nullptr && next->ple_StartZeit < ple->ple_EndZeit)
+            ownEnd = std::min<int64_t>(ownEnd, next->ple_StartZeit);
+    const int64_t own = std::max<int64_t>(0, ownEnd - ple->ple_StartZeit);
     const int64_t length = ObjectSpan(ple) + std::llround(factor * static_cast<double>(own)) - own;
     const int64_t wanted = std::max<int64_t>(length, SamplesOfOneFrame(pi));
     if (wanted > INT_MAX) return false;

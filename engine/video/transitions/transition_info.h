@@ -35,8 +35,13 @@ inline constexpr int32_t kTransitionNone = 9;  // with file mode 0: a template
 inline constexpr int32_t kTransitionLengthNotSet = INT32_MIN;
 
 // Object bits the transitions read and write.
-inline constexpr uint32_t kPleTransitionBehind = 0x80;     // ple_Flags: a transition object follows
-inline constexpr uint32_t kPleTransitionInFront = 0x100;   // ple_Flags: a transition object precedes
+// The join bits of the model (PLE_JOINED_NEXT, PLE_JOINED_PREV) under the
+// names the transitions use: an object joined to its successor or its
+// predecessor, that is, overlapping it on the track. The model's rebuild of
+// the transitions keeps them in step with the overlaps, with or without a
+// transition object between; the video engine cross-fades what they join.
+inline constexpr uint32_t kPleTransitionBehind = 0x80;     // ple_Flags: a transition at the object's end
+inline constexpr uint32_t kPleTransitionInFront = 0x100;   // ple_Flags: a transition at the object's start
 inline constexpr uint32_t kPleEditedTogether = 0x400000;   // ple_Flags
 inline constexpr uint32_t kPleReadAsFirst = 0x80000000u;   // ple_Flags3, for one call
 inline constexpr uint32_t kPleAlphaTransition = 0x40000000u;  // ple_Flags4

@@ -330,6 +330,36 @@ TEST_F(TransitionsTest, ALinkedPartBehindItsObjectGoesBackInFront) {
     EXPECT_EQ(linked->ple_EndZeit, 2000);
 }
 
+// A group that shares its fades: the member at the transition's edge takes
+// the object's working region length with the transition and loses it with
+// it; a group that does not share them keeps the member's own lengths.
+TEST_F(TransitionsTest, AGroupSharingItsFadesFollowsTheTransition) {
+    struct Case {
+        const char* what;
+        bool shared;
+        int32_t joined, apart;  // the member's end region length
+    };
+    for (const Case& c : {Case{"shared", true, 500, 0}, Case{"own", false, 300, 300}}) {
+        SCOPED_TRACE(c.what);
+        for (int32_t t = 0; t < 2; ++t)
+            while (auto* o = ListFirstAs<PlayListEntry>(&Track(t)->si_PlayListEntryList)) DeleteTrackObject(Track(t), o);
+        PlayListEntry* a = Add(0, 0, 2000, SI_FLAG_VIDEO, 7);
+        if (c.shared) a->ple_Flags2 |= PLE2_FADES_WITH_GROUP;
+        PlayListEntry* b = Add(0, 1500, 4000, SI_FLAG_VIDEO);
+        PlayListEntry* member = Add(1, 0, 2000, SI_FLAG_RAM, 7);
+        member->ple_EndOffset = 300;
+        PlayListEntry* elsewhere = Add(1, 2500, 3000, SI_FLAG_RAM, 7);  // shares no edge with a
+        UpdateProjectTransitions(movie_, false);
+        EXPECT_EQ(member->ple_EndOffset, c.joined);
+        EXPECT_EQ(member->ple_StartOffset, 0);
+        EXPECT_EQ(elsewhere->ple_EndOffset, 0);
+        if (c.shared) EXPECT_EQ(member->ple_TempEndOffset, c.joined);  // its track's bounds followed
+        b->ple_StartZeit = 2500;
+        UpdateProjectTransitions(movie_, false);
+        EXPECT_EQ(member->ple_EndOffset, c.apart);
+    }
+}
+
 TEST_F(TransitionsTest, StaleEdgeFlagsAtTheTrackEndsGo) {
     PlayListEntry* a = Add(0, 0, 2000);
     a->ple_Flags |= PLE_JOINED_PREV | PLE_JOINED_NEXT;

@@ -98,7 +98,9 @@ TEST_F(AdjustAfterRangeEdit, EveryKindMovesViewsRangesMarkersSelectionAndCurves)
                 const ViewRect& r = Track(t)->si_ViewRecords[v].svr_Rect;
                 EXPECT_EQ((Span{r.StartSample, r.EndSample}), c.viewAfter) << "track " << t << " view " << v;
                 EXPECT_EQ(r.DrawnStartSample, r.StartSample);
-                if (c.kind <= 2 && !(c.view == c.viewAfter)) EXPECT_NE(r.RedrawBits & kViewRectMustRedraw, 0);
+                if (c.kind <= 2 && !(c.view == c.viewAfter)) {
+                    EXPECT_NE(r.RedrawBits & kViewRectMustRedraw, 0);
+                }
             }
         EXPECT_EQ((Span{range->ble_StartPos, range->ble_EndPos}), c.rangeAfter);
         EXPECT_EQ((Span{movie_->pi_RangeInfo.ri_Left, movie_->pi_RangeInfo.ri_Right}), c.selectionAfter);

@@ -5,7 +5,8 @@
 // each undone by one Undo, the deletion of everything before the project's
 // end, groups nested and dissolved, and the removal of the scene under the
 // play cursor, whose end is exclusive (in a storyboard the storyboard's own
-// removal is asked, and until it is installed nothing changes).
+// removal is asked, and until it is installed nothing changes), and the
+// deletion of a scene's start or end at the play cursor.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -21,6 +22,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_removal.h"
+#include "model/editing/virtual_clip_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
 #include "model/undo/undo_history.h"
@@ -33,6 +35,8 @@ constexpr UINT kGroupCommand = 32983;
 constexpr UINT kUngroupCommand = 32984;
 constexpr UINT kDuplicateInPlaceCommand = 33057;
 constexpr UINT kRemoveSceneCommand = 35210;
+constexpr UINT kDeleteSceneStartCommand = 33483;
+constexpr UINT kDeleteSceneEndCommand = 33484;
 
 // What a user sees of an object: its track, place and groups.
 using Record = std::tuple<int, int32_t, int32_t, int32_t, int32_t>;
@@ -270,6 +274,102 @@ TEST_F(ObjectDeletion, RemoveSceneUnderThePlayCursorClosesTheGap) {
     SetSeparatePlayCursorMode(movie_, false);
     {
     }
+}
+
+// A virtual clip whose removal of its first object takes the object behind
+// it along.
+class ClipOfTwo : public IVirtualClipServices {
+public:
+    bool BelongsToVirtualClip(const PlayListEntry* ple) override { return ple == first; }
+    void RemoveObjectOfVirtualClip(SampleInfo* track, PlayListEntry* ple, ProjektInfo* pi) override {
+        project = pi;
+        DeleteTrackObject(track, ListNextAs(ple));
+        DeleteTrackObject(track, ple);
+    }
+    PlayListEntry* first = nullptr;
+    ProjektInfo* project = nullptr;
+};
+
+// Delete walks on over what a virtual clip's removal took along (it visits
+// none of it again: ASan), and deletes the selected object behind it.
+TEST_F(ObjectDeletion, DeleteGoesOnBehindWhatAVirtualClipsRemovalTookAlong) {
+    ClipOfTwo clip;
+    for (bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "a clip's objects" : "no clips");
+        for (int32_t t = 0; t < 2; ++t)
+            while (auto* o = ListFirstAs<PlayListEntry>(&Track(t)->si_PlayListEntryList)) DeleteTrackObject(Track(t), o);
+        Add(0, 0, 100);
+        clip.first = Select(Add(0, 100, 200));
+        Add(0, 200, 300);  // the clip's second object
+        Select(Add(0, 300, 400));
+        Add(1, 0, 100);
+        SetVirtualClipServices(installed ? &clip : nullptr);
+        Command(kDeleteCommand, movie_);
+        SetVirtualClipServices(nullptr);
+        const std::vector<int32_t> left = installed ? std::vector<int32_t>{0} : std::vector<int32_t>{0, 200};
+        EXPECT_EQ(Starts(0), left);
+        EXPECT_EQ(Starts(1), std::vector<int32_t>{0});
+        EXPECT_EQ(Track(0)->si_PlayListEntryCount, installed ? 1 : 2);
+    }
+    EXPECT_EQ(clip.project, movie_);
+}
+
+TEST_F(ObjectDeletion, DeletingASceneStartOrEndCutsThereAndClosesTheGap) {
+    struct Case {
+        const char* what;
+        UINT id;
+        int32_t cursor;
+        int selectScene;  // index of the scene selected first, -1 none
+        bool changed;
+        std::vector<int32_t> scenes, sceneEnds;  // track 0 afterwards
+        std::vector<int32_t> sound;              // track 1 afterwards
+        int32_t cursorAfter;
+    };
+    const Case cases[] = {
+        // Nothing selected: everything the cursor cuts is cut, on every track.
+        {"start, nothing selected", kDeleteSceneStartCommand, 150, -1, true, {0, 100, 150}, {100, 150, 250},
+         {20, 100, 170}, 100},
+        {"end, nothing selected", kDeleteSceneEndCommand, 150, -1, true, {0, 100, 150}, {100, 150, 250},
+         {20, 120, 170}, 150},
+        // The selected scene there: only it is cut and only its track closes up.
+        {"start of the selected scene", kDeleteSceneStartCommand, 150, 1, true, {0, 100, 150}, {100, 150, 250},
+         {20, 120, 220}, 100},
+        // An exact edge cuts nothing: nothing changes, the selection stays.
+        {"at an edge", kDeleteSceneStartCommand, 100, 2, false, {0, 100, 200}, {100, 200, 300},
+         {20, 120, 220}, 100},
+    };
+    SetSeparatePlayCursorMode(movie_, true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t t = 0; t < 2; ++t)
+            while (auto* o = ListFirstAs<PlayListEntry>(&Track(t)->si_PlayListEntryList)) DeleteTrackObject(Track(t), o);
+        std::vector<PlayListEntry*> scenes;
+        for (int32_t s : {0, 100, 200}) {
+            scenes.push_back(Add(0, s, s + 100, SI_FLAG_VIDEO));
+            Add(1, s + 20, s + 60);
+        }
+        if (c.selectScene >= 0) Select(scenes[static_cast<size_t>(c.selectScene)]);
+        SetPlayCursor(movie_, c.cursor, 0, 0);
+        CreateUndoSnapshot(movie_);
+        const std::vector<Record> before = Records();
+        const int32_t steps = movie_->pi_UndoCount;
+        Command(c.id, movie_);
+        EXPECT_EQ(movie_->pi_UndoCount, steps + (c.changed ? 1 : 0));
+        EXPECT_EQ(Starts(0), c.scenes);
+        std::vector<int32_t> ends;
+        for (auto* o = ListFirstAs<PlayListEntry>(&Track(0)->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            ends.push_back(o->ple_EndZeit);
+        EXPECT_EQ(ends, c.sceneEnds);
+        EXPECT_EQ(Starts(1), c.sound);
+        EXPECT_EQ(GetPlayCursorPosition(movie_), c.cursorAfter);
+        if (!c.changed) {
+            EXPECT_TRUE(IsSelectedObject(scenes[static_cast<size_t>(c.selectScene)]));
+            continue;
+        }
+        UndoProjekt(movie_);
+        EXPECT_EQ(Records(), before);
+    }
+    SetSeparatePlayCursorMode(movie_, false);
 }
 
 }  // namespace

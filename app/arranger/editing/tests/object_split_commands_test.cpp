@@ -165,5 +165,41 @@ TEST_F(ObjectSplitCommands, CopyAndInsertGoThroughTheArrangementsClip) {
     EXPECT_NE(boxes_.texts[0].find("clip is empty"), std::string::npos);
 }
 
+// Copied in one movie and inserted into one of half its sample rate, the
+// objects keep their lengths in seconds: their times and region lengths
+// are converted, their media ranges stay.
+TEST_F(ObjectSplitCommands, AnInsertIntoAMovieOfAnotherRateConvertsTheCopies) {
+    PlayListEntry* source = Select(Add(0, 1000, 3000));
+    source->ple_StartOffset = 200;
+    source->ple_EndOffset = 400;
+    const int32_t firstSample = source->ple_StartSample, lastSample = source->ple_EndSample;
+    ASSERT_TRUE(Command(kCopyObjects, movie_));
+    ProjektInfo* clip = FindClipProjekt(kClipVirtual);
+    ASSERT_NE(clip, nullptr);
+    ASSERT_EQ(clip->pi_Periods, movie_->pi_Periods);
+
+    ProjektInfo* other = CreateMovie("other rate");
+    ASSERT_NE(other, nullptr);
+    other->pi_Periods = movie_->pi_Periods / 2;
+    other->pi_Size = 1 << 19;
+    SetRange(other, 5000, 1 << 19);  // the range start is the play cursor
+    ASSERT_EQ(GetPlayCursorPosition(other), 5000);
+    ASSERT_TRUE(Command(kInsertObjects, other));
+    auto* copy = ListFirstAs<PlayListEntry>(&ListFirstAs<SampleInfo>(&other->pi_SampleInfoList)->si_PlayListEntryList);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->ple_StartZeit, 5000);  // the play cursor is the other movie's own
+    EXPECT_EQ(copy->ple_EndZeit, 6000);
+    EXPECT_EQ(copy->ple_StartOffset, 100);
+    EXPECT_EQ(copy->ple_EndOffset, 200);
+    EXPECT_EQ(copy->ple_StartSample, firstSample);
+    EXPECT_EQ(copy->ple_EndSample, lastSample);
+
+    // Inserted into a movie of the clip's own rate the copies are not converted.
+    SetRange(movie_, 10000, 1 << 19);
+    ASSERT_TRUE(Command(kInsertObjects, movie_));
+    EXPECT_EQ(Records(), (std::vector<Record>{{0, 1000, 3000, false}, {0, 10000, 12000, true}}));
+    DeleteProjekt(other);
+}
+
 }  // namespace
 }  // namespace object_split_commands_test

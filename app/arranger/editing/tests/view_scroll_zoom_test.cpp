@@ -36,7 +36,7 @@ protected:
     void SetUp() override {
         ViewFixture::SetUp();
         ShowRange(0, 1000);
-        TakeViewChangedFlag();  // what earlier tests left
+        TakeViewChanged();  // what earlier tests left
     }
     void ShowRange(int32_t start, int32_t end) { ShowOnEveryTrack(start, end); }
     // Every track shows what the first one shows.
@@ -63,7 +63,7 @@ TEST_F(ViewScrollZoom, ScrollToAPositionKeepsTheLengthInsideTheProject) {
         {"left edge", 5000, 0, 1000, 1500, kScrollAnchorLeft, 0, {1500, 2500}, 5000},
         {"right edge", 5000, 0, 1000, 1500, kScrollAnchorRight, 0, {500, 1500}, 5000},
         {"one eighth in", 5000, 0, 1000, 1500, kScrollAnchorEighth, 0, {1375, 2375}, 5000},
-        {"another anchor keeps the start", 5000, 300, 1300, 4000, 7, 0, {300, 1300}, 5000},
+        {"another anchor keeps the start: nothing moves", 5000, 300, 1300, 4000, 7, 0, {300, 1300}, 5000},
         {"past the end without flags stops", 5000, 0, 1000, 4800, kScrollAnchorLeft, 0, {4000, 5000}, 5000},
         {"past the end with flags grows", 5000, 0, 1000, 4800, kScrollAnchorLeft, kScrollMayGrow, {4800, 5800}, 5800},
         {"a project shorter than the view", 600, 0, 1000, 300, kScrollAnchorLeft, 0, {0, 600}, 600},
@@ -72,12 +72,13 @@ TEST_F(ViewScrollZoom, ScrollToAPositionKeepsTheLengthInsideTheProject) {
         SCOPED_TRACE(c.what);
         movie_->pi_Size = c.size;
         ShowRange(c.start, c.end);
-        EXPECT_TRUE(ScrollViewToPosition(movie_, &View(), c.position, c.anchor, c.flags));
+        const bool moved = c.shown != std::make_pair(c.start, c.end);
+        EXPECT_EQ(ScrollViewToPosition(movie_, &View(), c.position, c.anchor, c.flags), moved);
         EXPECT_EQ(Shown(), c.shown);
         EXPECT_EQ(movie_->pi_Size, c.sizeAfter);
         ExpectSpread();
-        EXPECT_TRUE(TakeViewChangedFlag());
-        EXPECT_FALSE(TakeViewChangedFlag());
+        EXPECT_TRUE(TakeViewChanged());
+        EXPECT_FALSE(TakeViewChanged());
     }
 }
 
@@ -202,14 +203,14 @@ TEST_F(ViewScrollZoom, SetViewRangeRefusesBadArgumentsAndChangesNothing) {
         EXPECT_EQ(Shown(), std::make_pair(100, 900));
         EXPECT_EQ(movie_->pi_ViewFirstTrack[0], 0);
         EXPECT_EQ(movie_->pi_ViewEndTrack[0], 2);
-        EXPECT_FALSE(TakeViewChangedFlag());
+        EXPECT_FALSE(TakeViewChanged());
     }
     EXPECT_FALSE(SetViewRange(nullptr, 0, 0, 400, 0, 2, true));
     EXPECT_FALSE(SetViewRange(movie_, 0, 100, 900, 0, 2, true));  // nothing to change
     EXPECT_TRUE(SetViewRange(movie_, 0, 200, 400, 0, 2, false));
     EXPECT_EQ(Shown(), std::make_pair(200, 400));
     ExpectSpread();
-    EXPECT_TRUE(TakeViewChangedFlag());
+    EXPECT_TRUE(TakeViewChanged());
 }
 
 TEST_F(ViewScrollZoom, TheActiveViewShowsASpanOrCentresOnAnEmptyOne) {

@@ -9,6 +9,7 @@
 
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/editing/scroll_tracks.h"
+#include "app/arranger/editing/show_all_tracks.h"
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "app/arranger/editing/zoom_view_around_pixel.h"
 #include "model/arrangement/project_info.h"

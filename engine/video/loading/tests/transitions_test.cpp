@@ -485,11 +485,19 @@ TEST_F(TransitionFixture, PluginTransitionGetsATransitionObjectThatReadsBack) {
     EXPECT_EQ(back.GetLength(movie_), 10 * frame_);
     EXPECT_EQ(back.m_nObjectOptions, 5);
 
-    // A crossfade in its place removes the object and its bits.
+    // A crossfade in its place removes the object; the two objects still
+    // overlap, so they stay joined (the engine cross-fades them).
     CTransitionInfo cross;
     ASSERT_TRUE(cross.SetTypeByMenuIndex(1));
     ASSERT_TRUE(cross.ApplyToObject(a, 10 * frame_, false));
     EXPECT_EQ(ListNextAs(a), b);
+    EXPECT_TRUE(a->ple_Flags & kPleTransitionBehind);
+    EXPECT_TRUE(b->ple_Flags & kPleTransitionInFront);
+    // A cut pulls them apart and the join goes with the overlap.
+    CTransitionInfo cut;
+    ASSERT_TRUE(cut.SetTypeByMenuIndex(0));
+    ASSERT_TRUE(cut.ApplyToObject(a, -1, false));
+    EXPECT_EQ(b->ple_StartZeit, a->ple_EndZeit);
     EXPECT_FALSE(a->ple_Flags & kPleTransitionBehind);
     EXPECT_FALSE(b->ple_Flags & kPleTransitionInFront);
     SetTransitionServices(nullptr);

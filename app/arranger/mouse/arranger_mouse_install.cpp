@@ -1,0 +1,181 @@
+#include "app/arranger/mouse/arranger_mouse_install.h"
+
+#include "app/arranger/arranger_key_services.h"
+#include "app/arranger/arranger_mouse_services.h"
+#include "app/arranger/editing/range_preview.h"
+#include "app/arranger/mouse/mouse_handler.h"
+#include "app/arranger/mouse/object_area_mouse_entry.h"
+#include "app/arranger/mouse/object_mouse_editing.h"
+#include "app/arranger/views/arrangement_views.h"
+#include "app/arranger/views/view_hit_tests.h"
+#include "platform/ui/input_state.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+
+namespace {
+
+constexpr uint32_t kMaterialAudio = 0x10;
+constexpr WORD kCursorSizeWestEast = 32644;
+constexpr WORD kCursorSizeNorthSouth = 32645;
+
+// The handler of one press over the object area: it feeds the object
+// editing and ends with the gesture.
+class CObjectAreaMouseHandler final : public CMouseHandler {
+public:
+    bool OnButtonDown(ProjektInfo* pi, PlayListEntry* object, HWND window, UINT keys, int32_t x,
+                      int32_t y) override {
+        CMouseHandler::OnButtonDown(pi, object, window, keys, x, y);
+        const bool right = (keys & MK_RBUTTON) != 0 && (keys & MK_LBUTTON) == 0;
+        return ObjectAreaButtonDown(nullptr, pi, x, y, keys, right) && IsObjectMouseGestureActive();
+    }
+    bool OnMouseMove(ProjektInfo* pi, int32_t value, HWND window, UINT keys, int32_t x, int32_t y,
+                     bool keepDragging) override {
+        if (!CMouseHandler::OnMouseMove(pi, value, window, keys, x, y, keepDragging)) return false;
+        return ObjectAreaMouseMove(pi, x, y, keys, keys);
+    }
+    bool OnButtonUp(ProjektInfo* pi, PlayListEntry* object, HWND window, UINT keys, int32_t x,
+                    int32_t y) override {
+        CMouseHandler::OnButtonUp(pi, object, window, keys, x, y);
+        return ObjectAreaButtonUp(window, pi, x, y, keys);
+    }
+    void Reset() override {
+        if (IsActive()) ObjectAreaCancel(nullptr);
+        CMouseHandler::Reset();
+    }
+};
+
+IMouseHandler* g_handler = nullptr;
+
+void EndGesture() { ReleaseMouseHandler(&g_handler); }
+
+class ArrangerObjectMouse final : public IArrangerMouseServices {
+public:
+    ArrangerHitRecord* HitTestTrack(ProjektInfo* pi, POINT point) override {
+        return reinterpret_cast<ArrangerHitRecord*>(::HitTestTrack(pi, point.x, point.y));
+    }
+    ArrangerHitRecord* FirstTrackRecord(ProjektInfo* pi) override {
+        if (pi == nullptr || pi->pi_SampleInfoCount <= 0) return nullptr;
+        SampleInfo* first = GetTrack(pi, pi->pi_ViewFirstTrack[0] > 0 ? pi->pi_ViewFirstTrack[0] : 0);
+        return first != nullptr ? reinterpret_cast<ArrangerHitRecord*>(&first->si_ViewRecords[0].svr_Rect) : nullptr;
+    }
+    int32_t TrackIndexAtCursor(ProjektInfo* pi) override { return TrackIndexUnderMouse(pi); }
+    int32_t TrackIndexAtScreenPoint(ProjektInfo* pi, POINT screen) override {
+        return HitTestTrackIndexInWindow(pi, screen.x, screen.y, nullptr, kHitTestScreenPoint);
+    }
+    int32_t TrackCount(ProjektInfo* pi) override { return pi != nullptr ? pi->pi_SampleInfoCount : 0; }
+    ArrangerObjectAtPoint ObjectAtPoint(ProjektInfo* pi, int32_t track, POINT point) override {
+        ArrangerObjectAtPoint hit;
+        SampleInfo* t = pi != nullptr ? GetTrack(pi, track) : nullptr;
+        PlayListEntry* o = t != nullptr ? FindObjectAtPointInTrack(pi, point.x, point.y, t) : nullptr;
+        if (o == nullptr) return hit;
+        hit.object = o;
+        hit.isAudio = o->ple_SampleInfo != nullptr && (o->ple_SampleInfo->si_Flags & kMaterialAudio) != 0;
+        hit.length = o->ple_EndZeit - o->ple_StartZeit;
+        int32_t left = 0, bottom = 0;
+        if (GetObjectPixelSpan(pi, o, t, &left, &bottom)) {
+            const ViewRect& r = t->si_ViewRecords[0].svr_Rect;
+            hit.rect = RECT{left, r.Top, left + 1, bottom};
+        }
+        return hit;
+    }
+
+    // Over an object's edge the cursor tells that a press there trims it.
+    WORD ArrangementCursor(ProjektInfo* pi, POINT point, UINT) override {
+        ViewRect* rect = nullptr;
+        SampleInfo* track = FindTrackAtPoint(pi, point.x, point.y, nullptr, &rect);
+        PlayListEntry* o = track != nullptr ? FindObjectAtPointInTrack(pi, point.x, point.y, track) : nullptr;
+        if (o == nullptr) return 0;
+        const ObjectMouseEdit edit = HitTestObject(o, pi, track, rect, point.x, point.y);
+        if (edit == ObjectMouseEdit::Volume) return kCursorSizeNorthSouth;
+        return edit == ObjectMouseEdit::Move || edit == ObjectMouseEdit::None ? 0 : kCursorSizeWestEast;
+    }
+
+    // A new press: whatever gesture did not end (its release went elsewhere) ends now.
+    void BeginViewMouseAction(ProjektInfo*, ArrangerHitRecord*, bool) override { CancelObjectAreaGesture(); }
+    void CancelViewMouseAction(ProjektInfo*) override { CancelObjectAreaGesture(); }
+};
+
+class ArrangerObjectKeys final : public IArrangerKeyServices {
+public:
+    bool IsRangePreviewPlaying() override { return ::IsRangePreviewPlaying(); }
+    bool StopRangePreview(ProjektInfo* pi) override { return ::StopRangePreview(pi); }
+    void ArrangerRightButtonDown(ProjektInfo* pi, POINT point, UINT keys) override {
+        ObjectAreaButtonDown(nullptr, pi, point.x, point.y, keys, true);
+    }
+    void ArrangerRightButtonUp(ProjektInfo*, POINT, UINT) override {}
+    PlayListEntry* GetFocusObject(ProjektInfo* pi, int32_t* track) override { return ::GetFocusObject(pi, track); }
+    int32_t TrackIndexAtPoint(ProjektInfo* pi, POINT point) override {
+        return HitTestTrackIndex(pi, point.x, point.y);
+    }
+};
+
+// What the ruler's handling passes on: the presses, moves, releases and
+// double clicks in the tracks that are not the range's.
+class ObjectAreaEntries final : public IObjectAreaMouse {
+public:
+    int ButtonDown(HDC dc, ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool rightButton) override {
+        if (rightButton) return ObjectAreaButtonDown(dc, pi, x, y, keys, true) ? 1 : 0;
+        return ObjectAreaGestureDown(dc, pi, POINT{x, y}, keys) ? 1 : 0;
+    }
+    void MouseMove(ProjektInfo* pi, int32_t x, int32_t y, bool, UINT keys, int, int) override {
+        ObjectAreaGestureMove(pi, POINT{x, y}, keys);
+    }
+    void ButtonUp(ProjektInfo* pi, int32_t x, int32_t y, UINT keys) override {
+        ObjectAreaGestureUp(pi, POINT{x, y}, keys);
+    }
+    void DoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT keys) override {
+        ObjectAreaDoubleClick(pi, x, y, keys);
+    }
+};
+
+ArrangerObjectMouse g_mouse;
+ArrangerObjectKeys g_keys;
+ObjectAreaEntries g_objectArea;
+
+}  // namespace
+
+bool ObjectAreaGestureDown(HDC, ProjektInfo* pi, POINT point, UINT keys) {
+    EndGesture();
+    auto* handler = new CObjectAreaMouseHandler();
+    handler->AddRef();
+    g_handler = handler;
+    if (handler->OnButtonDown(pi, nullptr, ArrangerWindowOf(pi), keys, point.x, point.y)) return true;
+    EndGesture();
+    return false;
+}
+
+void ObjectAreaGestureMove(ProjektInfo* pi, POINT point, UINT keys) {
+    if (g_handler == nullptr) return;
+    g_handler->OnMouseMove(pi, 0, ArrangerWindowOf(pi), keys, point.x, point.y, true);
+    if (!g_handler->IsActive()) EndGesture();
+}
+
+void ObjectAreaGestureUp(ProjektInfo* pi, POINT point, UINT keys) {
+    if (g_handler == nullptr) return;  // a release without its press
+    g_handler->OnButtonUp(pi, nullptr, ArrangerWindowOf(pi), keys, point.x, point.y);
+    EndGesture();
+}
+
+void CancelObjectAreaGesture() {
+    if (g_handler == nullptr) return;
+    g_handler->Reset();
+    EndGesture();
+}
+
+void InstallArrangerMouse() {
+    SetArrangerMouseServices(&g_mouse);
+    SetArrangerKeyServices(&g_keys);
+    SetObjectAreaMouse(&g_objectArea);
+}
+
+void UninstallArrangerMouse() {
+    CancelObjectAreaGesture();
+    ReleaseObjectMouseFeedback();
+    SetObjectAreaMouse(nullptr);
+    SetArrangerMouseServices(nullptr);
+    SetArrangerKeyServices(nullptr);
+}
+
+bool HasObjectMouseHandler() { return g_handler != nullptr; }

@@ -1,0 +1,731 @@
+#include "app/arranger/mouse/object_mouse_editing.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "app/arranger/draw_mode_table.h"
+#include "app/arranger/drawing/big_cursor.h"
+#include "app/arranger/drawing/drag_feedback.h"
+#include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/drawing/object_move_marks.h"
+#include "app/arranger/drawing/object_volume_display.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/editing/object_deletion.h"
+#include "app/arranger/editing/object_edit_snapping.h"
+#include "app/arranger/editing/object_selection.h"
+#include "app/arranger/editing/range_preview.h"
+#include "app/arranger/views/arrangement_views.h"
+#include "app/arranger/views/view_coordinates.h"
+#include "app/arranger/views/view_hit_tests.h"
+#include "core/events/program_events.h"
+#include "core/log/logger.h"
+#include "core/memory/node_list.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/object_moves_engine.h"
+#include "model/editing/project_length.h"
+#include "model/records/sample_memory_playback.h"
+#include "model/undo/undo_history.h"
+#include "model/views/mouse_mode.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/window_tree.h"
+
+namespace {
+
+constexpr uint32_t kMouseModeScrub = 0x8000;
+constexpr uint32_t kMouseModeNoTrackChange = 0x200;
+constexpr uint32_t kMouseModeDisarm = 0x800;
+constexpr int32_t kScrubPreviewLength = 10000;
+constexpr int32_t kUnityVolume = 0xFFFF;
+constexpr int kObjectEventMoved = 3;
+constexpr int kObjectEventStartEdited = 12;
+constexpr int kObjectEventEndEdited = 13;
+constexpr int kObjectEventClicked = 16;
+
+ObjectMouseState g_objectMouse;
+// Never destroyed at exit (the graphics layer may be gone): the uninstall frees its pictures.
+CBigCursor& BigCursor() {
+    static CBigCursor& cursor = *new CBigCursor;
+    return cursor;
+}
+
+PlayListEntry* LastObject(SampleInfo* track) {
+    return reinterpret_cast<PlayListEntry*>(ListLast(&track->si_PlayListEntryList));
+}
+PlayListEntry* PreviousObject(PlayListEntry* o) {
+    return reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(o)));
+}
+
+bool Held(int key) { return (::GetAsyncKeyState(key) & 0x8000) != 0; }
+
+template <typename F>
+void ForEachObject(ProjektInfo* pi, F&& f) {
+    int32_t index = 0;
+    for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr;
+         track = ListNextAs(track), ++index)
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            f(track, index, o);
+}
+
+int32_t TrackIndexOf(ProjektInfo* pi, const SampleInfo* track) {
+    int32_t index = 0;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t), ++index)
+        if (t == track) return index;
+    return -1;
+}
+
+SampleInfo* TrackOfObject(ProjektInfo* pi, const PlayListEntry* object, int32_t* index) {
+    SampleInfo* found = nullptr;
+    ForEachObject(pi, [&](SampleInfo* t, int32_t i, PlayListEntry* o) {
+        if (o == object && found == nullptr) {
+            found = t;
+            if (index != nullptr) *index = i;
+        }
+    });
+    return found;
+}
+
+void ClearTrackChangeMarks(ProjektInfo* pi) {
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
+        t->si_ChangeCount[0] = t->si_ChangeCount[1] = 0;
+}
+
+void DeselectAll(ProjektInfo* pi) {
+    ForEachObject(pi, [](SampleInfo*, int32_t, PlayListEntry* o) {
+        if ((o->ple_Flags & PLE_SELECTED) != 0) o->ple_Flags = (o->ple_Flags & ~PLE_SELECTED) | kObjectChanged;
+    });
+}
+
+void SelectOne(PlayListEntry* o) {
+    o->ple_Flags |= PLE_SELECTED | kObjectChanged;
+    o->ple_Flags &= ~0x2u;
+}
+
+// The tracks a gesture may have changed, drawn again.
+void RedrawTracks(ProjektInfo* pi, int32_t from, int32_t to) {
+    from = std::max(0, from);
+    to = std::min(pi->pi_SampleInfoCount - 1, to);
+    for (int32_t n = from; n <= to; ++n)
+        if (SampleInfo* t = GetTrack(pi, n)) RedrawTrack(pi, t);
+}
+
+// The edit's reference position: the end for edits of the end, else the start.
+int32_t ReferenceOf(const PlayListEntry* o, ObjectMouseEdit edit) {
+    return edit == ObjectMouseEdit::TrimEnd || edit == ObjectMouseEdit::RollEnd ? o->ple_EndZeit : o->ple_StartZeit;
+}
+
+DragMode SnapModeOf(ObjectMouseEdit edit) {
+    switch (edit) {
+        case ObjectMouseEdit::TrimStart: return DragMode::TrimStart;
+        case ObjectMouseEdit::TrimEnd: return DragMode::TrimEnd;
+        case ObjectMouseEdit::RollStart: return DragMode::RollStart;
+        case ObjectMouseEdit::RollEnd: return DragMode::RollEnd;
+        case ObjectMouseEdit::ContentDrag: return DragMode::ContentDrag;
+        default: return DragMode::WholeObject;
+    }
+}
+
+DragFeedbackEdit FeedbackOf(ObjectMouseEdit edit) {
+    switch (edit) {
+        case ObjectMouseEdit::TrimStart: return DragFeedbackEdit::TrimStart;
+        case ObjectMouseEdit::TrimEnd: return DragFeedbackEdit::TrimEnd;
+        case ObjectMouseEdit::RollStart: return DragFeedbackEdit::RollStart;
+        case ObjectMouseEdit::RollEnd: return DragFeedbackEdit::RollEnd;
+        case ObjectMouseEdit::ContentDrag: return DragFeedbackEdit::ContentDrag;
+        case ObjectMouseEdit::Volume: return DragFeedbackEdit::Volume;
+        default: return DragFeedbackEdit::Move;
+    }
+}
+
+void SetMoveStateFor(ObjectMouseEdit edit) {
+    ResetMoveState();
+    switch (edit) {
+        case ObjectMouseEdit::TrimStart: SetMoveOptionWord(kMoveStateTrimStart, 1); break;
+        case ObjectMouseEdit::TrimEnd: SetMoveOptionWord(kMoveStateTrimEnd, 1); break;
+        case ObjectMouseEdit::RollStart: SetMoveOptionWord(kMoveStateRollStart, 1); break;
+        case ObjectMouseEdit::RollEnd: SetMoveOptionWord(kMoveStateRollEnd, 1); break;
+        case ObjectMouseEdit::ContentDrag: SetMoveOptionWord(kMoveStateContentDrag, 1); break;
+        default: break;
+    }
+}
+
+// The neighbour that touches the edited edge within two samples.
+bool HasTouchingNeighbour(ProjektInfo* pi, PlayListEntry* o, bool before) {
+    SampleInfo* track = TrackOfObject(pi, o, nullptr);
+    if (track == nullptr) return false;
+    for (auto* n = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); n != nullptr; n = ListNextAs(n)) {
+        if (n == o) continue;
+        if (before && std::abs(n->ple_EndZeit - o->ple_StartZeit) <= 2) return true;
+        if (!before && std::abs(n->ple_StartZeit - o->ple_EndZeit) <= 2) return true;
+    }
+    return false;
+}
+
+// Selected objects get the hot mark for the drag; a roll without a
+// touching neighbour is a plain trim.
+ObjectMouseEdit PrepareDrag(ProjektInfo* pi, PlayListEntry* o, ObjectMouseEdit edit) {
+    ForEachObject(pi, [](SampleInfo*, int32_t, PlayListEntry* p) {
+        if ((p->ple_Flags & PLE_SELECTED) != 0) p->ple_Flags |= kObjectHot;
+    });
+    if (edit == ObjectMouseEdit::RollStart && !HasTouchingNeighbour(pi, o, true)) edit = ObjectMouseEdit::TrimStart;
+    if (edit == ObjectMouseEdit::RollEnd && !HasTouchingNeighbour(pi, o, false)) edit = ObjectMouseEdit::TrimEnd;
+    return edit;
+}
+
+void HideFeedback(ProjektInfo* pi) {
+    HideObjectMoveTooltip();
+    BigCursor().EraseInView(pi);
+    EraseObjectBorderMarks(pi);
+}
+
+// The big cursor over the hot object's span on its track, the marks and the tooltip.
+void ShowFeedback(ProjektInfo* pi) {
+    PlayListEntry* o = g_objectMouse.hot;
+    // The move engine moves whole objects by the track delta: the hot object
+    // is on the start track moved by what the gesture applied.
+    SampleInfo* track = GetTrack(pi, g_objectMouse.startTrack + g_objectMouse.appliedTracks);
+    if (track == nullptr) return;
+    ViewRect area{};
+    TrackAreaOfView(&area, &track->si_ViewRecords[0].svr_Rect);
+    if (area.Width > 0 && IsTrackVisibleInView(pi, 0, track)) {
+        const int32_t left = SampleToPixel(&area, o->ple_StartZeit);
+        const int32_t right = std::max(left + 1, SampleToPixel(&area, o->ple_EndZeit));
+        BigCursor().DrawInView(pi, left, area.Top, right, area.Top + area.Height);
+    }
+    ShowDragFeedbackForMode(pi, track, o, FeedbackOf(g_objectMouse.edit), g_objectMouse.moved, 0);
+}
+
+// The volume from the pointer's row in the object's media part.
+bool DragVolume(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, int32_t y) {
+    PlayListEntry* o = g_objectMouse.hot;
+    ViewRect r{};
+    if (!GetView(&r, &area, o, track, pi, 0)) return false;
+    const int32_t before = o->ple_Volume;
+    SetVolumeFromPixel(o, ObjectVolumeRange(r), UsesLogVolumeDisplay(o), y);
+    if (o->ple_Volume == before) return false;
+    o->ple_Flags |= kObjectChanged;
+    g_objectMouse.moved = true;
+    RedrawTrack(pi, track);
+    BigCursor().Discard();
+    ShowDragFeedbackForMode(pi, track, o, DragFeedbackEdit::Volume, true, 0);
+    return true;
+}
+
+// The object event that tells the end of an edit: 13 an end, 12 a start, 3 a move, 16 a click.
+int EndEventOf(ObjectMouseEdit edit, bool moved) {
+    switch (edit) {
+        case ObjectMouseEdit::TrimEnd:
+        case ObjectMouseEdit::RollEnd: return kObjectEventEndEdited;
+        case ObjectMouseEdit::TrimStart:
+        case ObjectMouseEdit::RollStart: return kObjectEventStartEdited;
+        case ObjectMouseEdit::Move: return moved ? kObjectEventMoved : kObjectEventClicked;
+        default: return kObjectEventClicked;
+    }
+}
+
+void ResetState() {
+    g_objectMouse = ObjectMouseState{};
+    ResetMoveState();
+}
+
+// Objects are edited in arrangements; a wave project's view selects ranges instead.
+bool IsArrangement(const ProjektInfo* pi) {
+    return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL && pi->pi_SampleInfoCount > 0;
+}
+
+// The lasso as a rectangle of the window, its corners in order.
+RECT LassoPixels(ProjektInfo* pi, int32_t x, int32_t y) {
+    RECT r{std::min<LONG>(g_objectMouse.press.x, x), std::min<LONG>(g_objectMouse.press.y, y), std::max<LONG>(g_objectMouse.press.x, x),
+           std::max<LONG>(g_objectMouse.press.y, y)};
+    // Held to the track area of the views.
+    const RECT area = BigCursorTrackArea(pi);
+    r.left = std::clamp(r.left, area.left, area.right);
+    r.right = std::clamp(r.right, area.left, area.right);
+    r.top = std::clamp(r.top, area.top, area.bottom);
+    r.bottom = std::clamp(r.bottom, area.top, area.bottom);
+    return r;
+}
+
+}  // namespace
+
+const ObjectMouseState& ObjectMouse() { return g_objectMouse; }
+
+bool IsObjectMouseGestureActive() { return g_objectMouse.dragging || g_objectMouse.lassoState == 2 || g_objectMouse.scrubbing; }
+
+bool PointInRectInclusive(const RECT& r, int32_t x, int32_t y) {
+    return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
+}
+
+SampleInfo* FindTrackAtPoint(ProjektInfo* pi, int32_t x, int32_t y, int32_t* index, ViewRect** rect) {
+    if (index != nullptr) *index = -1;
+    if (pi == nullptr) return nullptr;
+    SampleInfo* track = nullptr;
+    ViewRect* r = HitTestTrack(pi, x, y, &track);
+    if (r == nullptr || track == nullptr) return nullptr;
+    if (rect != nullptr) *rect = r;
+    if (index != nullptr) *index = TrackIndexOf(pi, track);
+    return track;
+}
+
+ObjectMouseEdit HitTestObject(PlayListEntry* o, ProjektInfo* pi, SampleInfo* track, const ViewRect* rect, int32_t x,
+                              int32_t y) {
+    if (o == nullptr || pi == nullptr || track == nullptr || rect == nullptr) return ObjectMouseEdit::None;
+    ViewRect area{};
+    TrackAreaOfView(&area, rect);
+    ViewRect r{};
+    if (!GetView(&r, &area, o, track, pi, 0)) return ObjectMouseEdit::None;
+    const RECT body{r.Left, r.Top, r.Left + r.Width - 1, r.Top + r.Height - 1};
+    if (!PointInRectInclusive(body, x, y)) return ObjectMouseEdit::None;
+    ObjectHandles handles;
+    ComputeObjectHandles(&handles, o, area, track, pi);
+    // The upper half of an edge zone rolls the cut, the lower half trims.
+    auto edge = [&](int index, ObjectMouseEdit roll, ObjectMouseEdit trim) {
+        if (!handles.Has(index)) return ObjectMouseEdit::None;
+        const RECT& z = handles.r[index];
+        if (x < z.left || x >= z.right || y < z.top || y > z.bottom) return ObjectMouseEdit::None;
+        return y < (z.top + z.bottom) / 2 ? roll : trim;
+    };
+    if (handles.Has(kHandleVolume) && ObjectShowsVolumeHandle(o) && PointInRectInclusive(handles.r[kHandleVolume], x, y) &&
+        (o->ple_SampleInfo == nullptr || (o->ple_SampleInfo->si_Flags & SI_FLAG_3D_EFFECT) == 0))
+        return ObjectMouseEdit::Volume;
+    if (ObjectMouseEdit e = edge(kHandleLeftTrim, ObjectMouseEdit::RollStart, ObjectMouseEdit::TrimStart);
+        e != ObjectMouseEdit::None)
+        return e;
+    if (ObjectMouseEdit e = edge(kHandleRightTrim, ObjectMouseEdit::RollEnd, ObjectMouseEdit::TrimEnd);
+        e != ObjectMouseEdit::None)
+        return e;
+    return ObjectMouseEdit::Move;
+}
+
+PlayListEntry* FindObjectAtPointInTrack(ProjektInfo* pi, int32_t x, int32_t y, SampleInfo* track) {
+    if (pi == nullptr || track == nullptr) return nullptr;
+    ViewRect* rect = nullptr;
+    SampleInfo* hit = nullptr;
+    rect = HitTestTrack(pi, x, y, &hit);
+    if (rect == nullptr || hit != track) return nullptr;
+    for (auto* o = LastObject(track); o != nullptr; o = PreviousObject(o))
+        if (HitTestObject(o, pi, track, rect, x, y) != ObjectMouseEdit::None) return o;
+    return nullptr;
+}
+
+PlayListEntry* FindObjectAtPoint(ProjektInfo* pi, int32_t x, int32_t y) {
+    SampleInfo* track = FindTrackAtPoint(pi, x, y);
+    return track != nullptr ? FindObjectAtPointInTrack(pi, x, y, track) : nullptr;
+}
+
+bool GetObjectPixelSpan(ProjektInfo* pi, PlayListEntry* o, SampleInfo* track, int32_t* left, int32_t* bottom) {
+    if (pi == nullptr || o == nullptr || track == nullptr) return false;
+    ViewRect area{}, r{};
+    TrackAreaOfView(&area, &track->si_ViewRecords[0].svr_Rect);
+    if (!GetView(&r, &area, o, track, pi, 0)) return false;
+    if (left != nullptr) *left = r.Left;
+    if (bottom != nullptr) *bottom = r.Top + r.Height;
+    return true;
+}
+
+void SelectObjectWithGroup(ProjektInfo* pi, PlayListEntry* o) {
+    if (pi == nullptr || o == nullptr) return;
+    SelectOne(o);
+    if (o->ple_GroupNumber == 0) return;
+    ForEachObject(pi, [&](SampleInfo*, int32_t, PlayListEntry* p) {
+        if (p->ple_GroupNumber == o->ple_GroupNumber) SelectOne(p);
+    });
+}
+
+int32_t SelectObjectsInTrackRange(ProjektInfo* pi, PlayListEntry* object, int32_t trackIndex) {
+    if (pi == nullptr || object == nullptr) return 0;
+    int32_t from = object->ple_StartZeit, to = object->ple_EndZeit, first = trackIndex, last = trackIndex;
+    bool any = false;
+    ForEachObject(pi, [&](SampleInfo*, int32_t i, PlayListEntry* o) {
+        if ((o->ple_Flags & PLE_SELECTED) == 0) return;
+        any = true;
+        from = std::min(from, o->ple_StartZeit);
+        to = std::max(to, o->ple_EndZeit);
+        first = std::min(first, i);
+        last = std::max(last, i);
+    });
+    if (!any) return 0;
+    int32_t selected = 0;
+    ForEachObject(pi, [&](SampleInfo*, int32_t i, PlayListEntry* o) {
+        if (i < first || i > last || o->ple_EndZeit <= from || o->ple_StartZeit >= to) return;
+        if ((o->ple_Flags & PLE_SELECTED) == 0) ++selected;
+        SelectOne(o);
+    });
+    return selected;
+}
+
+int32_t SelectObjectsInLasso(ProjektInfo* pi) {
+    if (pi == nullptr) return 0;
+    const int32_t from = std::min(g_objectMouse.lassoStart, g_objectMouse.lassoNow);
+    const int32_t to = std::max(g_objectMouse.lassoStart, g_objectMouse.lassoNow);
+    const int32_t first = std::min(g_objectMouse.lassoFirstTrack, g_objectMouse.lassoTrackNow);
+    const int32_t last = std::max(g_objectMouse.lassoFirstTrack, g_objectMouse.lassoTrackNow);
+    if (first < 0 || from == to) return 0;
+    std::vector<PlayListEntry*> hit;
+    ForEachObject(pi, [&](SampleInfo*, int32_t i, PlayListEntry* o) {
+        if (i >= first && i <= last && o->ple_EndZeit > from && o->ple_StartZeit < to) hit.push_back(o);
+    });
+    for (PlayListEntry* o : hit) SelectObjectWithGroup(pi, o);
+    return static_cast<int32_t>(hit.size());
+}
+
+void SetFocusObject(ProjektInfo* pi, PlayListEntry* object, bool redraw) {
+    if (pi == nullptr) return;
+    ForEachObject(pi, [](SampleInfo*, int32_t, PlayListEntry* o) { o->ple_Flags3 &= ~kObjectFocus; });
+    if (object == nullptr) return;
+    object->ple_Flags3 |= kObjectFocus;
+    if (redraw) object->ple_Flags |= kObjectChanged;
+}
+
+PlayListEntry* GetFocusObject(ProjektInfo* pi, int32_t* trackIndex) {
+    if (trackIndex != nullptr) *trackIndex = -1;
+    if (pi == nullptr) return nullptr;
+    PlayListEntry* found = nullptr;
+    ForEachObject(pi, [&](SampleInfo*, int32_t i, PlayListEntry* o) {
+        if (found == nullptr && (o->ple_Flags3 & kObjectFocus) != 0) {
+            found = o;
+            if (trackIndex != nullptr) *trackIndex = i;
+        }
+    });
+    return found;
+}
+
+void DeselectAfterDrag(ProjektInfo* pi, bool redrawSelection) {
+    if (pi == nullptr) return;
+    ForEachObject(pi, [&](SampleInfo*, int32_t, PlayListEntry* o) {
+        if ((o->ple_Flags & kObjectHot) == 0) return;
+        o->ple_Flags &= ~kObjectHot;
+        if (redrawSelection) o->ple_Flags |= kObjectChanged;
+    });
+}
+
+std::vector<PlayListEntry*> SelectedObjects(ProjektInfo* pi) {
+    std::vector<PlayListEntry*> list;
+    if (pi == nullptr) return list;
+    ForEachObject(pi, [&](SampleInfo*, int32_t, PlayListEntry* o) {
+        if ((o->ple_Flags & PLE_SELECTED) != 0) list.push_back(o);
+    });
+    return list;
+}
+
+bool DrawLasso(ProjektInfo* pi) {
+    HDC dc = pi != nullptr ? FetchViewDC(pi, 0) : nullptr;
+    if (dc == nullptr) {
+        TraceLine("Kein pDc in DrawLasso\n");
+        return false;
+    }
+    const RECT& r = g_objectMouse.lassoRect;
+    HPEN pen = ::CreatePen(PS_DOT, 1, RGB(0, 0, 0));
+    HGDIOBJ oldPen = ::SelectObject(dc, pen);
+    const int oldMode = ::SetROP2(dc, R2_NOTXORPEN);
+    // Every pixel of the outline once, so that a second drawing restores it.
+    ::MoveToEx(dc, r.left, r.top, nullptr);
+    ::LineTo(dc, r.right, r.top);
+    ::LineTo(dc, r.right, r.bottom);
+    ::LineTo(dc, r.left, r.bottom);
+    ::LineTo(dc, r.left, r.top);
+    ::SetROP2(dc, oldMode);
+    ::SelectObject(dc, oldPen);
+    ::DeleteObject(pen);
+    ::GdiFlush();
+    ReturnViewDC(pi, 0, dc);
+    return true;
+}
+
+bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool rightButton) {
+    if (IsObjectMouseGestureActive()) ObjectAreaCancel(g_objectMouse.project);
+    ResetState();
+    if (!IsArrangement(pi)) return false;
+    ClearTrackChangeMarks(pi);
+    int32_t trackIndex = -1;
+    ViewRect* rect = nullptr;
+    SampleInfo* track = FindTrackAtPoint(pi, x, y, &trackIndex, &rect);
+    if (track == nullptr) {
+        MarkSelectionChangesForRedraw(pi);
+        return false;
+    }
+    ViewRect area{};
+    TrackAreaOfView(&area, rect);
+    // The track's head is not the object area: its buttons are the view's.
+    if (x < area.Left) return false;
+    g_objectMouse.project = pi;
+    g_objectMouse.press = POINT{x, y};
+    g_objectMouse.pressKeys = keys;
+    g_objectMouse.startTrack = trackIndex;
+    g_objectMouse.anchor = PixelToSampleInView(x, &area, pi);
+
+    if (IsMouseModeActive(kMouseModeScrub, pi) && !IsPlaying(pi, 0) && !rightButton) {
+        g_objectMouse.scrubbing = true;
+        StartRangePreview(pi, kScrubPreviewLength, g_objectMouse.anchor);
+        return true;
+    }
+
+    PlayListEntry* object = nullptr;
+    ObjectMouseEdit edit = ObjectMouseEdit::None;
+    for (auto* o = LastObject(track); o != nullptr; o = PreviousObject(o)) {
+        edit = HitTestObject(o, pi, track, rect, x, y);
+        if (edit != ObjectMouseEdit::None) {
+            object = o;
+            break;
+        }
+    }
+    const bool shift = (keys & MK_SHIFT) != 0, control = (keys & MK_CONTROL) != 0;
+    if (object == nullptr) {
+        BroadcastObjectEventHeldBy(pi, nullptr, kObjectEventGeometryChanged);
+        if (rightButton) return false;
+        if (!control) DeselectAll(pi);
+        MarkSelectionChangesForRedraw(pi);
+        g_objectMouse.lassoState = 2;
+        g_objectMouse.lassoStart = g_objectMouse.lassoNow = g_objectMouse.anchor;
+        g_objectMouse.lassoFirstTrack = g_objectMouse.lassoTrackNow = trackIndex;
+        g_objectMouse.lassoRect = RECT{x, y, x, y};
+        g_objectMouse.lassoShown = DrawLasso(pi);
+        return true;
+    }
+
+    SetFocusObject(pi, object, true);
+    BroadcastObjectEventHeldBy(pi, object, kObjectEventGeometryChanged);
+    g_objectMouse.pressedSelected = (object->ple_Flags & PLE_SELECTED) != 0;
+    if (shift) SelectObjectsInTrackRange(pi, object, trackIndex);
+    else if (!control && !g_objectMouse.pressedSelected) DeselectAll(pi);
+    SelectObjectWithGroup(pi, object);
+    MarkSelectionChangesForRedraw(pi);
+    if (rightButton) {
+        // The right button picks the object; the view shows its menu.
+        ResetState();
+        return true;
+    }
+
+    g_objectMouse.hot = object;
+    g_objectMouse.edit = PrepareDrag(pi, object, edit);
+    SetMoveStateFor(g_objectMouse.edit);
+    const MovePreparation range = PrepareMove(pi);
+    g_objectMouse.firstSelectedTrack = range.firstTrack;
+    g_objectMouse.lastSelectedTrack = range.lastTrack;
+    g_objectMouse.referenceStart = ReferenceOf(object, g_objectMouse.edit);
+    g_objectMouse.volumeAtPress = object->ple_Volume;
+    g_objectMouse.dragging = !IsMouseModeActive(kMouseModeDisarm, pi);
+    return true;
+}
+
+bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT) {
+    if (pi == nullptr || pi != g_objectMouse.project) return false;
+    if (IsObjectMouseGestureActive() && Held(VK_ESCAPE)) {
+        ObjectAreaCancel(pi);
+        return true;
+    }
+    if (g_objectMouse.scrubbing) {
+        SampleInfo* track = GetTrack(pi, std::max(0, g_objectMouse.startTrack));
+        if (track == nullptr) return false;
+        ViewRect area{};
+        TrackAreaOfView(&area, &track->si_ViewRecords[0].svr_Rect);
+        MoveRangePreview(pi, ClampedPixelToSampleInView(x, &area, pi));
+        return true;
+    }
+    if (g_objectMouse.lassoState == 2) {
+        if (g_objectMouse.lassoShown) DrawLasso(pi);
+        g_objectMouse.lassoRect = LassoPixels(pi, x, y);
+        int32_t index = -1;
+        ViewRect* rect = nullptr;
+        const int32_t yIn = std::clamp<int32_t>(y, g_objectMouse.lassoRect.top, g_objectMouse.lassoRect.bottom);
+        if (FindTrackAtPoint(pi, std::clamp<int32_t>(x, g_objectMouse.lassoRect.left, g_objectMouse.lassoRect.right), yIn,
+                             &index, &rect) != nullptr) {
+            ViewRect area{};
+            TrackAreaOfView(&area, rect);
+            g_objectMouse.lassoNow = ClampedPixelToSampleInView(x, &area, pi);
+            g_objectMouse.lassoTrackNow = index;
+        }
+        g_objectMouse.lassoShown = DrawLasso(pi);
+        return true;
+    }
+    if (!g_objectMouse.dragging || g_objectMouse.hot == nullptr) return false;
+    if (!g_objectMouse.dragStarted) {
+        if (std::abs(x - g_objectMouse.press.x) <= kObjectDragStartPixels &&
+            std::abs(y - g_objectMouse.press.y) <= kObjectDragStartPixels)
+            return false;
+        g_objectMouse.dragStarted = true;
+        // Alt as the drag starts: the media moves inside the objects instead.
+        if (g_objectMouse.edit == ObjectMouseEdit::Move && Held(VK_MENU)) {
+            g_objectMouse.edit = ObjectMouseEdit::ContentDrag;
+            SetMoveStateFor(g_objectMouse.edit);
+        }
+    }
+    PlayListEntry* hot = g_objectMouse.hot;
+    SampleInfo* startTrack = GetTrack(pi, g_objectMouse.startTrack);
+    if (startTrack == nullptr) return false;
+    ViewRect area{};
+    TrackAreaOfView(&area, &startTrack->si_ViewRecords[0].svr_Rect);
+    if (g_objectMouse.edit == ObjectMouseEdit::Volume) return DragVolume(pi, startTrack, area, y);
+
+    // The track delta: the track under the pointer less the start track,
+    // held so that the selection stays on the tracks there are.
+    int32_t wantTracks = g_objectMouse.appliedTracks;  // a content drag stays on its track
+    if (g_objectMouse.edit == ObjectMouseEdit::Move && !IsStoryboardViewMode(pi) &&
+        !IsMouseModeActive(kMouseModeNoTrackChange, pi)) {
+        int32_t under = HitTestTrackIndex(pi, area.Left + 1, y);
+        if (under >= 0) {
+            wantTracks = under - g_objectMouse.startTrack;
+            wantTracks = std::max(wantTracks, -g_objectMouse.firstSelectedTrack);
+            wantTracks = std::min(wantTracks, pi->pi_SampleInfoCount - 1 - g_objectMouse.lastSelectedTrack);
+        }
+    }
+    // The new reference position: the anchor moved by the dragged pixels, snapped unless Ctrl is held.
+    const int32_t pixels = x - g_objectMouse.press.x;
+    const int32_t samples = pixels >= 0 ? PixelDistanceToSamples(&area, pixels) : -PixelDistanceToSamples(&area, -pixels);
+    int32_t position = g_objectMouse.referenceStart + samples;
+    if ((keys & MK_CONTROL) == 0 && !Held(VK_CONTROL)) {
+        const int32_t length = hot->ple_EndZeit - hot->ple_StartZeit;
+        const bool whole = g_objectMouse.edit == ObjectMouseEdit::Move || g_objectMouse.edit == ObjectMouseEdit::ContentDrag;
+        position = SnapDraggedObject(pi, startTrack, &area, position, whole ? hot->ple_HotOffset : 0,
+                                     whole ? length : 0, SnapModeOf(g_objectMouse.edit));
+    }
+    position = std::max(0, position);
+    // The step is what the pointer asks for in all less what the gesture moved so far.
+    int32_t timeDelta = position - g_objectMouse.referenceStart - g_objectMouse.appliedTime;
+    int32_t trackDelta = wantTracks - g_objectMouse.appliedTracks;
+    if (timeDelta == 0 && trackDelta == 0) return false;
+    if (!MoveObjects(pi, pi, &timeDelta, &trackDelta, hot, nullptr, 0)) return false;
+    if (timeDelta == 0 && trackDelta == 0) return false;
+    g_objectMouse.appliedTime += timeDelta;
+    g_objectMouse.appliedTracks += trackDelta;
+    g_objectMouse.moved = true;
+    // The tracks the selection was on before this step and is on now.
+    const int32_t before = g_objectMouse.appliedTracks - trackDelta;
+    RedrawTracks(pi, g_objectMouse.firstSelectedTrack + std::min(before, g_objectMouse.appliedTracks),
+                 g_objectMouse.lastSelectedTrack + std::max(before, g_objectMouse.appliedTracks));
+    // The tracks drawn anew hold the cursor's old place: its kept picture is stale now.
+    BigCursor().Discard();
+    ShowFeedback(pi);
+    return true;
+}
+
+bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT keys) {
+    if (pi == nullptr || pi != g_objectMouse.project || !IsObjectMouseGestureActive()) {
+        // A release whose press we never saw (or one already ended) changes nothing.
+        ResetState();
+        return false;
+    }
+    HideFeedback(pi);
+    if (g_objectMouse.scrubbing) {
+        StopRangePreview(pi);
+        ResetState();
+        return true;
+    }
+    if (g_objectMouse.lassoState == 2) {
+        if (g_objectMouse.lassoShown) DrawLasso(pi);
+        if ((keys & MK_CONTROL) == 0) {
+            SelectObjectsInLasso(pi);
+            MarkSelectionChangesForRedraw(pi);
+            PlayListEntry* focus = FindObjectAtPoint(pi, x, y);
+            if (focus == nullptr) {
+                const std::vector<PlayListEntry*> selected = SelectedObjects(pi);
+                if (!selected.empty()) focus = selected.front();
+            }
+            SetFocusObject(pi, focus, true);
+        }
+        ResetState();
+        return true;
+    }
+    PlayListEntry* hot = g_objectMouse.hot;
+    const ObjectMouseEdit edit = g_objectMouse.edit;
+    const bool moved = g_objectMouse.moved;
+    bool removedByExplorer = false;
+    if (g_objectMouse.moved) {
+        DeselectAfterDrag(pi, true);
+        bool removed = false;
+        if (edit == ObjectMouseEdit::Move && IsReleasedOverExplorer(pi, view, x, y)) {
+            POINT screen{x, y};
+            ::ClientToScreen(view, &screen);
+            // The objects leave the arrangement only once the explorer holds them.
+            if (SaveObjectsToExplorer(pi, SelectedObjects(pi), screen))
+                removed = DeleteSelectedObjects(pi, kDeleteSelectedNoRedraw);
+            else
+                TraceLine("Arranger: the objects were not saved into the media explorer, so they stay\n");
+        }
+        removedByExplorer = removed;
+        const int32_t sizeBefore = pi->pi_Size;
+        UpdateProjektSize(pi, false, true, false);
+        if (pi->pi_Size > sizeBefore || removed) RedrawArrangement(pi, 0);
+        else RedrawTracks(pi, 0, pi->pi_SampleInfoCount - 1);
+        MarkProjektChanged(pi);
+        CreateUndoSnapshot(pi);
+    } else if (hot != nullptr && g_objectMouse.pressedSelected) {
+        // A click on a selected object: shift takes it out, no key keeps it alone.
+        if ((keys & MK_SHIFT) != 0) {
+            hot->ple_Flags = (hot->ple_Flags & ~PLE_SELECTED) | kObjectChanged;
+        } else if ((keys & MK_CONTROL) == 0) {
+            DeselectAll(pi);
+            SelectObjectWithGroup(pi, hot);
+        }
+        DeselectAfterDrag(pi, false);
+        MarkSelectionChangesForRedraw(pi);
+    } else {
+        DeselectAfterDrag(pi, false);
+    }
+    ResetState();
+    if (hot != nullptr && !removedByExplorer) BroadcastObjectEventHeldBy(pi, hot, EndEventOf(edit, moved));
+    return true;
+}
+
+void ObjectAreaCancel(ProjektInfo* pi) {
+    if (!IsObjectMouseGestureActive()) {
+        ResetState();
+        return;
+    }
+    ProjektInfo* project = g_objectMouse.project;
+    if (pi == nullptr) pi = project;
+    if (pi != nullptr && pi == project) {
+        HideFeedback(pi);
+        if (g_objectMouse.scrubbing) StopRangePreview(pi);
+        if (g_objectMouse.lassoState == 2 && g_objectMouse.lassoShown) DrawLasso(pi);
+        if (g_objectMouse.edit == ObjectMouseEdit::Volume && g_objectMouse.moved && g_objectMouse.hot != nullptr) {
+            g_objectMouse.hot->ple_Volume = g_objectMouse.volumeAtPress;
+            g_objectMouse.hot->ple_Flags |= kObjectChanged;
+            RedrawTracks(pi, g_objectMouse.startTrack, g_objectMouse.startTrack);
+        }
+        if (g_objectMouse.moved && (g_objectMouse.appliedTime != 0 || g_objectMouse.appliedTracks != 0)) {
+            // Back where the gesture found them; the move engine keeps the move state of the edit.
+            int32_t time = -g_objectMouse.appliedTime, tracks = -g_objectMouse.appliedTracks;
+            MoveObjects(pi, pi, &time, &tracks, g_objectMouse.hot, nullptr, 0);
+            if (time != -g_objectMouse.appliedTime || tracks != -g_objectMouse.appliedTracks)
+                TraceLine("Arranger: a cancelled drag went back by %d samples and %d tracks of %d and %d\n", time,
+                          tracks, -g_objectMouse.appliedTime, -g_objectMouse.appliedTracks);
+            RedrawTracks(pi, 0, pi->pi_SampleInfoCount - 1);
+        }
+        DeselectAfterDrag(pi, false);
+    }
+    ResetState();
+}
+
+void ReleaseObjectMouseFeedback() {
+    BigCursor().Free();
+    ForgetObjectBorderMarks();
+    DestroyObjectMoveTooltip();
+}
+
+bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT) {
+    SampleInfo* track = nullptr;
+    ViewRect* rect = nullptr;
+    if (pi == nullptr || (track = FindTrackAtPoint(pi, x, y, nullptr, &rect)) == nullptr) return false;
+    PlayListEntry* o = FindObjectAtPointInTrack(pi, x, y, track);
+    if (o == nullptr) return false;
+    ViewRect area{};
+    TrackAreaOfView(&area, rect);
+    ObjectHandles handles;
+    ComputeObjectHandles(&handles, o, area, track, pi);
+    if (handles.Has(kHandleVolume) && PointInRectInclusive(handles.r[kHandleVolume], x, y)) {
+        if (o->ple_Volume == kUnityVolume) return false;
+        o->ple_Volume = kUnityVolume;
+        o->ple_Flags |= kObjectChanged;
+        RedrawTrack(pi, track);
+        MarkProjektChanged(pi);
+        CreateUndoSnapshot(pi);
+        return true;
+    }
+    TraceLine("Arranger: the editor of the object under the double click is not available in this build yet\n");
+    return false;
+}

@@ -1,0 +1,107 @@
+#pragma once
+// The mouse editing of objects in the object area of an arranger view.
+// Pressing the left button picks an object and an edit by the zone under
+// the pointer (the body moves, the edges trim, the upper half of an edge
+// rolls the cut to the neighbour) or starts a lasso; moving drives the move
+// engine with the dragged distance once the pointer has left a 5-pixel
+// square; releasing ends the edit, updates the project length and records
+// one undo step. A cancel (capture lost, Escape) puts the objects back where
+// the gesture found them. A big translucent frame over the dragged object,
+// marks in the ruler and a position tooltip follow the edit.
+//
+// Only one gesture runs at a time, so the drag state is program-wide.
+// User-interface thread only.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/ui/ui_types.h"
+
+struct ProjektInfo;
+struct PlayListEntry;
+struct SampleInfo;
+struct ViewRect;
+
+// ContentDrag: Alt held at the start of a whole move drags the media inside
+// the objects while they stay where they are. Volume: the volume handle
+// dragged up and down sets the object's volume.
+enum class ObjectMouseEdit { None, Move, TrimStart, TrimEnd, RollStart, RollEnd, ContentDrag, Volume };
+
+// Pixels the pointer must leave around the press before a drag starts.
+inline constexpr int32_t kObjectDragStartPixels = 5;
+// ple_Flags3: the object has the focus.
+inline constexpr uint32_t kObjectFocus = 0x80000;
+
+// The drag state as the gesture has it now.
+struct ObjectMouseState {
+    PlayListEntry* hot = nullptr;       // the pressed object
+    ProjektInfo* project = nullptr;
+    ObjectMouseEdit edit = ObjectMouseEdit::None;
+    int32_t startTrack = -1;            // the track under the press
+    int32_t firstSelectedTrack = -1, lastSelectedTrack = -1;
+    int32_t anchor = 0;                 // samples under the press
+    POINT press{};
+    int32_t referenceStart = 0;         // the start (or end) of the hot object at the press
+    bool dragging = false, moved = false, dragStarted = false;
+    bool pressedSelected = false;       // the object was selected before the press
+    UINT pressKeys = 0;
+    int32_t appliedTime = 0, appliedTracks = 0;  // what the gesture moved so far
+    int32_t volumeAtPress = 0;
+    // The lasso: active while state is 2.
+    int lassoState = 0;
+    int32_t lassoStart = 0, lassoNow = 0, lassoFirstTrack = -1, lassoTrackNow = -1;
+    RECT lassoRect{};
+    bool lassoShown = false;
+    bool scrubbing = false;
+};
+const ObjectMouseState& ObjectMouse();
+// True while a press of the object area has not been released or cancelled.
+bool IsObjectMouseGestureActive();
+
+// The press; dc may be null (the view draws through its own context).
+// True when the press was taken (an object, a lasso or the scrub).
+bool ObjectAreaButtonDown(HDC dc, ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool rightButton);
+// A move with the button down; true when it changed something.
+bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT buttons);
+// The release; `view` is the window the point belongs to (the explorer test).
+bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT keys);
+// The gesture ends without effect: moved objects go back, the lasso and the
+// feedback go, no undo step. Nothing without a gesture.
+void ObjectAreaCancel(ProjektInfo* pi);
+// The feedback's pictures and the tooltip freed (the program's exit).
+void ReleaseObjectMouseFeedback();
+// The double click: the volume handle resets the volume to 0 dB (one undo step).
+bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT keys);
+
+// ---- lookups ----
+// Point test with the right and bottom edges included.
+bool PointInRectInclusive(const RECT& r, int32_t x, int32_t y);
+// The track whose view rectangle holds the point (its index in *index).
+SampleInfo* FindTrackAtPoint(ProjektInfo* pi, int32_t x, int32_t y, int32_t* index = nullptr,
+                             ViewRect** rect = nullptr);
+// The object of the track whose drawn span holds the point, searched from the last.
+PlayListEntry* FindObjectAtPointInTrack(ProjektInfo* pi, int32_t x, int32_t y, SampleInfo* track);
+PlayListEntry* FindObjectAtPoint(ProjektInfo* pi, int32_t x, int32_t y);
+// The edit the zone under the point asks for; None when the point misses the object.
+ObjectMouseEdit HitTestObject(PlayListEntry* object, ProjektInfo* pi, SampleInfo* track, const ViewRect* rect,
+                              int32_t x, int32_t y);
+// The x pixel of the object's start and the bottom of its rectangle.
+bool GetObjectPixelSpan(ProjektInfo* pi, PlayListEntry* object, SampleInfo* track, int32_t* left, int32_t* bottom);
+
+// ---- selection ----
+// Shift-click: every object of the tracks between the selection and the
+// object's track whose span meets the span from the selection to the object.
+int32_t SelectObjectsInTrackRange(ProjektInfo* pi, PlayListEntry* object, int32_t trackIndex);
+// Selects the objects of the group (a group of 0 is the object alone).
+void SelectObjectWithGroup(ProjektInfo* pi, PlayListEntry* object);
+// Every object of the lasso's tracks that overlaps its sample span, with its group.
+int32_t SelectObjectsInLasso(ProjektInfo* pi);
+void SetFocusObject(ProjektInfo* pi, PlayListEntry* object, bool redraw);
+PlayListEntry* GetFocusObject(ProjektInfo* pi, int32_t* trackIndex);
+// The hot marks the drag set go; objects hot only are deselected too.
+void DeselectAfterDrag(ProjektInfo* pi, bool redrawSelection);
+// The lasso's rectangle drawn NOT-XOR with a dotted pen: twice takes it off.
+bool DrawLasso(ProjektInfo* pi);
+// The selected objects of the project, track by track.
+std::vector<PlayListEntry*> SelectedObjects(ProjektInfo* pi);

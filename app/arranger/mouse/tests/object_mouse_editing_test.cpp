@@ -1,0 +1,429 @@
+// Scripted mouse gestures over a real movie laid out in a view, fed through
+// the arranger's mouse answers exactly as the project's view feeds them
+// (press, moves, release, a lost capture): what is selected afterwards, where
+// every object lies, that a gesture is one undo step, and that no mouse
+// handler outlives its gesture.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "app/arranger/arranger_mouse_services.h"
+#include "app/arranger/editing/tests/editing_test_support.h"
+#include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/arranger_key_services.h"
+#include "app/arranger/drawing/drag_feedback.h"
+#include "app/arranger/drawing/tests/view_canvas.h"
+#include "model/arrangement/arranger_services.h"
+#include "app/arranger/drawing/object_move_marks.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/editing/range_preview.h"
+#include "app/arranger/mouse/arranger_mouse_install.h"
+#include "app/arranger/mouse/ruler_mouse_install.h"
+#include "app/arranger/views/arrangement_views.h"
+#include "app/arranger/mouse/mouse_handler.h"
+#include "app/arranger/mouse/object_mouse_editing.h"
+#include "app/arranger/views/tests/view_layout_test_support.h"
+#include "app/arranger/views/view_hit_tests.h"
+#include "app/preview/preview_host_services.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/objects/object_queries.h"
+#include "model/undo/undo_history.h"
+#include "model/views/mouse_mode.h"
+#include "platform/afx/wnd.h"
+#include "platform/ui/input_state.h"
+
+namespace object_mouse_editing_test {
+
+namespace {
+
+using namespace view_layout_test;
+
+constexpr UINT kUndo = 33070;
+constexpr int32_t kSamplesPerPixel = kVisibleEnd / kAreaWidth;  // 500
+constexpr int32_t kAreaLeft = kViewLeft + kHeader;              // 110
+
+int32_t X(int32_t sample) { return kAreaLeft + sample / kSamplesPerPixel; }
+int32_t TrackY(int32_t track, int32_t within) { return kTrackTop[0] + track * kTrackHeight + within; }
+
+// The media explorer as a test has it: under every point outside the view,
+// its save answering as told.
+class FakeExplorer final : public IPreviewHostServices {
+public:
+    bool saveWorks = false;
+    int saves = 0;
+    size_t saved = 0;
+    bool IsExplorerAtScreenPoint(int32_t, int32_t) override { return true; }
+    bool SaveObjectsToExplorer(ProjektInfo*, const std::vector<PlayListEntry*>& objects, int32_t, int32_t) override {
+        ++saves;
+        saved = objects.size();
+        return saveWorks;
+    }
+};
+
+enum class Do { Down, Move, Up, Lose, Key };
+struct Step {
+    Do what;
+    int32_t x = 0, y = 0;
+    UINT keys = 0;
+};
+Step Down(int32_t x, int32_t y, UINT keys = 0) { return {Do::Down, x, y, keys | MK_LBUTTON}; }
+Step Move(int32_t x, int32_t y, UINT keys = 0) { return {Do::Move, x, y, keys | MK_LBUTTON}; }
+Step Up(int32_t x, int32_t y, UINT keys = 0) { return {Do::Up, x, y, keys}; }
+Step Lose() { return {Do::Lose}; }
+// A key held (x: the key, y: 1 down, 0 up), as the keyboard has it now.
+Step Key(int key, bool down) { return {Do::Key, key, down ? 1 : 0}; }
+
+class ObjectMouseEditing : public editing_test::EditingFixture {
+protected:
+    void SetUp() override {
+        EditingFixture::SetUp();
+        movie_->pi_RasterOn = 0;
+        std::vector<SampleInfo*> tracks;
+        for (int32_t n = 0; n < kTrackCount; ++n) tracks.push_back(Track(n));
+        LayOutViews(movie_, tracks, 1);
+        InstallRulerMouseActions();  // the view's presses go to the rulers first
+        InstallArrangerMouse();
+        plat::ui::ResetKeyState();
+    }
+    void TearDown() override {
+        UninstallArrangerMouse();
+        UninstallRulerMouseActions();
+        SetPreviewHostServices(nullptr);
+        SetArrangerWindowOverride(nullptr);
+        plat::ui::ResetKeyState();
+        EditingFixture::TearDown();
+    }
+
+    // The steps as the view sends them.
+    void Run(const std::vector<Step>& steps) {
+        IArrangerMouseServices& mouse = ArrangerMouseServices();
+        for (const Step& s : steps) {
+            const POINT p{s.x, s.y};
+            switch (s.what) {
+                case Do::Down:
+                    mouse.BeginViewMouseAction(movie_, mouse.HitTestTrack(movie_, p), false);
+                    mouse.RulerButtonDown(nullptr, movie_, p, s.keys);
+                    break;
+                case Do::Move: mouse.RulerMouseMove(movie_, p, (s.keys & MK_SHIFT) != 0, s.keys, 0, 1); break;
+                case Do::Up: mouse.RulerButtonUp(nullptr, movie_, p, s.keys, 100); break;
+                case Do::Lose: mouse.CancelViewMouseAction(movie_); break;
+                case Do::Key: plat::ui::SetKeyDown(s.x, s.y != 0); break;
+            }
+        }
+    }
+
+    // Every object as "track:start-end" with "*" when selected, track by track.
+    std::string Objects() {
+        std::string out;
+        for (int32_t n = 0; n < kTrackCount; ++n)
+            for (PlayListEntry* o : On(n))
+                out += std::to_string(n) + ":" + std::to_string(o->ple_StartZeit) + "-" +
+                       std::to_string(o->ple_EndZeit) + ((o->ple_Flags & PLE_SELECTED) != 0 ? "*" : "") + " ";
+        return out;
+    }
+};
+
+// The check table: a sequence, then the objects with their selection.
+TEST_F(ObjectMouseEditing, ScriptedGesturesGiveTheSelectionAndPlacesTheySay) {
+    struct Case {
+        const char* name;
+        std::vector<Step> steps;
+        const char* objects;  // after the gesture
+        bool undoStep;        // the gesture left one undo step (Undo brings the start back)
+    };
+    // A [20000, 70000) and its neighbour D [70000, 90000) on track 0 (D in
+    // group 7 with G on track 3), E [40000, 60000) on track 1, B selected on track 2.
+    const int32_t aBody = X(40000), aRightEdge = X(70000) - 3, aLeftEdge = X(20000) + 2;
+    const int32_t low = TrackY(0, 45), high = TrackY(0, 10);
+    const std::vector<Case> cases = {
+        {"a click within five pixels only selects",
+         {Down(aBody, low), Move(aBody + 5, low + 5), Up(aBody + 5, low + 5)},
+         "0:20000-70000* 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", false},
+        {"dragging an unselected object moves it alone",
+         {Down(aBody, low), Move(aBody + 20, low), Up(aBody + 20, low)},
+         "0:30000-80000* 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", true},
+        {"dragging an object of a group moves the group",
+         {Down(X(80000), low), Move(X(80000) + 10, low), Up(X(80000) + 10, low)},
+         "0:20000-70000 0:75000-95000* 1:40000-60000 2:100000-120000 3:75000-95000* ", true},
+        {"a drag down a track moves the object there",
+         {Down(X(50000), TrackY(1, 30)), Move(X(50000), TrackY(2, 30)), Up(X(50000), TrackY(2, 30))},
+         "0:20000-70000 0:70000-90000 2:40000-60000* 2:100000-120000 3:70000-90000 ", true},
+        {"the lower half of an end edge trims it",
+         {Down(aRightEdge, low), Move(aRightEdge - 20, low), Up(aRightEdge - 20, low)},
+         "0:20000-60000* 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", true},
+        {"the lower half of a start edge trims it",
+         {Down(aLeftEdge, low), Move(aLeftEdge + 10, low), Up(aLeftEdge + 10, low)},
+         "0:25000-70000* 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", true},
+        {"the upper half of a shared edge rolls the cut",
+         {Down(aRightEdge, high), Move(aRightEdge + 10, high), Up(aRightEdge + 10, high)},
+         "0:20000-75000* 0:75000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", true},
+        {"a roll without a neighbour there is a plain trim",
+         {Down(aLeftEdge, high), Move(aLeftEdge + 10, high), Up(aLeftEdge + 10, high)},
+         "0:25000-70000* 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", true},
+        {"a lasso selects the objects it meets",
+         {Down(X(2000), TrackY(0, 5)), Move(X(45000), TrackY(1, 50)), Up(X(45000), TrackY(1, 50))},
+         "0:20000-70000* 0:70000-90000 1:40000-60000* 2:100000-120000 3:70000-90000 ", false},
+        {"shift adds the objects between the selection and the click",
+         {Down(aBody, low), Up(aBody, low), Down(X(50000), TrackY(1, 30), MK_SHIFT), Up(X(50000), TrackY(1, 30), MK_SHIFT)},
+         "0:20000-70000* 0:70000-90000 1:40000-60000* 2:100000-120000 3:70000-90000 ", false},
+        {"a lost capture puts the dragged object back",
+         {Down(aBody, low), Move(aBody + 30, low), Lose(), Up(aBody + 30, low)},
+         "0:20000-70000* 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", false},
+        {"Escape during a drag puts the objects back",
+         {Down(aBody, low), Move(aBody + 30, TrackY(1, 30)), Key(VK_ESCAPE, true), Move(aBody + 40, low),
+          Key(VK_ESCAPE, false), Up(aBody + 40, low)},
+         "0:20000-70000* 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", false},
+        {"a release that never came ends the drag at the next move",
+         {Down(aBody, low), Move(aBody + 20, low), {Do::Move, aBody + 40, low, 0}, Move(aBody + 60, low)},
+         "0:30000-80000* 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", true},
+        {"shift on a selected object takes it out",
+         {Down(X(110000), TrackY(2, 45), MK_SHIFT), Up(X(110000), TrackY(2, 45), MK_SHIFT)},
+         "0:20000-70000 0:70000-90000 1:40000-60000 2:100000-120000 3:70000-90000 ", false},
+        {"a press on a track's head is not the object area's",
+         {Down(kViewLeft + 20, low), Move(X(45000), TrackY(1, 50)), Up(X(45000), TrackY(1, 50))},
+         "0:20000-70000 0:70000-90000 1:40000-60000 2:100000-120000* 3:70000-90000 ", false},
+        {"a release without its press changes nothing",
+         {Up(aBody, low), Move(aBody + 20, low), Up(aBody + 20, low)},
+         "0:20000-70000 0:70000-90000 1:40000-60000 2:100000-120000* 3:70000-90000 ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t n = 0; n < kTrackCount; ++n)
+            for (PlayListEntry* o : On(n)) DeleteTrackObject(Track(n), o);
+        Add(0, 20000, 70000);
+        Add(0, 70000, 90000, SI_FLAG_RAM, 7);
+        Add(1, 40000, 60000);
+        Select(Add(2, 100000, 120000));
+        Add(3, 70000, 90000, SI_FLAG_RAM, 7);
+        ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+        const std::string before = Objects();
+        Run(c.steps);
+        EXPECT_EQ(Objects(), c.objects);
+        EXPECT_EQ(CMouseHandler::LiveCount(), 0) << "every handler is released at the end of its gesture";
+        EXPECT_FALSE(HasObjectMouseHandler());
+        EXPECT_FALSE(IsObjectMouseGestureActive());
+        if (c.undoStep) {
+            EXPECT_TRUE(Command(kUndo, movie_));
+            std::string undone = Objects();
+            // Undo gives the places back (the selection is the undo copy's).
+            for (char& ch : undone)
+                if (ch == '*') ch = ' ';
+            std::string expected = before;
+            for (char& ch : expected)
+                if (ch == '*') ch = ' ';
+            EXPECT_EQ(undone, expected);
+        }
+    }
+}
+
+TEST_F(ObjectMouseEditing, AMoveDroppedOnTheExplorerRemovesTheObjectsOnlyWhenTheSaveWorked) {
+    FakeExplorer explorer;
+    SetPreviewHostServices(&explorer);
+    CWnd window;
+    ASSERT_TRUE(window.CreateEx(0, nullptr, "arranger", WS_POPUP, 0, 0, 1100, 500, nullptr, nullptr));
+    SetArrangerWindowOverride(window.m_hWnd);
+    const int32_t body = X(40000), y = TrackY(0, 45);
+    const std::vector<Step> dropOutside = {Down(body, y), Move(body + 40, y), Move(1180, y), Up(1180, y)};
+
+    PlayListEntry* a = Add(0, 20000, 70000);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    explorer.saveWorks = false;
+    Run(dropOutside);
+    EXPECT_EQ(explorer.saves, 1);
+    EXPECT_EQ(explorer.saved, 1u);
+    ASSERT_EQ(On(0).size(), 1u) << "a save that failed leaves the objects where the drag put them";
+    EXPECT_EQ(On(0).front(), a);
+
+    EXPECT_TRUE(Command(kUndo, movie_));
+    explorer.saveWorks = true;
+    Run(dropOutside);
+    EXPECT_EQ(explorer.saves, 2);
+    EXPECT_TRUE(On(0).empty()) << "saved into the explorer: the objects leave the arrangement";
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(On(0).size(), 1u) << "the removal is the same undo step as the move";
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+    window.DestroyWindow();
+}
+
+TEST_F(ObjectMouseEditing, AClickFocusesTheObjectAndTheDoubleClickOnTheVolumeHandleResetsIt) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    PlayListEntry* e = Add(1, 40000, 60000);
+    Run({Down(X(50000), TrackY(1, 40)), Up(X(50000), TrackY(1, 40))});
+    int32_t track = -1;
+    EXPECT_EQ(GetFocusObject(movie_, &track), e);
+    EXPECT_EQ(track, 1);
+    Run({Down(X(30000), TrackY(0, 40)), Up(X(30000), TrackY(0, 40))});
+    EXPECT_EQ(GetFocusObject(movie_, &track), a);
+    EXPECT_EQ(track, 0);
+    EXPECT_EQ(e->ple_Flags3 & kObjectFocus, 0u) << "one object has the focus";
+
+    a->ple_Volume = 0x8000;
+    // The volume handle where the drawing puts it.
+    ViewRect area{};
+    TrackAreaOfView(&area, &Track(0)->si_ViewRecords[0].svr_Rect);
+    ObjectHandles handles;
+    ComputeObjectHandles(&handles, a, area, Track(0), movie_);
+    ASSERT_TRUE(handles.Has(kHandleVolume));
+    const RECT& h = handles.r[kHandleVolume];
+    ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{(h.left + h.right) / 2, (h.top + h.bottom) / 2});
+    EXPECT_EQ(a->ple_Volume, 0xFFFF);
+    EXPECT_TRUE(Command(kUndo, movie_));
+}
+
+// The objects drawn on the canvas keep their pixels; freeing an object gives them back.
+class KeptPixelsRelease final : public IArrangerServices {
+public:
+    void ReleaseObjectBitmap(void* bitmap) override { FreeSavedBits(static_cast<SavedBitmapBits*>(bitmap)); }
+};
+
+class ObjectMouseOnCanvas : public ObjectMouseEditing {
+protected:
+    void SetUp() override {
+        ObjectMouseEditing::SetUp();
+        SetArrangerServices(&release_);
+        canvas_ = std::make_unique<view_canvas_test::ViewCanvas>(1100, 500);
+    }
+    void TearDown() override {
+        canvas_.reset();
+        for (int v = 0; v < kProjektViewCount; ++v) FreeViewBitmaps(movie_, v);
+        ObjectMouseEditing::TearDown();
+        SetArrangerServices(nullptr);
+    }
+    KeptPixelsRelease release_;
+    std::vector<COLORREF> Pixels() const { return canvas_->Pixels(); }
+    std::unique_ptr<view_canvas_test::ViewCanvas> canvas_;
+};
+
+TEST_F(ObjectMouseOnCanvas, TheLassoIsDrawnAtOnceAndTakenOffExactly) {
+    Add(0, 300000, 350000);
+    const std::vector<COLORREF> before = Pixels();
+    Run({Down(X(20000), TrackY(0, 10))});
+    Run({Move(X(120000), TrackY(1, 40))});
+    EXPECT_NE(Pixels(), before) << "the lasso shows during the gesture, without a paint";
+    Run({Move(X(140000), TrackY(2, 30))});
+    Run({Up(X(140000), TrackY(2, 30))});
+    EXPECT_EQ(Pixels(), before) << "drawn twice with NOT-XOR, every pixel is as it was";
+    EXPECT_TRUE(SelectedObjects(movie_).empty());
+}
+
+TEST_F(ObjectMouseOnCanvas, ADragShowsWhereTheObjectIsNowAndTheReleaseTakesTheFeedbackOff) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    ResetDragFeedback();
+    Run({Down(X(40000), TrackY(0, 45)), Move(X(40000) + 20, TrackY(0, 45))});
+    EXPECT_EQ(a->ple_StartZeit, 30000);
+    EXPECT_EQ(LastDragFeedback().text, FormatDragFeedbackText(movie_, a, kFeedbackMove));
+    EXPECT_NE(LastDragFeedback().text.find("S: "), std::string::npos);
+    const RECT band = ObjectBorderMarkBand(movie_);
+    const COLORREF mark = ::GetPixel(canvas_->dc(), ObjectBorderMarkX(movie_, 30000), band.top + 5);
+    EXPECT_EQ(mark, RGB(255, 255, 255)) << "the new start is marked above the first track";
+    Run({Up(X(40000) + 20, TrackY(0, 45))});
+    EXPECT_NE(::GetPixel(canvas_->dc(), ObjectBorderMarkX(movie_, 30000), band.top + 5), RGB(255, 255, 255))
+        << "the release puts the ruler band back";
+}
+
+TEST_F(ObjectMouseOnCanvas, TheBigCursorLeavesNoOldPictureBehindWhereTheTrackWasDrawnAgain) {
+    Add(0, 20000, 70000);
+    Run({Down(X(40000), TrackY(0, 45)), Move(X(40000) + 20, TrackY(0, 45)), Move(X(40000) + 40, TrackY(0, 45))});
+    // Left of the object's place now, where it lay after the first step.
+    const RECT left{X(20000), kTrackTop[0], X(40000) - 1, kTrackTop[0] + kTrackHeight};
+    const std::vector<COLORREF> shown = canvas_->Pixels(left);
+    RedrawTrack(movie_, Track(0));
+    EXPECT_EQ(canvas_->Pixels(left), shown) << "what the drag shows there is what the track is";
+    Run({Up(X(40000) + 40, TrackY(0, 45))});
+}
+
+TEST_F(ObjectMouseEditing, AltAtTheStartOfAMoveDragsTheMediaInsideTheObject) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    const int32_t media = a->ple_StartSample;
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    Run({Key(VK_MENU, true), Down(X(40000), TrackY(0, 45)), Move(X(40000) - 20, TrackY(0, 45)),
+         Move(X(40000) - 20, TrackY(2, 45)), Up(X(40000) - 20, TrackY(2, 45)), Key(VK_MENU, false)});
+    ASSERT_EQ(On(0).size(), 1u) << "a content drag keeps the object on its track";
+    EXPECT_EQ(a->ple_StartZeit, 20000);
+    EXPECT_EQ(a->ple_EndZeit, 70000);
+    EXPECT_EQ(a->ple_StartSample, media + 10000) << "the media moved against the drag";
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(On(0).front()->ple_StartSample, media);
+}
+
+TEST_F(ObjectMouseEditing, TheScrubModePlaysARangeThatFollowsThePointer) {
+    Add(0, 20000, 70000);
+    const uint32_t mode = GetMouseMode();
+    SetMouseMode(MouseModeFromCommand(487));
+    Run({Down(X(100000), TrackY(0, 30))});
+    EXPECT_TRUE(IsRangePreviewPlaying());
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Left, 100000);
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Right, 110000);
+    Run({Move(X(150000), TrackY(0, 30))});
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Left, 150000);
+    Run({Up(X(150000), TrackY(0, 30))});
+    EXPECT_FALSE(IsRangePreviewPlaying());
+    EXPECT_EQ(On(0).front()->ple_StartZeit, 20000) << "scrubbing moves no object";
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+    SetMouseMode(mode);
+}
+
+TEST_F(ObjectMouseEditing, TheCursorOverAnEdgeSaysItTrims) {
+    Add(0, 20000, 70000);
+    IArrangerMouseServices& mouse = ArrangerMouseServices();
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(20000) + 2, TrackY(0, 45)}, 0), 32644);
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(70000) - 2, TrackY(0, 10)}, 0), 32644);
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(45000), TrackY(0, 45)}, 0), 0) << "the body moves";
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(100000), TrackY(0, 45)}, 0), 0) << "no object";
+}
+
+TEST_F(ObjectMouseEditing, TheVolumeHandleDraggedDownLowersTheVolumeInOneUndoStep) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    ASSERT_EQ(a->ple_Volume, 0xFFFF);
+    ViewRect area{};
+    TrackAreaOfView(&area, &Track(0)->si_ViewRecords[0].svr_Rect);
+    ObjectHandles handles;
+    ComputeObjectHandles(&handles, a, area, Track(0), movie_);
+    ASSERT_TRUE(handles.Has(kHandleVolume));
+    const POINT at{(handles.r[kHandleVolume].left + handles.r[kHandleVolume].right) / 2,
+                   (handles.r[kHandleVolume].top + handles.r[kHandleVolume].bottom) / 2};
+    EXPECT_EQ(ArrangerMouseServices().ArrangementCursor(movie_, at, 0), 32645);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    Run({Down(at.x, at.y), Move(at.x, at.y + 3)});
+    EXPECT_EQ(a->ple_Volume, 0xFFFF) << "not before the pointer left the 5-pixel square";
+    Run({Move(at.x, at.y + 20)});
+    const int32_t lowered = a->ple_Volume;
+    EXPECT_LT(lowered, 0xFFFF);
+    EXPECT_GT(lowered, 0);
+    EXPECT_EQ(a->ple_StartZeit, 20000) << "a volume drag moves nothing";
+    Run({Lose()});
+    EXPECT_EQ(a->ple_Volume, 0xFFFF) << "a cancelled volume drag gives the volume back";
+
+    Run({Down(at.x, at.y), Move(at.x, at.y + 20), Up(at.x, at.y + 20)});
+    EXPECT_EQ(a->ple_Volume, lowered);
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(On(0).front()->ple_Volume, 0xFFFF);
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+}
+
+TEST_F(ObjectMouseEditing, AWaveProjectsViewIsNoObjectArea) {
+    ProjektInfo* wave = Media(SI_FLAG_RAM);
+    LayOutViews(wave, {GetTrack(wave, 0)}, 1);
+    ASSERT_NE(HitTestTrack(wave, X(100), TrackY(0, 10)), nullptr);
+    EXPECT_FALSE(ObjectAreaButtonDown(nullptr, wave, X(100), TrackY(0, 10), MK_LBUTTON, false))
+        << "a wave project's view selects ranges, it has no lasso";
+    EXPECT_FALSE(IsObjectMouseGestureActive());
+}
+
+TEST_F(ObjectMouseEditing, TheRightButtonPicksTheObjectUnderIt) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    PlayListEntry* b = Select(Add(1, 40000, 60000));
+    ArrangerKeyServices().ArrangerRightButtonDown(movie_, POINT{X(30000), TrackY(0, 40)}, MK_RBUTTON);
+    EXPECT_NE(a->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_EQ(b->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_FALSE(IsObjectMouseGestureActive()) << "no drag runs for the right button";
+    EXPECT_EQ(ArrangerKeyServices().TrackIndexAtPoint(movie_, POINT{X(30000), TrackY(3, 10)}), 3);
+}
+
+}  // namespace
+
+}  // namespace object_mouse_editing_test

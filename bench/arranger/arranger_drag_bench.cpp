@@ -1,0 +1,152 @@
+// One motion event of an object drag over a movie of 1,000 and of 10,000
+// objects (4 tracks, a 1,920-pixel view showing a minute from the middle).
+//
+// "feedback": what each motion shows: the big cursor moved over a kept
+// picture, the two marks in the ruler band over its kept picture, the drag
+// text and the position tooltip (a real headless window). It reads no
+// object but the dragged one, so "x1000" (the time over the same
+// benchmark's at 1,000 objects) stays about 1.
+// "motion": the whole motion event as the view hands it to the arranger:
+// the move engine's step of the dragged object, its track drawn again and
+// the feedback.
+// Peer in the same run: a BitBlt of the big cursor's rectangle, the floor
+// of showing anything there. "peer" is the time over the peer's; "allocs"
+// the allocations per motion.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "app/arranger/draw_mode_table.h"
+#include "app/arranger/drawing/big_cursor.h"
+#include "app/arranger/drawing/drag_feedback.h"
+#include "app/arranger/drawing/drawing_surfaces.h"
+#include "app/arranger/drawing/object_move_marks.h"
+#include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/mouse/object_mouse_editing.h"
+#include "app/arranger/views/arrangement_views.h"
+#include "app/arranger/views/view_coordinates.h"
+#include "bench/allocation_counter.h"
+#include "bench/arranger/growth_timing.h"
+#include "bench/arranger/timeline_screen.h"
+#include "model/arrangement/sample_base.h"
+#include "platform/afx/wnd.h"
+#include "platform/ui/input_state.h"
+
+namespace {
+
+using arranger_bench::TimedAgainstPeer;
+
+constexpr int kTracks = 4, kWidth = 1920, kTrackHeight = 100, kHeader = 120;
+constexpr int32_t kMinute = 60 * arranger_bench::kObjectSamples;
+constexpr int kCursorWidth = 180, kCursorHeight = kTrackHeight;
+
+MemoryCanvas* g_dragCanvas = nullptr;
+HDC DragCanvasDC(ProjektInfo*, int32_t) { return g_dragCanvas != nullptr ? g_dragCanvas->dc() : nullptr; }
+void ReleaseDragCanvasDC(ProjektInfo*, int32_t, HDC) {}
+constexpr ViewDCSource kDragCanvasSource{DragCanvasDC, ReleaseDragCanvasDC};
+
+template <class Body>
+void WithDrag(benchmark::State& state, Body body) {
+    if (!CreateSampleBase()) {
+        state.SkipWithError("no root record");
+        return;
+    }
+    ProjektInfo* pi = arranger_bench::BuildTimelineMovie(state.range(0), kTracks, nullptr);
+    auto canvas = std::make_unique<MemoryCanvas>(nullptr, kWidth + kHeader, 20 + kTracks * kTrackHeight);
+    CWnd owner, view;
+    owner.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, kWidth + kHeader, 600, nullptr, nullptr);
+    view.CreateEx(0, nullptr, "view", WS_CHILD, 0, 40, kWidth + kHeader, 500, owner.m_hWnd, nullptr);
+    if (pi == nullptr || canvas->dc() == nullptr || view.m_hWnd == nullptr) {
+        state.SkipWithError("movie not built");
+    } else {
+        const arranger_bench::TimelineScreen screen{kTracks, kWidth + kHeader, kTrackHeight, kHeader, kMinute};
+        const int32_t start = static_cast<int32_t>(state.range(0) / kTracks / 2) * arranger_bench::kObjectSamples;
+        arranger_bench::ShowScreenFrom(pi, screen, start);
+        pi->pi_RasterOn = 0;
+        g_dragCanvas = canvas.get();
+        SetViewDCSource(&kDragCanvasSource);
+        SetObjectMoveTooltipWindows(view.m_hWnd, &owner);
+        SetPreviewOptionWord(0);  // no preview window in a benchmark
+        const size_t before = bench_alloc::Count();
+        body(pi, start);
+        state.counters["allocs"] = static_cast<double>(bench_alloc::Count() - before) /
+                                   static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+        state.counters["objects"] = static_cast<double>(state.range(0));
+        EraseObjectBorderMarks(pi);
+        DestroyObjectMoveTooltip();
+        SetObjectMoveTooltipWindows(nullptr, nullptr);
+        SetPreviewOptionWord(kPreviewFramesWhileDragging);
+        SetViewDCSource(nullptr);
+        g_dragCanvas = nullptr;
+    }
+    view.DestroyWindow();
+    owner.DestroyWindow();
+    if (pi != nullptr) {
+        ListRemove(&pi->pi_Node, &GetSampleBase()->sb_PLProjektCount, kListLockGlobal);
+        DeleteProjekt(pi);
+    }
+    ReleaseSampleBase();
+}
+
+// The object of track 1 that starts a few seconds into the view.
+PlayListEntry* DraggedObject(ProjektInfo* pi, int32_t start) {
+    SampleInfo* track = GetTrack(pi, 1);
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        if (o->ple_StartZeit >= start + 5 * arranger_bench::kObjectSamples) return o;
+    return nullptr;
+}
+
+void BM_BlitOfTheBigCursorRect(benchmark::State& state) {
+    WithDrag(state, [&state](ProjektInfo*, int32_t) {
+        MemoryCanvas source(nullptr, kCursorWidth, kCursorHeight);
+        int x = 300;
+        TimedAgainstPeer(state, "blit", nullptr, [&] {
+            ::BitBlt(g_dragCanvas->dc(), x, 20 + kTrackHeight, kCursorWidth, kCursorHeight, source.dc(), 0, 0,
+                     SRCCOPY);
+            x = x == 300 ? 310 : 300;
+        });
+    });
+}
+
+void BM_ObjectDragFeedback(benchmark::State& state) {
+    WithDrag(state, [&state](ProjektInfo* pi, int32_t start) {
+        PlayListEntry* o = DraggedObject(pi, start);
+        if (o == nullptr) return state.SkipWithError("no object");
+        CBigCursor cursor;
+        int x = 300;
+        TimedAgainstPeer(state, "feedback", "blit", [&] {
+            cursor.DrawInView(pi, x, 20 + kTrackHeight, x + kCursorWidth, 20 + 2 * kTrackHeight);
+            ShowDragFeedback(pi, GetTrack(pi, 1), o, kFeedbackMove, 0);
+            o->ple_StartZeit += x == 300 ? 480 : -480;
+            o->ple_EndZeit += x == 300 ? 480 : -480;
+            x = x == 300 ? 310 : 300;
+        });
+        cursor.EraseInView(pi);
+    });
+}
+
+void BM_ObjectDragMotion(benchmark::State& state) {
+    WithDrag(state, [&state](ProjektInfo* pi, int32_t start) {
+        PlayListEntry* o = DraggedObject(pi, start);
+        if (o == nullptr) return state.SkipWithError("no object");
+        ViewRect area{};
+        TrackAreaOfView(&area, &GetTrack(pi, 1)->si_ViewRecords[0].svr_Rect);
+        const int32_t x = SampleToPixel(&area, o->ple_StartZeit + 20000);
+        const int32_t y = 20 + kTrackHeight + kTrackHeight / 2 + 10;
+        if (!ObjectAreaButtonDown(nullptr, pi, x, y, MK_LBUTTON, false)) return state.SkipWithError("no press");
+        int32_t to = x + 20;
+        TimedAgainstPeer(state, "motion", "blit", [&] {
+            ObjectAreaMouseMove(pi, to, y, MK_LBUTTON | MK_CONTROL, MK_LBUTTON);
+            to = to == x + 20 ? x + 30 : x + 20;
+        });
+        ObjectAreaCancel(pi);
+    });
+}
+
+}  // namespace
+
+BENCHMARK(BM_BlitOfTheBigCursorRect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectDragFeedback)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectDragMotion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
