@@ -2,7 +2,8 @@
 // sound object on each and a range over all three; Ctrl+Alt+C, typed on the
 // keyboard and turned into the command by the main window's accelerators,
 // fills the clip with the objects of the range, Ctrl+Alt+V pastes them at
-// the play cursor, Ctrl+Alt+X cuts the range out again.
+// the play cursor, Ctrl+Alt+X cuts the range out again. The wheel's entries
+// zoom the movie's track window.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,7 @@
 #include <tuple>
 #include <vector>
 
+#include "app/arranger/arranger_mouse_services.h"
 #include "app/tests/running_program.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "model/arrangement/play_list_entry.h"
@@ -115,6 +117,18 @@ TEST_F(RangeCommandsProgram, CtrlAltCCopiesTheRangeOfThreeTracksAndCtrlAltVPaste
     EXPECT_EQ(Records(movie_), before);
     EXPECT_EQ(movie_->pi_Size, length);
     EXPECT_EQ(Records(FindClipProjekt(kClipVirtual)).size(), 3u);
+}
+
+// The wheel's entries reach the views in the running program too, past the
+// object mouse that the start-up installs after the editing.
+TEST_F(RangeCommandsProgram, TheWheelZoomsTheTrackWindowOfTheMovie) {
+    const int32_t view = movie_->pi_CurrentView < 0 ? 0 : movie_->pi_CurrentView;
+    const int32_t shown = movie_->pi_ViewEndTrack[view] - movie_->pi_ViewFirstTrack[view];
+    ASSERT_GE(shown, 2);
+    ArrangerMouseServices().ZoomTracksIn(movie_);
+    EXPECT_EQ(movie_->pi_ViewEndTrack[view] - movie_->pi_ViewFirstTrack[view], shown - 1);
+    ArrangerMouseServices().ZoomTracksOut(movie_);
+    EXPECT_EQ(movie_->pi_ViewEndTrack[view] - movie_->pi_ViewFirstTrack[view], shown);
 }
 
 }  // namespace range_commands_program_test

@@ -347,3 +347,9 @@ void UninstallViewEditing() {
     GiveViewSeamBack(g_viewPlacementAnswers, InsertPositionServices(), &SetInsertPositionServices);
     GiveViewSeamBack(g_viewCommandAnswers, ArrangerViewServices(), &SetArrangerViewServices);
 }
+
+void InstallViewWheel() { TakeViewSeam(g_viewWheelAnswers, ArrangerMouseServices(), &SetArrangerMouseServices); }
+
+void UninstallViewWheel() {
+    GiveViewSeamBack(g_viewWheelAnswers, ArrangerMouseServices(), &SetArrangerMouseServices);
+}

@@ -9,3 +9,9 @@
 
 void InstallViewEditing();
 void UninstallViewEditing();
+
+// The wheel's answers again in front of the arranger's mouse services, for a
+// start-up that installs those after the editing (the object mouse answers
+// every other question of that seam).
+void InstallViewWheel();
+void UninstallViewWheel();
