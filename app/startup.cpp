@@ -18,6 +18,7 @@
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/editing/snap_positions.h"
+#include "app/arranger/editing/view_editing_install.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/views/markers/marker_drawing.h"
 #include "app/dialogs/objects/program_colour_chooser.h"
@@ -802,6 +803,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallRulerMouseActions, &UninstallRulerMouseActions);
     // The views' mouse selects, moves, trims and lassoes the objects.
     wiring.Step(&InstallArrangerMouse, &UninstallArrangerMouse);
+    // The wheel zooms and scrolls the views and their tracks (in front of the object mouse).
+    wiring.Step(&InstallViewWheel, &UninstallViewWheel);
     // A new internal project's tracks mark the project's active view.
     wiring.Step([] { SetClipProjectServices(&ProgramClipProjects()); }, [] { SetClipProjectServices(nullptr); });
     // The model's folder choices are the program's folder chooser: media

@@ -28,7 +28,12 @@ bool Show(ProjektInfo* pi, ViewRect& rect, int32_t start, int32_t end, bool redr
     rect.StartSample = start;
     rect.EndSample = end;
     rect.RedrawBits |= kViewRectMustRedraw;
-    SpreadViewRange(pi, ActiveView(pi));
+    // Every track takes the range, the first one too when the view's first
+    // visible track is another.
+    const int32_t view = ActiveView(pi);
+    SpreadViewRangeFrom(pi, &rect, view);
+    if (SampleInfo* first = GetTrack(pi, 0); first != nullptr && &first->si_ViewRecords[view].svr_Rect != &rect)
+        CopyViewRange(&first->si_ViewRecords[view].svr_Rect, &rect);
     if (redraw) ArrangerServices().RedrawArrangement(pi, 0);
     return true;
 }
@@ -94,20 +99,25 @@ bool ZoomOutView(ProjektInfo* pi, bool redraw) {
         ShowMessageID(kStringMaximumZoom, MB_OK);
         return false;
     }
-    const int32_t h = static_cast<int32_t>(length / 2);
-    int32_t from = rect->StartSample - h;
-    int32_t to = rect->EndSample + h;
+    const int64_t h = length / 2;
+    int64_t from = rect->StartSample - h;
+    int64_t to = rect->EndSample + h;
     if (from < 0) {
         to -= from;
         from = 0;
+    }
+    // The part the start could not take went to the end: that end is held to the limit too.
+    if (to > kMaximumViewLength && pi->pi_Type != PI_TYPE_WAVE) {
+        ShowMessageID(kStringMaximumZoom, MB_OK);
+        return false;
     }
     if (to > pi->pi_Size) {
         if (pi->pi_Type == PI_TYPE_WAVE)
             to = pi->pi_Size;
         else
-            pi->pi_Size = to;  // the arrangement grows with its view
+            pi->pi_Size = static_cast<int32_t>(to);  // the arrangement grows with its view
     }
-    return Show(pi, *rect, from, to, redraw);
+    return Show(pi, *rect, static_cast<int32_t>(from), static_cast<int32_t>(to), redraw);
 }
 
 bool ZoomOneSamplePerPixel(ProjektInfo* pi) {

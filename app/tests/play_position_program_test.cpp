@@ -23,6 +23,7 @@
 #include "app/preview/play_position_display.h"
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_shuttle.h"
+#include "app/tests/running_program.h"
 #include "app/program_start_steps.h"
 #include "app/shell/wem4_app.h"
 #include "engine/audio/play/play_unit.h"
@@ -76,43 +77,14 @@ public:
     std::vector<int32_t> heard;
 };
 
-class PlayPositionProgram : public ::testing::Test {
+class PlayPositionProgram : public app_test::RunningProgram {
 protected:
     void SetUp() override {
-        ::setenv("VIDCRAFT_DATA_DIR", VIDCRAFT_SHIPPED_DATA_FOLDER, 1);
-        SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
-        plat::clock::UseVirtual(true);
-        plat::clock::Advance(1000);
-        plat::ui::ResetKeyState();
-        // Settings of their own: the built-in shortcuts (J, K and L among them), not
-        // a table another test of this process stored.
-        const std::string config = std::getenv("XDG_CONFIG_HOME");
-        fs::remove_all(config);
-        fs::create_directories(config);
-        root_ = config + "/../playposition" + std::to_string(getpid());
-        fs::create_directories(root_);
+        StartProgram("playposition");
+        if (HasFatalFailure()) return;
         wave_ = root_ + "/tone.wav";
         WriteTone(wave_);
-        steps_ = std::make_unique<vidcraft::ProgramStartSteps>(out_, err_);
-        app_ = std::make_unique<CWem4App>(*steps_, std::vector<std::string>{}, true);
-        ASSERT_TRUE(app_->InitInstance()) << err_.str();
-        movie_ = GetCurrentPI();
-        ASSERT_NE(movie_, nullptr);
         ASSERT_NE(LoadFileAsObject(wave_.c_str(), wave_.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1), nullptr);
-    }
-    void TearDown() override {
-        if (app_) {
-            StopPlaybackNow(0);
-            app_->ExitInstance();
-        }
-        app_.reset();
-        steps_.reset();
-        SetPlaySinkFactory({});
-        plat::clock::UseVirtual(false);
-        plat::ui::ResetKeyState();
-        ::unsetenv("VIDCRAFT_DATA_DIR");
-        std::error_code ec;
-        fs::remove_all(root_, ec);
     }
     // 20 ms of the program: the device's finished buffers, then whatever the
     // queue delivers (the frame's heartbeat among it), through the
@@ -120,8 +92,7 @@ protected:
     void Run20ms() {
         plat::clock::Advance(20);
         PumpWaveOutDone(5);
-        MSG msg{};
-        for (int n = 0; n < 1000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_NOREMOVE); ++n) app_->PumpMessage();
+        PumpQueue();
     }
     void Run(int ms) {
         for (int t = 0; t < ms; t += 20) Run20ms();
@@ -137,11 +108,7 @@ protected:
         return text.substr(0, 31);
     }
 
-    std::ostringstream out_, err_;
-    std::unique_ptr<vidcraft::ProgramStartSteps> steps_;
-    std::unique_ptr<CWem4App> app_;
-    ProjektInfo* movie_ = nullptr;
-    std::string root_, wave_;
+    std::string wave_;
 };
 
 TEST_F(PlayPositionProgram, FollowersAndTheTimeDisplaySeeThePlayPositionAdvanceAndTheStop) {

@@ -7,6 +7,8 @@
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/editing/object_snap_points.h"
 #include "app/arranger/editing/object_split_commands.h"
+#include "app/arranger/editing/range_clipboard_commands.h"
+#include "app/arranger/editing/view_editing_install.h"
 #include "app/arranger/object_command_services.h"
 #include "app/arranger/scene_edit_services.h"
 #include "model/arrangement/group_numbers.h"
@@ -54,6 +56,14 @@ public:
         return InsertClipAtPlayCursor(pi, kInsertClipUndoStep | kInsertClipRedraw);
     }
     int32_t ResetLoopToMedia(ProjektInfo* pi) override { return FitSelectedLoops(pi, kLoopFitReset); }
+    // The range commands and their clip projects.
+    bool CopyRangeToNewProject(ProjektInfo* pi) override { return ::CopyRangeToNewProject(pi) != 0; }
+    bool CutRangeToClip(ProjektInfo* pi) override { return CutRange(pi) != nullptr; }
+    bool DeleteRange(ProjektInfo* pi, long progressText) override { return ::DeleteRange(pi, progressText) != 0; }
+    bool ExtractRange(ProjektInfo* pi) override { return ::ExtractRange(pi) != 0; }
+    bool PasteRangeAtStartMarker(ProjektInfo* pi, UINT id) override {
+        return PasteRange(pi, id, kPasteUndoStep | kPasteRedraw) != 0;
+    }
 };
 
 class ObjectCommandAnswers final : public IObjectCommandServices {
@@ -120,9 +130,11 @@ void InstallArrangerEditing() {
     SetObjectCommandServices(&g_objectAnswers);
     SetObjectDialogArranger(&g_dialogAnswers);
     InstallCutScene();
+    InstallViewEditing();
 }
 
 void UninstallArrangerEditing() {
+    UninstallViewEditing();
     UninstallCutScene();
     SetObjectDialogArranger(nullptr);
     SetObjectCommandServices(nullptr);

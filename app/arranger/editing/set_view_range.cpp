@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/editing/scroll_view_to_position.h"
 #include "app/arranger/views/view_coordinates.h"
 #include "app/arranger/draw_mode_table.h"
 #include "app/views/project_view.h"
@@ -76,9 +77,8 @@ bool SetViewRange(ProjektInfo* pi, int view, int32_t start, int32_t end, int32_t
     // The range goes to every track once the window is final: a track that
     // came into view shows the same time as the others.
     if (rangeChanged || tracksChanged) {
-        SampleViewRecord* now = GetViewTrackRecord(pi, view);
-        if (now != nullptr && now != record) CopyViewRange(&now->svr_Rect, &master);
-        SpreadViewRangeFrom(pi, now != nullptr ? &now->svr_Rect : &master, view);
+        // Every track, the first of the list too when the window starts further down.
+        SpreadViewRangeToAllTracks(pi, &master, view);
     }
 
     if (tracksChanged) {
@@ -92,4 +92,20 @@ bool SetViewRange(ProjektInfo* pi, int view, int32_t start, int32_t end, int32_t
     }
     if (rangeChanged || tracksChanged) g_viewChanged = true;
     return rangeChanged || tracksChanged;
+}
+
+bool SetActiveViewRange(ProjektInfo* pi, int32_t start, int32_t end) {
+    ViewRect* rect = ActiveViewTrackRect(pi);
+    if (rect == nullptr) return false;
+    if (start == end) return ScrollViewToPosition(pi, rect, start, kScrollAnchorMiddle, 0);
+    if (start > end) std::swap(start, end);
+    const int32_t view = ActiveViewIndex(pi);
+    int32_t first = pi->pi_ViewFirstTrack[view];
+    int32_t endTrack = pi->pi_ViewEndTrack[view];
+    if (first < 0 || first >= endTrack) {
+        // A view whose track window was never set shows all plain tracks.
+        first = 0;
+        endTrack = std::max(1, CountPlainTracks(pi));
+    }
+    return SetViewRange(pi, view, start, end, first, endTrack, true);
 }

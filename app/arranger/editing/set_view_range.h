@@ -17,6 +17,9 @@ struct ProjektInfo;
 bool SetViewRange(ProjektInfo* pi, int view, int32_t start, int32_t end, int32_t first, int32_t endTrack,
                   bool redraw);
 
+// The active view shows start..end; an empty span is only centred on.
+bool SetActiveViewRange(ProjektInfo* pi, int32_t start, int32_t end);
+
 // The moves of the views: set by every range or track window change here,
 // read and cleared by whoever redraws after a series of them.
 bool TakeViewChanged();

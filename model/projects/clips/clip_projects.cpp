@@ -1,6 +1,7 @@
 #include "model/projects/clips/clip_projects.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -169,13 +170,13 @@ ProjektInfo* FindClipProjekt(int kind) {
     return nullptr;
 }
 
-ProjektInfo* CreateClipProjekt(ProjektInfo* source, int32_t size) {
-    if (source == nullptr) return nullptr;
-    const int kind = source->pi_Type == PI_TYPE_VIRTUAL ? kClipVirtual : kClipWave;
-    if (!CloseOld([kind] { return FindClipProjekt(kind); })) return nullptr;
+namespace {
 
+// The clip of the source's kind under a name: the clip's own, or the name a
+// clip is built under before it replaces the old one.
+ProjektInfo* MakeClipProjekt(ProjektInfo* source, int32_t size, int kind, const char* name) {
     SampleInfo* first = FirstChannel(source);
-    ProjektParams p = ParamsLike(source, size, kClipNames[kind]);
+    ProjektParams p = ParamsLike(source, size, name);
     std::string folder;
     if (kind == kClipWave) {
         folder = source->pi_DirName;
@@ -202,6 +203,43 @@ ProjektInfo* CreateClipProjekt(ProjektInfo* source, int32_t size) {
     if (kind == kClipVirtual) ClipProjectServices().HideProjektWindow(clip);
     return clip;
 }
+
+int ClipKindOf(const ProjektInfo* pi) { return pi->pi_Type == PI_TYPE_VIRTUAL ? kClipVirtual : kClipWave; }
+
+// The name a clip is built under; FindClipProjekt never finds it.
+std::string PendingClipName(int kind) { return std::string(kClipNames[kind]) + "~building"; }
+
+}  // namespace
+
+ProjektInfo* CreateClipProjekt(ProjektInfo* source, int32_t size) {
+    if (source == nullptr) return nullptr;
+    const int kind = ClipKindOf(source);
+    if (!CloseOld([kind] { return FindClipProjekt(kind); })) return nullptr;
+    return MakeClipProjekt(source, size, kind, kClipNames[kind]);
+}
+
+ProjektInfo* CreatePendingClipProjekt(ProjektInfo* source, int32_t size) {
+    if (source == nullptr) return nullptr;
+    const int kind = ClipKindOf(source);
+    const std::string name = PendingClipName(kind);
+    // A pending clip left behind by an earlier failure goes first.
+    if (!CloseOld([kind, &name] { return FindInListNoCase(kind == kClipWave ? WaveList() : VirtualList(), name); }))
+        return nullptr;
+    return MakeClipProjekt(source, size, kind, name.c_str());
+}
+
+bool CommitPendingClipProjekt(ProjektInfo* pending) {
+    if (pending == nullptr) return false;
+    const int kind = ClipKindOf(pending);
+    if (!CloseOld([kind] { return FindClipProjekt(kind); })) {
+        CloseClipProjekt(pending);
+        return false;
+    }
+    std::snprintf(pending->pi_FileName, sizeof pending->pi_FileName, "%s", kClipNames[kind]);
+    return true;
+}
+
+void DiscardPendingClipProjekt(ProjektInfo* pending) { CloseClipProjekt(pending); }
 
 void CloseClipProjekt(ProjektInfo* pi) {
     if (pi == nullptr) return;

@@ -59,6 +59,14 @@ ProjektInfo* FindClipProjekt(int kind);
 // replacing an existing clip of that kind. Null for a null source, when the
 // old clip cannot be closed (message 1606) or the project cannot be made.
 ProjektInfo* CreateClipProjekt(ProjektInfo* source, int32_t size);
+// Building a clip without losing the old one until the new one is
+// complete: the pending clip is made beside the old clip under a name no
+// lookup finds; committing closes the old clip and gives the pending one
+// the clip's name (false, the pending clip closed, when the old one cannot
+// be closed: message 1606); discarding closes it and keeps the old clip.
+ProjektInfo* CreatePendingClipProjekt(ProjektInfo* source, int32_t size);
+bool CommitPendingClipProjekt(ProjektInfo* pending);
+void DiscardPendingClipProjekt(ProjektInfo* pending);
 // Drops the clip's hold on its first channel, moves playback off it, closes it.
 void CloseClipProjekt(ProjektInfo* pi);
 
