@@ -3,6 +3,7 @@
 #include <map>
 
 #include "app/preview/preview_host_services.h"
+#include "app/preview/preview_points.h"
 #include "app/preview/preview_state.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -28,10 +29,6 @@ std::map<const ProjektInfo*, MediaPoints>& Points() {
     return points;
 }
 
-void MoveMarker(ProjektInfo* pi, int32_t kind, int32_t position) {
-    if (MarkerListEntry* mle = FindCursorEntry(pi, kind, nullptr)) MoveCursorEntry(pi, mle, position, 0, 0, nullptr);
-}
-
 }  // namespace
 
 ProjektInfo* GetPreviewSourceProject() { return g_source.project; }
@@ -49,44 +46,64 @@ void EndSourcePreview() {
     RequestUserInterfaceRefresh();
 }
 
+namespace {
+
+bool Usable(ProjektInfo* pi) { return pi != nullptr && IsLoadedProjekt(pi); }
+
+// The START and END markers of an arrangement move with these options: no
+// preview, START alone (END: the requested start kept), the range kept.
+constexpr uint32_t kInMarkerMove = MCE_NO_PREVIEW | MCE_START_ALONE | MCE_NO_RANGE_RESET;
+constexpr uint32_t kOutMarkerMove = MCE_NO_PREVIEW | MCE_KEEP_REQUESTED_START | MCE_NO_RANGE_RESET;
+
+int32_t StorePoint(ProjektInfo* pi, bool in, int32_t position, uint32_t markerOptions) {
+    if (!Usable(pi)) return 0;
+    const int32_t previous = in ? GetPreviewInPoint(pi) : GetPreviewOutPoint(pi);
+    if (IsVirtualProjekt(pi)) {
+        if (MarkerListEntry* mle = FindCursorEntry(pi, in ? MARKER_START : MARKER_END, nullptr))
+            MoveCursorEntry(pi, mle, position, -1, markerOptions, nullptr);
+    } else {
+        MediaPoints& points = Points()[pi];
+        (in ? points.in : points.out) = position;
+    }
+    return previous;
+}
+
+}  // namespace
+
 int32_t GetPreviewInPoint(ProjektInfo* pi) {
-    if (pi == nullptr) return 0;
+    if (!Usable(pi)) return 0;
     if (IsVirtualProjekt(pi)) return GetStartCursorPos(pi);
     const auto it = Points().find(pi);
     return it != Points().end() ? it->second.in : 0;
 }
 int32_t GetPreviewOutPoint(ProjektInfo* pi) {
-    if (pi == nullptr) return 0;
+    if (!Usable(pi)) return 0;
     if (IsVirtualProjekt(pi)) return GetEndCursorPos(pi);
     const auto it = Points().find(pi);
     return it != Points().end() ? it->second.out : 0;
 }
 int32_t GetPreviewPosition(ProjektInfo* pi) {
-    if (pi == nullptr) return 0;
+    if (!Usable(pi)) return 0;
     if (IsVirtualProjekt(pi)) return GetPlayCursorPosition(pi);
     const auto it = Points().find(pi);
     return it != Points().end() ? it->second.position : 0;
 }
-void SetPreviewInPoint(ProjektInfo* pi, int32_t position) {
-    if (pi == nullptr) return;
-    if (IsVirtualProjekt(pi))
-        MoveMarker(pi, MARKER_START, position);
-    else
-        Points()[pi].in = position;
+int32_t SetPreviewInPoint(ProjektInfo* pi, int32_t position) {
+    return StorePoint(pi, true, SnapToMediaFrames(pi, position, kSnapDown), kInMarkerMove);
 }
-void SetPreviewOutPoint(ProjektInfo* pi, int32_t position) {
-    if (pi == nullptr) return;
-    if (IsVirtualProjekt(pi))
-        MoveMarker(pi, MARKER_END, position);
-    else
-        Points()[pi].out = position;
+int32_t SetPreviewOutPoint(ProjektInfo* pi, int32_t position) {
+    return StorePoint(pi, false, SnapToMediaFrames(pi, position, kSnapUp), kOutMarkerMove);
 }
-void SetPreviewPosition(ProjektInfo* pi, int32_t position) {
-    if (pi == nullptr) return;
+int32_t StorePreviewInPoint(ProjektInfo* pi, int32_t position) { return StorePoint(pi, true, position, kInMarkerMove); }
+int32_t StorePreviewOutPoint(ProjektInfo* pi, int32_t position) { return StorePoint(pi, false, position, kOutMarkerMove); }
+int32_t SetPreviewPosition(ProjektInfo* pi, int32_t position) {
+    if (!Usable(pi)) return 0;
+    const int32_t previous = GetPreviewPosition(pi);
     if (IsVirtualProjekt(pi))
         SetPlayCursorPosition(pi, position, 0, 0);
     else
         Points()[pi].position = position;
+    return previous;
 }
 void ForgetPreviewPoints(ProjektInfo* pi) {
     Points().erase(pi);

@@ -3,8 +3,8 @@
 // the time its pre-listening started (0: not set) and the main preview
 // window's source-video flag; and the preview In, Out and position of a
 // project: for an arrangement its START and END markers and its play
-// cursor, for a media project points of its own kept here (without
-// snapping). User-interface thread only.
+// cursor, for a media project points of its own kept here. A project that is
+// not loaded gives 0 and changes nothing. User-interface thread only.
 
 #include <cstdint>
 
@@ -19,12 +19,19 @@ void SetMainWindowSourceVideo(bool on);
 // preview file and asks the main frame for a refresh.
 void EndSourcePreview();
 
-// 0 for a null project (and for a media project without points).
+// 0 for a null project (and for a media project without points); -1 for
+// an arrangement without the marker.
 int32_t GetPreviewInPoint(ProjektInfo* pi);
 int32_t GetPreviewOutPoint(ProjektInfo* pi);
 int32_t GetPreviewPosition(ProjektInfo* pi);
-void SetPreviewInPoint(ProjektInfo* pi, int32_t position);
-void SetPreviewOutPoint(ProjektInfo* pi, int32_t position);
-void SetPreviewPosition(ProjektInfo* pi, int32_t position);
+// The points snapped to the media's frames (In down, Out up; see
+// SnapToMediaFrames in preview_points.h); each returns the previous point.
+int32_t SetPreviewInPoint(ProjektInfo* pi, int32_t position);
+int32_t SetPreviewOutPoint(ProjektInfo* pi, int32_t position);
+// The points as given, without snapping (the file preview's remembered points).
+int32_t StorePreviewInPoint(ProjektInfo* pi, int32_t position);
+int32_t StorePreviewOutPoint(ProjektInfo* pi, int32_t position);
+// Returns the previous position.
+int32_t SetPreviewPosition(ProjektInfo* pi, int32_t position);
 // The points of a media project that is closed are forgotten.
 void ForgetPreviewPoints(ProjektInfo* pi);

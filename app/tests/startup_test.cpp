@@ -58,6 +58,7 @@
 #include "engine/video/ui/qzv_settings_dialog.h"
 #include "engine/video/effectvalues/resize_values.h"
 #include "engine/video/media/media_format_services.h"
+#include "app/preview/project_video_format.h"
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/loading/vfx_scan_services.h"
 #include "engine/video/titles/title_data.h"
@@ -560,7 +561,7 @@ TEST(Startup, TheCurveClipboardFolderGoesAtShutDown) {
 TEST(Startup, VideoEngineSeamsCountersAndOptionsAreInstalled) {
     std::ostringstream err;
     ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
-    EXPECT_EQ(&MovieFormatServices(), static_cast<IMovieFormatServices*>(&MediaMovieFormat()));
+    EXPECT_EQ(&MovieFormatServices(), static_cast<IMovieFormatServices*>(&PreviewMovieFormat()));
     EXPECT_EQ(&ObjectStretchServices(), static_cast<IObjectStretchServices*>(&MediaObjectStretch()));
     EXPECT_EQ(&LoadFileServices(), static_cast<ILoadFileServices*>(&VideoLoadServices()));
     EXPECT_EQ(&ObjectColourServices(), static_cast<IObjectColourServices*>(&VideoObjectColours()));
