@@ -5,6 +5,10 @@
 #include "app/preview/preview_host_services.h"
 #include "app/preview/preview_points.h"
 #include "app/preview/preview_state.h"
+#include "app/preview/project_video_format.h"
+#include "core/log/logger.h"
+#include "engine/video/import_table/file_import_controller.h"
+#include "engine/video/projects/media_file_project.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/markers/cursor_entries.h"
@@ -31,10 +35,46 @@ std::map<const ProjektInfo*, MediaPoints>& Points() {
 
 }  // namespace
 
-ProjektInfo* GetPreviewSourceProject() { return g_source.project; }
-void SetPreviewSourceProject(ProjektInfo* pi, uint32_t startTimeMs) {
+ProjektInfo* GetPreviewSourceProject() {
+    return g_source.project != nullptr && IsLoadedProjekt(g_source.project) ? g_source.project
+                                                                            : nullptr;
+}
+bool SetPreviewSourceProject(ProjektInfo* pi, uint32_t startTimeMs) {
+    if (pi != nullptr && !IsLoadedProjekt(pi)) return false;
     g_source.project = pi;
     g_source.startTime = startTimeMs;
+    return pi != nullptr;
+}
+void ClearPreviewSourceProject() { g_source.project = nullptr; }
+
+ProjektInfo* OpenPreviewSourceProject(const std::string& path) {
+    if (path.empty()) return nullptr;
+    ProjektInfo* pi = FindOrOpenProjektByPath(path.c_str());
+    if (pi == nullptr) {
+        FileImportController* imports = GetFileImportController();
+        GUID readerClass = GUID_NULL;
+        if (imports == nullptr || imports->FindImportModule(path, &readerClass, 0) <= 0) {
+            TraceLine("OpenPreviewSourceProject: no reader for \"%s\"\n", path.c_str());
+            return nullptr;
+        }
+        std::string error;
+        const int32_t flags =
+            static_cast<int32_t>(GetPreviewQualityFlags() | kPreviewReaderForSource);
+        pi = CreateMediaFileProject(path, nullptr, readerClass, flags, false, nullptr, &error);
+        if (pi == nullptr) {
+            TraceLine("OpenPreviewSourceProject: \"%s\" cannot be opened: %s\n", path.c_str(),
+                      error.c_str());
+            return nullptr;
+        }
+    }
+    SetPreviewSourceProject(pi, g_source.startTime);
+    return pi;
+}
+
+int32_t NextPreviewPosition(ProjektInfo* pi, int32_t position) {
+    if (pi == nullptr) return position;
+    const auto next = static_cast<int64_t>(position + pi->pi_Periods / 1000.0 + 1.0);
+    return next >= pi->pi_Size ? position : static_cast<int32_t>(next);
 }
 uint32_t GetPreListenStartTime() { return g_source.startTime; }
 bool GetMainWindowSourceVideo() { return g_source.sourceVideo; }
@@ -94,8 +134,12 @@ int32_t SetPreviewInPoint(ProjektInfo* pi, int32_t position) {
 int32_t SetPreviewOutPoint(ProjektInfo* pi, int32_t position) {
     return StorePoint(pi, false, SnapToMediaFrames(pi, position, kSnapUp), kOutMarkerMove);
 }
-int32_t StorePreviewInPoint(ProjektInfo* pi, int32_t position) { return StorePoint(pi, true, position, kInMarkerMove); }
-int32_t StorePreviewOutPoint(ProjektInfo* pi, int32_t position) { return StorePoint(pi, false, position, kOutMarkerMove); }
+int32_t StorePreviewInPoint(ProjektInfo* pi, int32_t position) {
+    return StorePoint(pi, true, position, kInMarkerMove);
+}
+int32_t StorePreviewOutPoint(ProjektInfo* pi, int32_t position) {
+    return StorePoint(pi, false, position, kOutMarkerMove);
+}
 int32_t SetPreviewPosition(ProjektInfo* pi, int32_t position) {
     if (!Usable(pi)) return 0;
     const int32_t previous = GetPreviewPosition(pi);

@@ -7,11 +7,24 @@
 // not loaded gives 0 and changes nothing. User-interface thread only.
 
 #include <cstdint>
+#include <string>
 
 struct ProjektInfo;
 
+// The project while it is still a loaded project, else null.
 ProjektInfo* GetPreviewSourceProject();
-void SetPreviewSourceProject(ProjektInfo* pi, uint32_t startTimeMs);
+// True when the project is a loaded one (and then stored); null clears.
+bool SetPreviewSourceProject(ProjektInfo* pi, uint32_t startTimeMs);
+void ClearPreviewSourceProject();
+// The media file in the source monitor: a project already open for the path,
+// else a new media project of the file whose reader is opened with the
+// program's preview quality for the source preview. Null (with the reason
+// traced and the source preview unchanged) when the file cannot be opened.
+ProjektInfo* OpenPreviewSourceProject(const std::string& path);
+// The position a media preview shows next: one millisecond's worth of
+// samples and one more after the position, or the position itself when that
+// reaches the end of the project.
+int32_t NextPreviewPosition(ProjektInfo* pi, int32_t position);
 uint32_t GetPreListenStartTime();
 bool GetMainWindowSourceVideo();
 void SetMainWindowSourceVideo(bool on);
