@@ -1,5 +1,6 @@
 #include "app/preview/source_preview.h"
 
+#include <iterator>
 #include <map>
 
 #include "app/preview/preview_host_services.h"
@@ -41,6 +42,10 @@ ProjektInfo* GetPreviewSourceProject() {
 }
 bool SetPreviewSourceProject(ProjektInfo* pi, uint32_t startTimeMs) {
     if (pi != nullptr && !IsLoadedProjekt(pi)) return false;
+    // Points of projects that are gone are dropped, so that a project made
+    // later at the same address does not find them.
+    for (auto it = Points().begin(); it != Points().end();)
+        it = IsLoadedProjekt(it->first) ? std::next(it) : Points().erase(it);
     g_source.project = pi;
     g_source.startTime = startTimeMs;
     return pi != nullptr;
@@ -66,6 +71,7 @@ ProjektInfo* OpenPreviewSourceProject(const std::string& path) {
                       error.c_str());
             return nullptr;
         }
+        Points().erase(pi);  // a new project has no points yet
     }
     SetPreviewSourceProject(pi, g_source.startTime);
     return pi;

@@ -77,10 +77,19 @@ TEST_F(SourcePreviewTest, AMediaFileOpensAsTheSourceProjectAndIsForgottenWhenClo
     EXPECT_EQ(OpenPreviewSourceProject(""), nullptr);
     EXPECT_EQ(GetPreviewSourceProject(), media);
 
-    // Closed, the project is no longer the source preview's.
+    // Closed, the project is no longer the source preview's, and the file
+    // opened again starts without the old project's points.
+    StorePreviewInPoint(media, 500);
+    StorePreviewOutPoint(media, 900);
     DeleteProjekt(media);
     EXPECT_EQ(GetPreviewSourceProject(), nullptr);
+    EXPECT_FALSE(SetPreviewSourceProject(media, 0));
+    ProjektInfo* again = OpenPreviewSourceProject(path);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(GetPreviewInPoint(again), 0);
+    EXPECT_EQ(GetPreviewOutPoint(again), 0);
     EXPECT_FALSE(SetPreviewSourceProject(nullptr, 0));
+    EXPECT_EQ(GetPreviewSourceProject(), nullptr);
 }
 
 TEST_F(SourcePreviewTest,
