@@ -43,7 +43,7 @@ void SetPreviewQualityFlags(uint32_t flags) { g_previewQuality = flags; }
 void SetProjectVideoFormat(ProjektInfo* pi, int32_t width, int32_t height, double aspect,
                            double frameRate, uint32_t qualityFlags, uint32_t options,
                            uint32_t /*extra*/) {
-    if (pi == nullptr || !IsVirtualProjekt(pi)) return;
+    if (pi == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return;
     bool stored = false;
     if ((width != pi->pi_Res[0] || height != pi->pi_Res[1]) && width >= 1 && height >= 1) {
         pi->pi_Res[0] = width;
@@ -98,7 +98,7 @@ HRESULT ApplyExportAspectRatio(ProjektInfo* pi, int32_t width, int32_t height, d
 }
 
 bool FitPreviewToProject(ProjektInfo* pi, uint32_t /*options*/) {
-    if (pi == nullptr || !IsVirtualProjekt(pi)) return false;
+    if (pi == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return false;
     static std::atomic<bool> said{false};
     if (!said.exchange(true))
         TraceLine("FitPreviewToProject: no main preview window to fit is available\n");
