@@ -13,7 +13,7 @@
 #include "app/preview/preview_state.h"
 #include "app/preview/project_video_format.h"
 #include "app/preview/source_preview.h"
-#include "engine/video/projects/tests/media_reader_test_support.h"
+#include "app/preview/tests/source_media_fixture.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
 
@@ -26,19 +26,8 @@ public:
     ProjektInfo* movie = nullptr;
 };
 
-class PreviewRangeCommandsTest : public media_reader_test::MediaReaderFixture {
+class PreviewRangeCommandsTest : public preview_test::SourceMediaFixture {
 protected:
-    void SetUp() override {
-        MediaReaderFixture::SetUp();
-        SetMovieFormatServices(&PreviewMovieFormat());
-        ResetPreviewFileModel();
-    }
-    void TearDown() override {
-        EndSourcePreview();
-        ResetPreviewFileModel();
-        SetMovieFormatServices(nullptr);
-        MediaReaderFixture::TearDown();
-    }
     static int32_t Frame(ProjektInfo* media, int k) {
         return static_cast<int32_t>(std::llround(k * media->pi_Periods / 25.0));
     }
@@ -48,12 +37,8 @@ protected:
 
 TEST_F(PreviewRangeCommandsTest, TheInOutCommandsActOnTheMovieOrOnTheShownMedia) {
     if (!media_reader_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed";
-    const std::string path = TempPath("clip.mp4");
-    const std::string make =
-        "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=s=160x120:r=25:d=1 -pix_fmt yuv420p "
-        "-c:v mpeg4 -q:v 8 '" +
-        path + "'";
-    ASSERT_EQ(std::system(make.c_str()), 0);
+    const std::string path = Movie("clip.mp4", "160x120", "25");
+    ASSERT_FALSE(path.empty());
     ProjektInfo* media = Open(path);
     ASSERT_NE(media, nullptr);
 

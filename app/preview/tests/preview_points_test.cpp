@@ -16,37 +16,21 @@
 #include "app/preview/preview_state.h"
 #include "app/preview/project_video_format.h"
 #include "app/preview/source_preview.h"
+#include "app/preview/tests/source_media_fixture.h"
 #include "app/preview/transport_commands.h"
-#include "engine/video/projects/tests/media_reader_test_support.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
 
 namespace {
 
-class PreviewPointsTest : public media_reader_test::MediaReaderFixture {
+class PreviewPointsTest : public preview_test::SourceMediaFixture {
 protected:
-    void SetUp() override {
-        MediaReaderFixture::SetUp();
-        SetMovieFormatServices(&PreviewMovieFormat());
-        ResetPreviewFileModel();
-    }
-    void TearDown() override {
-        EndSourcePreview();
-        ResetPreviewFileModel();
-        SetMovieFormatServices(nullptr);
-        MediaReaderFixture::TearDown();
-    }
     // A second of NTSC-rate video (30000/1001 frames a second), decoded by
     // the program's readers: its frames are not a whole number of samples.
     ProjektInfo* NtscMovie() {
-        const std::string path = TempPath("ntsc.mp4");
-        const std::string make =
-            "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=s=160x120:r=30000/1001:d=1 "
-            "-pix_fmt yuv420p -c:v mpeg4 -q:v 4 '" +
-            path + "'";
-        if (std::system(make.c_str()) != 0) return nullptr;
-        return Open(path);
+        const std::string path = Movie("ntsc.mp4", "160x120", "30000/1001");
+        return path.empty() ? nullptr : Open(path);
     }
     ProjektInfo* Arrangement(ProjektInfo* media) {
         ProjektParams v = VirtualParams("Movie.VIP");

@@ -15,37 +15,26 @@
 
 #include "app/preview/preview_state.h"
 #include "app/preview/project_video_format.h"
-#include "engine/video/projects/tests/media_reader_test_support.h"
+#include "app/preview/tests/source_media_fixture.h"
 #include "model/projects/movie_format.h"
 #include "model/projects/project_close.h"
 #include "model/projects/tests/app_main_frame_test_support.h"
 
 namespace {
 
-class SourcePreviewTest : public media_reader_test::MediaReaderFixture {
+class SourcePreviewTest : public preview_test::SourceMediaFixture {
 protected:
     void SetUp() override {
-        MediaReaderFixture::SetUp();
+        SourceMediaFixture::SetUp();
         SetAppServices(&app_);
-        SetMovieFormatServices(&PreviewMovieFormat());
         SetPreviewQualityFlags(kPreviewResolutionFull);
-        ResetPreviewFileModel();
     }
     void TearDown() override {
-        EndSourcePreview();
-        ResetPreviewFileModel();
         SetPreviewQualityFlags(kPreviewResolutionFull);
-        SetMovieFormatServices(nullptr);
         SetAppServices(nullptr);
-        MediaReaderFixture::TearDown();
+        SourceMediaFixture::TearDown();
     }
-    std::string Video(const std::string& name, const char* size) {
-        const std::string path = TempPath(name);
-        const std::string make = std::string("ffmpeg -v error -nostdin -y -f lavfi -i testsrc=s=") +
-                                 size + ":r=25:d=1 -pix_fmt yuv420p -c:v mpeg4 -q:v 8 '" + path +
-                                 "'";
-        return std::system(make.c_str()) == 0 ? path : std::string();
-    }
+    std::string Video(const std::string& name, const char* size) { return Movie(name, size, "25"); }
     size_t Questions() const { return requesters_.Shown().size(); }
 
     app_test::AppWithMainFrame app_;
