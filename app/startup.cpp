@@ -31,6 +31,7 @@
 #include "app/frame/preview_host.h"
 #include "app/preview/play_position_display.h"
 #include "app/preview/transport_shuttle.h"
+#include "app/preview/project_video_format.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_services.h"
 #include "app/frame/screen_modes.h"
@@ -571,8 +572,9 @@ ModelServices ProgramModelServices() {
     model.loadFileServices = &VideoLoadServices();
     model.effectObjectSetUp = &VfxObjectSetUp();
     model.objectColourServices = &VideoObjectColours();
-    // Media aspect ratios and frame rates come from the readers.
-    model.movieFormatServices = &MediaMovieFormat();
+    // Media aspect ratios and frame rates come from the readers; a movie's
+    // format is set with the preview quality.
+    model.movieFormatServices = &PreviewMovieFormat();
     model.objectStretchServices = &MediaObjectStretch();
     // Older pictures' sizes are converted in the frame the geometry gives.
     model.objectPictureServices = &GeometryObjectPictures();
@@ -636,10 +638,15 @@ ModelServices ProgramModelServices() {
     return model;
 }
 
-// Exports flush the playback's frame caches when the first one starts; the
-// DV live output and the video modes' project format keep their defaults.
+// Exports flush the playback's frame caches when the first one starts and
+// adopt an exporter's aspect ratio into the project; the DV live output
+// keeps its default.
 class ProgramExportServices final : public video_export::IExportServices {
 public:
+    HRESULT SetProjectVideoFormat(ProjektInfo* project, int32_t width, int32_t height, double aspect,
+                                  double /*frameRate*/) override {
+        return ApplyExportAspectRatio(project, width, height, aspect);
+    }
     void FlushFrameCaches() override {
         FlushOutCache();
         FlushInCache();

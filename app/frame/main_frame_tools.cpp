@@ -7,6 +7,7 @@
 #include "app/frame/current_project.h"
 #include "app/frame/frame_services.h"
 #include "app/frame/main_frame_movie_commands.h"
+#include "app/preview/preview_points.h"
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_services.h"
 #include "app/shell/application_profile.h"
@@ -145,7 +146,14 @@ void IMainFrameToolServices::SelectDefaultPlayMode(ProjektInfo* pi) { ::SelectDe
 
 void IMainFrameToolServices::TransportToEnd(ProjektInfo* pi) { GoToEnd(pi); }
 
-void IMainFrameToolServices::PreviewRange(int operation, ProjektInfo*) {
+void IMainFrameToolServices::PreviewRange(int operation, ProjektInfo* pi) {
+    switch (operation) {
+        case 0: SetInPointAtCursor(pi); return;
+        case 1: SetOutPointAtCursor(pi); return;
+        case 2: GoToInPoint(pi); return;
+        case 3: GoToOutPoint(pi); return;
+        default: break;
+    }
     TraceLine("Main frame: the preview's range (%d) is not available in this build\n", operation);
 }
 

@@ -115,13 +115,13 @@ void StartFilePreview(const std::string& fileName, bool closeIdleWaveProjects, b
                 int32_t in = 0, out = 0, position = 0;
                 FindInOutCacheEntry(file.c_str(), &in, &out, &position);
                 if (IsVirtualProjekt(source)) {
-                    SetPreviewInPoint(source, in);
-                    SetPreviewOutPoint(source, out);
+                    StorePreviewInPoint(source, in);
+                    StorePreviewOutPoint(source, out);
                     const int32_t at = (f.modeFlags & kPreviewModeCueing) != 0 ? position : in;
                     SetPlayCursorPosition(source, at, 0, Playing() ? PU_FLAG_JUMP_TO_START : 0);
                 } else {
-                    SetPreviewInPoint(source, in);
-                    SetPreviewOutPoint(source, out);
+                    StorePreviewInPoint(source, in);
+                    StorePreviewOutPoint(source, out);
                 }
                 f.modeFlags |= kPreviewModeRangeApplied;
             }

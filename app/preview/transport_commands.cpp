@@ -50,8 +50,8 @@ void OrderRange(ProjektInfo* pi) {
     const int32_t in = GetPreviewInPoint(pi);
     const int32_t out = GetPreviewOutPoint(pi);
     if (out >= in) return;
-    SetPreviewInPoint(pi, out);
-    SetPreviewOutPoint(pi, in);
+    StorePreviewInPoint(pi, out);
+    StorePreviewOutPoint(pi, in);
 }
 
 int32_t MarkerPosition(ProjektInfo* pi, int32_t kind, int32_t fallback) {

@@ -59,6 +59,8 @@
 #include "engine/video/ui/qzv_settings_dialog.h"
 #include "engine/video/effectvalues/resize_values.h"
 #include "engine/video/media/media_format_services.h"
+#include "app/preview/project_video_format.h"
+#include "engine/video/export/export_services.h"
 #include "engine/video/options/video_engine_options.h"
 #include "engine/video/loading/vfx_scan_services.h"
 #include "engine/video/titles/title_data.h"
@@ -562,7 +564,7 @@ TEST(Startup, TheCurveClipboardFolderGoesAtShutDown) {
 TEST(Startup, VideoEngineSeamsCountersAndOptionsAreInstalled) {
     std::ostringstream err;
     ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
-    EXPECT_EQ(&MovieFormatServices(), static_cast<IMovieFormatServices*>(&MediaMovieFormat()));
+    EXPECT_EQ(&MovieFormatServices(), static_cast<IMovieFormatServices*>(&PreviewMovieFormat()));
     EXPECT_EQ(&ObjectStretchServices(), static_cast<IObjectStretchServices*>(&MediaObjectStretch()));
     EXPECT_EQ(&LoadFileServices(), static_cast<ILoadFileServices*>(&VideoLoadServices()));
     EXPECT_EQ(&ObjectColourServices(), static_cast<IObjectColourServices*>(&VideoObjectColours()));
@@ -683,6 +685,29 @@ TEST(Startup, CollagesSetAspectRatiosThroughTheMedia) {
     DeleteProjekt(media);
     vidcraft::ShutDownProgram();
     EXPECT_EQ(CollageServices().SetObjectAspectRatio(nullptr, 1.0), E_NOTIMPL);
+}
+
+// An exporter's aspect ratio is adopted into the movie while the program
+// runs (size and aspect; the rate stays), and "not available" after it.
+TEST(Startup, TheExportChecksAdoptAnExportersAspectIntoTheMovie) {
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    ProjektParams p;
+    p.Init();
+    p.pp_FileName = "Movie.VIP";
+    ProjektInfo* movie = CreateProjekt(&p, 0);
+    ASSERT_NE(movie, nullptr);
+    movie->pi_FrameRate = 25.0;
+    EXPECT_EQ(video_export::ExportServices().SetProjectVideoFormat(movie, 1024, 576, 16.0 / 9.0, 50.0), S_OK);
+    EXPECT_EQ(movie->pi_Res[0], 1024);
+    EXPECT_EQ(movie->pi_Res[1], 576);
+    EXPECT_NEAR(movie->pi_AspectRatio, 16.0 / 9.0, 1e-9);
+    EXPECT_EQ(movie->pi_FrameRate, 25.0);
+    EXPECT_EQ(video_export::ExportServices().SetProjectVideoFormat(nullptr, 1024, 576, 16.0 / 9.0, 25.0), E_FAIL);
+    DeleteProjekt(movie);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(video_export::ExportServices().SetProjectVideoFormat(nullptr, 1024, 576, 16.0 / 9.0, 25.0),
+              E_NOTIMPL);
 }
 
 // The program's 20 ms timer drives the autosave while the program runs:

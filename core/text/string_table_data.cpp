@@ -962,6 +962,8 @@ const ProgramString kProgramStrings[] = {
     {8216, "Objects in the movie"},
     {8217, "Multiple movies"},
     {8230, "You are importing a movie with a high resolution. Previewing this movie may result in performance problems. If you like you can preview the movie at half-resolution, otherwise switch to \"Full resolution\". \n\nYou can change these settings anytime in the program settings."},
+    {8231, "Full Resolution"},
+    {8232, "Half Resolution"},
     {8243, "Multiple objects are selected. If you want to apply the effect to all selected objects, please click \"%s\". If you want to apply the effect to the current object only, please select \"%s\"."},
     {8248, "In: %s"},
     {8249, "Out: %s"},
