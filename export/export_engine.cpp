@@ -113,6 +113,10 @@ std::string WithExtension(const std::string& path, const std::string& extension)
     return stem + "." + extension;
 }
 
+double SecondsSince(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - from).count();
+}
+
 // Paint messages only, as any long loop on the user-interface thread does.
 void PumpPaintMessages() {
     MSG m;
@@ -241,6 +245,7 @@ void CExportEngine::Reset() {
     failureText_.clear();
     failedWithMessage_ = false;
     writerFailed_ = false;
+    times_ = ExportTimes{};
 }
 
 HRESULT CExportEngine::Run(const TExportEngineSettings& settings) {
@@ -296,7 +301,13 @@ void CExportEngine::BindExporter() {
     } else {
         if (settings_.exporterFactory == nullptr) Throw(E_INVALIDARG, "no exporter and no factory");
         exporter_ = settings_.exporterFactory();
-        if (exporter_ == nullptr) Throw(E_POINTER, "the exporter's factory made none");
+        if (exporter_ == nullptr) {
+            // The module pool has logged why; the user learns that this export cannot run.
+            if (!Flag(kExportSilent))
+                ShowMessageText("This export is not available: its export module could not be loaded.", MB_OK);
+            failedWithMessage_ = true;
+            Throw(E_POINTER, "the exporter's factory made none");
+        }
     }
     if (settings_.userInterface != nullptr) {
         ui_ = settings_.userInterface;
@@ -726,8 +737,10 @@ void CExportEngine::WriteAudio(int16_t* buffer, int32_t count, int64_t position)
     }
     uint32_t bytes = 0;
     const uint32_t pass = Flag(kExportAudioPassFlag) ? kExportAnalysisPass : 0;
+    const auto encodeStart = std::chrono::steady_clock::now();
     const HRESULT hr = exporter_->WriteAudioBuffer(kExportUnitSamples, position, buffer, static_cast<uint32_t>(count),
                                                    &bytes, pass);
+    times_.encode += SecondsSince(encodeStart);
     if (FAILED(hr)) {
         writerFailed_ = true;
         Throw(hr, ExporterFailureText());
@@ -740,11 +753,13 @@ void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
     format.Clear();
     format.Set(MEDIASUBTYPE_RGB24, width_, height_, info_.aspectRatio);
     IQZVideoFrame* frame = nullptr;
+    const auto renderStart = std::chrono::steady_clock::now();
     // Another render (the preview finishing its frame) holds the engine for a moment.
     for (int attempt = 0; attempt < 200 && frame == nullptr; ++attempt) {
         frame = GetVIPVideoFrame(project_, static_cast<int32_t>(position), &format, GetFrameRequestFlags(), allocator_);
         if (frame == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    times_.render += SecondsSince(renderStart);
     if (frame == nullptr) Throw(E_FAIL, "CExportEngine::StepWriteVideoFrame: DrawRealTimeBMPandAVI_ == NULL !");
     const BitmapInfoHeader* from = frame->GetBitmapInfoHeader();
     const int32_t rows = from->biHeight < 0 ? -from->biHeight : from->biHeight;
@@ -765,7 +780,9 @@ void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
     frame->Release();
     uint32_t bytes = 0;
     const uint32_t pass = Flag(kExportVideoPassFlag) ? kExportVideoPass : 0;
+    const auto encodeStart = std::chrono::steady_clock::now();
     const HRESULT hr = exporter_->WriteVideoFrame(kExportUnitFrames, frameIndex, videoBuffer_.data(), &bytes, pass);
+    times_.encode += SecondsSince(encodeStart);
     if (FAILED(hr)) {
         writerFailed_ = true;
         Throw(hr, ExporterFailureText());
@@ -816,7 +833,9 @@ void CExportEngine::RunFrameLoop() {
             int32_t audioCount = 0;
             const int16_t* audio = nullptr;
             if (!Flag(kExportNoAudio)) {
+                const auto mixStart = std::chrono::steady_clock::now();
                 audio = MixFrameAudio(static_cast<int32_t>(samples), &audioCount);
+                times_.calcAudio += SecondsSince(mixStart);
                 if (audio == nullptr || audioCount <= 0) Throw(E_FAIL, "no sound for the frame");
             }
             // The frame's picture at the nearest frame boundary of its start.

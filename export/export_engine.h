@@ -108,6 +108,14 @@ private:
     PairState pairs_[3];
 };
 
+// Where a run spent its time, in seconds: mixing (and resampling) the sound,
+// rendering the pictures, and the exporter's encoding and writing of both.
+struct ExportTimes {
+    double calcAudio = 0.0;
+    double render = 0.0;
+    double encode = 0.0;
+};
+
 class CExportEngine {
 public:
     CExportEngine();
@@ -126,6 +134,7 @@ public:
     bool Cancelled() const { return cancelled_; }
     // The text of the last run's failure (the exporter's reason where it gave one).
     const std::string& FailureText() const { return failureText_; }
+    const ExportTimes& Times() const { return times_; }
     int64_t FramesWritten() const { return framesWritten_; }
     // The settings the run used, with the chosen file name.
     const TExportEngineSettings& Settings() const { return settings_; }
@@ -199,6 +208,7 @@ private:
     HRESULT result_ = kExportResultPending;
     std::string failureText_;
     std::vector<std::string> outputFiles_;
+    ExportTimes times_;
     // The project's state the run changes and gives back.
     uint32_t savedProjectFlags_ = 0;
     double savedFrameRate_ = 0.0;

@@ -237,7 +237,7 @@ public:
             options.quality = settings_.quality >= 0 ? settings_.quality : 20;
             options.preset = settings_.preset[0] != '\0' ? settings_.preset : "medium";
         }
-        options.input = plat::media::PixelLayout::Bgra;
+        options.input = plat::media::PixelLayout::Yuv420;
         if (audio != nullptr) {
             options.withAudio = true;
             options.audio.codec = row_.audioCodec;
@@ -248,9 +248,11 @@ public:
             options.audio.inputRate = static_cast<int>(audio->samplesPerSecond);
             options.audio.inputChannels = audio->channels;
         }
-        // The engine's bottom-up BGR rows are turned into top-down BGRA here, in
-        // one buffer made for the run.
-        bgra_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_) * 4, 255);
+        // The engine's bottom-up BGR rows become top-down 4:2:0 planes here, in
+        // one buffer made for the run (limited range: BT.709 from 720 lines up, else BT.601).
+        const size_t luma = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        planes_.assign(luma + luma / 2, 0);
+        hd_ = height_ >= 720;
         videoWriter_ = std::make_unique<plat::media::VideoWriter>();
         if (auto error = videoWriter_->Open(path_, options)) return WriterFailed(error);
         return S_OK;
@@ -278,17 +280,15 @@ public:
             return Fail(E_INVALIDARG, "a picture of another size or depth");
         const auto* rows = static_cast<const uint8_t*>(bitmap) + (header.biSize != 0 ? header.biSize : 40);
         const size_t stride = (static_cast<size_t>(width_) * 3 + 3) / 4 * 4;
-        const bool bottomUp = header.biHeight > 0;
-        for (int y = 0; y < height_; ++y) {
-            const uint8_t* from = rows + stride * static_cast<size_t>(bottomUp ? height_ - 1 - y : y);
-            uint8_t* to = bgra_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) * 4;
-            for (int x = 0; x < width_; ++x, from += 3, to += 4) {
-                to[0] = from[0];
-                to[1] = from[1];
-                to[2] = from[2];
-            }
-        }
-        if (auto error = videoWriter_->WriteFrame(bgra_.data(), width_ * 4)) return WriterFailed(error);
+        ToYuv420(rows, stride, header.biHeight > 0);
+        const size_t luma = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        plat::media::VideoWriter::Picture picture;
+        picture.planes[0] = planes_.data();
+        picture.planes[1] = planes_.data() + luma;
+        picture.planes[2] = planes_.data() + luma + luma / 4;
+        picture.strides[0] = width_;
+        picture.strides[1] = picture.strides[2] = width_ / 2;
+        if (auto error = videoWriter_->WritePicture(picture)) return WriterFailed(error);
         CountBytes(bytesWritten);
         return S_OK;
     }
@@ -334,6 +334,40 @@ public:
 private:
     ~FfmpegExporter() override = default;
 
+    // 24-bit BGR rows (bottom-up when `bottomUp`) into the Y, U and V planes:
+    // each chroma sample from the mean of its 2x2 pixels.
+    void ToYuv420(const uint8_t* rows, size_t stride, bool bottomUp) {
+        // Limited-range coefficients in 1/256: Y from R, G, B; U and V likewise.
+        const int yr = hd_ ? 47 : 66, yg = hd_ ? 157 : 129, yb = hd_ ? 16 : 25;
+        const int ur = hd_ ? -26 : -38, ug = hd_ ? -87 : -74, ub = 112;
+        const int vr = 112, vg = hd_ ? -102 : -94, vb = hd_ ? -10 : -18;
+        const size_t width = static_cast<size_t>(width_);
+        uint8_t* yPlane = planes_.data();
+        uint8_t* uPlane = yPlane + width * static_cast<size_t>(height_);
+        uint8_t* vPlane = uPlane + width * static_cast<size_t>(height_) / 4;
+        for (int y = 0; y < height_; y += 2) {
+            const uint8_t* top = rows + stride * static_cast<size_t>(bottomUp ? height_ - 1 - y : y);
+            const uint8_t* bottom = rows + stride * static_cast<size_t>(bottomUp ? height_ - 2 - y : y + 1);
+            uint8_t* yTop = yPlane + width * static_cast<size_t>(y);
+            uint8_t* yBottom = yTop + width;
+            uint8_t* u = uPlane + width / 2 * static_cast<size_t>(y / 2);
+            uint8_t* v = vPlane + width / 2 * static_cast<size_t>(y / 2);
+            for (size_t x = 0; x < width; x += 2) {
+                const uint8_t* p[4] = {top + 3 * x, top + 3 * x + 3, bottom + 3 * x, bottom + 3 * x + 3};
+                uint8_t* out[4] = {yTop + x, yTop + x + 1, yBottom + x, yBottom + x + 1};
+                int b = 0, g = 0, r = 0;
+                for (int i = 0; i < 4; ++i) {
+                    *out[i] = static_cast<uint8_t>(((yr * p[i][2] + yg * p[i][1] + yb * p[i][0] + 128) >> 8) + 16);
+                    b += p[i][0];
+                    g += p[i][1];
+                    r += p[i][2];
+                }
+                u[x / 2] = static_cast<uint8_t>(((ur * r + ug * g + ub * b + 512) >> 10) + 128);
+                v[x / 2] = static_cast<uint8_t>(((vr * r + vg * g + vb * b + 512) >> 10) + 128);
+            }
+        }
+    }
+
     HRESULT Fail(HRESULT hr, const std::string& text) {
         lastError_ = text;
         return hr;
@@ -369,7 +403,8 @@ private:
     std::string path_;
     int64_t partSize_ = 0;
     std::string lastError_;
-    std::vector<uint8_t> bgra_;
+    std::vector<uint8_t> planes_;  // Y, then U, then V
+    bool hd_ = false;
     std::unique_ptr<plat::media::VideoWriter> videoWriter_;
     std::unique_ptr<plat::media::AudioWriter> audioWriter_;
 };

@@ -28,6 +28,7 @@
 #include "export/export_engine.h"
 #include "export/export_movie.h"
 #include "model/arrangement/project_info.h"
+#include "platform/fs/tests/command_output.h"
 
 namespace export_engine_test {
 namespace {
@@ -511,18 +512,8 @@ TEST_F(ExportEngineTest, AFailureInALaterFileRemovesTheFinishedParts) {
 
 // --- The real MP4 module ----------------------------------------------------------
 
-bool Have(const char* program) { return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0; }
-
-std::string Output(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-        pclose(p);
-    }
-    return out;
-}
+using command_output::Output;
+bool Have(const char* program) { return command_output::HaveProgram(program); }
 
 class Mp4ModuleTest : public ExportEngineTest {
 protected:
@@ -579,6 +570,10 @@ TEST_F(Mp4ModuleTest, AMissingModuleGivesNoExporter) {
     std::filesystem::create_directories(TempPath("empty"));
     EXPECT_EQ(CreateMpegExportModule(), nullptr);
     EXPECT_EQ(CreateMpeg4ExportModule(), nullptr);
+    // The export that needs it says so once and writes nothing.
+    EXPECT_EQ(ExportMp4(TempPath("none.mp4")), E_POINTER);
+    EXPECT_EQ(boxes_.texts, std::vector<std::string>{"This export is not available: its export module could not be loaded."});
+    EXPECT_FALSE(std::filesystem::exists(TempPath("none.mp4")));
 }
 
 TEST_F(Mp4ModuleTest, TheMovieBecomesAnMp4ThatFfprobeReads) {
