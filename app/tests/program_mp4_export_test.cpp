@@ -12,20 +12,25 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
 #include "app/tests/program_start.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
+#include "core/dialogs/requester_ui.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "platform/fs/tests/command_output.h"
 #include "engine/video/export/module_pool.h"
 #include "model/arrangement/project_info.h"
 #include "model/import/load_file_as_object.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/window.h"
 
 namespace program_mp4_export_test {
 
@@ -142,6 +147,71 @@ TEST(ProgramMp4Export, TheFileMenusExportWritesAnMp4ThatPlaysEverywhere) {
             }
         EXPECT_GE(first, static_cast<size_t>(second) * 48000 - 96) << "second " << second;
         EXPECT_LT(first, static_cast<size_t>(second) * 48000 + 1920) << "second " << second;
+    }
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+// Escape held while the main window is in front asks "Really cancel that
+// export?": No lets the export finish, Yes ends it with no file and no message.
+TEST(ProgramMp4Export, EscapeAsksAndYesCancelsWithoutAFile) {
+    if (!Have("ffmpeg")) GTEST_SKIP() << "ffmpeg is needed for this test";
+    const fs::path folder = fs::temp_directory_path() / ("program-mp4-cancel-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string source = (folder / "bars.mp4").string();
+    ASSERT_EQ(std::system(("ffmpeg -v error -nostdin -y -f lavfi -i smptebars=size=320x240:rate=25:duration=4 -f lavfi "
+                           "-i sine=frequency=1000:sample_rate=48000:duration=4 -c:v libx264 -preset ultrafast "
+                           "-pix_fmt yuv420p -c:a aac -shortest '" + source + "'").c_str()),
+              0);
+    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
+    struct Case {
+        int answer;  // 1 Yes, 2 No
+        bool written;
+    };
+    for (const Case c : {Case{2, true}, Case{1, false}}) {
+        const std::string out = (folder / ("answer" + std::to_string(c.answer) + ".mp4")).string();
+        RestartModulePool();
+        program_test::ProgramRun program;
+        ASSERT_TRUE(program.app.InitInstance()) << program.err.str();
+        const HWND frame = GetMainFrameHwnd();
+        ProjektInfo* movie = GetCurrentPI();
+        ASSERT_NE(movie, nullptr);
+        movie->pi_FrameRate = 25.0;
+        movie->pi_Res[0] = kWidth;
+        movie->pi_Res[1] = kHeight;
+        ASSERT_NE(LoadFileAsObject(source.c_str(), source.c_str(), 0, 0, movie, 2, 1, 0, 0, -1), nullptr);
+        message_box_test::RecordingMessageBoxUi boxes;
+        SetMessageBoxUi(&boxes);
+        HeadlessRequesterUi requester;
+        SetRequesterUi(&requester);
+        requester.Script(RequesterAction::Press(c.answer));
+        SetFileDialogsShowWindows([] { return true; });
+        CQzFileDialog::OnShown() = [&](CQzFileDialog& d) {
+            d.SetDlgItemText(CFileDialog::IDC_FILENAME, out.c_str());
+            d.SendMessage(WM_COMMAND, IDOK, 0);
+            if (d.GetStartPosition() == nullptr) d.EndDialog(IDCANCEL);
+            // The export starts with Escape held over the program's own window.
+            SetForegroundWindow(frame);
+            plat::ui::SetKeyDown(VK_ESCAPE, true);
+        };
+        // After the answer the export waits for the key to be let go.
+        std::thread release([] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            plat::ui::SetKeyDown(VK_ESCAPE, false);
+        });
+        ::SendMessage(frame, WM_COMMAND, kExportMovie, 0);
+        release.join();
+        plat::ui::SetKeyDown(VK_ESCAPE, false);
+        CQzFileDialog::OnShown() = nullptr;
+        SetFileDialogsShowWindows(nullptr);
+        ASSERT_EQ(requester.Shown().size(), 1u) << c.answer;
+        EXPECT_EQ(requester.Shown()[0].text, "Really cancel that export?");
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+        EXPECT_EQ(fs::exists(out), c.written) << c.answer;
+        EXPECT_FALSE(fs::exists(out + ".part"));
+        SetRequesterUi(nullptr);
+        SetMessageBoxUi(nullptr);
+        program.app.ExitInstance();
     }
     std::error_code ec;
     fs::remove_all(folder, ec);

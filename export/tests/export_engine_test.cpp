@@ -36,16 +36,7 @@ namespace {
 using namespace movie_export;
 using play_test::RampValue;
 
-bool RampMixer(PlayUnit* pu) {
-    for (int64_t f = 0; f < pu->pu_BufferSamples; ++f)
-        for (int32_t c = 0; c < pu->pu_Channels; ++c)
-            pu->pu_TrackMix[static_cast<size_t>(f * pu->pu_Channels + c)] = RampValue(pu->pu_Position + f, c);
-    pu->pu_Position += pu->pu_BufferSamples;
-    return true;
-}
-struct Ramp final : IArrangementMixer {
-    bool MixIntoPlayBuffer(PlayUnit* pu) override { return RampMixer(pu); }
-} g_ramp;
+play_test::RampArrangementMixer g_ramp;
 
 // An exporter that reports what a test sets and keeps what it is handed; it
 // "writes" its file at CloseWriter unless the run aborted it.
