@@ -31,6 +31,9 @@ namespace {
 
 std::atomic<IUnknown*> g_host{nullptr};
 
+// IQZParameter id: whether the sound is AC-3 (an integer).
+constexpr uint32_t kParamAc3Audio = 17;
+
 // One kind of file: its class, the module that serves it, what the
 // exporter reports and what it hands the writer.
 struct FormatRow {
@@ -52,7 +55,7 @@ constexpr FormatRow kRows[] = {
     {&CLSID_QuickTimeExport, "qzqtm", kExportFormatQuickTime, "mov", "QuickTime movie (H.264, AAC-LC)", "mov",
      "libx264", "aac", 48000, 192000},
     {&CLSID_MpegExport, "qzmcmpeg", kExportFormatMpeg, "mpg", "MPEG program stream (MPEG-2 video, MPEG audio layer 2)",
-     "mpeg", "mpeg2video", "mp2", 48000, 224000},
+     "vob", "mpeg2video", "mp2", 48000, 224000},
     {&CLSID_AviExport, "qzexp", kExportFormatAvi, "avi", "AVI movie (MPEG-4 part 2, MP3)", "avi", "mpeg4",
      "libmp3lame", 48000, 192000},
     {&CLSID_AviExport2, "qzexp", kExportFormatAvi, "avi", "AVI movie (MPEG-4 part 2, MP3)", "avi", "mpeg4",
@@ -314,6 +317,18 @@ public:
     // IQZParameter: the last failure's text, and the module's settings.
     HRESULT GetParameter(uint32_t id, uint32_t* type, void* value, uint32_t* size, uint32_t) override {
         if (type == nullptr || size == nullptr) return E_POINTER;
+        if (id == kParamAc3Audio) {
+            // Whether the sound is AC-3: only RealMedia's is.
+            *type = kParameterInteger;
+            if (value == nullptr || *size < 4) {
+                *size = 4;
+                return value == nullptr ? S_OK : E_OUTOFMEMORY;
+            }
+            const uint32_t ac3 = std::strcmp(row_.audioCodec, "ac3") == 0 ? 1 : 0;
+            std::memcpy(value, &ac3, 4);
+            *size = 4;
+            return S_OK;
+        }
         if (id != kExporterParamLastError) return E_INVALIDARG;
         *type = kParameterText;
         const uint32_t need = static_cast<uint32_t>(lastError_.size() + 1);

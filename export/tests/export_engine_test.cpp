@@ -8,6 +8,8 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -410,9 +412,14 @@ TEST_F(ExportEngineTest, AFiveOneExporterThatSwitchesToStereoExports) {
     EXPECT_EQ(exporter_->counts, std::vector<uint32_t>{1920});
 }
 
-TEST_F(ExportEngineTest, AMissingFolderIsCreated) {
+TEST_F(ExportEngineTest, AMissingFolderIsCreatedOrTheRunSaysWhy) {
     ASSERT_EQ(Run(0, 1920, 0, "new/folder/out.mp4"), S_OK);
     EXPECT_TRUE(std::filesystem::exists(TempPath("new/folder/out.mp4")));
+    // A file where a folder should be: nothing can be made there.
+    std::ofstream(TempPath("plain")) << "x";
+    EXPECT_EQ(Run(0, 1920, 0, "plain/sub/out.mp4"), E_FAIL);
+    EXPECT_EQ(exporter.Engine().FailureText(), "Path ('" + TempPath("plain/sub") + "') not exists!");
+    EXPECT_EQ(exporter_->videoFrames, 1) << "only the first run wrote";
 }
 
 // A writer that fails at a frame: the run ends with its code, says so once
@@ -541,18 +548,22 @@ protected:
 
 TEST_F(Mp4ModuleTest, TwoExportersComeFromOneLoadedModule) {
     const int loads = ModulePoolLoadCount();
-    IQZVideoExport* a = CreateMpeg4ExportModule();
-    IQZVideoExport* b = CreateMpeg4ExportModule();
+    IQZVideoExport* a = CreateWindowsMediaExportModule();
+    IQZVideoExport* b = CreateWindowsMediaExportModule();
     ASSERT_NE(a, nullptr);
     ASSERT_NE(b, nullptr);
     EXPECT_NE(a, b);
     EXPECT_EQ(ModulePoolLoadCount(), loads + 1);
     a->Release();
     b->Release();
-    // Each module serves its own classes only.
-    IQZVideoExport* wm = CreateWindowsMediaExportModule();
-    ASSERT_NE(wm, nullptr);
-    wm->Release();
+    // Every factory's module serves its class; the bitmap class is not served yet.
+    for (ExporterFactory factory : {&CreateMp3ExportModule, &CreateAviExportModule, &CreateAviExportModule2,
+                                    &CreateAviExportModule3, &CreateRealMediaExportModule, &CreateQuickTimeExportModule,
+                                    &CreateMpegExportModule, &CreateMpeg4ExportModule, &CreateMp3ExportObject}) {
+        IQZVideoExport* made = factory();
+        ASSERT_NE(made, nullptr);
+        made->Release();
+    }
     EXPECT_EQ(CreateBitmapExportModule(), nullptr);
 }
 
@@ -586,6 +597,50 @@ TEST_F(Mp4ModuleTest, TheMovieBecomesAnMp4ThatFfprobeReads) {
     }
 }
 
+// Each module's exporter writes what it reports about itself.
+TEST_F(Mp4ModuleTest, EveryModuleFormatIsReadBackWithItsCodecs) {
+    if (!Have("ffprobe")) GTEST_SKIP() << "ffprobe is not installed";
+    struct Case {
+        ExporterFactory factory;
+        const char* file;
+        const char* codecs;  // ffprobe's codec names, video first
+    };
+    const Case cases[] = {
+        {&CreateQuickTimeExportModule, "movie.mov", "h264,aac"},
+        {&CreateMpegExportModule, "movie.mpg", "mpeg2video,mp2"},
+        {&CreateAviExportModule, "movie.avi", "mpeg4,mp3"},
+        {&CreateWindowsMediaExportModule, "movie.wmv", "wmv2,wmav2"},
+        {&CreateRealMediaExportModule, "movie.rm", "rv20,ac3"},
+        {&CreateMp3ExportModule, "sound.mp3", "mp3"},
+    };
+    for (const Case& c : cases) {
+        const std::string path = TempPath(c.file);
+        movie_export::CExport run;
+        TExportParams params;
+        ClearExportParams(&params);
+        params.project = movie_;
+        params.exporterFactory = c.factory;
+        params.userInterface = &ui_;
+        SetExportParamsFileName(&params, path.c_str());
+        params.sourceOption = 1;
+        params.rangeMode = kExportRangeExplicit;
+        params.rangeLength = movie_->pi_Size;
+        ASSERT_EQ(run.Export(&params), S_OK) << c.file << ": " << run.Engine().FailureText();
+        const std::string lines = Output("ffprobe -v error -show_entries stream=codec_name -of csv=p=0 '" + path + "'");
+        std::string codecs;
+        for (size_t from = 0; from < lines.size();) {
+            size_t end = lines.find('\n', from);
+            if (end == std::string::npos) end = lines.size();
+            // Streams without a codec (a program stream's navigation packets) are not the exporter's.
+            std::string name = lines.substr(from, end - from);
+            name = name.substr(0, name.find_first_of(",\r"));
+            if (!name.empty()) codecs += (codecs.empty() ? "" : ",") + name;
+            from = end + 1;
+        }
+        EXPECT_EQ(codecs, c.codecs) << c.file;
+    }
+}
+
 TEST_F(Mp4ModuleTest, AFullDiskEndsWithOneMessageAndLeavesTheOldFile) {
     movie_->pi_Size = 48000 * 4;
     const std::string path = TempPath("movie.mp4");
@@ -608,6 +663,32 @@ TEST_F(Mp4ModuleTest, AFullDiskEndsWithOneMessageAndLeavesTheOldFile) {
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, "the old movie");
     EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+}
+
+// A small tmpfs of the test's own mount namespace (the test runs itself again
+// under `unshare -r -m`): the volume is full before the export could finish.
+TEST_F(Mp4ModuleTest, AFullVolumeEndsWithOneMessageAndNoFile) {
+    const char* inner = std::getenv("EXPORT_TEST_TMPFS");
+    if (inner == nullptr) {
+        if (!Have("unshare")) GTEST_SKIP() << "unshare is not installed";
+        char self[4096] = {};
+        ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
+        const std::string dir = TempPath("tmpfs");
+        std::filesystem::create_directories(dir);
+        const std::string command = "unshare -r -m sh -c 'mount -t tmpfs -o size=1m tmpfs " + dir +
+                                    " 2>/dev/null || exit 77; EXPORT_TEST_TMPFS=" + dir + " " + self +
+                                    " --gtest_filter=Mp4ModuleTest.AFullVolumeEndsWithOneMessageAndNoFile'"
+                                    " >/dev/null 2>&1";
+        const int status = std::system(command.c_str());
+        if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "mounting a tmpfs is refused here";
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the run inside the tmpfs failed";
+        return;
+    }
+    movie_->pi_Size = 48000 * 60;
+    const std::string path = std::string(inner) + "/movie.mp4";
+    EXPECT_EQ(ExportMp4(path), video_export::kExportDiskFull);
+    EXPECT_EQ(boxes_.texts, std::vector<std::string>{LoadStringLogged(kStringDiskFull)});
+    EXPECT_TRUE(std::filesystem::is_empty(inner));
 }
 
 TEST_F(Mp4ModuleTest, ACancelledExportLeavesTheOldFile) {
