@@ -82,6 +82,7 @@ private:
 };
 
 IExportPowerSaving* g_power = nullptr;
+std::atomic<ExportShutDown> g_shutDown{nullptr};
 
 IExportPowerSaving& PowerSaving() {
     static DesktopPowerSaving desktop;
@@ -126,6 +127,7 @@ void PumpPaintMessages() {
 }  // namespace
 
 void SetExportPowerSaving(IExportPowerSaving* control) { g_power = control; }
+void SetExportShutDown(ExportShutDown shutDown) { g_shutDown.store(shutDown); }
 
 // --- CExportAudioResampler ----------------------------------------------------
 
@@ -278,8 +280,14 @@ HRESULT CExportEngine::Run(const TExportEngineSettings& settings) {
     if (FAILED(result_)) RemoveOwnFiles();
     ShowResultMessage();
     ReleaseAll();
-    if (settings_.shutDownMode != 0)
-        TraceLine("%sshutting the computer down after an export is not available\n", kPrefix);
+    const int32_t mode = settings_.shutDownMode;
+    if ((mode == 1 && SUCCEEDED(result_)) || (mode == 2 && FAILED(result_)) || mode == 3) {
+        if (ExportShutDown shutDown = g_shutDown.load()) {
+            shutDown();
+        } else {
+            TraceLine("%sshutting the computer down after an export is not available\n", kPrefix);
+        }
+    }
     return result_;
 }
 

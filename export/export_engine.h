@@ -68,6 +68,13 @@ public:
 // Installs the power control (null: the desktop's). The caller keeps ownership.
 void SetExportPowerSaving(IExportPowerSaving* control);
 
+// The shut-down after an export (the request's shut-down mode: 1 after a
+// success, 2 after a failure, 3 always): the main window's countdown and the
+// power-off, installed by the application. Without one the run logs that the
+// shut-down is not available.
+using ExportShutDown = int (*)();
+void SetExportShutDown(ExportShutDown shutDown);
+
 // The linear resampler of the export's sound: 16-bit stereo (or 5.1 as three
 // pairs) from the project's rate to the exporter's, in 16.16 fixed point,
 // gathering exactly one video frame's samples at a time.

@@ -478,6 +478,39 @@ TEST_F(ExportEngineTest, ACancelEndsQuietlyWithoutAFile) {
     EXPECT_EQ(video_export::ExportRunningCount(), 0);
 }
 
+int g_shutDowns = 0;
+int CountShutDown() { return ++g_shutDowns; }
+
+TEST_F(ExportEngineTest, TheShutDownModeDecidesWhetherTheComputerShutsDown) {
+    SetExportShutDown(&CountShutDown);
+    struct Case {
+        int32_t mode;
+        bool fails;
+        int shutDowns;
+    };
+    for (const Case c : {Case{0, false, 0}, Case{1, false, 1}, Case{1, true, 0}, Case{2, false, 0}, Case{2, true, 1},
+                         Case{3, false, 1}, Case{3, true, 1}}) {
+        FakeMovieExporter* fresh = new FakeMovieExporter();
+        exporter_->Release();
+        exporter_ = fresh;
+        exporter_->failAtFrame = c.fails ? 2 : -1;
+        g_shutDowns = 0;
+        TExportParams params;
+        ClearExportParams(&params);
+        params.project = movie_;
+        params.exporter = exporter_;
+        params.userInterface = &ui_;
+        SetExportParamsFileName(&params, TempPath("out.mp4").c_str());
+        params.exportFlags = kExportDirect | kExportSilent;
+        params.rangeMode = kExportRangeExplicit;
+        params.rangeLength = 9600;
+        params.shutDownMode = c.mode;
+        EXPECT_EQ(SUCCEEDED(CExport().Export(&params)), !c.fails);
+        EXPECT_EQ(g_shutDowns, c.shutDowns) << "mode " << c.mode << (c.fails ? " after a failure" : "");
+    }
+    SetExportShutDown(nullptr);
+}
+
 TEST_F(ExportEngineTest, AFileThatGrowsTooLargeContinuesInTheNextNumberedFile) {
     // 1 MiB a frame and a limit of 14 MiB: the next file before the byte count plus 10 MiB passes it.
     exporter_->bytesPerFrame = 1u << 20;
