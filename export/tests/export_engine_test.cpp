@@ -217,8 +217,8 @@ public:
         SetExportPowerSaving(nullptr);
         PlayFixture::TearDown();
     }
-    // A direct export of [start, start + length) into the temporary folder.
-    HRESULT Run(int64_t start, int64_t length, uint64_t flags = 0, const char* name = "out.mp4") {
+    // The request of a direct export of [start, start + length) into the temporary folder.
+    TExportParams Direct(int64_t start, int64_t length, uint64_t flags = 0, const char* name = "out.mp4") {
         TExportParams params;
         ClearExportParams(&params);
         params.project = movie_;
@@ -230,6 +230,10 @@ public:
         params.rangeStart = start;
         params.rangeLength = length;
         params.maxFileSize = maxFileSize_;
+        return params;
+    }
+    HRESULT Run(int64_t start, int64_t length, uint64_t flags = 0, const char* name = "out.mp4") {
+        TExportParams params = Direct(start, length, flags, name);
         return exporter.Export(&params);
     }
 
@@ -378,15 +382,7 @@ TEST_F(ExportEngineTest, BadRequestsAndReportsAreRefusedWithTheirResults) {
         exporter_ = fresh;
         movie_->pi_Type = PI_TYPE_VIRTUAL;
         boxes_.texts.clear();
-        TExportParams params;
-        ClearExportParams(&params);
-        params.project = movie_;
-        params.exporter = exporter_;
-        params.userInterface = &ui_;
-        SetExportParamsFileName(&params, TempPath("bad.mp4").c_str());
-        params.exportFlags = kExportDirect;
-        params.rangeMode = kExportRangeExplicit;
-        params.rangeLength = 48000;
+        TExportParams params = Direct(0, 48000, 0, "bad.mp4");
         c.change(*this, params, *exporter_);
         CExport run;
         EXPECT_EQ(run.Export(&params), c.result) << c.what;
@@ -495,15 +491,7 @@ TEST_F(ExportEngineTest, TheShutDownModeDecidesWhetherTheComputerShutsDown) {
         exporter_ = fresh;
         exporter_->failAtFrame = c.fails ? 2 : -1;
         g_shutDowns = 0;
-        TExportParams params;
-        ClearExportParams(&params);
-        params.project = movie_;
-        params.exporter = exporter_;
-        params.userInterface = &ui_;
-        SetExportParamsFileName(&params, TempPath("out.mp4").c_str());
-        params.exportFlags = kExportDirect | kExportSilent;
-        params.rangeMode = kExportRangeExplicit;
-        params.rangeLength = 9600;
+        TExportParams params = Direct(0, 9600, kExportSilent);
         params.shutDownMode = c.mode;
         EXPECT_EQ(SUCCEEDED(CExport().Export(&params)), !c.fails);
         EXPECT_EQ(g_shutDowns, c.shutDowns) << "mode " << c.mode << (c.fails ? " after a failure" : "");
