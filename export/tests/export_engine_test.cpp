@@ -30,6 +30,7 @@
 #include "export/export_engine.h"
 #include "export/export_movie.h"
 #include "model/arrangement/project_info.h"
+#include "model/projects/project_save_services.h"
 #include "platform/fs/tests/command_output.h"
 
 namespace export_engine_test {
@@ -472,6 +473,83 @@ TEST_F(ExportEngineTest, ACancelEndsQuietlyWithoutAFile) {
     EXPECT_TRUE(exporter_->aborted);
     EXPECT_FALSE(std::filesystem::exists(TempPath("out.mp4")));
     EXPECT_EQ(video_export::ExportRunningCount(), 0);
+}
+
+// The program's save dialog: each call takes the next answer (none: cancelled).
+class ScriptedSaveDialog final : public IProjektSaveServices {
+public:
+    int ShowFileDialogById(std::string& path, long titleId, const std::string&, const std::string& name, long,
+                           int option) override {
+        titles.push_back(titleId);
+        proposed.push_back(name);
+        EXPECT_EQ(option, kFileDialogSave);
+        if (answers.empty()) return 0;
+        path = answers.front();
+        answers.erase(answers.begin());
+        return 1;
+    }
+    std::vector<std::string> answers;
+    std::vector<long> titles;
+    std::vector<std::string> proposed;
+};
+
+std::string Contents(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Asked for the file: Cancel ends the run quietly; an existing file is
+// overwritten only when the user says so and only a file in a folder that
+// can take the new one; anything else asks again.
+TEST_F(ExportEngineTest, TheSaveDialogAndTheOverwriteQuestion) {
+    ScriptedSaveDialog dialog;
+    SetProjektSaveServices(&dialog);
+    std::ofstream(TempPath("old.mp4")) << "the old movie";
+    std::filesystem::create_directories(TempPath("folder.mp4"));
+    struct Case {
+        std::vector<std::string> answers;
+        std::vector<int> questions;  // the buttons pressed at "already exists"
+        HRESULT result;
+        std::string written;  // the file written, empty none
+        std::vector<std::string> boxes;
+        int dialogs;
+    };
+    const Case cases[] = {
+        {{}, {}, video_export::kExportCancelledByUser, "", {}, 1},
+        // Cancel at the question shows the dialog again; a name without extension gets ".mp4".
+        {{TempPath("old.mp4"), TempPath("other")}, {2}, S_OK, TempPath("other.mp4"), {}, 2},
+        {{TempPath("old.mp4")}, {1}, S_OK, TempPath("old.mp4"), {}, 1},
+        // A folder of that name cannot be replaced: 4838, and the dialog again.
+        {{TempPath("folder.mp4")}, {1}, video_export::kExportCancelledByUser, "", {LoadStringLogged(kStringCannotDeleteFile)}, 2},
+    };
+    for (const Case& c : cases) {
+        FakeMovieExporter* fresh = new FakeMovieExporter();
+        exporter_->Release();
+        exporter_ = fresh;
+        std::ofstream(TempPath("old.mp4")) << "the old movie";
+        dialog = ScriptedSaveDialog();
+        dialog.answers = c.answers;
+        for (int button : c.questions) requesters_.Script(RequesterAction::Press(button));
+        boxes_.texts.clear();
+        TExportParams params = Direct(0, 1920);
+        params.exportFlags = 0;
+        params.fileName[0] = '\0';
+        SetExportParamsTitle(&params, "mp4");
+        EXPECT_EQ(exporter.Export(&params), c.result) << c.answers.size();
+        EXPECT_EQ(static_cast<int>(dialog.titles.size()), c.dialogs);
+        EXPECT_EQ(dialog.titles.front(), kStringExportTitle);
+        EXPECT_EQ(dialog.proposed.front(), "movie.mp4");
+        EXPECT_EQ(boxes_.texts, c.boxes);
+        EXPECT_EQ(requesters_.PendingScript(), 0u);
+        if (!c.written.empty()) {
+            EXPECT_EQ(std::string(params.fileName), c.written);
+            EXPECT_EQ(Contents(c.written), "movie");
+        }
+        if (c.written != TempPath("old.mp4")) {
+            EXPECT_EQ(Contents(TempPath("old.mp4")), "the old movie");
+        }
+    }
+    SetProjektSaveServices(nullptr);
 }
 
 int g_shutDowns = 0;
