@@ -4,7 +4,8 @@
 // constant quality ("medium", CRF 20: the module's defaults) in the same run.
 // Reported per export: seconds of ours and of ffmpeg, their ratio, and where
 // ours spent its time (calc_audio_s: mixing the sound; render_s: rendering
-// the pictures; encode_s: the module's conversion, encoding and writing).
+// the pictures; encode_s: the module's conversion, encoding and writing;
+// allocs_per_frame: the program's operator new calls of the run per frame).
 // The clip is 10 s (EXPORT_BENCH_SECONDS overrides) so that a loaded machine
 // finishes in reasonable time.
 #include <benchmark/benchmark.h>
@@ -18,6 +19,7 @@
 #include <sstream>
 #include <string>
 
+#include "bench/allocation_counter.h"
 #include "app/startup.h"
 #include "engine/video/export/export_factories.h"
 #include "engine/video/export/export_params.h"
@@ -98,6 +100,8 @@ void ExportMp4VersusFfmpeg(benchmark::State& state) {
     const std::string theirs = (root / "work" / "theirs.mp4").string();
     double oursSeconds = 0, theirsSeconds = 0;
     movie_export::ExportTimes times;
+    size_t allocs = 0;
+    int64_t frames = 0;
     for (auto _ : state) {
         fs::remove(ours);
         TExportParams params;
@@ -111,9 +115,12 @@ void ExportMp4VersusFfmpeg(benchmark::State& state) {
         params.rangeMode = kExportRangeExplicit;
         params.rangeLength = static_cast<int64_t>(seconds) * movie->pi_Periods;
         movie_export::CExport exporter;
+        const size_t allocs0 = bench_alloc::Count();
         const double t0 = Now();
         const HRESULT hr = exporter.Export(&params);
         oursSeconds = Now() - t0;
+        allocs = bench_alloc::Count() - allocs0;
+        frames = exporter.Engine().FramesWritten();
         times = exporter.Engine().Times();
         if (hr != S_OK) {
             state.SkipWithError(("the export failed: " + exporter.Engine().FailureText()).c_str());
@@ -135,6 +142,8 @@ void ExportMp4VersusFfmpeg(benchmark::State& state) {
     state.counters["calc_audio_s"] = times.calcAudio;
     state.counters["render_s"] = times.render;
     state.counters["encode_s"] = times.encode;
+    // The program's own allocations (operator new) of the whole run, set-up included, per frame.
+    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
     vidcraft::ShutDownProgram();
     std::error_code ec;
     fs::remove_all(root, ec);

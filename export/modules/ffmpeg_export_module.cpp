@@ -205,6 +205,7 @@ public:
         Drop();
         lastError_.clear();
         path_ = fileName;
+        partPath_ = path_ + ".part";
         partSize_ = 0;
         if (audio != nullptr && audio->bitsPerSample != 16)
             return Fail(E_INVALIDARG, "the sound must come as 16-bit samples");
@@ -400,7 +401,7 @@ private:
     // The bytes the file grew by since the last call (the writer keeps it as "<name>.part").
     void CountBytes(uint32_t* bytesWritten) {
         struct stat st {};
-        if (::stat((path_ + ".part").c_str(), &st) != 0) return;
+        if (::stat(partPath_.c_str(), &st) != 0) return;
         const int64_t grown = static_cast<int64_t>(st.st_size) - partSize_;
         partSize_ = static_cast<int64_t>(st.st_size);
         if (bytesWritten != nullptr && grown > 0) *bytesWritten = static_cast<uint32_t>(grown);
@@ -416,6 +417,7 @@ private:
     int channels_ = 2;
     int audioChannels_ = 0;
     std::string path_;
+    std::string partPath_;
     int64_t partSize_ = 0;
     std::string lastError_;
     std::vector<uint8_t> planes_;  // Y, then U, then V
