@@ -549,6 +549,9 @@ void CExportEngine::AllocateVideoBuffers() {
     header.biCompression = 0;
     header.biSizeImage = row * static_cast<uint32_t>(height_);
     std::memcpy(videoBuffer_.data(), &header, sizeof header);
+    // An interlaced export renders its second field apart.
+    if (info_.fieldOrder == 1 || info_.fieldOrder == 2)
+        secondField_.assign(static_cast<size_t>(row) * static_cast<size_t>(height_), 0);
     allocator_ = CreateVideoAllocator("Export");
     if (allocator_ == nullptr) Throw(E_OUTOFMEMORY, "no frame pool");
 }
@@ -581,6 +584,8 @@ void CExportEngine::ReleaseAll() {
     resampler_.reset();
     videoBuffer_.clear();
     videoBuffer_.shrink_to_fit();
+    secondField_.clear();
+    secondField_.shrink_to_fit();
     audioBuffer_.clear();
     if (allocator_ != nullptr) allocator_->Release();
     allocator_ = nullptr;
@@ -756,7 +761,7 @@ void CExportEngine::WriteAudio(int16_t* buffer, int32_t count, int64_t position)
     byteCounter_ += bytes;
 }
 
-void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
+void CExportEngine::RenderPicture(uint8_t* pixels, int64_t position, const char* where) {
     VideoFrameFormat format;
     format.Clear();
     format.Set(MEDIASUBTYPE_RGB24, width_, height_, info_.aspectRatio);
@@ -768,24 +773,45 @@ void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
         if (frame == nullptr) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     times_.render += SecondsSince(renderStart);
-    if (frame == nullptr) Throw(E_FAIL, "CExportEngine::StepWriteVideoFrame: DrawRealTimeBMPandAVI_ == NULL !");
+    if (frame == nullptr) Throw(E_FAIL, std::string(where) + ": DrawRealTimeBMPandAVI_ == NULL !");
     const BitmapInfoHeader* from = frame->GetBitmapInfoHeader();
     const int32_t rows = from->biHeight < 0 ? -from->biHeight : from->biHeight;
     if (from->biWidth < width_ || rows != height_ || from->biBitCount != 24) {
         frame->Release();
-        Throw(E_FAIL, "CExportEngine::StepWriteVideoFrame: DrawRealTimeBMPandAVI_ delivers a wrong BITMAPINFOHEADER");
+        Throw(E_FAIL, std::string(where) + ": DrawRealTimeBMPandAVI_ delivers a wrong BITMAPINFOHEADER");
     }
     const size_t fromStride = (static_cast<size_t>(from->biWidth) * 3 + 3) / 4 * 4;
     const size_t toStride = (static_cast<size_t>(width_) * 3 + 3) / 4 * 4;
-    uint8_t* to = videoBuffer_.data() + sizeof(BITMAPINFOHEADER);
     const uint8_t* bits = frame->GetBits();
     for (int32_t y = 0; y < height_; ++y) {
         // Our buffer is bottom-up: its row y is picture row height-1-y.
         const int32_t fromRow = from->biHeight < 0 ? height_ - 1 - y : y;
-        std::memcpy(to + toStride * static_cast<size_t>(y), bits + fromStride * static_cast<size_t>(fromRow),
+        std::memcpy(pixels + toStride * static_cast<size_t>(y), bits + fromStride * static_cast<size_t>(fromRow),
                     static_cast<size_t>(width_) * 3);
     }
     frame->Release();
+}
+
+void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
+    uint8_t* pixels = videoBuffer_.data() + sizeof(BITMAPINFOHEADER);
+    if (secondField_.empty()) {
+        RenderPicture(pixels, position, "CExportEngine::StepWriteVideoFrame");
+    } else {
+        // Two fields half a frame apart, each at the nearest field boundary;
+        // the second field's rows replace every other row of the first.
+        const double field = project_->pi_Periods / (2.0 * info_.frameRate);
+        const auto half = static_cast<int64_t>(std::ceil(field));
+        for (int f = 0; f < 2; ++f) {
+            int64_t at = position;
+            if (!Flag(kExportSingleFrame))
+                at = static_cast<int64_t>(std::llround(static_cast<double>(position + f * half) / field) * field);
+            RenderPicture(f == 0 ? pixels : secondField_.data(), at, "CExportEngine::StepWriteVideoFrame");
+        }
+        const auto combineStart = std::chrono::steady_clock::now();
+        video_export::CombineFields(reinterpret_cast<const BITMAPINFOHEADER*>(videoBuffer_.data()), pixels,
+                                    secondField_.data(), info_.fieldOrder != 1);
+        times_.combineHalf += SecondsSince(combineStart);
+    }
     uint32_t bytes = 0;
     const uint32_t pass = Flag(kExportVideoPassFlag) ? kExportVideoPass : 0;
     const auto encodeStart = std::chrono::steady_clock::now();

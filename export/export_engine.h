@@ -121,6 +121,7 @@ struct ExportTimes {
     double calcAudio = 0.0;
     double render = 0.0;
     double encode = 0.0;
+    double combineHalf = 0.0;  // interleaving the two fields of an interlaced export
 };
 
 class CExportEngine {
@@ -172,6 +173,7 @@ private:
     void AfterFrame();
     void StartNextFile();
     void StepWriteVideoFrame(int64_t frameIndex, int64_t position);
+    void RenderPicture(uint8_t* pixels, int64_t position, const char* where);
     const int16_t* MixFrameAudio(int32_t samples, int32_t* count);
     void WriteAudio(int16_t* buffer, int32_t count, int64_t position);
     HRESULT CheckCancel();
@@ -194,6 +196,7 @@ private:
     int64_t rangeLength_ = -1;
     bool rangeSet_ = false;
     std::vector<uint8_t> videoBuffer_;  // the 40-byte header and the bottom-up rows
+    std::vector<uint8_t> secondField_;  // the second field's rows of an interlaced export
     IQZVideoAllocator* allocator_ = nullptr;
     std::unique_ptr<PullMixdown> mixdown_;
     std::unique_ptr<CExportAudioResampler> resampler_;

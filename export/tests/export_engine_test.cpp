@@ -327,6 +327,20 @@ TEST_F(ExportEngineTest, AnExporterAtAnotherRateGetsResampledFrames) {
     EXPECT_EQ(exporter_->positions.back(), 24 * 1764);
 }
 
+TEST_F(ExportEngineTest, AnInterlacedExportRendersTwoFieldsAFrame) {
+    exporter_->info.mask |= kFormatGroupFieldOrder;
+    exporter_->info.fieldOrder = 2;
+    ASSERT_EQ(Run(0, 9600), S_OK);
+    EXPECT_EQ(exporter_->videoFrames, 5);
+    EXPECT_GT(exporter.Engine().Times().combineHalf, 0.0);
+    exporter_->info.fieldOrder = 0;
+    ASSERT_EQ(Run(0, 9600), S_OK);
+    EXPECT_EQ(exporter.Engine().Times().combineHalf, 0.0);
+    // A field order the export does not know is refused.
+    exporter_->info.fieldOrder = 3;
+    EXPECT_EQ(Run(0, 9600), E_FAIL);
+}
+
 TEST_F(ExportEngineTest, AMonoExporterGetsTheMeanOrTheChosenSide) {
     SetFormatInfoAudio(&exporter_->info, AudioWaveFormat{1, 1, 48000, 96000, 2, 16, 0});
     ASSERT_EQ(Run(0, 1920), S_OK);
