@@ -21,6 +21,7 @@
 #include "core/text/string_table.h"
 #include "core/text/text_format.h"
 #include "engine/audio/play/mixdown_pull.h"
+#include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/export/export_checks.h"
 #include "engine/video/export/export_helpers.h"
@@ -32,6 +33,7 @@
 #include "engine/video/render/video_engine.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
+#include "model/editing/gap_detection.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/project_save_services.h"
 #include "platform/audio/screen_saver.h"
@@ -347,6 +349,7 @@ void CExportEngine::Prepare() {
     CheckExporterInfo();
     DetermineRange();
     PushAspectRatio();
+    HintForGapsWhileExporting();
     SetMaxFileSize();
     PrepareResampler();
 }
@@ -477,6 +480,24 @@ void CExportEngine::DetermineRange() {
     rangeStart_ = start;
     rangeLength_ = length;
     rangeSet_ = true;
+}
+
+void CExportEngine::HintForGapsWhileExporting() {
+    if (Flag(kExportSilent) || Flag(kExportNoVideo) || Flag(kExportSingleFrame)) return;
+    const GapResult gaps = CountGapsInProject(project_, kMaterialVisual, static_cast<int32_t>(rangeStart_),
+                                              static_cast<int32_t>(rangeStart_ + rangeLength_));
+    if (gaps.gr_Count <= 0) return;
+    std::string title = std::filesystem::path(project_->pi_FileName).stem().string();
+    const int64_t longestMs = static_cast<int64_t>(gaps.gr_LongestStart) * 1000 / std::max(project_->pi_Periods, 1);
+    const std::string text = FormatText(LoadStringLogged(kStringGapsInMovie).c_str(), title.c_str(), gaps.gr_Count,
+                                        video_export::FormatMillisecondsHMS(longestMs).c_str(),
+                                        LoadStringLogged(kStringIgnore).c_str(), LoadStringLogged(kStringJumpToGap).c_str(),
+                                        LoadStringLogged(kStringCancel).c_str());
+    const int answer = AskThreeButtonsRemembered(text.c_str(), kStringIgnore, kStringCancel, kStringJumpToGap,
+                                                 "HintForGapsWhileExporting", nullptr, 0);
+    if (answer == 1) return;
+    if (answer == 5) SetPlayCursorKeepingRange(project_, gaps.gr_LongestStart);
+    Throw(video_export::kExportCancelledByUser, "the movie has sections without a picture");
 }
 
 void CExportEngine::PushAspectRatio() {

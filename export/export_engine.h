@@ -55,6 +55,9 @@ inline constexpr long kStringCannotDeleteFile = 4838;
 inline constexpr long kStringDiskFull = 5656;
 inline constexpr long kStringSurroundNotReady = 6569;
 inline constexpr long kStringResampleNeeds16Bit = 7753;
+inline constexpr long kStringGapsInMovie = 8984;
+inline constexpr long kStringIgnore = 1089;
+inline constexpr long kStringJumpToGap = 9032;
 
 // The power settings an export holds while it runs: the screen stays on and
 // the system awake. The default asks the desktop's screen saver; a desktop
@@ -155,6 +158,7 @@ private:
     void CheckExporterInfo();
     void DetermineRange();
     void PushAspectRatio();
+    void HintForGapsWhileExporting();
     void SetMaxFileSize();
     void PrepareResampler();
     void StartExport();

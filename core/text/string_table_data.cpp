@@ -1031,6 +1031,7 @@ const ProgramString kProgramStrings[] = {
     {8943, "This file is located on a removable device. Suggestion: The file should be copied to the hard drive to prevent problems with loading/saving. Click \"Copy\" to do so."},
     {8977, "Color correction"},
     {8981, "You tried to open the title editor. This is only available for 2D texts. Use the quick entry list to adjust the text or drag another 3D template onto the object."},
+    {8984, "The movie \"%s\" has %d section(s) without any picture; the longest begins at %s.\n\nClick \"%s\" to export it as it is, \"%s\" to go to that section, or \"%s\"."},
     {8987, "Press \"Ctrl\" to move the window edge without changing other window sizes."},
     {8988, "The current movie has a resolution of %s.\nThe file \"%s\" has a resolution of %s.\n\nIf you want to align the movie and video movie settings to the file you wish to import, please click on \"Adjust\".\n\n"},
     {8992, "Select the range with the color that should be transparent in the video monitor."},

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "core/dialogs/tests/requester_test_support.h"
 #include "core/text/string_table.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "engine/video/export/export_factories.h"
@@ -30,6 +31,7 @@
 #include "export/export_engine.h"
 #include "export/export_movie.h"
 #include "model/arrangement/project_info.h"
+#include "model/markers/play_cursor.h"
 #include "model/projects/project_save_services.h"
 #include "platform/fs/tests/command_output.h"
 
@@ -325,6 +327,38 @@ TEST_F(ExportEngineTest, AnExporterAtAnotherRateGetsResampledFrames) {
     ASSERT_EQ(exporter_->counts.size(), 25u);
     for (uint32_t count : exporter_->counts) EXPECT_EQ(count, 1764u);
     EXPECT_EQ(exporter_->positions.back(), 24 * 1764);
+}
+
+// Sections without a picture in a shown movie: "Ignore" exports, "Jump to
+// empty section" moves the play cursor there and cancels, "Cancel" cancels.
+TEST_F(ExportEngineTest, SectionsWithoutAPictureAreAskedAbout) {
+    int view = 0;
+    movie_->pi_View = &view;  // shown; it has no objects, so the whole range is one gap
+    FakeAppServices app;  // the question goes through the main window
+    app.hasMainFrame = true;
+    SetAppServices(&app);
+    struct Case {
+        int button;  // pressed
+        HRESULT result;
+    };
+    for (const Case c : {Case{1, S_OK}, Case{3, video_export::kExportCancelledByUser},
+                         Case{2, video_export::kExportCancelledByUser}}) {
+        requesters_.Script(RequesterAction::Press(c.button));
+        EXPECT_EQ(Run(4800, 9600), c.result) << c.button;
+        ASSERT_FALSE(requesters_.Shown().empty());
+        EXPECT_NE(requesters_.Shown().back().text.find("\"movie\" has 1 section(s) without any picture"),
+                  std::string::npos)
+            << requesters_.Shown().back().text;
+        if (c.button == 3) {
+            EXPECT_EQ(GetPlayCursorPosition(movie_), 4800) << "the cursor went to the section";
+        }
+    }
+    // The silent export asks nothing.
+    const size_t asked = requesters_.Shown().size();
+    EXPECT_EQ(Run(4800, 9600, kExportSilent), S_OK);
+    EXPECT_EQ(requesters_.Shown().size(), asked);
+    SetAppServices(nullptr);
+    movie_->pi_View = nullptr;
 }
 
 TEST_F(ExportEngineTest, AnInterlacedExportRendersTwoFieldsAFrame) {
