@@ -818,6 +818,8 @@ TEST_F(Mp4ModuleTest, AFullVolumeEndsWithOneMessageAndNoFile) {
     const char* inner = std::getenv("EXPORT_TEST_TMPFS");
     if (inner == nullptr) {
         if (!Have("unshare")) GTEST_SKIP() << "unshare is not installed";
+        if (std::system("unshare -r -m true >/dev/null 2>&1") != 0)
+            GTEST_SKIP() << "a mount namespace of its own is refused here";
         char self[4096] = {};
         ASSERT_GT(::readlink("/proc/self/exe", self, sizeof self - 1), 0);
         const std::string dir = TempPath("tmpfs");
