@@ -194,9 +194,12 @@ TEST(ProgramMp4Export, EscapeAsksAndYesCancelsWithoutAFile) {
             SetForegroundWindow(frame);
             plat::ui::SetKeyDown(VK_ESCAPE, true);
         };
-        // After the answer the export waits for the key to be let go.
-        std::thread release([] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        // After the answer the export waits for the key to be let go: it is, once the question was asked.
+        std::thread release([&requester] {
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+            while (requester.Shown().empty() && std::chrono::steady_clock::now() < end)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
             plat::ui::SetKeyDown(VK_ESCAPE, false);
         });
         ::SendMessage(frame, WM_COMMAND, kExportMovie, 0);
