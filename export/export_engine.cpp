@@ -50,12 +50,10 @@ constexpr uint32_t kProjectExporting = 0x8000;
 constexpr uint32_t kProjectExportCleared = 0x10000 | 0x20000;
 constexpr uint32_t kProjectExportFlags = kProjectExporting | kProjectExportCleared;
 // Property word bits of the exporter's format record.
-constexpr uint32_t kPropertyNoAudio = 0x4;
 constexpr uint32_t kPropertySingleFrame = 0x100000;
 // The free space a frame needs before the next check.
 constexpr int64_t kSpaceNeed = 20ll << 20;
 constexpr uint64_t kSplitReserve = 10ull << 20;
-constexpr uint64_t kExportFlagQuiet = 1ull << 30;
 // IQZParameter's switch of a 5.1 exporter to stereo.
 constexpr uint32_t kParamSwitch51ToStereo = 36;
 
@@ -443,7 +441,7 @@ void CExportEngine::CheckExporterInfo() {
         info_.mask |= kFormatGroupFieldOrder;
     }
     if ((info_.properties & kPropertySingleFrame) != 0) settings_.exportFlags |= kExportSingleFrame;
-    if ((info_.properties & kPropertyNoAudio) != 0) settings_.exportFlags |= kExportNoAudio;
+    if ((info_.properties & kExportPropertyNoAudio) != 0) settings_.exportFlags |= kExportNoAudio;
     if ((info_.properties & kExportPropertyAudioOnly) != 0) settings_.exportFlags |= kExportNoVideo;
     if (Flag(kExportNoAudio) && Flag(kExportNoVideo)) Throw(E_FAIL, "neither sound nor pictures to export");
     if (!Flag(kExportNoVideo) && (width_ <= 0 || height_ <= 0)) Throw(E_FAIL, "the exporter gives no picture size");
@@ -652,7 +650,7 @@ void CExportEngine::ShowResultMessage() {
 }
 
 void CExportEngine::OpenProgress() {
-    if (Flag(kExportNoProgress) || Flag(kExportFlagQuiet)) return;
+    if (Flag(kExportNoProgress) || Flag(kExportQuiet)) return;
     if (ui_ == nullptr) Throw(E_FAIL, "no user interface");
     std::string text = settings_.statusText;
     if (text.empty()) text = LoadStringLogged(kStringMixingDown);
@@ -686,6 +684,7 @@ HRESULT CExportEngine::CheckCancel() {
     return S_OK;
 }
 
+// The video engine renders an export's frame as the preview's: no request flags.
 uint32_t CExportEngine::GetFrameRequestFlags() const { return 0; }
 
 void CExportEngine::InitWriter() {
