@@ -15,6 +15,7 @@
 
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/editing/arranger_editing_install.h"
+#include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/editing/snap_positions.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/views/markers/marker_drawing.h"
@@ -46,6 +47,7 @@
 #include "engine/video/modes/video_mode_owner.h"
 #include "engine/video/modes/video_mode_settings.h"
 #include "engine/video/projects/media_file_project.h"
+#include "gui/controls/base/animated_icon.h"
 #include "gui/treelist/QZTreeListCtrl.h"
 #include "core/core_services.h"
 #include "core/dialogs/logging_console.h"
@@ -162,6 +164,7 @@
 #include "model/records/program_settings.h"
 #include "model/records/sample_memory_playback.h"
 #include "model/model_services.h"
+#include "platform/afx/wnd.h"
 #include "platform/base/trace.h"
 #include "platform/x11/screen.h"
 #include "model/arrangement/project_info.h"
@@ -638,6 +641,16 @@ public:
         FlushOutCache();
         FlushInCache();
     }
+    // The background work indicator is the animated icon of a skinned static.
+    bool AnimateBackgroundWork(HWND control, bool run) override {
+        auto* icon = dynamic_cast<CQZAnimatedIconControl*>(CWnd::FromHandlePermanent(control));
+        if (icon == nullptr) return false;
+        if (run)
+            icon->StartIconAnimation();
+        else
+            icon->StopIconAnimation(false);
+        return true;
+    }
 };
 
 // The seams of the video engine library.
@@ -782,6 +795,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallArrangerSnapping, &UninstallArrangerSnapping);
     // Select all, lock, the colours, snap and grid points and loop fitting act on the objects.
     wiring.Step(&InstallArrangerEditing, &UninstallArrangerEditing);
+    // Presses and drags in the rulers, the range, the scroll bars and the view buttons.
+    wiring.Step(&InstallRulerMouseActions, &UninstallRulerMouseActions);
     // A new internal project's tracks mark the project's active view.
     wiring.Step([] { SetClipProjectServices(&ProgramClipProjects()); }, [] { SetClipProjectServices(nullptr); });
     // The model's folder choices are the program's folder chooser: media

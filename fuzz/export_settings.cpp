@@ -62,8 +62,8 @@ void WriteOneFrame(qzv::CQzvVideoExport* exporter) {
 static int FuzzOne(const uint8_t* data, size_t size) {
     if (CWAVExport* wav = CWAVExport::Create()) {
         std::vector<uint8_t> block = Block(data, size, sizeof(WaveExportStatus));
-        (void)wav->SetStatus(block.data(), static_cast<int64_t>(block.size()));
-        (void)wav->SetStatus(data, static_cast<int64_t>(size));
+        (void)wav->SetStatus(block.data(), static_cast<int64_t>(block.size()), 0);
+        (void)wav->SetStatus(data, static_cast<int64_t>(size), 0);
         AskFormat(wav);
         wav->Release();
     }
@@ -72,7 +72,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
         if (SUCCEEDED(picture->QueryInterface(IID_IQZStatus, &out))) {
             auto* status = static_cast<IQZStatus*>(out);
             std::vector<uint8_t> block = Block(data, size, sizeof(PictureExportSettings));
-            (void)status->SetStatus(block.data(), static_cast<int64_t>(block.size()));
+            (void)status->SetStatus(block.data(), static_cast<int64_t>(block.size()), 0);
             status->Release();
         }
         picture->Release();

@@ -76,6 +76,11 @@ public:
     virtual void RulerButtonUp(HDC dc, ProjektInfo* pi, POINT point, UINT keys, DWORD msSincePress);
     virtual void ArrangerHover(ProjektInfo* pi, POINT point);
     virtual void ArrangerDoubleClick(ProjektInfo* pi, POINT point);
+    // The view lost the mouse capture while a button was down: the running
+    // gesture ends as a cancel.
+    virtual void CaptureLost(ProjektInfo* pi);
+    // A right press on a view's scroll bar; false when no bar took it.
+    virtual bool ScrollBarRightButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys);
     // The track heads of the current pane drawn without hover highlight.
     virtual void ResetTrackHeadHighlight(ProjektInfo* pi);
 
@@ -134,6 +139,30 @@ protected:
     // Logs "<what> is not available" once per name.
     static void NotJoined(const char* what);
 };
+
+// The ruler's, the range selection's, the scroll bars' and the view
+// buttons' mouse actions. The arranger's mouse handling installs them; the
+// services' defaults of the ruler's press, move and release, the double
+// click and a lost capture go to them, and the main frame's heartbeat runs
+// their auto-scroll while a drag is active. Without them the defaults say
+// what is missing.
+class IRulerMouseActions {
+public:
+    virtual ~IRulerMouseActions() = default;
+    virtual void ButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) = 0;
+    virtual void MouseMove(ProjektInfo* pi, POINT point, bool shift, UINT keys, int firstPhase, int moved) = 0;
+    virtual void ButtonUp(HDC dc, ProjektInfo* pi, POINT point, UINT keys, DWORD msSincePress) = 0;
+    virtual void DoubleClick(ProjektInfo* pi, POINT point, UINT keys) = 0;
+    virtual void CaptureLost(ProjektInfo* pi) = 0;
+    virtual bool RightButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) = 0;
+    // A drag of the ruler or the range runs (the view's mouse drag record is active).
+    virtual bool DragActive() = 0;
+    // One step of the auto-scroll of the running drag.
+    virtual void AutoScrollDrag() = 0;
+};
+// Null when none is installed.
+IRulerMouseActions* RulerMouseActions();
+void SetRulerMouseActions(IRulerMouseActions* actions);
 
 // The installed services, else the defaults.
 IArrangerMouseServices& ArrangerMouseServices();

@@ -37,15 +37,33 @@ void IArrangerMouseServices::BeginViewMouseAction(ProjektInfo*, ArrangerHitRecor
     NotJoined("the view's mouse actions");
 }
 void IArrangerMouseServices::StopObjectFramePreview() {}
-void IArrangerMouseServices::RulerButtonDown(HDC, ProjektInfo*, POINT, UINT) { NotJoined("the ruler's mouse handling"); }
-void IArrangerMouseServices::RulerMouseMove(ProjektInfo*, POINT, bool, UINT, int, int) {
+// The ruler's actions once the arranger's mouse handling installed them.
+void IArrangerMouseServices::RulerButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) {
+    if (IRulerMouseActions* ruler = RulerMouseActions()) return ruler->ButtonDown(dc, pi, point, keys);
     NotJoined("the ruler's mouse handling");
 }
-void IArrangerMouseServices::RulerButtonUp(HDC, ProjektInfo*, POINT, UINT, DWORD) {
+void IArrangerMouseServices::RulerMouseMove(ProjektInfo* pi, POINT point, bool shift, UINT keys, int firstPhase,
+                                            int moved) {
+    if (IRulerMouseActions* ruler = RulerMouseActions())
+        return ruler->MouseMove(pi, point, shift, keys, firstPhase, moved);
     NotJoined("the ruler's mouse handling");
+}
+void IArrangerMouseServices::RulerButtonUp(HDC dc, ProjektInfo* pi, POINT point, UINT keys, DWORD msSincePress) {
+    if (IRulerMouseActions* ruler = RulerMouseActions()) return ruler->ButtonUp(dc, pi, point, keys, msSincePress);
+    NotJoined("the ruler's mouse handling");
+}
+void IArrangerMouseServices::CaptureLost(ProjektInfo* pi) {
+    if (IRulerMouseActions* ruler = RulerMouseActions()) ruler->CaptureLost(pi);
+}
+bool IArrangerMouseServices::ScrollBarRightButtonDown(HDC dc, ProjektInfo* pi, POINT point, UINT keys) {
+    IRulerMouseActions* ruler = RulerMouseActions();
+    return ruler != nullptr && ruler->RightButtonDown(dc, pi, point, keys);
 }
 void IArrangerMouseServices::ArrangerHover(ProjektInfo*, POINT) {}
-void IArrangerMouseServices::ArrangerDoubleClick(ProjektInfo*, POINT) { NotJoined("the double click"); }
+void IArrangerMouseServices::ArrangerDoubleClick(ProjektInfo* pi, POINT point) {
+    if (IRulerMouseActions* ruler = RulerMouseActions()) return ruler->DoubleClick(pi, point, 0);
+    NotJoined("the double click");
+}
 void IArrangerMouseServices::ResetTrackHeadHighlight(ProjektInfo*) {}
 void IArrangerMouseServices::ZoomTracksIn(ProjektInfo*) { NotJoined("zooming the tracks"); }
 void IArrangerMouseServices::ZoomTracksOut(ProjektInfo*) { NotJoined("zooming the tracks"); }
@@ -106,11 +124,15 @@ namespace {
 
 IArrangerMouseServices g_mouseDefaults;
 constinit ServiceSlot<IArrangerMouseServices> g_mouseSlot{g_mouseDefaults};
+IRulerMouseActions* g_rulerActions = nullptr;  // user-interface thread
 
 }  // namespace
 
 IArrangerMouseServices& ArrangerMouseServices() { return g_mouseSlot.Get(); }
 void SetArrangerMouseServices(IArrangerMouseServices* services) { g_mouseSlot.Set(services); }
+
+IRulerMouseActions* RulerMouseActions() { return g_rulerActions; }
+void SetRulerMouseActions(IRulerMouseActions* actions) { g_rulerActions = actions; }
 
 ArrangerMouseState& ArrangerMouse() {
     static ArrangerMouseState state;

@@ -1,5 +1,6 @@
 #include "app/frame/main_frame_timers.h"
 
+#include "app/arranger/arranger_mouse_services.h"
 #include "app/frame/main_frame_meters.h"
 #include "app/preview/play_position_display.h"
 #include "app/preview/transport_shuttle.h"
@@ -36,6 +37,10 @@ void IMainFrameTimerServices::StopTimeCodeSync() {
     TraceLine("Main frame: the time-code synchronisation is not available to stop\n");
 }
 void IMainFrameTimerServices::AutosaveTick(uint32_t now) { AutosaveTimerTick(now); }
+void IMainFrameTimerServices::AutoScrollMouseDrag() {
+    IRulerMouseActions* ruler = RulerMouseActions();
+    if (ruler != nullptr && ruler->DragActive()) ruler->AutoScrollDrag();
+}
 
 IMainFrameTimerServices& MainFrameTimerServices() { return g_services != nullptr ? *g_services : g_defaults; }
 void SetMainFrameTimerServices(IMainFrameTimerServices* services) { g_services = services; }
@@ -76,6 +81,7 @@ bool RunMainFrameTimer(UINT id, HWND frame, IMainFrameTimerServices& services) {
         services.FollowStoppedPlayback();
     services.FollowMasterMeters(playing);
     if (services.RangeViewActionPending()) services.RunRangeViewAction();
+    if (id == kHeartbeatTimerId) services.AutoScrollMouseDrag();
     const bool autosave = WatchTimeCode(MainFrameTimeCode(), now, playing || recording, services);
     if (autosave && !playing && !recording && !services.IsDiscMakerBusy()) services.AutosaveTick(now);
     return false;

@@ -1,7 +1,7 @@
 #pragma once
 // The main frame's periodic work. Its three window timers all arrive in one
 // handler: the 20 ms heartbeat (the play position's follow-up, the range
-// view's pending action, the time-code watchdog, the autosave clock and the
+// view's pending action, the auto-scroll of a ruler or range drag, the time-code watchdog, the autosave clock and the
 // menu bar's key repeat), the 10 ms media preview of the transport (nothing
 // else) and the five-minute timer that starts the news feed once that exists
 // and until then keeps running the heartbeat's work every five minutes.
@@ -61,6 +61,8 @@ public:
     virtual void StopTimeCodeSync();
     // The autosave clock's tick at `now` (the autosave decides what it writes).
     virtual void AutosaveTick(uint32_t now);
+    // One auto-scroll step of a ruler or range drag in a view while one runs.
+    virtual void AutoScrollMouseDrag();
 };
 IMainFrameTimerServices& MainFrameTimerServices();
 // Null restores the defaults.

@@ -3,7 +3,7 @@
 // top, a 1 kHz tone with a click at the start of every second) is exported
 // through the File menu's command into an MP4 the save dialog was given.
 // ffprobe and ffmpeg read it back: H.264 High in yuv420p and AAC-LC at
-// 48 kHz stereo, every frame of the range, frames 0, 1 and the last showing
+// 48 kHz stereo, the index before the media data, every frame of the range, frames 0, 1 and the last showing
 // their numbers, the clicks on their seconds' frames, sound and pictures of
 // the same length.
 
@@ -25,6 +25,7 @@
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/tests/message_box_test_support.h"
+#include "platform/base/tests/file_bytes.h"
 #include "platform/fs/tests/command_output.h"
 #include "engine/video/export/module_pool.h"
 #include "model/arrangement/project_info.h"
@@ -130,6 +131,10 @@ TEST(ProgramMp4Export, TheFileMenusExportWritesAnMp4ThatPlaysEverywhere) {
     EXPECT_NE(audio.find("codec_name=aac\nprofile=LC\nsample_rate=48000\nchannels=2"), std::string::npos) << audio;
     EXPECT_LT(std::abs(Number(video, "duration") - Number(audio, "duration")), 1.0 / 25) << video << audio;
     EXPECT_EQ(Output("ffmpeg -v error -i '" + out + "' -f null - 2>&1"), "");
+    // The index comes before the media data: a player starts at once.
+    const std::string bytes = test_files::ReadFileBytes(out);
+    ASSERT_NE(bytes.find("moov"), std::string::npos);
+    EXPECT_LT(bytes.find("moov"), bytes.find("mdat"));
     EXPECT_EQ(FrameNumberOf(out, 0), 0);
     EXPECT_EQ(FrameNumberOf(out, 1), 1);
     EXPECT_EQ(FrameNumberOf(out, kFrames - 1), kFrames - 1);

@@ -316,6 +316,8 @@ void ViewRightButtonDown(CWem4View* view, UINT keys, POINT point) {
         return;
     }
     RulerDC dc(view);
+    // A scroll bar's right press jumps to an object edge (a vertical bar takes it and does nothing).
+    if (mouseServices.ScrollBarRightButtonDown(dc.Get(), pi, point, keys)) return;
     const RulerHit hit = arranger.HitTestRuler(pi, point, keys | 1);
     if (hit.marker != RulerMarker::NotHit) {
         POINT at{point.x + 10, point.y + 10};

@@ -218,8 +218,9 @@ void OnMouseMove(CWem4View* view, WPARAM wParam, LPARAM lParam) {
 }
 
 void OnLButtonUp(CWem4View* view, WPARAM wParam, LPARAM lParam) {
-    ::ReleaseCapture();
+    // The action ends before the capture goes, so that giving it back is no cancel.
     ArrangerMouse().mouseAction = false;
+    ::ReleaseCapture();
     ProjektInfo* target = view->GetProject();
     POINT point = PointOf(lParam);
     CWem4View* targetView = view;
@@ -502,7 +503,12 @@ bool HandleViewMouseMessage(CWem4View* view, UINT message, WPARAM wParam, LPARAM
             OnLButtonUp(view, wParam, lParam);
             return true;
         case WM_CAPTURECHANGED:
-            ArrangerMouse().mouseAction = false;
+            // Taken away while the button is down: the gesture ends as a cancel.
+            if (ArrangerMouse().mouseAction) {
+                ArrangerMouse().mouseAction = false;
+                ArrangerMouse().rulerDrag = false;
+                if (ProjektInfo* pi = view->GetProject()) ArrangerMouseServices().CaptureLost(pi);
+            }
             return false;
         case WM_MOUSELEAVE:
             if (ProjektInfo* pi = view->GetProject()) ArrangerMouseServices().ResetTrackHeadHighlight(pi);

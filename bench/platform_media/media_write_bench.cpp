@@ -1,7 +1,10 @@
 // Encoding 1080p BGRA pictures through the media layer's video writer next to
 // the ffmpeg program encoding the very same pictures (read raw from a file in
 // the page cache) with the same encoder, settings and thread count; sound
-// encoded from float samples next to ffmpeg doing the same.
+// encoded from float samples next to ffmpeg doing the same. The input layouts
+// (24-bit BGR bottom-up, packed YUY2, BGRA) converted by libswscale inside the
+// writer, next to the same pictures given as 4:2:0 planes that need no
+// conversion: the difference is the conversion's cost.
 
 #include <benchmark/benchmark.h>
 
@@ -140,6 +143,93 @@ void BM_FfmpegProgramVideo(benchmark::State& state) {
 #define VIDEO_ARGS ->Args({0, 1})->Args({0, 4})->Args({1, 1})->Args({1, 4})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3)
 BENCHMARK(BM_WriteVideo) VIDEO_ARGS;
 BENCHMARK(BM_FfmpegProgramVideo) VIDEO_ARGS;
+
+// The same pictures in each input layout, made once (BT.601 by hand; the
+// figures measure the writer's conversion, not these).
+struct LayoutPictures {
+    std::vector<uint8_t> bgr, yuy2, y, u, v;
+};
+const LayoutPictures& PicturesInLayouts() {
+    static const LayoutPictures all = [] {
+        LayoutPictures l;
+        const std::vector<uint8_t>& px = Pictures();
+        const size_t area = size_t(kWidth) * kHeight;
+        l.bgr.resize(area * 3 * kFrames);
+        l.yuy2.resize(area * 2 * kFrames);
+        l.y.resize(area * kFrames);
+        l.u.resize(area / 4 * kFrames);
+        l.v.resize(area / 4 * kFrames);
+        auto luma = [](const uint8_t* p) { return uint8_t(16 + (66 * p[2] + 129 * p[1] + 25 * p[0] + 128) / 256); };
+        auto cb = [](const uint8_t* p) { return uint8_t(128 + (-38 * p[2] - 74 * p[1] + 112 * p[0] + 128) / 256); };
+        auto cr = [](const uint8_t* p) { return uint8_t(128 + (112 * p[2] - 94 * p[1] - 18 * p[0] + 128) / 256); };
+        for (int n = 0; n < kFrames; ++n)
+            for (int row = 0; row < kHeight; ++row)
+                for (int x = 0; x < kWidth; ++x) {
+                    const uint8_t* p = &px[((size_t(n) * kHeight + row) * kWidth + x) * 4];
+                    // Bottom-up, as a bitmap keeps it.
+                    uint8_t* b = &l.bgr[((size_t(n) * kHeight + (kHeight - 1 - row)) * kWidth + x) * 3];
+                    b[0] = p[0], b[1] = p[1], b[2] = p[2];
+                    uint8_t* q = &l.yuy2[((size_t(n) * kHeight + row) * kWidth + x) * 2];
+                    q[0] = luma(p);
+                    q[1] = x & 1 ? cr(p) : cb(p);
+                    l.y[size_t(n) * area + size_t(row) * kWidth + x] = luma(p);
+                    if (!(row & 1) && !(x & 1)) {
+                        const size_t c = size_t(n) * area / 4 + size_t(row / 2) * (kWidth / 2) + x / 2;
+                        l.u[c] = cb(p);
+                        l.v[c] = cr(p);
+                    }
+                }
+        return l;
+    }();
+    return all;
+}
+
+// Input layouts: 0 planar 4:2:0 (no conversion), 1 BGR bottom-up, 2 YUY2, 3 BGRA.
+void BM_WriteInputLayout(benchmark::State& state) {
+    const LayoutPictures& l = PicturesInLayouts();
+    const PixelLayout layouts[] = {PixelLayout::Yuv420, PixelLayout::Bgr24, PixelLayout::Yuy2, PixelLayout::Bgra};
+    const char* labels[] = {"yuv420p", "bgr24 bottom-up", "yuy2", "bgra"};
+    const int which = int(state.range(0));
+    const std::string path = Folder() + "/layout.mp4";
+    const size_t area = size_t(kWidth) * kHeight;
+    for (auto _ : state) {
+        VideoWriter w;
+        VideoWriteOptions o;
+        o.codec = "libx264";
+        o.container = "mp4";
+        o.preset = "ultrafast";
+        o.width = kWidth;
+        o.height = kHeight;
+        o.threads = 1;  // the whole cost on the measured thread
+        o.input = layouts[which];
+        o.rowsBottomUp = which == 1;
+        o.colour = ColourStandard::Bt601;
+        if (w.Open(path, o)) state.SkipWithError("open failed");
+        for (int n = 0; n < kFrames; ++n) {
+            MediaError e;
+            if (which == 0) {
+                VideoWriter::Picture p;
+                p.planes[0] = &l.y[n * area];
+                p.planes[1] = &l.u[n * area / 4];
+                p.planes[2] = &l.v[n * area / 4];
+                p.strides[0] = kWidth;
+                p.strides[1] = p.strides[2] = kWidth / 2;
+                e = w.WritePicture(p);
+            } else if (which == 1) {
+                e = w.WriteFrame(&l.bgr[n * area * 3], kWidth * 3);
+            } else if (which == 2) {
+                e = w.WriteFrame(&l.yuy2[n * area * 2], kWidth * 2);
+            } else {
+                e = w.WriteFrame(&Pictures()[n * area * 4], kWidth * 4);
+            }
+            if (e) state.SkipWithError("write failed");
+        }
+        if (w.Finish()) state.SkipWithError("finish failed");
+    }
+    state.SetLabel(labels[which]);
+    state.counters["fps"] = benchmark::Counter(double(kFrames), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_WriteInputLayout)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
 
 struct AudioCase {
     const char* codec;

@@ -61,12 +61,12 @@ public:
         *bitmap = reinterpret_cast<BitmapInfoHeader*>(picture_.data());
         return S_OK;
     }
-    HRESULT GetStatus(void* block, int64_t* size) override {
+    HRESULT GetStatus(void* block, int64_t* size, uint32_t) override {
         if (block != nullptr) std::memset(block, 1, size_t(*size));
         *size = 64;
         return S_OK;
     }
-    HRESULT SetStatus(const void*, int64_t) override { return S_OK; }
+    HRESULT SetStatus(const void*, int64_t, uint32_t) override { return S_OK; }
 
 private:
     ~MemoryReader() = default;

@@ -5,8 +5,6 @@
 // writes them through the platform's FFmpeg writers; it never writes a
 // container itself. A module exports only "DllGetClassObject" and
 // "QZSetHost"; the host object it is given answers the project's format.
-#include <sys/stat.h>
-
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -78,13 +76,13 @@ plat::media::Rational RateOf(double rate) {
     return {static_cast<int>(std::lround(rate * 1000.0)), 1000};
 }
 
-// Whether the writer's failure is a full volume (no space, quota, or the
-// largest file the process may write). The writer passes FFmpeg's reason on.
-bool IsDiskFull(const plat::media::MediaError& error) {
-    static const std::string reasons[] = {std::strerror(ENOSPC), std::strerror(EDQUOT), std::strerror(EFBIG)};
-    for (const std::string& reason : reasons)
-        if (error.text.find(reason) != std::string::npos) return true;
-    return false;
+// The shape of the picture as the writer takes it: the common ratios exactly,
+// others to a thousandth; {0, 1} (square pixels) when unknown.
+plat::media::Rational AspectOf(double aspect) {
+    if (!(aspect > 0.0)) return {0, 1};
+    for (const plat::media::Rational r : {plat::media::Rational{4, 3}, plat::media::Rational{16, 9}})
+        if (std::fabs(aspect - static_cast<double>(r.num) / r.den) < 0.001) return r;
+    return {static_cast<int>(std::lround(aspect * 1000.0)), 1000};
 }
 
 class FfmpegExporter final : public VideoExport, public IQZParameter {
@@ -205,7 +203,6 @@ public:
         Drop();
         lastError_.clear();
         path_ = fileName;
-        partPath_ = path_ + ".part";
         partSize_ = 0;
         if (audio != nullptr && audio->bitsPerSample != 16)
             return Fail(E_INVALIDARG, "the sound must come as 16-bit samples");
@@ -240,7 +237,13 @@ public:
         if (std::strcmp(row_.videoCodec, "libx264") == 0) {
             options.quality = settings_.quality >= 0 ? settings_.quality : 20;
             options.preset = settings_.preset[0] != '\0' ? settings_.preset : "medium";
+            options.profile = "high";
+            // The index first, so that a player starts at once.
+            options.fastStart = true;
         }
+        // The colours are tagged as they were converted below; the picture keeps its shape.
+        options.colour = plat::media::ColourStandard::Auto;
+        options.displayAspect = AspectOf(aspect_);
         options.input = plat::media::PixelLayout::Yuv420;
         if (audio != nullptr) {
             options.withAudio = true;
@@ -253,10 +256,11 @@ public:
             options.audio.inputChannels = audio->channels;
         }
         // The engine's bottom-up BGR rows become top-down 4:2:0 planes here, in
-        // one buffer made for the run (limited range: BT.709 from 720 lines up, else BT.601).
+        // one buffer made for the run (limited range).
         const size_t luma = static_cast<size_t>(width_) * static_cast<size_t>(height_);
         planes_.assign(luma + luma / 2, 0);
-        hd_ = height_ >= 720;
+        // The writer's rule for the tag: BT.709 above 576 lines or 1024 columns.
+        hd_ = height_ > 576 || width_ > 1024;
         videoWriter_ = std::make_unique<plat::media::VideoWriter>();
         if (auto error = videoWriter_->Open(path_, options)) return WriterFailed(error);
         return S_OK;
@@ -391,19 +395,22 @@ private:
     HRESULT WriterFailed(const plat::media::MediaError& error) {
         lastError_ = error.text;
         Drop();
-        return IsDiskFull(error) ? kExportModuleDiskFull : E_FAIL;
+        return error.code == plat::media::MediaErrc::DiskFull ? kExportModuleDiskFull : E_FAIL;
     }
     // Drops the writers; an unfinished file goes with them.
     void Drop() {
+        if (videoWriter_ != nullptr) videoWriter_->Abort();
+        if (audioWriter_ != nullptr) audioWriter_->Abort();
         videoWriter_.reset();
         audioWriter_.reset();
     }
-    // The bytes the file grew by since the last call (the writer keeps it as "<name>.part").
+    // The bytes the file grew by since the last call.
     void CountBytes(uint32_t* bytesWritten) {
-        struct stat st {};
-        if (::stat(partPath_.c_str(), &st) != 0) return;
-        const int64_t grown = static_cast<int64_t>(st.st_size) - partSize_;
-        partSize_ = static_cast<int64_t>(st.st_size);
+        const int64_t size = videoWriter_ != nullptr   ? videoWriter_->BytesWritten()
+                             : audioWriter_ != nullptr ? audioWriter_->BytesWritten()
+                                                       : partSize_;
+        const int64_t grown = size - partSize_;
+        partSize_ = size;
         if (bytesWritten != nullptr && grown > 0) *bytesWritten = static_cast<uint32_t>(grown);
     }
 
@@ -417,7 +424,6 @@ private:
     int channels_ = 2;
     int audioChannels_ = 0;
     std::string path_;
-    std::string partPath_;
     int64_t partSize_ = 0;
     std::string lastError_;
     std::vector<uint8_t> planes_;  // Y, then U, then V

@@ -112,6 +112,10 @@ struct RangeInfo {
     int32_t ri_Right;
     RangeListEntry* ri_Range;   // current range entry
     int32_t ri_Reserved[4];
+    // The vertical bounds in the value units of the view rectangles: a wave
+    // project's range may cover part of the height (ordered after a mouse action).
+    int32_t ri_Upper;
+    int32_t ri_Lower;
 };
 
 struct ProjektNameSlot {
@@ -265,6 +269,9 @@ struct ProjektInfo {
     void* pi_DrawDib;
     void* pi_VideoEngine;
     void* pi_MediaInfo;
+    // The exporter of the export that runs on the project, with a reference of
+    // its own (an IQZVideoExport of the export framework); null otherwise.
+    void* pi_CurrentExporter;
     void* pi_pMasterAudioFXChains;      // the master audio effect chains, freed through their hook (object_records.h)
     int32_t pi_MasterAudioFXChainCount;
     MixerChannelRecord pi_MasterChannel;  // the master mixer channel: gains, EQ, meter slots

@@ -25,10 +25,21 @@ MediaError AudioWriter::Write(const void* samples, int frames) {
     return impl_->audio.Write(impl_->out, samples, frames);
 }
 
-MediaError AudioWriter::Finish() {
+MediaError AudioWriter::Finish(bool replace) {
     if (!impl_ || !impl_->out.Open()) return MakeMediaError(MediaErrc::InvalidArgument, {}, "writer is not open");
     if (MediaError e = impl_->audio.Flush(impl_->out)) return e;
-    return impl_->out.End();
+    return impl_->out.End(replace);
 }
+
+MediaError AudioWriter::Rename(const std::string& path, bool replace) {
+    if (!impl_) return MakeMediaError(MediaErrc::InvalidArgument, path, "no complete file to name");
+    return impl_->out.Rename(path, replace);
+}
+
+void AudioWriter::Abort() {
+    if (impl_) impl_->out.Abandon();
+}
+
+int64_t AudioWriter::BytesWritten() const { return impl_ ? impl_->out.BytesWritten() : 0; }
 
 }  // namespace plat::media

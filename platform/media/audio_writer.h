@@ -2,7 +2,8 @@
 // Encodes interleaved 32-bit float or 16-bit samples with one of the
 // installed FFmpeg's audio encoders into a container file. The file appears
 // under its name only when Finish succeeds: until then it is written beside
-// it with ".part" appended, and a writer dropped or failed removes that.
+// it with ".part" appended, and a writer dropped, aborted or failed removes
+// that. A full disk (its space, the quota or the largest file) is DiskFull.
 
 #include <cstdint>
 #include <map>
@@ -39,8 +40,12 @@ public:
     MediaError Open(const std::string& path, const AudioWriteOptions& options);
     // Appends `frames` sample frames (inputChannels samples each) in the input layout.
     MediaError Write(const void* samples, int frames);
-    // Flushes the encoder, closes the container and gives the file its name.
-    MediaError Finish();
+    // Flushes the encoder, closes the container and gives the file its name;
+    // `replace`, Rename, Abort and BytesWritten as in VideoWriter.
+    MediaError Finish(bool replace = true);
+    MediaError Rename(const std::string& path, bool replace = true);
+    void Abort();
+    int64_t BytesWritten() const;
 
 private:
     struct Impl;

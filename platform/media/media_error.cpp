@@ -18,6 +18,8 @@ const char* MediaErrcName(MediaErrc code) {
         case MediaErrc::NotAvailable: return "not available";
         case MediaErrc::NoEncoder: return "no encoder for the format";
         case MediaErrc::CannotWrite: return "file cannot be written";
+        case MediaErrc::DiskFull: return "not enough space on the disk";
+        case MediaErrc::FileExists: return "a file of that name exists";
     }
     return "unknown media error";
 }

@@ -21,6 +21,8 @@ enum class MediaErrc {
     NotAvailable,     // the function is not provided on this system
     NoEncoder,        // the installed FFmpeg has no such encoder
     CannotWrite,      // the output file cannot be created or written
+    DiskFull,         // the disk, the user's quota or the largest file size is reached
+    FileExists,       // a file of the name is there and was not to be replaced
 };
 
 struct MediaError {

@@ -1,6 +1,11 @@
 #include "platform/media/mux.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdio>
+
+#include "platform/fs/folders.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -18,6 +23,15 @@ bool Contains(const int* list, int value) {
 }
 
 }  // namespace
+
+bool IsDiskFull(int averror) {
+    return averror == AVERROR(ENOSPC) || averror == AVERROR(EDQUOT) || averror == AVERROR(EFBIG);
+}
+
+Output::~Output() {
+    Abandon();
+    av_dict_free(&muxerOptions_);
+}
 
 void OutputCloser::operator()(AVFormatContext* f) const {
     if (f->pb) avio_closep(&f->pb);
@@ -52,6 +66,8 @@ void Output::SetTags(const std::map<std::string, std::string>& tags) {
     for (const auto& [key, value] : tags) av_dict_set(&format_->metadata, key.c_str(), value.c_str(), 0);
 }
 
+void Output::SetMuxerOption(const char* key, const char* value) { av_dict_set(&muxerOptions_, key, value, 0); }
+
 AVStream* Output::AddStream(AVCodecContext* codec) {
     AVStream* s = avformat_new_stream(format_.get(), nullptr);
     if (!s) return nullptr;
@@ -62,13 +78,20 @@ AVStream* Output::AddStream(AVCodecContext* codec) {
 }
 
 MediaError Output::Begin() {
-    // A plain file only: the name is never read as another protocol.
-    if (int err = avio_open(&format_->pb, ("file:" + temp_).c_str(), AVIO_FLAG_WRITE); err < 0) {
+    // A plain file only: the name is never read as another protocol. The
+    // muxer reopens it by this name (moving the index to the front).
+    const std::string url = "file:" + temp_;
+    format_->url = av_strdup(url.c_str());
+    if (!format_->url) return Fail(MediaErrc::CannotWrite, "out of memory");
+    if (int err = avio_open(&format_->pb, url.c_str(), AVIO_FLAG_WRITE); err < 0) {
         format_.reset();  // nothing was created
-        return MakeMediaError(MediaErrc::CannotWrite, path_, AvErrorText(err));
+        return MakeMediaError(IsDiskFull(err) ? MediaErrc::DiskFull : MediaErrc::CannotWrite, path_, AvErrorText(err));
     }
-    if (int err = avformat_write_header(format_.get(), nullptr); err < 0)
-        return Fail(MediaErrc::CannotWrite, "container header: " + AvErrorText(err));
+    AVDictionary* options = nullptr;
+    av_dict_copy(&options, muxerOptions_, 0);
+    const int err = avformat_write_header(format_.get(), &options);
+    av_dict_free(&options);
+    if (err < 0) return FailWrite(err, "container header");
     open_ = true;
     return {};
 }
@@ -84,18 +107,42 @@ MediaError Output::Encode(AVCodecContext* codec, AVStream* stream, AVFrame* fram
         av_packet_rescale_ts(packet_.get(), codec->time_base, stream->time_base);
         packet_->stream_index = stream->index;
         err = av_interleaved_write_frame(format_.get(), packet_.get());
-        if (err < 0) return Fail(MediaErrc::CannotWrite, AvErrorText(err));
+        if (err < 0) return FailWrite(err, "packet");
     }
     if (err != AVERROR(EAGAIN) && err != AVERROR_EOF) return Fail(MediaErrc::CannotWrite, "encoder: " + AvErrorText(err));
     return {};
 }
 
-MediaError Output::End() {
-    if (int err = av_write_trailer(format_.get()); err < 0) return Fail(MediaErrc::CannotWrite, AvErrorText(err));
-    if (int err = avio_closep(&format_->pb); err < 0) return Fail(MediaErrc::CannotWrite, AvErrorText(err));
-    if (std::rename(temp_.c_str(), path_.c_str()) != 0) return Fail(MediaErrc::CannotWrite, "cannot rename");
+MediaError Output::End(bool replace) {
+    if (int err = av_write_trailer(format_.get()); err < 0) return FailWrite(err, "trailer");
+    // A buffered write's error stays in the context until it is asked.
+    avio_flush(format_->pb);
+    if (format_->pb->error < 0) return FailWrite(format_->pb->error, "trailer");
+    if (int err = avio_closep(&format_->pb); err < 0) {
+        format_.reset();
+        complete_ = true;  // the file is there without its context: removed as a complete one
+        return FailWrite(err, "close");
+    }
     format_.reset();
     open_ = false;
+    complete_ = true;
+    struct stat st;
+    finalBytes_ = ::stat(temp_.c_str(), &st) == 0 ? int64_t(st.st_size) : 0;
+    return Rename(path_, replace);
+}
+
+MediaError Output::Rename(const std::string& path, bool replace) {
+    if (!complete_) return MakeMediaError(MediaErrc::InvalidArgument, path, "no complete file to name");
+    int err = 0;
+    if (path.empty() || !plat::RenamePath(temp_, path, replace, &err)) {
+        if (err == EEXIST) return MakeMediaError(MediaErrc::FileExists, path);
+        const MediaError e = MakeMediaError(IsDiskFull(AVERROR(err)) ? MediaErrc::DiskFull : MediaErrc::CannotWrite, path,
+                                            "cannot rename: " + AvErrorText(AVERROR(err)));
+        Abandon();
+        return e;
+    }
+    path_ = path;
+    complete_ = false;
     return {};
 }
 
@@ -104,13 +151,24 @@ MediaError Output::Fail(MediaErrc code, const std::string& detail) {
     return MakeMediaError(code, path_, detail);
 }
 
+MediaError Output::FailWrite(int err, const std::string& what) {
+    return Fail(IsDiskFull(err) ? MediaErrc::DiskFull : MediaErrc::CannotWrite, what + ": " + AvErrorText(err));
+}
+
 void Output::Abandon() {
     if (format_) {
         const bool created = format_->pb != nullptr;
         format_.reset();
         if (created) std::remove(temp_.c_str());
     }
+    if (complete_) std::remove(temp_.c_str());
+    complete_ = false;
     open_ = false;
+}
+
+int64_t Output::BytesWritten() const {
+    if (format_ && format_->pb) return avio_tell(format_->pb);
+    return finalBytes_;
 }
 
 MediaError AudioEncoderStream::Open(Output& out, const AudioWriteOptions& o) {

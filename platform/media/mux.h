@@ -2,7 +2,9 @@
 // Writing a container file, shared by the audio and video writers. Not part
 // of the folder's interface: it brings in FFmpeg's headers. The file is
 // written under its name with ".part" appended and renamed when complete;
-// an output dropped before that removes its partial file.
+// an output dropped or aborted before that removes its partial file. A full
+// disk (no space, the quota, the largest file size) is told apart from other
+// write errors.
 
 #include <map>
 #include <memory>
@@ -33,7 +35,7 @@ public:
     Output() = default;
     Output(const Output&) = delete;
     Output& operator=(const Output&) = delete;
-    ~Output() { Abandon(); }
+    ~Output();
 
     // Chooses the muxer by name (empty: by the file's extension).
     MediaError Choose(const std::string& path, const std::string& container);
@@ -44,18 +46,30 @@ public:
     MediaError CheckFits(const AVCodec* encoder) const;
     // Container tags, written with the header.
     void SetTags(const std::map<std::string, std::string>& tags);
+    // A muxer option ("movflags"), given when the header is written.
+    void SetMuxerOption(const char* key, const char* value);
     // A new stream for an opened encoder.
     AVStream* AddStream(AVCodecContext* codec);
     // Creates the partial file (as a plain file only) and writes the header.
     MediaError Begin();
     // Sends `frame` (null: the end) to `codec` and muxes what comes out.
     MediaError Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
-    // Writes the trailer and gives the file its name.
-    MediaError End();
+    // Writes the trailer and gives the file its name. Without `replace` an
+    // existing file of the name is kept and FileExists returned; the complete
+    // file then waits under its partial name for Rename (or is removed when
+    // the output is dropped).
+    MediaError End(bool replace);
+    // Names a complete file that End could not name.
+    MediaError Rename(const std::string& path, bool replace);
     // Closes and removes the partial file; returns an error of `code`.
     MediaError Fail(MediaErrc code, const std::string& detail);
+    // As Fail, with DiskFull or CannotWrite chosen by FFmpeg's error `err`.
+    MediaError FailWrite(int err, const std::string& what);
     void Abandon();
     bool Open() const { return open_; }
+    bool AwaitingName() const { return complete_; }
+    // Bytes of the file so far (those still buffered included); its size once complete.
+    int64_t BytesWritten() const;
 
 private:
     std::string path_;
@@ -63,8 +77,14 @@ private:
     const AVOutputFormat* muxer_ = nullptr;
     std::unique_ptr<AVFormatContext, OutputCloser> format_;
     std::unique_ptr<AVPacket, PacketFree> packet_{av_packet_alloc()};
+    AVDictionary* muxerOptions_ = nullptr;
+    int64_t finalBytes_ = 0;
     bool open_ = false;
+    bool complete_ = false;  // trailer written and closed, not yet named
 };
+
+// True for the write errors of a full disk: no space, the quota, the file size limit.
+bool IsDiskFull(int averror);
 
 // One audio stream of an output: interleaved input samples converted to the
 // encoder's format, rate and channels and cut into the encoder's frame size.

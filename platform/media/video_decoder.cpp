@@ -230,6 +230,8 @@ MediaError VideoDecoder::Open(const std::string& path, const VideoOptions& optio
     auto impl = std::make_unique<Impl>();
     if (!impl->frame || !impl->queued) return MakeMediaError(MediaErrc::CannotRead, path, "out of memory");
     impl->options = options;
+    if (options.layout == PixelLayout::Yuy2)
+        return MakeMediaError(MediaErrc::InvalidArgument, path, "packed 4:2:2 is a layout for writing only");
     if (MediaError e = impl->dec.Open(path, options.open, AVMEDIA_TYPE_VIDEO, options.stream, options.threads,
                                       options.maxPacketsWithoutFrame)) {
         return e;

@@ -29,7 +29,8 @@ namespace plat::media {
 enum class PixelLayout {
     Bgra,    // one plane, 4 bytes a pixel: blue, green, red, 255
     Yuv420,  // three planes: Y full size, U and V half width and height
-    Bgr24,   // one plane, 3 bytes a pixel: blue, green, red (decoding only)
+    Bgr24,   // one plane, 3 bytes a pixel: blue, green, red
+    Yuy2,    // one plane, packed 4:2:2: Y0 U Y1 V for each pair of pixels (writing only)
 };
 
 struct VideoOptions {

@@ -1,9 +1,12 @@
 #pragma once
-// Encodes 32-bit BGRA or planar YUV 4:2:0 pictures with one of the installed
-// FFmpeg's video encoders into a container file, with an optional sound
-// stream. Frame n is shown at n / frame rate, or at the time the caller gives
-// it in a variable-rate file. As with the audio writer, the file appears
-// under its name only when Finish succeeds.
+// Encodes 32-bit BGRA, 24-bit BGR, packed YUY2 or planar YUV 4:2:0 pictures
+// with one of the installed FFmpeg's video encoders into a container file,
+// with an optional sound stream. Frame n is shown at n / frame rate, or at the
+// time the caller gives it in a variable-rate file. As with the audio writer,
+// the file appears under its name only when Finish succeeds; a full disk is
+// DiskFull, and a failed, aborted or dropped writer leaves no file.
+//
+// One writer is used from one thread at a time.
 
 #include <cstdint>
 #include <map>
@@ -16,6 +19,8 @@
 #include "platform/media/video_decoder.h"
 
 namespace plat::media {
+
+enum class ColourStandard { None, Auto, Bt601, Bt709 };
 
 struct VideoWriteOptions {
     std::string container;     // muxer name ("avi", "mp4", "matroska"); empty: from the extension
@@ -32,12 +37,25 @@ struct VideoWriteOptions {
     int quality = -1;
     std::string preset;        // H.264 speed preset ("ultrafast" ... "veryslow"); empty: the default
     PixelLayout input = PixelLayout::Bgra;  // the layout WriteFrame takes
+    // One-plane pictures (BGRA, BGR) come last row first, as in a bitmap.
+    bool rowsBottomUp = false;
     // Interlaced pictures coded as fields in this order (marked in the stream
     // and in containers with a field-order record: Matroska, MP4).
     FieldOrder fieldOrder = FieldOrder::Progressive;
     // Every picture comes with its own time (WritePicture); frameRate is then
     // the nominal rate. Refused for AVI, which times by frame count.
     bool variableRate = false;
+    // Shape of the picture on the screen; its pixels are then that much wider
+    // or narrower than square (720x576 at 16:9: 64:45). {0, 1}: square pixels.
+    Rational displayAspect{0, 1};
+    // The colours' standard, tagged in the stream and used to convert from
+    // BGR: None leaves the stream untagged; Auto takes BT.709 above 576
+    // lines (or 1024 columns), else BT.601 (625 lines at 576, else 525).
+    // Tagged colours are limited range.
+    ColourStandard colour = ColourStandard::None;
+    std::string profile;       // the encoder's profile ("high"); empty: its default
+    int level = 0;             // H.264 level times ten (41 for 4.1); 0: the encoder's choice
+    bool fastStart = false;    // MP4 and MOV: the index before the media data, so a player starts at once
     std::map<std::string, std::string> tags;  // container tags ("title", "artist", "comment", ...)
     bool withAudio = false;    // adds a sound stream of `audio` (its container is ignored)
     AudioWriteOptions audio;
@@ -52,8 +70,9 @@ public:
 
     // Errors as AudioWriter::Open, for either stream.
     MediaError Open(const std::string& path, const VideoWriteOptions& options);
-    // One picture in the input layout: BGRA in plane 0, or Y, U, V planes;
-    // rows `strides[i]` bytes apart.
+    // One picture in the input layout: BGRA, BGR or YUY2 in plane 0, or Y,
+    // U, V planes; rows `strides[i]` bytes apart. With rowsBottomUp the first
+    // row in plane 0 is the picture's bottom row, as in a bitmap.
     struct Picture {
         const uint8_t* planes[3] = {};
         int strides[3] = {};
@@ -62,11 +81,22 @@ public:
     // Appends one picture. In a variable-rate file its time must come after
     // the previous picture's (InvalidArgument otherwise, the file goes on).
     MediaError WritePicture(const Picture& picture);
-    // Appends one picture of width x height BGRA pixels, rows `stride` bytes apart.
-    MediaError WriteFrame(const uint8_t* bgra, int stride);
+    // Appends one picture of width x height pixels of a one-plane layout
+    // (BGRA, BGR, YUY2), rows `stride` bytes apart, in the order rowsBottomUp says.
+    MediaError WriteFrame(const uint8_t* pixels, int stride);
     // Appends sound; InvalidArgument when the writer has no sound stream.
     MediaError WriteAudio(const void* samples, int frames);
-    MediaError Finish();
+    // Flushes, writes the index and gives the file its name. Without
+    // `replace`, an existing file of that name stays and FileExists is
+    // returned: the complete file waits for Rename (a dropped or aborted
+    // writer removes it).
+    MediaError Finish(bool replace = true);
+    // Gives a file that Finish completed but could not name another name.
+    MediaError Rename(const std::string& path, bool replace = true);
+    // Stops writing and removes the partial file (also after FileExists).
+    void Abort();
+    // Bytes of the file so far; its size once finished.
+    int64_t BytesWritten() const;
 
 private:
     struct Impl;

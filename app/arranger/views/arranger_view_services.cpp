@@ -17,11 +17,13 @@
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries_services.h"
 #include "model/placement/insert_position_services.h"
+#include "platform/ui/input_state.h"
 
 namespace {
 
 ArrangerMarkerRedraw g_markerRedraw = nullptr;
 ArrangerSnapping g_snapping;
+ArrangerRulerAnswers g_ruler;
 
 const ViewRect* CurrentViewRect(ProjektInfo* pi) {
     SampleViewRecord* record = pi != nullptr ? GetCurrentViewTrackRecord(pi) : nullptr;
@@ -78,6 +80,27 @@ public:
         if (auto f = DrawingEntryPoints().deleteObjectDC) f(dc);
         else IArrangerServices::DeleteObjectDC(dc);
     }
+    int GetRulerRowAt(ProjektInfo* pi, int y) override {
+        if (auto f = g_ruler.rulerRowAt) return f(pi, y);
+        return IArrangerServices::GetRulerRowAt(pi, y);
+    }
+    int GetRulerRowOf(ProjektInfo* pi, const MarkerListEntry* entry) override {
+        if (auto f = g_ruler.rulerRowOf) return f(pi, entry);
+        return IArrangerServices::GetRulerRowOf(pi, entry);
+    }
+    bool HitMarkerHandle(ProjektInfo* pi, const MarkerListEntry* entry, int x) override {
+        if (auto f = g_ruler.hitMarkerHandle) return f(pi, entry, x);
+        return IArrangerServices::HitMarkerHandle(pi, entry, x);
+    }
+    void ScrollViewToPosition(ProjektInfo* pi, int32_t position, int anchor) override {
+        if (auto f = g_ruler.scrollViewToPosition) f(pi, position, anchor);
+    }
+    void ScrollViewForCursor(ProjektInfo* pi, int32_t position, int direction) override {
+        if (auto f = g_ruler.scrollViewForCursor) f(pi, position, direction);
+    }
+    // The keyboard as it is now, also while no message is taken from the queue.
+    bool IsShiftDown() override { return (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
+    bool IsCtrlDown() override { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
     void RedrawPlayCursor(ProjektInfo* pi, int32_t newPos, int32_t oldPos) override {
         if (auto f = DrawingEntryPoints().redrawPlayCursor) f(pi, newPos, oldPos);
         else IArrangerServices::RedrawPlayCursor(pi, newPos, oldPos);
@@ -148,6 +171,10 @@ bool g_installed = false;
 }  // namespace
 
 void SetArrangerMarkerRedraw(ArrangerMarkerRedraw redraw) { g_markerRedraw = redraw; }
+
+void SetArrangerRulerAnswers(const ArrangerRulerAnswers* answers) {
+    g_ruler = answers != nullptr ? *answers : ArrangerRulerAnswers{};
+}
 
 void SetArrangerSnapping(const ArrangerSnapping* snapping) { g_snapping = snapping != nullptr ? *snapping : ArrangerSnapping{}; }
 

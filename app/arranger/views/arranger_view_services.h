@@ -27,3 +27,20 @@ struct ArrangerSnapping {
                                   uint32_t kinds) = nullptr;
 };
 void SetArrangerSnapping(const ArrangerSnapping* snapping);
+
+// The ruler's answers the model asks for (GetRulerRowAt, GetRulerRowOf,
+// HitMarkerHandle, the view's scrolling after a marker moved): the
+// arranger's mouse handling installs them; without them no point is in a
+// ruler row, no handle is hit and no view scrolls. Null takes them out.
+struct MarkerListEntry;
+struct ArrangerRulerAnswers {
+    int (*rulerRowAt)(ProjektInfo* pi, int y) = nullptr;
+    int (*rulerRowOf)(ProjektInfo* pi, const MarkerListEntry* entry) = nullptr;
+    bool (*hitMarkerHandle)(ProjektInfo* pi, const MarkerListEntry* entry, int x) = nullptr;
+    // The current view's scrolling the markers ask for (ScrollViewToPosition
+    // with its anchors 0 left, 1 right, 2 centre, and ScrollViewForCursor);
+    // without them the view stays.
+    void (*scrollViewToPosition)(ProjektInfo* pi, int32_t position, int anchor) = nullptr;
+    void (*scrollViewForCursor)(ProjektInfo* pi, int32_t position, int direction) = nullptr;
+};
+void SetArrangerRulerAnswers(const ArrangerRulerAnswers* answers);

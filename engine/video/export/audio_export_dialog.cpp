@@ -545,7 +545,7 @@ HRESULT CCommonAudioExportDlg::RunExport() {
         if (SUCCEEDED(hr)) {
             const int32_t block[5] = {20, project_ != nullptr ? projectRate_ : 48000,
                                       RateOfIndex(type_, rateIndex_) * 1000, channelMode_, 1};
-            hr = status->SetStatus(block, sizeof block);
+            hr = status->SetStatus(block, sizeof block, 0);
             status->Release();
         }
         if (FAILED(hr)) {

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <string>
 
+#include "core/dialogs/requester_flex.h"
 #include "core/log/logger.h"
+#include "core/text/string_table.h"
 #include "engine/video/export/export_helpers.h"
 #include "engine/video/export/export_services.h"
 #include "engine/video/export/export_values.h"
@@ -34,6 +36,25 @@ IQZExportSettings* SettingsOf(IQZVideoExport* exporter) {
 HRESULT Capabilities(IQZExportSettings* settings, ExportFormatSettings* record) {
     *record = MakeFormatSettings();
     return settings->DoWithSettings(record, kAskCapabilities);
+}
+
+constexpr long kSurroundVideosText = 6568, kSurroundSoundText = 6569, kBottomFieldFirstText = 7374;
+constexpr long kCancelButton = 1583, kIgnoreButton = 1089, kCorrectButton = 3953;
+constexpr uint32_t kSurroundStyle = 0x424400, kFieldOrderStyle = 0x402400;
+constexpr uint32_t kSetFieldOrder = kSettingsGroupFieldOrder | kSettingsSet;  // 0x1010
+constexpr uint32_t kInfoBottomFieldFirst = 2;     // MediaFormatInfo's code
+constexpr uint32_t kSettingsTopFieldFirst = 2;    // ExportFormatSettings' code
+
+// A two-button question with a "don't show again" box under `key`, in the
+// requester style given: 1 for the first button (also when remembered), else 2.
+int AskRemembered(const std::string& text, long first, long second, const char* key, uint32_t style) {
+    CFlexReq requester(nullptr, 2);
+    requester.SetText(text);
+    requester.SetButtonTextID(0, first);
+    requester.SetButtonTextID(1, second);
+    requester.SetCheckMode(kCheckRemember, key);
+    requester.SetStyle(style);
+    return requester.DoModal() == 0 ? 1 : 2;
 }
 
 }  // namespace
@@ -157,6 +178,39 @@ HRESULT CExportHelper::HasFixedAspectRatio(IQZVideoExport* exporter) {
     settings->Release();
     if (FAILED(hr)) return hr;
     return (record.capabilities[0] & kCapabilityAcceptsAspect) == 0 ? S_FALSE : S_OK;
+}
+
+bool ShowSurroundNotReadyWarning(const std::vector<std::string>& videoNames) {
+    std::string text;
+    if (videoNames.empty()) {
+        text = LoadMessageText(kSurroundSoundText);
+    } else {
+        std::string list;
+        for (const std::string& name : videoNames) list += (list.empty() ? "" : "\n") + name;
+        const std::string format = LoadMessageText(kSurroundVideosText);
+        const size_t at = format.find("%s");
+        text = at == std::string::npos ? format + "\n" + list : format.substr(0, at) + list + format.substr(at + 2);
+    }
+    return AskRemembered(text, kCancelButton, kIgnoreButton, "DONT_SHOW_EXPORT_ERROR_CHECK_SURROUND_FILES",
+                         kSurroundStyle) != 2;
+}
+
+HRESULT CheckCaptureInterlaceAndShowWarning(IQZVideoExport* exporter) {
+    if (exporter == nullptr) return E_FAIL;
+    MediaFormatInfo info = MakeFormatRequest(kFormatGroupsAll);
+    if (const HRESULT hr = exporter->GetExportInfo(&info, nullptr); FAILED(hr)) return hr;
+    if (info.fieldOrder != kInfoBottomFieldFirst) return S_OK;
+    const std::string text = LoadMessageText(kBottomFieldFirstText);
+    if (AskRemembered(text, kCorrectButton, kIgnoreButton, "DONT_SHOW_AGAIN_CheckCaptureInterlaceAndShowWarning",
+                      kFieldOrderStyle) != 1)
+        return S_OK;
+    IQZExportSettings* settings = SettingsOf(exporter);
+    if (settings == nullptr) return E_FAIL;
+    ExportFormatSettings record = MakeFormatSettings();
+    record.fieldOrder = kSettingsTopFieldFirst;
+    const HRESULT hr = settings->DoWithSettings(&record, kSetFieldOrder);
+    settings->Release();
+    return hr;
 }
 
 bool PathExists(const char* path) {

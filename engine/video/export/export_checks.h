@@ -5,6 +5,8 @@
 // and file functions of the export.
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/video/export/video_export.h"
 
@@ -31,6 +33,16 @@ HRESULT SupportAspectRatio(IQZVideoExport* exporter, double aspectRatio);
 // does, else the failure.
 HRESULT HasFixedAspectRatio(IQZVideoExport* exporter);
 }  // namespace CExportHelper
+
+// Asks whether to go on although videos (their names in `videoNames`; none:
+// the project's sound) are not ready for surround sound, with Cancel and
+// Ignore and a "don't show again" box: true (stop) unless Ignore was chosen.
+bool ShowSurroundNotReadyWarning(const std::vector<std::string>& videoNames);
+// For an exporter that records bottom field first, offers to correct it to
+// top field first ("Correct" sets it through the exporter's settings and
+// answers that result; E_FAIL without a settings face). 0 for Ignore or
+// another field order; the export info's failure as it came.
+HRESULT CheckCaptureInterlaceAndShowWarning(IQZVideoExport* exporter);
 
 bool PathExists(const char* path);
 bool DeleteExportFile(const char* path);

@@ -24,6 +24,12 @@ HRESULT IExportServices::SetProjectVideoFormat(ProjektInfo*, int32_t, int32_t, d
     return E_NOTIMPL;
 }
 
+bool IExportServices::AnimateBackgroundWork(HWND, bool) {
+    static std::atomic<bool> said{false};
+    if (!said.exchange(true)) TraceLine("Background work display: the animated indicator is not available\n");
+    return false;
+}
+
 IExportServices& ExportServices() {
     IExportServices* s = g_exportServices.load();
     return s != nullptr ? *s : g_defaultExportServices;

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "core/messages/app_services.h"
 #include "core/messages/message_box.h"
@@ -16,6 +17,7 @@
 #include "core/text/string_table.h"
 #include "core/usage/feature_use.h"
 #include "engine/video/export/export_params.h"
+#include "engine/video/export/export_services.h"
 #include "model/records/status_progress.h"
 #include "platform/text/utf8.h"
 #include "platform/ui/input_state.h"
@@ -115,6 +117,54 @@ HRESULT CGlobalUserInterface::QueryInterface(REFIID iid, void** out) {
     else
         return E_NOINTERFACE;
     return S_OK;
+}
+
+HRESULT CAnimatedBkgWorkDisplay::QueryInterface(REFIID iid, void** out) {
+    if (out == nullptr) return E_POINTER;
+    if (*out != nullptr) return E_INVALIDARG;
+    if (iid != IID_IUnknown && iid != IID_IQZUserInterfaceCallback) return E_NOINTERFACE;
+    *out = static_cast<IQZUserInterfaceCallback*>(this);
+    AddRef();
+    return S_OK;
+}
+
+namespace {
+
+// Every window below `parent` with the indicator's id, depth first.
+void CollectIndicators(HWND parent, std::vector<HWND>* found) {
+    for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) == kBackgroundWorkControl) found->push_back(child);
+        CollectIndicators(child, found);
+    }
+}
+
+}  // namespace
+
+HRESULT CAnimatedBkgWorkDisplay::Animate(bool run) {
+    const HWND main = ExportNotifyWindow();
+    if (main == nullptr || !IsWindow(main)) return E_UNEXPECTED;
+    const DWORD thread = GetWindowThreadProcessId(main, nullptr);
+    std::vector<HWND> indicators;
+    for (HWND top = GetTopWindow(nullptr); top != nullptr; top = GetWindow(top, GW_HWNDNEXT))
+        if (GetWindowThreadProcessId(top, nullptr) == thread) CollectIndicators(top, &indicators);
+    reached_ = 0;
+    for (HWND control : indicators)
+        if (ExportServices().AnimateBackgroundWork(control, run)) ++reached_;
+    return S_OK;
+}
+
+HRESULT CAnimatedBkgWorkDisplay::OpenProgress(const char*, int32_t, int32_t) { return Animate(true); }
+
+HRESULT CAnimatedBkgWorkDisplay::SetProgress(int32_t) {
+    const HWND main = ExportNotifyWindow();
+    return main != nullptr && IsWindow(main) ? S_OK : E_UNEXPECTED;
+}
+
+HRESULT CAnimatedBkgWorkDisplay::Refresh() { return Animate(false); }
+
+CAnimatedBkgWorkDisplay& GetAnimatedBkgWorkDisplay() {
+    static CAnimatedBkgWorkDisplay display;
+    return display;
 }
 
 void CGlobalUserInterface::Reset() {

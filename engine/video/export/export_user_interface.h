@@ -90,6 +90,35 @@ private:
 
 // The program's one global callback.
 CGlobalUserInterface& GlobalUserInterface();
+
+// A callback that only runs the animated work indicator (the controls with
+// id kBackgroundWorkControl) in the windows of the main window's thread:
+// OpenProgress starts it, Refresh stops it; without a main window those and
+// SetProgress answer E_UNEXPECTED. Everything else answers S_OK and does
+// nothing. One object for the program; AddRef and Release only count.
+inline constexpr int kBackgroundWorkControl = 6538;
+class CAnimatedBkgWorkDisplay final : public IQZUserInterfaceCallback {
+public:
+    HRESULT QueryInterface(REFIID iid, void** out) override;
+    ULONG AddRef() override { return static_cast<ULONG>(++refs_); }
+    ULONG Release() override { return static_cast<ULONG>(--refs_); }
+    HRESULT SetStatusText(const char*, int32_t) override { return S_OK; }
+    HRESULT OpenProgress(const char* caption, int32_t start, int32_t end) override;
+    HRESULT SetProgress(int32_t value) override;
+    HRESULT Refresh() override;
+    HRESULT CloseUI() override { return S_OK; }
+    HRESULT CheckContinue() override { return S_OK; }
+    HRESULT ShowMessage(const char*, int32_t) override { return S_OK; }
+    HRESULT SetMode(uint32_t, void*, uint32_t) override { return S_OK; }
+    // The indicators it reached at the last start or stop.
+    int LastReached() const { return reached_; }
+
+private:
+    HRESULT Animate(bool run);
+    std::atomic<int32_t> refs_{0};
+    int reached_ = 0;
+};
+CAnimatedBkgWorkDisplay& GetAnimatedBkgWorkDisplay();
 HRESULT SetQuietMode(CGlobalUserInterface* ui, bool quiet, bool* old);
 HRESULT GetGlobalHostText(uint32_t code, char* buffer, uint32_t* size, uint32_t reserved);
 

@@ -8,6 +8,7 @@
 #include "core/system/version_info.h"
 #include "core/usage/feature_use.h"
 #include "engine/video/export/export_helpers.h"
+#include "engine/video/export/export_project_checks.h"
 #include "engine/video/export/module_pool.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/ntsc_country.h"
@@ -93,7 +94,6 @@ HRESULT CQZHostCommExport::GetDefaultFormat(const void* project, ExportFormatSet
     const ProjektInfo* pi = given != nullptr && given->pi_Type == PI_TYPE_VIRTUAL ? given : nullptr;
     const bool ntsc = IsNtscCountry();
     const uint32_t asked = format->groups;
-    uint32_t filled = asked;
     if ((asked & kSettingsGroupSize) != 0) {
         format->width = pi != nullptr ? pi->pi_Res[0] : 720;
         format->height = pi != nullptr ? pi->pi_Res[1] : ntsc ? 480 : 576;
@@ -106,15 +106,8 @@ HRESULT CQZHostCommExport::GetDefaultFormat(const void* project, ExportFormatSet
         format->videoNorm = norm != 0 ? norm : ntsc ? 2 : 1;
     }
     if ((asked & kSettingsGroupAudioOff) != 0) format->audioOff = 0;
-    if ((asked & kSettingsGroupFieldOrder) != 0) {
-        if (pi == nullptr) {
-            format->fieldOrder = 0;
-        } else {
-            // Whether the project's media are interlaced is not known here
-            // (no media detection yet): the group is left unanswered.
-            filled &= ~kSettingsGroupFieldOrder;
-        }
-    }
+    if ((asked & kSettingsGroupFieldOrder) != 0)
+        format->fieldOrder = pi != nullptr && video_export::ProjectHasLikelyInterlacedMedia(const_cast<ProjektInfo*>(pi)) ? 1 : 0;
     if ((asked & kSettingsGroupCapabilities) != 0) format->capabilities[2] = 0;
     if ((asked & kSettingsGroupSampleRate) != 0) {
         const ProjektInfo* current = ProjectServices().GetCurrentPI();
@@ -123,7 +116,7 @@ HRESULT CQZHostCommExport::GetDefaultFormat(const void* project, ExportFormatSet
                                                                         : 48000);
     }
     if ((asked & kSettingsGroupChannels) != 0) format->channels = pi != nullptr && IsSurroundActive(pi) ? 6 : 2;
-    format->groups = filled;
+    format->groups = asked;
     return given != nullptr && pi == nullptr ? S_FALSE : S_OK;
 }
 

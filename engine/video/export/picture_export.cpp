@@ -52,7 +52,7 @@ void CPictureExport::ResetSettings(uint32_t kind) {
     settings_.aspectRatio = width > 0 && height > 0 ? double(width) / double(height) : 4.0 / 3.0;
 }
 
-HRESULT CPictureExport::GetStatus(void* block, int64_t* size) {
+HRESULT CPictureExport::GetStatus(void* block, int64_t* size, uint32_t) {
     if (size == nullptr) return E_POINTER;
     if (block == nullptr) {
         *size = sizeof settings_;
@@ -63,7 +63,11 @@ HRESULT CPictureExport::GetStatus(void* block, int64_t* size) {
     return S_OK;
 }
 
-HRESULT CPictureExport::SetStatus(const void* block, int64_t size) {
+HRESULT CPictureExport::SetStatus(const void* block, int64_t size, uint32_t flags) {
+    if ((flags & kStatusResetToDefaults) != 0) {
+        ResetSettings(0);
+        return S_OK;
+    }
     if (block == nullptr || size != static_cast<int64_t>(sizeof settings_)) return E_INVALIDARG;
     std::memcpy(&settings_, block, sizeof settings_);
     return S_OK;

@@ -50,8 +50,8 @@ public:
     HRESULT ShowResult() override { return E_NOTIMPL; }
 
     // IQZStatus: the PictureExportSettings record, whole.
-    HRESULT GetStatus(void* block, int64_t* size) override;
-    HRESULT SetStatus(const void* block, int64_t size) override;
+    HRESULT GetStatus(void* block, int64_t* size, uint32_t flags) override;
+    HRESULT SetStatus(const void* block, int64_t size, uint32_t flags) override;
 
     // IQZExportSettings: the export framework's; not implemented yet.
     HRESULT DoWithSettings(ExportFormatSettings*, uint32_t) override { return E_NOTIMPL; }

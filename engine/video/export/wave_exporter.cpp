@@ -318,7 +318,7 @@ HRESULT CWAVExport::CloseWriter() {
     return ok ? S_OK : E_FAIL;
 }
 
-HRESULT CWAVExport::GetStatus(void* block, int64_t* size) {
+HRESULT CWAVExport::GetStatus(void* block, int64_t* size, uint32_t) {
     if (size == nullptr) return E_POINTER;
     if (block == nullptr) {
         *size = sizeof(WaveExportStatus);
@@ -330,8 +330,9 @@ HRESULT CWAVExport::GetStatus(void* block, int64_t* size) {
     return S_OK;
 }
 
-HRESULT CWAVExport::SetStatus(const void* block, int64_t size) {
-    if (block == nullptr || size != static_cast<int64_t>(sizeof(WaveExportStatus))) return E_FAIL;
+HRESULT CWAVExport::SetStatus(const void* block, int64_t size, uint32_t flags) {
+    // The block whole, without flags: this exporter has no defaults to return to.
+    if (block == nullptr || size != static_cast<int64_t>(sizeof(WaveExportStatus)) || flags != 0) return E_FAIL;
     // The open files are laid out for their channel count.
     if (IsOpen()) return E_FAIL;
     WaveExportStatus status;

@@ -53,8 +53,8 @@ public:
                              uint32_t* bytesWritten, uint32_t flags) override;
 
     // IQZStatus: the WaveExportStatus block (not set while a file is open).
-    HRESULT GetStatus(void* block, int64_t* size) override;
-    HRESULT SetStatus(const void* block, int64_t size) override;
+    HRESULT GetStatus(void* block, int64_t* size, uint32_t flags) override;
+    HRESULT SetStatus(const void* block, int64_t size, uint32_t flags) override;
 
     // IQZExportSettings: the sample rate and channels (check, get, set).
     HRESULT DoWithSettings(ExportFormatSettings* settings, uint32_t code) override;

@@ -58,7 +58,7 @@ public:
     // RGB24, YV12 and YUY2 can be delivered (S_OK, else S_FALSE); with mode
     // bit 1 the layout is taken for the frames to come. Widths other than
     // the file's are not offered: the row length is not used.
-    HRESULT SetColorFormat(GUID subtype, int32_t /*rowLength*/, int32_t, uint32_t mode) override {
+    HRESULT IsColorFormatSupported(GUID subtype, int32_t /*width*/, uint32_t mode) override {
         if (info_ == nullptr || info_->Table() == nullptr) return OLE_E_ADVF;
         if (subtype != MEDIASUBTYPE_RGB24 && subtype != MEDIASUBTYPE_YV12 && subtype != MEDIASUBTYPE_YUY2) return S_FALSE;
         if ((mode & 1) != 0)

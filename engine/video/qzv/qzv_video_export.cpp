@@ -23,10 +23,31 @@ HRESULT CQzvVideoExport::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<IQZExportSettings*>(this);
     else if (iid == IID_IQZExportFileSplitter)
         *out = static_cast<IQZExportFileSplitter*>(this);
+    else if (iid == IID_IQZStatus)
+        *out = static_cast<IQZStatus*>(this);
+    else if (iid == IID_IQZColorFormatSupport)
+        *out = static_cast<IQZColorFormatSupport*>(this);
     else
         return E_NOINTERFACE;
     AddRef();
     return S_OK;
+}
+
+HRESULT CQzvVideoExport::GetStatus(void* block, int64_t* size, uint32_t flags) {
+    if (size == nullptr) return E_POINTER;
+    uint32_t descriptor[2] = {static_cast<uint32_t>(*size), static_cast<uint32_t>(static_cast<uint64_t>(*size) >> 32)};
+    const HRESULT hr = writer_.GetStatus(block, descriptor, static_cast<int32_t>(flags));
+    *size = static_cast<int64_t>(uint64_t{descriptor[1]} << 32 | descriptor[0]);
+    return hr;
+}
+
+HRESULT CQzvVideoExport::SetStatus(const void* block, int64_t size, uint32_t flags) {
+    return writer_.SetStatus(block, static_cast<uint32_t>(size), static_cast<uint32_t>(static_cast<uint64_t>(size) >> 32),
+                             flags);
+}
+
+HRESULT CQzvVideoExport::IsColorFormatSupported(GUID subtype, int32_t, uint32_t) {
+    return qzv::IsColorFormatSupported(subtype);
 }
 
 HRESULT CQzvVideoExport::SetSource(const void* source, uint32_t, uint32_t, uint32_t, PrivateBlockDescriptor* block) {

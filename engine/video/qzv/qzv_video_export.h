@@ -1,8 +1,9 @@
 #pragma once
 // The QZV writer as a built-in exporter: IQZVideoExport, its settings by
-// group (IQZExportSettings) and its split files (IQZExportFileSplitter) over
-// one CJpegVideoExport. The private settings block is the writer's 136-byte
-// settings record.
+// group (IQZExportSettings), its split files (IQZExportFileSplitter), its
+// settings record as status (IQZStatus) and the frame layouts it takes
+// (IQZColorFormatSupport) over one CJpegVideoExport. The private settings
+// block is the writer's 136-byte settings record.
 
 #include <atomic>
 #include <string>
@@ -12,7 +13,11 @@
 
 namespace qzv {
 
-class CQzvVideoExport final : public VideoExport, public IQZExportSettings, public IQZExportFileSplitter {
+class CQzvVideoExport final : public VideoExport,
+                              public IQZExportSettings,
+                              public IQZExportFileSplitter,
+                              public IQZStatus,
+                              public IQZColorFormatSupport {
 public:
     // A new exporter with one reference.
     static CQzvVideoExport* Create();
@@ -48,6 +53,12 @@ public:
     HRESULT SplitNow() override;
     HRESULT GetFileCount(uint32_t* count) override;
     HRESULT GetFileInfo(uint32_t index, uint64_t* size, char* name, uint32_t* length) override;
+
+    // The writer's status: the 64-bit size is its {size, reserved} pair.
+    HRESULT GetStatus(void* block, int64_t* size, uint32_t flags) override;
+    HRESULT SetStatus(const void* block, int64_t size, uint32_t flags) override;
+    // RGB24, YV12 and YUY2.
+    HRESULT IsColorFormatSupported(GUID subtype, int32_t width, uint32_t flags) override;
 
     CJpegVideoExport& Writer() { return writer_; }
 

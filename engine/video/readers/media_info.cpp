@@ -47,14 +47,14 @@ int LoadMediaInfoRecord(MediaInfoRecord** holder, IUnknown* reader) {
     int result = 0;
     if (auto* status = QueryFace<IQZStatus>(reader, IID_IQZStatus)) {
         int64_t size = 0;
-        if (SUCCEEDED(status->GetStatus(nullptr, &size)) && size > 0 &&
+        if (SUCCEEDED(status->GetStatus(nullptr, &size, 0)) && size > 0 &&
             static_cast<uint64_t>(size) > record->statusSize) {
             ClearMediaInfoBlob(record);
             auto* blob = static_cast<uint8_t*>(TrackedAlloc(size, kStatusBlobMemType));
             if (blob != nullptr) {
                 std::memset(blob, 0, static_cast<size_t>(size));
                 int64_t got = size;
-                status->GetStatus(blob, &got);
+                status->GetStatus(blob, &got, 0);
                 record->statusBlob = blob;
                 record->statusSize = static_cast<uint64_t>(size);
             }
@@ -112,7 +112,7 @@ HRESULT ApplyProjectToReader(IUnknown* reader, ProjektInfo* project, const Media
     if (status == nullptr) return E_FAIL;
     HRESULT hr = S_OK;
     if (record != nullptr && record->statusBlob != nullptr && record->statusSize != 0) {
-        hr = status->SetStatus(record->statusBlob, static_cast<int64_t>(record->statusSize));
+        hr = status->SetStatus(record->statusBlob, static_cast<int64_t>(record->statusSize), 0);
         if (FAILED(hr)) {
             status->Release();
             return hr;

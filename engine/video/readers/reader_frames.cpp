@@ -16,7 +16,7 @@ int64_t AbsHeight(int32_t h) { return h < 0 ? -int64_t{h} : h; }
 HRESULT ReadBare(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second, IQZVideoFrame** frame,
                  int32_t value, uint32_t flags, const GUID& subtype, int32_t rowLength) {
     if (auto* format = QueryFace<IQZColorFormatSupport>(reader, IID_IQZColorFormatSupport)) {
-        format->SetColorFormat(subtype, rowLength, 0, rowLength <= 0 ? 1 : 9);
+        format->IsColorFormatSupported(subtype, rowLength, rowLength <= 0 ? 1 : 9);
         format->Release();
     }
     auto* video = QueryFace<IQZVideoStream>(reader, IID_IQZVideoStream);

@@ -240,13 +240,14 @@ bool CQZVideoReaderWrapper::AttachReader(IUnknown* reader) {
 void CQZVideoReaderWrapper::SaveStatusBlob() {
     if (status_ == nullptr) return;
     int64_t size = 0;
-    if (FAILED(status_->GetStatus(nullptr, &size)) || size <= 0) return;
+    if (FAILED(status_->GetStatus(nullptr, &size, 0)) || size <= 0) return;
     if (state_.statusHeld && static_cast<int64_t>(state_.statusBlob.size()) == size) return;
     std::vector<uint8_t> blob(static_cast<size_t>(size));
     int64_t got = size;
-    if (FAILED(status_->GetStatus(blob.data(), &got)) || got < 0 || got > size) return;
+    if (FAILED(status_->GetStatus(blob.data(), &got, 0)) || got < 0 || got > size) return;
     blob.resize(static_cast<size_t>(got));
     state_.statusBlob = std::move(blob);
+    state_.statusFlags = 0;
     state_.statusHeld = true;
     state_.stateFlags |= kStateStatusSet;
 }
@@ -301,7 +302,7 @@ HRESULT CQZVideoReaderWrapper::ReplayState(IUnknown* reader) {
     const ReaderState& s = state_;
     if ((s.stateFlags & kStateStatusSet) != 0 && s.statusHeld) {
         if (status_ == nullptr ||
-            FAILED(status_->SetStatus(s.statusBlob.data(), static_cast<int64_t>(s.statusBlob.size()))))
+            FAILED(status_->SetStatus(s.statusBlob.data(), static_cast<int64_t>(s.statusBlob.size()), s.statusFlags)))
             return E_FAIL;
     }
     if ((s.stateFlags & kStateProjectGiven) != 0 &&
@@ -312,8 +313,8 @@ HRESULT CQZVideoReaderWrapper::ReplayState(IUnknown* reader) {
         return E_FAIL;
     if ((s.stateFlags & kStateStreamPrepared) != 0 && FAILED(stream_->PrepareReading(2, 0, 0))) return E_FAIL;
     if ((s.stateFlags & kStateColorFormat) != 0 && colorFormat_ != nullptr &&
-        FAILED(colorFormat_->SetColorFormat(s.colorFormat.subtype, s.colorFormat.rowLength, s.colorFormat.reserved,
-                                            s.colorFormat.mode)))
+        FAILED(colorFormat_->IsColorFormatSupported(s.colorFormat.subtype, s.colorFormat.rowLength,
+                                                    s.colorFormat.mode)))
         return E_FAIL;
     if ((s.stateFlags & kStateAudioOpen) != 0) {
         if (audio_ == nullptr) return E_FAIL;
@@ -466,23 +467,24 @@ HRESULT CQZVideoReaderWrapper::GetStreamTime(int32_t kind, int32_t unit, int64_t
 
 // -- IQZStatus, IQZVideoImportPlugIn, IQZColorFormatSupport --
 
-HRESULT CQZVideoReaderWrapper::GetStatus(void* block, int64_t* size) {
+HRESULT CQZVideoReaderWrapper::GetStatus(void* block, int64_t* size, uint32_t flags) {
     std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
     const HRESULT check = CheckReaderInstance();
     if (FAILED(check)) return check;
-    return status_ != nullptr ? status_->GetStatus(block, size) : E_NOTIMPL;
+    return status_ != nullptr ? status_->GetStatus(block, size, flags) : E_NOTIMPL;
 }
 
-HRESULT CQZVideoReaderWrapper::SetStatus(const void* block, int64_t size) {
+HRESULT CQZVideoReaderWrapper::SetStatus(const void* block, int64_t size, uint32_t flags) {
     if (size < 0 || (block == nullptr && size > 0)) return E_INVALIDARG;
     std::lock_guard<std::recursive_mutex> reader(GetReaderLock());
     const HRESULT check = CheckReaderInstance();
     if (FAILED(check)) return check;
     if (status_ == nullptr) return E_NOTIMPL;
-    const HRESULT hr = status_->SetStatus(block, size);
+    const HRESULT hr = status_->SetStatus(block, size, flags);
     if (SUCCEEDED(hr)) {
         const auto* bytes = static_cast<const uint8_t*>(block);
         state_.statusBlob.assign(bytes, bytes + size);
+        state_.statusFlags = flags;
         state_.statusHeld = true;
         state_.stateFlags |= kStateStatusSet;
     }
@@ -523,7 +525,7 @@ HRESULT CQZVideoReaderWrapper::GetModuleInfo(ImportModuleInfo* info) {
     return S_OK;
 }
 
-HRESULT CQZVideoReaderWrapper::SetColorFormat(GUID subtype, int32_t rowLength, int32_t reserved, uint32_t mode) {
+HRESULT CQZVideoReaderWrapper::IsColorFormatSupported(GUID subtype, int32_t rowLength, uint32_t mode) {
     const auto key = std::make_tuple(subtype, rowLength, frameGetter_ != nullptr);
     if (mode == kColorFormatAsk) {
         std::lock_guard<std::mutex> cache(cacheLock_);
@@ -536,11 +538,11 @@ HRESULT CQZVideoReaderWrapper::SetColorFormat(GUID subtype, int32_t rowLength, i
         const HRESULT check = CheckReaderInstance();
         if (FAILED(check)) return check;
         if (colorFormat_ == nullptr) return E_NOTIMPL;
-        hr = colorFormat_->SetColorFormat(subtype, rowLength, reserved, mode);
+        hr = colorFormat_->IsColorFormatSupported(subtype, rowLength, mode);
         if (mode != kColorFormatAsk) {
             std::lock_guard<std::recursive_mutex> hold(lock_);
             if (SUCCEEDED(hr)) {
-                state_.colorFormat = {subtype, rowLength, reserved, mode};
+                state_.colorFormat = {subtype, rowLength, mode};
                 state_.stateFlags |= kStateColorFormat;
             } else {
                 state_.stateFlags &= ~kStateColorFormat;
@@ -592,7 +594,7 @@ HRESULT CQZVideoReaderWrapper::FillFrame(int32_t stream, int64_t* position, int6
     GUID wanted = subtype != nullptr ? *subtype : MEDIASUBTYPE_RGB24;
     if (wanted == MEDIASUBTYPE_RGB24) rowLength = 0;
     // Asked of the reader directly: the caller's own format setting stays the one replayed.
-    if (colorFormat_ != nullptr) colorFormat_->SetColorFormat(wanted, rowLength, 0, rowLength <= 0 ? 1 : 9);
+    if (colorFormat_ != nullptr) colorFormat_->IsColorFormatSupported(wanted, rowLength, rowLength <= 0 ? 1 : 9);
     BitmapInfoHeader* bitmap = nullptr;
     HRESULT hr = stream_ != nullptr ? stream_->ReadFrame(stream, position, second, &bitmap, value, flags) : E_UNEXPECTED;
     if (SUCCEEDED(hr) && colorFormat_ != nullptr && bitmap != nullptr && rowLength > 0 &&
@@ -600,7 +602,7 @@ HRESULT CQZVideoReaderWrapper::FillFrame(int32_t stream, int64_t* position, int6
         ReaderTrace("%s(%d): ERROR! The videoframe given by reader has a wrong pitch (should be: %d, but is: %d) "
                     "try RGB24...\n",
                     __FILE__, __LINE__, rowLength, bitmap->biWidth);
-        colorFormat_->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, 1);
+        colorFormat_->IsColorFormatSupported(MEDIASUBTYPE_RGB24, 0, 1);
         bitmap = nullptr;
         hr = stream_->ReadFrame(stream, position, second, &bitmap, value, flags);
     }

@@ -37,11 +37,17 @@ inline constexpr IID IID_IQZVideoStreamFrameGetter = {
 // {4E0C6D1B-92A7-4F3E-B5C8-1D7A3E9F6B24}
 inline constexpr IID IID_IQZSharedPicture = {0x4E0C6D1B, 0x92A7, 0x4F3E, {0xB5, 0xC8, 0x1D, 0x7A, 0x3E, 0x9F, 0x6B, 0x24}};
 
-// A reader's state as one opaque block (the reader's choice of content).
+// A module's state as one opaque block: a reader's (an index it built) or
+// an exporter's settings (stored by the program between runs). The size is
+// one 64-bit word: an exporter's size and its reserved word, which must be
+// 0, or a reader's low and high size. `flags` are the caller's: exporters
+// define the low bits; kStatusResetToDefaults in SetStatus gives the module
+// its defaults and ignores block and size. Readers take 0.
+inline constexpr uint32_t kStatusResetToDefaults = 0x100000;
 struct IQZStatus : IUnknown {
     // With a null block only *size is set; else the block of *size bytes is filled.
-    virtual HRESULT GetStatus(void* block, int64_t* size) = 0;
-    virtual HRESULT SetStatus(const void* block, int64_t size) = 0;
+    virtual HRESULT GetStatus(void* block, int64_t* size, uint32_t flags) = 0;
+    virtual HRESULT SetStatus(const void* block, int64_t size, uint32_t flags) = 0;
     // The project's parameters for the reader (a ReaderParameterBlock); readers
     // that take none keep "not implemented".
     virtual HRESULT SetNotify(const void* /*block*/) { return E_NOTIMPL; }
@@ -67,11 +73,13 @@ struct ReaderParameterBlock {
     IUnknown* host;
 };
 
-// Mode 4 asks whether the format is possible; other modes set it (1: the
-// reader's own row length, 9: the given one).
+// Whether a module takes or gives frames of a media subtype: S_OK when it
+// does, S_FALSE when not. An exporter answers the question alone; a reader
+// takes flag 4 as the question and otherwise sets its output to the subtype
+// (1: its own row length, 9: the row length given as `width`).
 inline constexpr uint32_t kColorFormatAsk = 4;
 struct IQZColorFormatSupport : IUnknown {
-    virtual HRESULT SetColorFormat(GUID subtype, int32_t rowLength, int32_t reserved, uint32_t mode) = 0;
+    virtual HRESULT IsColorFormatSupported(GUID subtype, int32_t width, uint32_t flags) = 0;
 
 protected:
     ~IQZColorFormatSupport() = default;

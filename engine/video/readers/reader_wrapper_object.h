@@ -18,11 +18,11 @@ struct ReaderState {
     GUID openSubtype{};
     uint32_t openFlags = 0;
     std::vector<uint8_t> statusBlob;
+    uint32_t statusFlags = 0;  // those it was set with
     bool statusHeld = false;
     struct {
         GUID subtype{};
         int32_t rowLength = 0;
-        int32_t reserved = 0;
         uint32_t mode = 0;
     } colorFormat;
     std::string audioFile;
@@ -111,14 +111,14 @@ public:
     HRESULT QueryAudio() override;
     HRESULT GetStreamTime(int32_t kind, int32_t unit, int64_t* time) override;
     // IQZStatus
-    HRESULT GetStatus(void* block, int64_t* size) override;
-    HRESULT SetStatus(const void* block, int64_t size) override;
+    HRESULT GetStatus(void* block, int64_t* size, uint32_t flags) override;
+    HRESULT SetStatus(const void* block, int64_t size, uint32_t flags) override;
     HRESULT SetNotify(const void* block) override;
     HRESULT GetDiagnostic(int32_t item, void* data, int32_t size) override;
     // IQZVideoImportPlugIn
     HRESULT GetModuleInfo(ImportModuleInfo* info) override;
     // IQZColorFormatSupport
-    HRESULT SetColorFormat(GUID subtype, int32_t rowLength, int32_t reserved, uint32_t mode) override;
+    HRESULT IsColorFormatSupported(GUID subtype, int32_t rowLength, uint32_t mode) override;
     // IQZVideoStreamWrapperSafeBuffer
     HRESULT GetVideoFrame(int32_t stream, int64_t* position, int64_t* second, IQZVideoFrame** frame,
                           int32_t value, const GUID* subtype, int32_t rowLength, uint32_t flags) override;

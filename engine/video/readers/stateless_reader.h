@@ -23,12 +23,12 @@ public:
     }
     ULONG AddRef() override { return VideoStream::AddRef(); }
     ULONG Release() override { return VideoStream::Release(); }
-    HRESULT GetStatus(void* /*block*/, int64_t* size) override {
+    HRESULT GetStatus(void* /*block*/, int64_t* size, uint32_t) override {
         if (size == nullptr) return E_POINTER;
         *size = 0;
         return S_OK;
     }
-    HRESULT SetStatus(const void*, int64_t) override { return S_OK; }
+    HRESULT SetStatus(const void*, int64_t, uint32_t) override { return S_OK; }
 
 protected:
     ~StatelessVideoReader() override = default;

@@ -180,7 +180,7 @@ bool IsMpeg2ModuleProject(ProjektInfo* project) { return IsProjectMediaModuleTyp
 
 bool ReaderSupportsRgb32Output(IUnknown* reader) {
     FacePtr<IQZColorFormatSupport> format(QueryFace<IQZColorFormatSupport>(reader, IID_IQZColorFormatSupport));
-    return format && format->SetColorFormat(MEDIASUBTYPE_RGB32, 4, 0, kColorFormatAsk) == S_OK;
+    return format && format->IsColorFormatSupported(MEDIASUBTYPE_RGB32, 4, kColorFormatAsk) == S_OK;
 }
 
 bool SupportsRgb32Output(ProjektInfo* project) {

@@ -72,16 +72,16 @@ void KeepReaderStatus(IUnknown* reader, ProjektInfo* media) {
     if (status == nullptr) return;
     int64_t size = 0;
     uint8_t* blob = nullptr;
-    if (SUCCEEDED(status->GetStatus(nullptr, &size)) && size > 0) {
+    if (SUCCEEDED(status->GetStatus(nullptr, &size, 0)) && size > 0) {
         blob = static_cast<uint8_t*>(TrackedAlloc(size, kStatusBlobMemType));
         int64_t got = size;
         if (blob != nullptr) std::memset(blob, 0, static_cast<size_t>(size));
-        if (blob != nullptr && (FAILED(status->GetStatus(blob, &got)) || got != size)) {
+        if (blob != nullptr && (FAILED(status->GetStatus(blob, &got, 0)) || got != size)) {
             TrackedFree(blob, size, kStatusBlobMemType);
             blob = nullptr;
         }
     }
-    if (blob != nullptr) status->SetStatus(blob, size);
+    if (blob != nullptr) status->SetStatus(blob, size, 0);
     status->Release();
     if (blob == nullptr) return;
     auto* record = static_cast<MediaInfoRecord*>(media->pi_MediaInfo);

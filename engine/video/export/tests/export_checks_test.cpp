@@ -4,6 +4,7 @@
 #include "engine/video/export/export_checks.h"
 
 #include "engine/video/export/export_services.h"
+#include "engine/video/export/tests/quiet_writer_export.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +27,10 @@ using namespace video_export;
 
 // An exporter of a fixed format, with a settings face whose capabilities
 // and accepted ratio are scripted, and a bit rate when given one.
-class FormatExporter final : public VideoExport, public IQZExportSettings, public IQZBitrateInfoAndControl {
+class FormatExporter final : public fake_export::QuietWriterExport,
+                             public IQZExportSettings,
+                             public IQZBitrateInfoAndControl {
 public:
-    FormatExporter() : VideoExport(1) {}
     HRESULT QueryInterface(REFIID iid, void** out) override {
         if (out == nullptr) return E_POINTER;
         *out = nullptr;
@@ -43,10 +45,8 @@ public:
         AddRef();
         return S_OK;
     }
-    ULONG AddRef() override { return VideoExport::AddRef(); }
-    ULONG Release() override { return VideoExport::Release(); }
-    HRESULT SetSource(const void*, uint32_t, uint32_t, uint32_t, PrivateBlockDescriptor*) override { return S_OK; }
-    HRESULT GetSubObjects(void*, uint32_t) override { return E_FAIL; }
+    ULONG AddRef() override { return QuietWriterExport::AddRef(); }
+    ULONG Release() override { return QuietWriterExport::Release(); }
     HRESULT GetExportInfo(MediaFormatInfo* info, PrivateBlockDescriptor*) override {
         const uint32_t asked = RequestedFormatGroups(*info);
         std::memset(info, 0, sizeof *info);
@@ -61,12 +61,6 @@ public:
         info->aspectRatio = aspect;
         return S_OK;
     }
-    HRESULT InitWriter(const char*, const BITMAPINFOHEADER*, int64_t, const AudioWaveFormat*, uint32_t) override {
-        return S_OK;
-    }
-    HRESULT CloseWriter() override { return S_OK; }
-    HRESULT WriteVideoFrame(uint32_t, int64_t, const void*, uint32_t*, uint32_t) override { return S_OK; }
-    HRESULT WriteAudioBuffer(uint32_t, int64_t, const void*, uint32_t, uint32_t*, uint32_t) override { return S_OK; }
     HRESULT DoWithSettings(ExportFormatSettings* s, uint32_t code) override {
         codes.push_back(code);
         if (code == (kSettingsGroupCapabilities | kSettingsCheck)) {

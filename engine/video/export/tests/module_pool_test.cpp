@@ -148,7 +148,8 @@ TEST(HostCommExport, DefaultFormatsAndParameters) {
     EXPECT_EQ(format.width, 352);
     EXPECT_EQ(format.frameRate, 12.5);
     EXPECT_EQ(format.videoNorm, 1u);
-    EXPECT_EQ(format.groups & kSettingsGroupFieldOrder, 0u);  // not known: not answered
+    EXPECT_NE(format.groups & kSettingsGroupFieldOrder, 0u);  // no media that is likely interlaced
+    EXPECT_EQ(format.fieldOrder, 0u);
     EXPECT_EQ(VideoNormOfFrameSize(1920, 1088), 2u);
     EXPECT_EQ(VideoNormOfFrameSize(640, 480), 0u);
 

@@ -21,9 +21,9 @@ protected:
         IQZStatus* status = nullptr;
         EXPECT_EQ(exporter->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status)), S_OK);
         int64_t size = 0;
-        EXPECT_EQ(status->GetStatus(nullptr, &size), S_OK);
+        EXPECT_EQ(status->GetStatus(nullptr, &size, 0), S_OK);
         EXPECT_EQ(size, 40);
-        EXPECT_EQ(status->GetStatus(&s, &size), S_OK);
+        EXPECT_EQ(status->GetStatus(&s, &size, 0), S_OK);
         status->Release();
         EXPECT_EQ(exporter->Release(), 0u);
         return s;
@@ -89,15 +89,22 @@ TEST_F(PictureExportTest, InterfacesStatusAndWritingNotYetThere) {
     IQZStatus* status = nullptr;
     ASSERT_EQ(exporter->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status)), S_OK);
     PictureExportSettings s{4, 0, kPictureKindBitmap, 640, 360, 0, 16.0 / 9.0, 85, 0};
-    EXPECT_EQ(status->SetStatus(&s, 39), E_INVALIDARG);
-    EXPECT_EQ(status->SetStatus(&s, sizeof s), S_OK);
+    EXPECT_EQ(status->SetStatus(&s, 39, 0), E_INVALIDARG);
+    EXPECT_EQ(status->SetStatus(&s, sizeof s, 0), S_OK);
     PictureExportSettings back{};
     int64_t size = sizeof back;
-    EXPECT_EQ(status->GetStatus(&back, &size), S_OK);
+    EXPECT_EQ(status->GetStatus(&back, &size, 0), S_OK);
     EXPECT_EQ(back.pictureKind, kPictureKindBitmap);
     EXPECT_EQ(back.jpegQuality, 85);
     size = 12;
-    EXPECT_EQ(status->GetStatus(&back, &size), E_INVALIDARG);
+    EXPECT_EQ(status->GetStatus(&back, &size, 0), E_INVALIDARG);
+    // The reset flag brings the defaults back; block and size do not count.
+    PictureExportSettings fresh{};
+    size = sizeof fresh;
+    ASSERT_EQ(status->SetStatus(nullptr, 0, kStatusResetToDefaults), S_OK);
+    ASSERT_EQ(status->GetStatus(&fresh, &size, 0), S_OK);
+    EXPECT_NE(fresh.jpegQuality, 85);
+    EXPECT_EQ(fresh.pictureKind, kPictureKindJpeg);
     status->Release();
 
     // Writing is the export framework's: never a false success.

@@ -113,7 +113,7 @@ TEST_F(WaveExport, OneFilePerChannelWritesMonoFilesAndRemovesTheirStaleCompanion
     {
         ExporterRef exporter;
         const WaveExportStatus status{2, 44100, 1};
-        ASSERT_EQ(exporter->SetStatus(&status, sizeof status), S_OK);
+        ASSERT_EQ(exporter->SetStatus(&status, sizeof status, 0), S_OK);
         const AudioWaveFormat format = Pcm(2, 44100);
         ASSERT_EQ(exporter->InitWriter(Path("song.wav").c_str(), nullptr, 0, &format, 0), S_OK);
         uint32_t written = 0;
@@ -152,7 +152,7 @@ TEST_F(WaveExport, RefusesFormatsItCannotWriteAndASecondOpen) {
     EXPECT_EQ(exporter->InitWriter(Path("y.wav").c_str(), nullptr, 0, &format, 0), E_FAIL);
     EXPECT_EQ(exporter->WriteAudioBuffer(kExportUnitSamples, 0, nullptr, 1, nullptr, 0), E_POINTER);
     const WaveExportStatus other{6, 44100, 1};
-    EXPECT_EQ(exporter->SetStatus(&other, sizeof other), E_FAIL);  // not while the file is open
+    EXPECT_EQ(exporter->SetStatus(&other, sizeof other, 0), E_FAIL);  // not while the file is open
     EXPECT_EQ(exporter->Channels(), 2u);
     EXPECT_EQ(exporter->CloseWriter(), S_OK);
     EXPECT_TRUE(Parse(file).valid);
@@ -200,22 +200,24 @@ TEST_F(WaveExport, RefusesToPassItsSizeLimitAndStillFinalisesTheFile) {
 TEST_F(WaveExport, StatusBlockInterfacesAndModuleDescription) {
     ExporterRef exporter;
     int64_t size = 0;
-    EXPECT_EQ(exporter->GetStatus(nullptr, nullptr), E_POINTER);
-    EXPECT_EQ(exporter->GetStatus(nullptr, &size), S_OK);
+    EXPECT_EQ(exporter->GetStatus(nullptr, nullptr, 0), E_POINTER);
+    EXPECT_EQ(exporter->GetStatus(nullptr, &size, 0), S_OK);
     EXPECT_EQ(size, 12);
     WaveExportStatus status{};
     size = 11;
-    EXPECT_EQ(exporter->GetStatus(&status, &size), E_INVALIDARG);
+    EXPECT_EQ(exporter->GetStatus(&status, &size, 0), E_INVALIDARG);
     // The descriptor {size, 1}: its reserved word must be 0.
     size = 12 + (int64_t{1} << 32);
-    EXPECT_EQ(exporter->GetStatus(&status, &size), E_INVALIDARG);
+    EXPECT_EQ(exporter->GetStatus(&status, &size, 0), E_INVALIDARG);
     size = 12;
-    ASSERT_EQ(exporter->GetStatus(&status, &size), S_OK);
+    ASSERT_EQ(exporter->GetStatus(&status, &size, 0), S_OK);
     EXPECT_EQ(status.channels, 2u);
     EXPECT_EQ(status.sampleRate, 44100u);
     EXPECT_EQ(status.oneFilePerChannel, 0u);
-    EXPECT_EQ(exporter->SetStatus(&status, 11), E_FAIL);
-    EXPECT_EQ(exporter->SetStatus(nullptr, 12), E_FAIL);
+    EXPECT_EQ(exporter->SetStatus(&status, 11, 0), E_FAIL);
+    EXPECT_EQ(exporter->SetStatus(nullptr, 12, 0), E_FAIL);
+    EXPECT_EQ(exporter->SetStatus(&status, sizeof status, 1), E_FAIL);  // flags must be 0
+    EXPECT_EQ(exporter->SetStatus(nullptr, 0, kStatusResetToDefaults), E_FAIL);  // no defaults to go back to
     EXPECT_EQ(exporter->SetNotify(nullptr), E_NOTIMPL);
     EXPECT_EQ(exporter->ShowSettingsDialog(nullptr, nullptr, 0, 0), E_FAIL);
     EXPECT_EQ(exporter->GetSubObjects(nullptr, 0), E_FAIL);
@@ -230,7 +232,7 @@ TEST_F(WaveExport, StatusBlockInterfacesAndModuleDescription) {
     }
 
     const WaveExportStatus six{6, 48000, 0};
-    ASSERT_EQ(exporter->SetStatus(&six, sizeof six), S_OK);
+    ASSERT_EQ(exporter->SetStatus(&six, sizeof six, 0), S_OK);
     MediaFormatInfo info;
     std::memset(&info, 0xCC, sizeof info);
     info.mask = kFormatGroupsAll;

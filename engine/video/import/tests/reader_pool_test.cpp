@@ -170,7 +170,7 @@ public:
     }
     HRESULT PrepareReading(int32_t, int32_t, int32_t) override { return S_OK; }
     HRESULT EndReading() override { return S_OK; }
-    HRESULT GetStatus(void* block, int64_t* size) override {
+    HRESULT GetStatus(void* block, int64_t* size, uint32_t) override {
         if (block == nullptr) {
             *size = static_cast<int64_t>(status_.size());
             return S_OK;
@@ -178,7 +178,7 @@ public:
         std::memcpy(block, status_.data(), std::min<size_t>(status_.size(), size_t(*size)));
         return S_OK;
     }
-    HRESULT SetStatus(const void* block, int64_t size) override {
+    HRESULT SetStatus(const void* block, int64_t size, uint32_t) override {
         status_.assign(static_cast<const uint8_t*>(block), static_cast<const uint8_t*>(block) + size);
         g_pool.Add(instance_, "SetStatus(" + std::to_string(size) + ")");
         return S_OK;
@@ -189,7 +189,7 @@ public:
                                   std::to_string(p->resolution[2]) + "," + std::to_string(p->tempo) + ")");
         return S_OK;
     }
-    HRESULT SetColorFormat(GUID, int32_t rowLength, int32_t, uint32_t mode) override {
+    HRESULT IsColorFormatSupported(GUID, int32_t rowLength, uint32_t mode) override {
         if (mode == kColorFormatAsk) {
             ++g_pool.formatAsks;
             return S_OK;
@@ -292,7 +292,7 @@ TEST_F(ReaderPool, StolenReaderIsReplayedInOrder) {
     IQZStatus* status = nullptr;
     ASSERT_EQ(a->object->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status)), S_OK);
     const uint8_t blob[3] = {1, 2, 3};
-    ASSERT_EQ(status->SetStatus(blob, 3), S_OK);
+    ASSERT_EQ(status->SetStatus(blob, 3, 0), S_OK);
     // The project's parameters, replayed from whichever project is current then.
     auto project = std::make_unique<ProjektInfo>();
     project->pi_Res[0] = 720;
@@ -308,7 +308,7 @@ TEST_F(ReaderPool, StolenReaderIsReplayedInOrder) {
     status->Release();
     IQZColorFormatSupport* format = nullptr;
     ASSERT_EQ(a->object->QueryInterface(IID_IQZColorFormatSupport, reinterpret_cast<void**>(&format)), S_OK);
-    ASSERT_EQ(format->SetColorFormat(MEDIASUBTYPE_RGB32, 640, 0, 9), S_OK);
+    ASSERT_EQ(format->IsColorFormatSupported(MEDIASUBTYPE_RGB32, 640, 9), S_OK);
     format->Release();
     EXPECT_EQ(a->Frame(400), 10);
     g_pool.Take();
@@ -440,8 +440,8 @@ TEST_F(ReaderPool, StreamInfoAndFormatQuestionsAreKeptOnlyWhenSound) {
     IQZColorFormatSupport* format = nullptr;
     ASSERT_EQ(a->object->QueryInterface(IID_IQZColorFormatSupport, reinterpret_cast<void**>(&format)), S_OK);
     const int asks = g_pool.formatAsks;
-    EXPECT_EQ(format->SetColorFormat(MEDIASUBTYPE_RGB32, 0, 0, kColorFormatAsk), S_OK);
-    EXPECT_EQ(format->SetColorFormat(MEDIASUBTYPE_RGB32, 0, 0, kColorFormatAsk), S_OK);
+    EXPECT_EQ(format->IsColorFormatSupported(MEDIASUBTYPE_RGB32, 0, kColorFormatAsk), S_OK);
+    EXPECT_EQ(format->IsColorFormatSupported(MEDIASUBTYPE_RGB32, 0, kColorFormatAsk), S_OK);
     EXPECT_EQ(g_pool.formatAsks - asks, 1);
     format->Release();
 }
@@ -701,14 +701,14 @@ TEST_F(ReaderPool, MediaInfoRecordRules) {
     IQZStatus* status = nullptr;
     ASSERT_EQ(a->object->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status)), S_OK);
     const uint8_t big[6] = {1, 2, 3, 4, 5, 6};
-    ASSERT_EQ(status->SetStatus(big, 6), S_OK);
+    ASSERT_EQ(status->SetStatus(big, 6, 0), S_OK);
     MediaInfoRecord* held = nullptr;
     EXPECT_EQ(LoadMediaInfoRecord(&held, a->object), 1);
     ASSERT_NE(held, nullptr);
     EXPECT_EQ(held->moduleId, kPoolAviModule);
     EXPECT_EQ(held->statusSize, 6u);
     const uint8_t small[2] = {9, 9};
-    ASSERT_EQ(status->SetStatus(small, 2), S_OK);
+    ASSERT_EQ(status->SetStatus(small, 2, 0), S_OK);
     LoadMediaInfoRecord(&held, a->object);
     EXPECT_EQ(held->statusSize, 6u);  // the shrinking blob keeps the larger one
     EXPECT_EQ(held->statusBlob[5], 6);

@@ -302,11 +302,11 @@ public:
     HRESULT PrepareReading(int32_t, int32_t, int32_t) override { return S_OK; }
     HRESULT EndReading() override { return S_OK; }
     HRESULT QueryAudio() override { return S_FALSE; }
-    HRESULT GetStatus(void*, int64_t* size) override {
+    HRESULT GetStatus(void*, int64_t* size, uint32_t) override {
         *size = 0;
         return S_OK;
     }
-    HRESULT SetStatus(const void* block, int64_t size) override {
+    HRESULT SetStatus(const void* block, int64_t size, uint32_t) override {
         const auto* bytes = static_cast<const uint8_t*>(block);
         state.assign(bytes, bytes + size);
         return S_OK;

@@ -296,7 +296,7 @@ TEST_F(GifFiles, TheReaderAnswersItsCallsInOrder) {
     EXPECT_EQ(stream->GetStreamInfo(&info), OLE_E_BLANK);
     int64_t t = 0;
     EXPECT_EQ(stream->GetStreamTime(2, 2, &t), OLE_E_BLANK);
-    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, kColorFormatAsk), E_UNEXPECTED);
+    EXPECT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_RGB24, 0, kColorFormatAsk), E_UNEXPECTED);
     EXPECT_EQ(stream->OpenStream(nullptr, GUID_NULL, 0), E_INVALIDARG);
     int32_t reserved = 7, kind = 7;
     EXPECT_EQ(stream->ProbeFile(nullptr, &reserved, &kind), E_POINTER);
@@ -323,14 +323,14 @@ TEST_F(GifFiles, TheReaderAnswersItsCallsInOrder) {
     EXPECT_EQ(stream->GetStreamTime(1, 1, &t), VS_E_TIME_UNIT);
     EXPECT_EQ(stream->GetStreamTime(1, 2, &t), S_OK);
     EXPECT_EQ(t, 0);
-    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, kColorFormatAsk), S_OK);
-    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB32, 0, 0, kColorFormatAsk), S_FALSE);
-    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, 0), E_UNEXPECTED);
+    EXPECT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_RGB24, 0, kColorFormatAsk), S_OK);
+    EXPECT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_RGB32, 0, kColorFormatAsk), S_FALSE);
+    EXPECT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_RGB24, 0, 0), E_UNEXPECTED);
     const std::string clear =
         Write("clear.gif", Encode(2, 2, {Frame(0, 0, 2, 2, 1, 0, 1, 1), Frame(0, 0, 2, 2, 2, 0)}));
     ASSERT_EQ(stream->OpenStream(clear.c_str(), GUID_NULL, 0), S_OK);
-    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB32, 0, 0, kColorFormatAsk), S_OK);
-    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, kColorFormatAsk), S_FALSE);
+    EXPECT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_RGB32, 0, kColorFormatAsk), S_OK);
+    EXPECT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_RGB24, 0, kColorFormatAsk), S_FALSE);
     // A file that does not open leaves nothing open.
     std::vector<uint8_t> cut = Encode(2, 2, {Frame(0, 0, 2, 2, 1, 0), Frame(0, 0, 2, 2, 2, 0)});
     cut.resize(cut.size() - 8);

@@ -361,21 +361,21 @@ TEST(QzvFile, ColourFormatIsChosenAfterTheOpen) {
     IQZColorFormatSupport* colour = nullptr;
     ASSERT_EQ(r.unknown->QueryInterface(IID_IQZColorFormatSupport, reinterpret_cast<void**>(&colour)), S_OK);
     ASSERT_EQ(r.opened, S_OK);
-    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB32, 0, 0, 1), S_FALSE);
-    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_YV12, 0, 0, kColorFormatAsk), S_OK);
+    EXPECT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_RGB32, 0, 1), S_FALSE);
+    EXPECT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_YV12, 0, kColorFormatAsk), S_OK);
     const BitmapInfoHeader* frame = r.Frame(0);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->biCompression, 0u);  // only asked: still RGB
-    ASSERT_EQ(colour->SetColorFormat(MEDIASUBTYPE_YV12, 0, 0, 1), S_OK);
+    ASSERT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_YV12, 0, 1), S_OK);
     frame = r.Frame(40);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->biCompression, kCompressionYV12);
-    ASSERT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, 1), S_OK);
+    ASSERT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_RGB24, 0, 1), S_OK);
     frame = r.Frame(0);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(frame->biCompression, 0u);
     r.stream->CloseStream();
-    EXPECT_EQ(colour->SetColorFormat(MEDIASUBTYPE_RGB24, 0, 0, 1), OLE_E_ADVF);
+    EXPECT_EQ(colour->IsColorFormatSupported(MEDIASUBTYPE_RGB24, 0, 1), OLE_E_ADVF);
     colour->Release();
 }
 
@@ -1694,6 +1694,29 @@ TEST(QzvVideoExport, TheContractWritesTheSameFileAsTheWriter) {
     void* face = nullptr;
     ASSERT_EQ(exporter->QueryInterface(IID_IQZExportFileSplitter, &face), S_OK);
     static_cast<IUnknown*>(face)->Release();
+
+    // The settings record through the shared status face: {size, reserved}
+    // as one 64-bit size; a reserved word of 1 is refused; the reset flag.
+    ASSERT_EQ(exporter->QueryInterface(IID_IQZStatus, &face), S_OK);
+    auto* status = static_cast<IQZStatus*>(face);
+    int64_t size = 0;
+    ASSERT_EQ(status->GetStatus(nullptr, &size, 0), S_OK);
+    EXPECT_EQ(size, 136);
+    std::vector<uint8_t> record(136);
+    ASSERT_EQ(status->GetStatus(record.data(), &size, 0), S_OK);
+    int64_t reservedOne = 136 + (int64_t{1} << 32);
+    EXPECT_EQ(status->GetStatus(record.data(), &reservedOne, 0), E_INVALIDARG);
+    EXPECT_EQ(status->SetStatus(record.data(), reservedOne, 0), E_INVALIDARG);
+    EXPECT_EQ(status->SetStatus(record.data(), 136, 0), S_OK);
+    EXPECT_EQ(status->SetStatus(nullptr, 0, kStatusResetToDefaults), S_OK);
+    status->Release();
+    // The frame layouts it takes, through the shared colour-format face.
+    ASSERT_EQ(exporter->QueryInterface(IID_IQZColorFormatSupport, &face), S_OK);
+    auto* colours = static_cast<IQZColorFormatSupport*>(face);
+    EXPECT_EQ(colours->IsColorFormatSupported(MEDIASUBTYPE_YUY2, 0, 1), S_OK);
+    EXPECT_EQ(colours->IsColorFormatSupported(MEDIASUBTYPE_RGB24, 0, 0), S_OK);
+    EXPECT_EQ(colours->IsColorFormatSupported(MEDIASUBTYPE_RGB32, 0, 0), S_FALSE);
+    colours->Release();
     EXPECT_EQ(exporter->Release(), 0u);
 }
 

@@ -127,7 +127,7 @@ public:
 
     // -- the colour format face: only asked (mode 4); RGB24 for opaque
     // animations, RGB32 for transparent ones --
-    HRESULT SetColorFormat(GUID subtype, int32_t /*rowLength*/, int32_t /*reserved*/, uint32_t mode) override {
+    HRESULT IsColorFormatSupported(GUID subtype, int32_t /*width*/, uint32_t mode) override {
         if (!decoder_ || !decoder_->IsOpen() || mode != kColorFormatAsk) return E_UNEXPECTED;
         const GUID offered = decoder_->HasAlpha() ? MEDIASUBTYPE_RGB32 : MEDIASUBTYPE_RGB24;
         return subtype == offered ? S_OK : S_FALSE;

@@ -63,7 +63,7 @@ public:
         *out = static_cast<IQZVideoStream*>(this);
         return S_OK;
     }
-    HRESULT SetColorFormat(GUID subtype, int32_t, int32_t, uint32_t mode) override {
+    HRESULT IsColorFormatSupported(GUID subtype, int32_t, uint32_t mode) override {
         return mode == kColorFormatAsk && subtype == MEDIASUBTYPE_RGB32 && alpha >= 0 ? S_OK : E_NOTIMPL;
     }
     ULONG AddRef() override { return static_cast<ULONG>(++refs_); }

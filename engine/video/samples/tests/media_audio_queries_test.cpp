@@ -89,7 +89,7 @@ public:
     HRESULT Read(uint32_t, uint32_t, void*, uint32_t, int32_t) override { return E_FAIL; }
     HRESULT GetFileInfo(void*) override { return E_NOTIMPL; }
 
-    HRESULT SetColorFormat(GUID subtype, int32_t rowLength, int32_t, uint32_t mode) override {
+    HRESULT IsColorFormatSupported(GUID subtype, int32_t rowLength, uint32_t mode) override {
         return subtype == MEDIASUBTYPE_RGB32 && rowLength == 4 && mode == kColorFormatAsk && rgb32 ? S_OK : E_FAIL;
     }
 

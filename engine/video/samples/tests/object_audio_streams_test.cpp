@@ -72,12 +72,12 @@ public:
         return parameters_->GetParameter(name, number, value, size);
     }
 
-    HRESULT GetStatus(void* block, int64_t* size) override {
+    HRESULT GetStatus(void* block, int64_t* size, uint32_t) override {
         *size = 4;
         if (block != nullptr) std::memcpy(block, "IDX", 4);
         return S_OK;
     }
-    HRESULT SetStatus(const void*, int64_t) override {
+    HRESULT SetStatus(const void*, int64_t, uint32_t) override {
         ++statusSets;
         return S_OK;
     }

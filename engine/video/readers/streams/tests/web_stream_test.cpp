@@ -303,8 +303,8 @@ public:
         return S_OK;
     }
     // The project's parameters, when it takes them (before it is opened).
-    HRESULT GetStatus(void*, int64_t*) override { return E_NOTIMPL; }
-    HRESULT SetStatus(const void*, int64_t) override { return E_NOTIMPL; }
+    HRESULT GetStatus(void*, int64_t*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT SetStatus(const void*, int64_t, uint32_t) override { return E_NOTIMPL; }
     HRESULT SetNotify(const void* block) override {
         if (openedAddress.empty()) notifiedWidth = static_cast<const ReaderParameterBlock*>(block)->resolution[1];
         return S_OK;
