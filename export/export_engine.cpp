@@ -26,6 +26,7 @@
 #include "engine/video/export/export_checks.h"
 #include "engine/video/export/export_helpers.h"
 #include "engine/video/export/export_module_params.h"
+#include "engine/video/export/export_project_checks.h"
 #include "engine/video/export/export_user_interface.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame.h"
@@ -317,6 +318,8 @@ void CExportEngine::BindExporter() {
             Throw(E_POINTER, "the exporter's factory made none");
         }
     }
+    // The project knows its exporter for the run (the host object answers it to modules).
+    video_export::SetProjectCurrentExporter(project_, exporter_);
     if (settings_.userInterface != nullptr) {
         ui_ = settings_.userInterface;
         ui_->AddRef();
@@ -614,6 +617,9 @@ void CExportEngine::ReleaseAll() {
     parameter_ = nullptr;
     if (ui_ != nullptr) ui_->Release();
     ui_ = nullptr;
+    if (project_ != nullptr && exporter_ != nullptr &&
+        video_export::GetProjectCurrentExporter(project_) == exporter_)
+        video_export::SetProjectCurrentExporter(project_, nullptr);
     if (exporter_ != nullptr) exporter_->Release();
     exporter_ = nullptr;
 }

@@ -26,6 +26,7 @@
 #include "engine/video/export/export_factories.h"
 #include "engine/video/export/export_helpers.h"
 #include "engine/video/export/export_module_params.h"
+#include "engine/video/export/export_project_checks.h"
 #include "engine/video/export/host_comm_export.h"
 #include "engine/video/export/module_pool.h"
 #include "export/export_engine.h"
@@ -89,6 +90,7 @@ public:
         return S_OK;
     }
     HRESULT WriteVideoFrame(uint32_t unit, int64_t frame, const void*, uint32_t* bytes, uint32_t) override {
+        if (frame == 0 && project != nullptr) currentDuringRun = video_export::GetProjectCurrentExporter(project) == this;
         if (failAtFrame >= 0 && videoFrames == failAtFrame) return failure;
         EXPECT_EQ(unit, kExportUnitFrames);
         frameIndexes.push_back(frame);
@@ -134,6 +136,8 @@ public:
         return i;
     }();
     bool withParameter = true;
+    ProjektInfo* project = nullptr;  // whose current exporter this is asked to be
+    bool currentDuringRun = false;
     bool canSwitchToStereo = false;
     bool switchedToStereo = false;
     int failAtFrame = -1;
@@ -485,6 +489,7 @@ TEST_F(ExportEngineTest, AFailingWriterEndsTheRunAndEverythingIsGivenBack) {
         exporter_ = fresh;
         exporter_->failAtFrame = c.frame;
         exporter_->failure = c.failure;
+        exporter_->project = movie_;
         boxes_.texts.clear();
         movie_->pi_Flags = 0x20000 | 0x4;
         movie_->pi_FrameRate = 24.0;
@@ -507,6 +512,8 @@ TEST_F(ExportEngineTest, AFailingWriterEndsTheRunAndEverythingIsGivenBack) {
         EXPECT_EQ(power_.suspended, suspended + 1);
         EXPECT_EQ(power_.restored, restored + 1);
         EXPECT_EQ(exporter_->References(), 1);
+        EXPECT_TRUE(exporter_->currentDuringRun) << "the project's current exporter while it ran";
+        EXPECT_EQ(video_export::GetProjectCurrentExporter(movie_), nullptr);
         EXPECT_EQ(ui_.refs, 1);
         EXPECT_EQ(ui_.opened, ui_.refreshed);
     }
