@@ -85,7 +85,7 @@ plat::media::Rational AspectOf(double aspect) {
     return {static_cast<int>(std::lround(aspect * 1000.0)), 1000};
 }
 
-class FfmpegExporter final : public VideoExport, public IQZParameter {
+class FfmpegExporter final : public VideoExport, public IQZParameter, public IQZStatus {
 public:
     explicit FfmpegExporter(const FormatRow& row) : VideoExport(0), row_(row) {}
 
@@ -93,6 +93,11 @@ public:
         if (out == nullptr) return E_POINTER;
         if (iid == IID_IQZParameter) {
             *out = static_cast<IQZParameter*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (iid == IID_IQZStatus) {
+            *out = static_cast<IQZStatus*>(this);
             AddRef();
             return S_OK;
         }
@@ -319,6 +324,40 @@ public:
         return S_OK;
     }
 
+    // IQZStatus: the settings as a preset keeps them.
+    HRESULT GetStatus(void* block, int64_t* size, uint32_t) override {
+        if (size == nullptr) return E_POINTER;
+        if (block == nullptr) {
+            *size = sizeof(ExportModuleStatus);
+            return S_OK;
+        }
+        if (*size < static_cast<int64_t>(sizeof(ExportModuleStatus))) return E_INVALIDARG;
+        ExportModuleStatus status{};
+        status.magic = kExportModuleStatusMagic;
+        std::snprintf(status.videoCodec, sizeof status.videoCodec, "%s", row_.videoCodec != nullptr ? row_.videoCodec : "");
+        std::snprintf(status.audioCodec, sizeof status.audioCodec, "%s", row_.audioCodec);
+        status.settings = settings_;
+        std::memcpy(block, &status, sizeof status);
+        *size = sizeof status;
+        return S_OK;
+    }
+    HRESULT SetStatus(const void* block, int64_t size, uint32_t flags) override {
+        if ((flags & kExportModuleStatusReset) != 0) {
+            settings_ = ExportModuleSettings{-1, {}};
+            return S_OK;
+        }
+        if (block == nullptr) return E_POINTER;
+        ExportModuleStatus status{};
+        if (!ReadExportModuleStatus(block, size, &status)) return Fail(E_INVALIDARG, "the settings are not this module's");
+        const char* video = row_.videoCodec != nullptr ? row_.videoCodec : "";
+        if (std::strcmp(status.videoCodec, video) != 0 || std::strcmp(status.audioCodec, row_.audioCodec) != 0)
+            return Fail(E_INVALIDARG, std::string("the preset asks for ") + Named(status.videoCodec) + " and " +
+                                          Named(status.audioCodec) + ", which this module cannot write; it writes " +
+                                          Named(video) + " and " + Named(row_.audioCodec));
+        settings_ = status.settings;
+        return S_OK;
+    }
+
     // IQZParameter: the last failure's text, and the module's settings.
     HRESULT GetParameter(uint32_t id, uint32_t* type, void* value, uint32_t* size, uint32_t) override {
         if (type == nullptr || size == nullptr) return E_POINTER;
@@ -387,6 +426,8 @@ private:
             }
         }
     }
+
+    static std::string Named(const char* codec) { return codec[0] != '\0' ? codec : "no stream"; }
 
     HRESULT Fail(HRESULT hr, const std::string& text) {
         lastError_ = text;

@@ -721,6 +721,37 @@ TEST_F(Mp4ModuleTest, TwoExportersComeFromOneLoadedModule) {
     EXPECT_EQ(CreateBitmapExportModule(), nullptr);
 }
 
+// A preset keeps the module's codecs; one for codecs it cannot write (WMV9,
+// WMA Pro) is refused with a text that names both, and nothing else is written.
+TEST_F(Mp4ModuleTest, APresetForCodecsTheModuleCannotWriteIsRefused) {
+    IQZVideoExport* wm = CreateWindowsMediaExportModule();
+    ASSERT_NE(wm, nullptr);
+    IQZStatus* status = nullptr;
+    IQZParameter* parameter = nullptr;
+    ASSERT_EQ(wm->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status)), S_OK);
+    ASSERT_EQ(wm->QueryInterface(IID_IQZParameter, reinterpret_cast<void**>(&parameter)), S_OK);
+    int64_t size = 0;
+    ASSERT_EQ(status->GetStatus(nullptr, &size, 0), S_OK);
+    ASSERT_EQ(size, static_cast<int64_t>(sizeof(ExportModuleStatus)));
+    ExportModuleStatus preset{};
+    ASSERT_EQ(status->GetStatus(&preset, &size, 0), S_OK);
+    EXPECT_STREQ(preset.videoCodec, "wmv2");
+    EXPECT_STREQ(preset.audioCodec, "wmav2");
+    EXPECT_EQ(status->SetStatus(&preset, size, 0), S_OK);
+    std::snprintf(preset.videoCodec, sizeof preset.videoCodec, "wmv3");
+    std::snprintf(preset.audioCodec, sizeof preset.audioCodec, "wmapro");
+    EXPECT_EQ(status->SetStatus(&preset, size, 0), E_INVALIDARG);
+    char text[256] = {};
+    uint32_t type = 0, length = sizeof text;
+    ASSERT_EQ(parameter->GetParameter(kExporterParamLastError, &type, text, &length, 0), S_OK);
+    EXPECT_STREQ(text, "the preset asks for wmv3 and wmapro, which this module cannot write; it writes wmv2 and wmav2");
+    EXPECT_EQ(status->SetStatus(&preset, 3, 0), E_INVALIDARG);
+    EXPECT_EQ(status->SetStatus(nullptr, 0, kExportModuleStatusReset), S_OK);
+    parameter->Release();
+    status->Release();
+    wm->Release();
+}
+
 TEST_F(Mp4ModuleTest, AMissingModuleGivesNoExporter) {
     SetRegModuleFolder(TempPath("empty"));
     std::filesystem::create_directories(TempPath("empty"));
