@@ -29,6 +29,7 @@
 #include "app/shell/application_profile.h"
 #include "app/shell/application_small_services.h"
 #include "app/shell/message_loop_rules.h"
+#include "app/shell/shut_down_services.h"
 #include "app/shell/open_movie.h"
 #include "app/shell/program_settings_file.h"
 #include "app/shell/screen_requirements.h"
@@ -63,6 +64,7 @@
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/reader_wrapper.h"
+#include "export/export_engine.h"
 #include "export/export_services.h"
 #include "gui/controls/skinned_menu.h"
 #include "layout/workspaces/workspace_commands.h"
@@ -480,6 +482,9 @@ bool ProgramStartSteps::RegisterDocumentTemplate(CWem4App& app) {
     mainWindow_.Step([] { InstallDroppedFileAnswers(true); }, [] { InstallDroppedFileAnswers(false); });
     monitor_.ShowHint(7909, kMonitorSource, __LINE__);
     ExportServices().LoadDevicePresets();
+    // An export's shut-down of the computer runs the main window's countdown.
+    mainWindow_.Step([] { movie_export::SetExportShutDown(&ShutDownComputerAfterCountdown); },
+                     [] { movie_export::SetExportShutDown(nullptr); });
     // The GUI library read its settings when its services were installed.
     monitor_.ShowHint(7910, kMonitorSource, __LINE__);
     return true;

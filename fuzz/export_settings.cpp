@@ -1,14 +1,16 @@
 // The settings blocks of the built-in exporters as the registry and the
 // settings files give them back: the wave and picture exporters' status
-// blocks and the QZV writer's private settings block, each taken through the
-// exporters' contract and then asked for its format; a QZV block that is
-// taken writes one small frame and its audio.
+// blocks, the exporter modules' preset blob and the QZV writer's private
+// settings block, each taken through the exporters' contract and then asked
+// for its format; a QZV block that is taken writes one small frame and its
+// audio.
 
 #include <unistd.h>
 
 #include <cstring>
 #include <vector>
 
+#include "engine/video/export/export_module_params.h"
 #include "engine/video/export/picture_export.h"
 #include "engine/video/export/wave_exporter.h"
 #include "engine/video/qzv/qzv_video_export.h"
@@ -77,6 +79,14 @@ static int FuzzOne(const uint8_t* data, size_t size) {
         }
         picture->Release();
     }
+    {
+        // The exporter modules' preset blob, as stored and padded to its size.
+        ExportModuleStatus status{};
+        (void)ReadExportModuleStatus(data, static_cast<int64_t>(size), &status);
+        std::vector<uint8_t> block = Block(data, size, sizeof(ExportModuleStatus));
+        if (ReadExportModuleStatus(block.data(), static_cast<int64_t>(block.size()), &status))
+            (void)(std::strlen(status.videoCodec) + std::strlen(status.audioCodec) + std::strlen(status.settings.preset));
+    }
     if (qzv::CQzvVideoExport* exporter = qzv::CQzvVideoExport::Create()) {
         std::vector<uint8_t> block = Block(data, size, sizeof(qzv::QzvExportSettings));
         PrivateBlockDescriptor given{block.data(), static_cast<uint32_t>(block.size())};
@@ -102,6 +112,10 @@ static std::vector<std::string> FuzzSeeds() {
     seeds.emplace_back(reinterpret_cast<const char*>(&s), sizeof s);
     s.width = 0xFFFFFFF0u;
     seeds.emplace_back(reinterpret_cast<const char*>(&s), sizeof s);
+    ExportModuleStatus preset{kExportModuleStatusMagic, "wmv2", "wmav2", {20, "medium"}};
+    seeds.emplace_back(reinterpret_cast<const char*>(&preset), sizeof preset);
+    std::memset(preset.videoCodec, 'x', sizeof preset.videoCodec);
+    seeds.emplace_back(reinterpret_cast<const char*>(&preset), sizeof preset);
     return seeds;
 }
 

@@ -14,6 +14,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/objects/object_queries.h"
 #include "core/messages/service_slot.h"
+#include "export/export_movie.h"
 #include "platform/fs/process.h"
 
 namespace {
@@ -39,9 +40,13 @@ bool ICaptureImportServices::PlayToDevice(ProjektInfo*) {
     CaptureAbsent("PlayToDevice");
     return false;
 }
-bool ICaptureImportServices::ExportProjectByType(ProjektInfo*, UINT, int) {
-    CaptureAbsent("ExportProjectByType");
-    return false;
+// The export engine answers the export types (a transfer to a device is not there yet).
+bool ICaptureImportServices::ExportProjectByType(ProjektInfo* pi, UINT exportId, int transmit) {
+    if (transmit != 0) {
+        CaptureAbsent("ExportProjectByType (transfer to a device)");
+        return false;
+    }
+    return ::ExportProjectByType(pi, exportId);
 }
 bool ICaptureImportServices::BatchConvertByType(ProjektInfo*, UINT) {
     CaptureAbsent("BatchConvertByType");

@@ -234,7 +234,7 @@ protected:
 };
 
 TEST_F(MainFrameIdentities, TheFileMenuOffersTheIdentitiesWhenThereIsAChoice) {
-    const std::vector<UINT> plain{33114, 57601, 57602, 0, 57616, 0, 57665};
+    const std::vector<UINT> plain{33114, 57601, 57602, 0, 34846, 0, 57616, 0, 57665};
     EXPECT_EQ(OpenFileMenu().ids, plain);
     SetMainFrameIdentities({{"tovek", "Tovek (default)"}});
     EXPECT_EQ(OpenFileMenu().ids, plain) << "one identity is no choice";
@@ -265,8 +265,8 @@ TEST_F(MainFrameIdentities, SixteenIdentitiesAtMost) {
     SetMainFrameIdentities(many);
     const MainFramePopupRecord& shown = OpenFileMenu();
     EXPECT_EQ(shown.ids.back(), kFirstIdentityCommand + kMaxIdentityItems - 1);
-    EXPECT_EQ(std::count(shown.ids.begin(), shown.ids.end(), 0u), 3);
-    EXPECT_EQ(shown.ids.size(), 7u + 1u + kMaxIdentityItems);
+    EXPECT_EQ(std::count(shown.ids.begin(), shown.ids.end(), 0u), 4);
+    EXPECT_EQ(shown.ids.size(), 9u + 1u + kMaxIdentityItems);
 }
 
 TEST(FindDescendantControl, ADirectChildWinsOverADeeperOneThatComesFirst) {

@@ -7,8 +7,13 @@
 
 #include "core/log/logger.h"
 #include "core/text/string_table.h"
+#include "engine/video/export/export_module_classes.h"
+#include "engine/video/export/video_export.h"
+#include "engine/video/export/wave_exporter.h"
 #include "platform/text/utf8.h"
 #include "platform/config/registry.h"
+
+IQZVideoExport* CreateModuleExporter(const char* module, REFCLSID clsid);
 
 namespace {
 
@@ -21,8 +26,15 @@ std::atomic<ExportModuleMaker> g_moduleMaker{nullptr};
 
 IQZVideoExport* MakeModuleExporter(ExportModule module, const char* what) {
     if (ExportModuleMaker maker = g_moduleMaker.load()) return maker(module);
-    TraceLine("%s: the export module is not available\n", what);
-    return nullptr;
+    // Without a maker of its own the program makes them from its modules.
+    IQZVideoExport* made = nullptr;
+    switch (module) {
+        case ExportModule::Mp3: made = CreateModuleExporter(kMp3ExportModule, CLSID_Mp3Export); break;
+        case ExportModule::WindowsMedia: made = CreateModuleExporter(kExportModule, CLSID_WindowsMediaExport); break;
+        case ExportModule::Wave: made = CWAVExport::Create(); break;
+    }
+    if (made == nullptr) TraceLine("%s: the export module is not available\n", what);
+    return made;
 }
 
 }  // namespace

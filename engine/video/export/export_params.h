@@ -143,13 +143,13 @@ LastExportFile ReadLastExportFile();
 // False when the settings could not be written.
 bool WriteLastExportFile(const LastExportFile& settings);
 
-// The exporters of outside modules: the MP3 export module and the Windows
-// Media and wave exporters of the export module. None of those modules ships
-// with this program: each answers null unless a module maker is installed.
+// The exporters of the export modules: MP3 ("qzmp3s"), Windows Media
+// ("qzexp") through the module pool, and the wave exporter (the built-in
+// CWAVExport). Each has one reference, or is null when its module is missing.
 enum class ExportModule { Wave, Mp3, WindowsMedia };
-// Makes an exporter of an outside module with one reference, or null.
+// A maker that takes their place (tests), with one reference, or null.
 using ExportModuleMaker = IQZVideoExport* (*)(ExportModule module);
-// Installs the maker (null: none, every outside exporter is absent).
+// Installs the maker (null: the program's modules again).
 void SetExportModuleMaker(ExportModuleMaker maker);
 
 IQZVideoExport* CreateMp3ExportObject();

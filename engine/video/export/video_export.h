@@ -290,6 +290,21 @@ protected:
 
 // IQZColorFormatSupport is the readers' (reader_wrapper.h).
 
+// The capture export proxy's face: the exporter behind it, the rates and
+// times it measured, and its tolerances.
+struct IQZCaptureVideoExportProxy : IUnknown {
+    virtual HRESULT SetExporter(IQZVideoExport* exporter, uint32_t reserved) = 0;
+    virtual HRESULT GetVideoRate(double* rate, uint32_t reserved) = 0;
+    virtual HRESULT GetAudioRate(double* rate, uint32_t reserved) = 0;
+    virtual HRESULT GetStartTime(int64_t* time, uint32_t reserved) = 0;
+    virtual HRESULT GetDuration(int64_t* duration, uint32_t reserved) = 0;
+    virtual HRESULT SetTolerances(int32_t first, int32_t second, uint32_t reserved) = 0;
+    virtual HRESULT GetTolerances(int32_t* first, int32_t* second, uint32_t reserved) = 0;
+
+protected:
+    ~IQZCaptureVideoExportProxy() = default;
+};
+
 struct IQZBitrateInfoAndControl : IUnknown {
     virtual HRESULT GetBitrate(uint32_t* bitsPerSecond, uint32_t a, uint32_t b, uint32_t c, uint32_t d) = 0;
     virtual HRESULT SetBitrateControl(uint32_t a, uint32_t b) = 0;

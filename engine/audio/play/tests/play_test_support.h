@@ -57,6 +57,18 @@ inline std::string RampBytes(int64_t frames, int32_t channels, int64_t from = 0)
     return bytes;
 }
 
+// An arrangement mixer that fills every buffer with the ramp from the unit's position.
+class RampArrangementMixer final : public IArrangementMixer {
+public:
+    bool MixIntoPlayBuffer(PlayUnit* pu) override {
+        for (int64_t f = 0; f < pu->pu_BufferSamples; ++f)
+            for (int32_t c = 0; c < pu->pu_Channels; ++c)
+                pu->pu_TrackMix[static_cast<size_t>(f * pu->pu_Channels + c)] = RampValue(pu->pu_Position + f, c);
+        pu->pu_Position += pu->pu_BufferSamples;
+        return true;
+    }
+};
+
 inline void WriteWav(const std::string& path, int32_t rate, int32_t channels, const std::string& data) {
     std::string h = "RIFF....WAVEfmt ";
     auto put32 = [&](uint32_t v) { for (int i = 0; i < 4; ++i) h += static_cast<char>(v >> (8 * i)); };

@@ -102,7 +102,8 @@ TEST_F(CdFormatDialogTest, InitialisationFollowsTheProgramWideChoice) {
     EXPECT_FALSE(dialog.IsChecked(kCdFormatOneFile));
     EXPECT_FALSE(dialog.IsVisible(kCdFormatDescription));
     EXPECT_FALSE(dialog.IsVisible(kCdFormatSettings));
-    EXPECT_EQ(dialog.ControlText(kCdFormatDescription), "Wave Audio  (editable)");
+    // The built-in wave exporter names itself.
+    EXPECT_EQ(dialog.ControlText(kCdFormatDescription), "WAV Export  (editable)");
     ASSERT_EQ(dialog.RecentFolderList().items.size(), 1u);
     dialog.OnSize(220, 150);
     EXPECT_EQ(dialog.RecentFolderListSize(), (std::pair<int32_t, int32_t>{220, 150}));
@@ -191,7 +192,10 @@ TEST_F(CdFormatDialogTest, AnExporterThatRefusesItsSettingsIsReleased) {
 }
 
 TEST_F(CdFormatDialogTest, ExportersByFormat) {
-    EXPECT_EQ(CreateAudioExportModule(0), nullptr);  // no export module installed
+    // Wave is built in; MP3 needs its module, which this test's program folder lacks.
+    IQZVideoExport* wave = CreateAudioExportModule(0);
+    ASSERT_NE(wave, nullptr);
+    wave->Release();
     EXPECT_EQ(CreateAudioExportModule(1), nullptr);
     EXPECT_EQ(InitAudioExportWriter(nullptr, "/x.wav", nullptr), E_POINTER);
     SetExportModuleMaker(&MakeFake);

@@ -1,0 +1,29 @@
+#include "export/export_movie.h"
+
+#include "core/log/logger.h"
+#include "engine/video/export/export_factories.h"
+#include "engine/video/export/export_params.h"
+#include "export/export_engine.h"
+
+HRESULT ExportMovieAsMp4(ProjektInfo* project, const char* fileName,
+                         video_export::IQZUserInterfaceCallback* userInterface) {
+    TExportParams params;
+    ClearExportParams(&params);
+    params.project = project;
+    params.exporterFactory = &CreateMpeg4ExportModule;
+    params.fileFilterId = kStringMp4FileFilter;
+    params.userInterface = userInterface;
+    SetExportParamsTitle(&params, "mp4");
+    if (fileName != nullptr && !SetExportParamsFileName(&params, fileName)) return E_INVALIDARG;
+    params.sourceOption = 1;
+    params.rangeMode = kExportRangeWhole;
+    movie_export::CExport exporter;
+    return exporter.Export(&params);
+}
+
+bool ExportProjectByType(ProjektInfo* project, uint32_t exportId) {
+    if (project == nullptr) return false;
+    TraceLine("ExportProjectByType: type %u runs as the MP4 export\n", exportId);
+    ExportMovieAsMp4(project, nullptr, nullptr);
+    return true;
+}

@@ -1,0 +1,28 @@
+#pragma once
+// "Export movie...": until the export dialogs that offer every export type
+// are built, an export of a movie runs one type directly: H.264/AAC MP4
+// through the "qzmpeg4" module, asking for the file in the program's save
+// dialog. The export types' commands all land here.
+
+#include <cstdint>
+
+#include "platform/base/hresult.h"
+
+struct ProjektInfo;
+namespace video_export {
+struct IQZUserInterfaceCallback;
+}
+
+// The file filter of the MP4 type's save dialog.
+inline constexpr int32_t kStringMp4FileFilter = 8379;
+
+// Exports the movie (the whole of it) as MP4 into `fileName`, or into a
+// file the user chooses when it is null or empty. 0, 0x80040006 when the
+// user cancelled, else the run's failure (already shown to the user).
+// `userInterface` null: the main window's progress and Escape.
+HRESULT ExportMovieAsMp4(ProjektInfo* project, const char* fileName,
+                         video_export::IQZUserInterfaceCallback* userInterface);
+
+// The export types' commands: the MP4 export for now, whatever the type.
+// False only without a project to export.
+bool ExportProjectByType(ProjektInfo* project, uint32_t exportId);

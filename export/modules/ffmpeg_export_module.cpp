@@ -1,0 +1,508 @@
+// The program's exporter modules, one source for all of them: each module
+// file is this source built with its own name (MODULE_FILE_NAME) and serves
+// the classes of its row in the table below. An exporter takes the
+// engine's frames (24-bit bottom-up bitmaps) and 16-bit interleaved sound and
+// writes them through the platform's FFmpeg writers; it never writes a
+// container itself. A module exports only "DllGetClassObject" and
+// "QZSetHost"; the host object it is given answers the project's format.
+#include <atomic>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/video/export/export_module_classes.h"
+#include "engine/video/export/export_module_params.h"
+#include "engine/video/export/video_export.h"
+#include "platform/com/class_factory.h"
+#include "platform/media/audio_writer.h"
+#include "platform/media/video_writer.h"
+
+#ifndef MODULE_FILE_NAME
+#error "each module is built with its own MODULE_FILE_NAME"
+#endif
+
+namespace {
+
+std::atomic<IUnknown*> g_host{nullptr};
+
+// IQZParameter id: whether the sound is AC-3 (an integer).
+constexpr uint32_t kParamAc3Audio = 17;
+
+// One kind of file: its class, the module that serves it, what the
+// exporter reports and what it hands the writer.
+struct FormatRow {
+    const CLSID* clsid;
+    const char* module;  // the file's name without extension
+    uint32_t formatCode;
+    const char* extension;
+    const char* description;
+    const char* container;
+    const char* videoCodec;  // null: sound only
+    const char* audioCodec;
+    uint32_t sampleRate;
+    int64_t audioBitRate;
+};
+
+constexpr FormatRow kRows[] = {
+    {&CLSID_Mpeg4Export, "qzmpeg4", kExportFormatMp4, "mp4", "MPEG-4 movie (H.264 High, AAC-LC)", "mp4", "libx264",
+     "aac", 48000, 192000},
+    {&CLSID_QuickTimeExport, "qzqtm", kExportFormatQuickTime, "mov", "QuickTime movie (H.264, AAC-LC)", "mov",
+     "libx264", "aac", 48000, 192000},
+    {&CLSID_MpegExport, "qzmcmpeg", kExportFormatMpeg, "mpg", "MPEG program stream (MPEG-2 video, MPEG audio layer 2)",
+     "vob", "mpeg2video", "mp2", 48000, 224000},
+    {&CLSID_AviExport, "qzexp", kExportFormatAvi, "avi", "AVI movie (MPEG-4 part 2, MP3)", "avi", "mpeg4",
+     "libmp3lame", 48000, 192000},
+    {&CLSID_AviExport2, "qzexp", kExportFormatAvi, "avi", "AVI movie (MPEG-4 part 2, MP3)", "avi", "mpeg4",
+     "libmp3lame", 48000, 192000},
+    {&CLSID_AviExport3, "qzexp", kExportFormatAvi, "avi", "AVI movie (MPEG-4 part 2, MP3)", "avi", "mpeg4",
+     "libmp3lame", 48000, 192000},
+    {&CLSID_WindowsMediaExport, "qzexp", kExportFormatWindowsMedia, "wmv", "Windows Media (WMV8 video, WMA2 sound)",
+     "asf", "wmv2", "wmav2", 44100, 192000},
+    {&CLSID_RealMediaExport, "qzexp", kExportFormatRealMedia, "rm", "RealMedia (RealVideo 2, AC-3 sound)", "rm",
+     "rv20", "ac3", 48000, 192000},
+    {&CLSID_Mp3Export, "qzmp3s", kExportFormatMp3, "mp3", "MP3 sound", "mp3", nullptr, "libmp3lame", 44100, 192000},
+};
+
+// An exact frame rate for the writer: the NTSC rates as n*1000/1001.
+plat::media::Rational RateOf(double rate) {
+    const double ntsc = rate * 1001.0 / 1000.0;
+    if (std::fabs(ntsc - std::round(ntsc)) < 0.001 && std::fabs(rate - std::round(rate)) > 0.001)
+        return {static_cast<int>(std::lround(ntsc)) * 1000, 1001};
+    if (std::fabs(rate - std::round(rate)) < 0.0001) return {static_cast<int>(std::lround(rate)), 1};
+    return {static_cast<int>(std::lround(rate * 1000.0)), 1000};
+}
+
+// The shape of the picture as the writer takes it: the common ratios exactly,
+// others to a thousandth; {0, 1} (square pixels) when unknown.
+plat::media::Rational AspectOf(double aspect) {
+    if (!(aspect > 0.0)) return {0, 1};
+    for (const plat::media::Rational r : {plat::media::Rational{4, 3}, plat::media::Rational{16, 9}})
+        if (std::fabs(aspect - static_cast<double>(r.num) / r.den) < 0.001) return r;
+    return {static_cast<int>(std::lround(aspect * 1000.0)), 1000};
+}
+
+class FfmpegExporter final : public VideoExport, public IQZParameter, public IQZStatus {
+public:
+    explicit FfmpegExporter(const FormatRow& row) : VideoExport(0), row_(row) {}
+
+    HRESULT QueryInterface(REFIID iid, void** out) override {
+        if (out == nullptr) return E_POINTER;
+        if (iid == IID_IQZParameter) {
+            *out = static_cast<IQZParameter*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (iid == IID_IQZStatus) {
+            *out = static_cast<IQZStatus*>(this);
+            AddRef();
+            return S_OK;
+        }
+        return VideoExport::QueryInterface(iid, out);
+    }
+    ULONG AddRef() override { return VideoExport::AddRef(); }
+    ULONG Release() override { return VideoExport::Release(); }
+
+    HRESULT SetSource(const void* source, uint32_t size, uint32_t, uint32_t, PrivateBlockDescriptor* block) override {
+        if (source == nullptr) return E_POINTER;
+        if (block != nullptr) {
+            ExportModuleSettings settings = settings_;
+            if (TakePrivateBlock(block, &settings, sizeof settings)) {
+                settings.preset[sizeof settings.preset - 1] = '\0';
+                settings_ = settings;
+            }
+        }
+        if (size == kExportSourceWaveFormat) {
+            // Sound alone, in the given format.
+            AudioWaveFormat wave;
+            std::memcpy(&wave, source, sizeof wave);
+            if (wave.channels == 0 || wave.samplesPerSecond == 0) return E_INVALIDARG;
+            channels_ = wave.channels;
+            width_ = height_ = 0;
+            soundOnlySource_ = true;
+            return S_OK;
+        }
+        soundOnlySource_ = false;
+        auto* host = static_cast<IUnknown*>(g_host.load());
+        IQZHostComm* comm = nullptr;
+        if (host == nullptr || FAILED(host->QueryInterface(IID_IQZHostComm, reinterpret_cast<void**>(&comm))) ||
+            comm == nullptr)
+            return Fail(E_FAIL, "the program gave this module no host to ask for the movie's format");
+        ExportFormatSettings format = MakeFormatSettings();
+        format.groups = kSettingsGroupSize | kSettingsGroupFrameRate | kSettingsGroupAspect | kSettingsGroupChannels;
+        const HRESULT hr = comm->GetDefaultFormat(source, &format, 0);
+        comm->Release();
+        if (hr != S_OK) return Fail(FAILED(hr) ? hr : E_INVALIDARG, "the source is not a movie");
+        if (row_.videoCodec != nullptr) {
+            if (format.width <= 0 || format.height <= 0 || (format.width & 1) != 0 || (format.height & 1) != 0)
+                return Fail(E_INVALIDARG, "the movie's size " + std::to_string(format.width) + "x" +
+                                              std::to_string(format.height) + " is not even; this format needs one");
+            if (!(format.frameRate > 0.0)) return Fail(E_INVALIDARG, "the movie has no frame rate");
+        }
+        width_ = format.width;
+        height_ = format.height;
+        frameRate_ = format.frameRate;
+        aspect_ = format.aspectRatio > 0.0 ? format.aspectRatio : 0.0;
+        channels_ = format.channels == 6 ? 6 : 2;
+        return S_OK;
+    }
+
+    HRESULT GetSubObjects(void*, uint32_t) override { return E_NOTIMPL; }
+
+    HRESULT GetExportInfo(MediaFormatInfo* info, PrivateBlockDescriptor* block) override {
+        if (info == nullptr) return E_POINTER;
+        if (block != nullptr) ServePrivateBlock(block, &settings_, sizeof settings_);
+        const uint32_t asked = RequestedFormatGroups(*info);
+        uint32_t filled = 0;
+        const bool video = row_.videoCodec != nullptr;
+        if ((asked & kFormatGroupCode) != 0) {
+            info->formatCode = row_.formatCode;
+            filled |= kFormatGroupCode;
+        }
+        if ((asked & kFormatGroupProperties) != 0) {
+            info->properties = video ? 0 : kExportPropertyAudioOnly;
+            filled |= kFormatGroupProperties;
+        }
+        if (video && width_ > 0 && (asked & kFormatGroupFrame) != 0) {
+            info->frame[0] = info->frame[1] = 0;
+            info->frame[2] = width_;
+            info->frame[3] = height_;
+            filled |= kFormatGroupFrame;
+        }
+        if (video && frameRate_ > 0.0 && (asked & kFormatGroupFrameRate) != 0) {
+            info->frameRate = frameRate_;
+            filled |= kFormatGroupFrameRate;
+        }
+        if (video && (asked & kFormatGroupFieldOrder) != 0) {
+            info->fieldOrder = 0;
+            filled |= kFormatGroupFieldOrder;
+        }
+        if (video && aspect_ > 0.0 && (asked & kFormatGroupAspect) != 0) {
+            info->aspectRatio = aspect_;
+            filled |= kFormatGroupAspect;
+        }
+        if ((asked & kFormatGroupAudio) != 0) {
+            const uint16_t channels = static_cast<uint16_t>(channels_);
+            SetFormatInfoAudio(info, AudioWaveFormat{1, channels, row_.sampleRate, row_.sampleRate * channels * 2u,
+                                                     static_cast<uint16_t>(channels * 2), 16, 0});
+            filled |= kFormatGroupAudio;
+        }
+        if ((asked & kFormatGroupDescription) != 0) {
+            std::snprintf(info->description, sizeof info->description, "%s", row_.description);
+            filled |= kFormatGroupDescription;
+        }
+        if ((asked & kFormatGroupExtension) != 0) {
+            std::snprintf(info->extension, sizeof info->extension, "%s", row_.extension);
+            filled |= kFormatGroupExtension;
+        }
+        info->mask = filled;
+        return S_OK;
+    }
+
+    HRESULT InitWriter(const char* fileName, const BITMAPINFOHEADER* video, int64_t, const AudioWaveFormat* audio,
+                       uint32_t) override {
+        if (fileName == nullptr || fileName[0] == '\0') return E_INVALIDARG;
+        Drop();
+        lastError_.clear();
+        path_ = fileName;
+        partSize_ = 0;
+        if (audio != nullptr && audio->bitsPerSample != 16)
+            return Fail(E_INVALIDARG, "the sound must come as 16-bit samples");
+        if (audio != nullptr && audio->channels != 1 && audio->channels != 2)
+            return Fail(E_INVALIDARG, "only mono and stereo sound can be written");
+        audioChannels_ = audio != nullptr ? audio->channels : 0;
+        if (row_.videoCodec == nullptr) {
+            if (audio == nullptr) return Fail(E_INVALIDARG, "a sound file needs sound");
+            plat::media::AudioWriteOptions options;
+            options.container = row_.container;
+            options.codec = row_.audioCodec;
+            options.sampleRate = static_cast<int>(row_.sampleRate);
+            options.channels = 2;
+            options.bitRate = row_.audioBitRate;
+            options.input = plat::media::SampleLayout::Int16;
+            options.inputRate = static_cast<int>(audio->samplesPerSecond);
+            options.inputChannels = audio->channels;
+            audioWriter_ = std::make_unique<plat::media::AudioWriter>();
+            if (auto error = audioWriter_->Open(path_, options)) return WriterFailed(error);
+            return S_OK;
+        }
+        if (video == nullptr) return Fail(E_INVALIDARG, "a movie needs pictures");
+        const int height = video->biHeight < 0 ? -video->biHeight : video->biHeight;
+        if (video->biWidth != width_ || height != height_ || video->biBitCount != 24)
+            return Fail(E_INVALIDARG, "the pictures are not 24-bit pictures of the movie's size");
+        plat::media::VideoWriteOptions options;
+        options.container = row_.container;
+        options.codec = row_.videoCodec;
+        options.width = width_;
+        options.height = height_;
+        options.frameRate = RateOf(frameRate_);
+        if (std::strcmp(row_.videoCodec, "libx264") == 0) {
+            options.quality = settings_.quality >= 0 ? settings_.quality : 20;
+            options.preset = settings_.preset[0] != '\0' ? settings_.preset : "medium";
+            options.profile = "high";
+            // The index first, so that a player starts at once.
+            options.fastStart = true;
+        }
+        // The colours are tagged as they were converted below; the picture keeps its shape.
+        options.colour = plat::media::ColourStandard::Auto;
+        options.displayAspect = AspectOf(aspect_);
+        options.input = plat::media::PixelLayout::Yuv420;
+        if (audio != nullptr) {
+            options.withAudio = true;
+            options.audio.codec = row_.audioCodec;
+            options.audio.sampleRate = static_cast<int>(row_.sampleRate);
+            options.audio.channels = 2;
+            options.audio.bitRate = row_.audioBitRate;
+            options.audio.input = plat::media::SampleLayout::Int16;
+            options.audio.inputRate = static_cast<int>(audio->samplesPerSecond);
+            options.audio.inputChannels = audio->channels;
+        }
+        // The engine's bottom-up BGR rows become top-down 4:2:0 planes here, in
+        // one buffer made for the run (limited range).
+        const size_t luma = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        planes_.assign(luma + luma / 2, 0);
+        // The writer's rule for the tag: BT.709 above 576 lines or 1024 columns.
+        hd_ = height_ > 576 || width_ > 1024;
+        videoWriter_ = std::make_unique<plat::media::VideoWriter>();
+        if (auto error = videoWriter_->Open(path_, options)) return WriterFailed(error);
+        return S_OK;
+    }
+
+    HRESULT CloseWriter() override {
+        HRESULT hr = S_OK;
+        if (videoWriter_ != nullptr) {
+            if (auto error = videoWriter_->Finish()) hr = WriterFailed(error);
+        } else if (audioWriter_ != nullptr) {
+            if (auto error = audioWriter_->Finish()) hr = WriterFailed(error);
+        }
+        Drop();
+        return hr;
+    }
+
+    HRESULT WriteVideoFrame(uint32_t, int64_t, const void* bitmap, uint32_t* bytesWritten, uint32_t) override {
+        if (bytesWritten != nullptr) *bytesWritten = 0;
+        if (videoWriter_ == nullptr) return E_UNEXPECTED;
+        if (bitmap == nullptr) return E_POINTER;
+        BITMAPINFOHEADER header;
+        std::memcpy(&header, bitmap, sizeof header);
+        const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+        if (header.biWidth != width_ || height != height_ || header.biBitCount != 24)
+            return Fail(E_INVALIDARG, "a picture of another size or depth");
+        const auto* rows = static_cast<const uint8_t*>(bitmap) + (header.biSize != 0 ? header.biSize : 40);
+        const size_t stride = (static_cast<size_t>(width_) * 3 + 3) / 4 * 4;
+        ToYuv420(rows, stride, header.biHeight > 0);
+        const size_t luma = static_cast<size_t>(width_) * static_cast<size_t>(height_);
+        plat::media::VideoWriter::Picture picture;
+        picture.planes[0] = planes_.data();
+        picture.planes[1] = planes_.data() + luma;
+        picture.planes[2] = planes_.data() + luma + luma / 4;
+        picture.strides[0] = width_;
+        picture.strides[1] = picture.strides[2] = width_ / 2;
+        if (auto error = videoWriter_->WritePicture(picture)) return WriterFailed(error);
+        CountBytes(bytesWritten);
+        return S_OK;
+    }
+
+    HRESULT WriteAudioBuffer(uint32_t, int64_t, const void* samples, uint32_t count, uint32_t* bytesWritten,
+                             uint32_t) override {
+        if (bytesWritten != nullptr) *bytesWritten = 0;
+        if (samples == nullptr) return E_POINTER;
+        if (count == 0) return S_OK;
+        plat::media::MediaError error;
+        if (videoWriter_ != nullptr && audioChannels_ != 0) {
+            error = videoWriter_->WriteAudio(samples, static_cast<int>(count));
+        } else if (audioWriter_ != nullptr) {
+            error = audioWriter_->Write(samples, static_cast<int>(count));
+        } else {
+            return E_UNEXPECTED;
+        }
+        if (error) return WriterFailed(error);
+        CountBytes(bytesWritten);
+        return S_OK;
+    }
+
+    // IQZStatus: the settings as a preset keeps them.
+    HRESULT GetStatus(void* block, int64_t* size, uint32_t) override {
+        if (size == nullptr) return E_POINTER;
+        if (block == nullptr) {
+            *size = sizeof(ExportModuleStatus);
+            return S_OK;
+        }
+        if (*size < static_cast<int64_t>(sizeof(ExportModuleStatus))) return E_INVALIDARG;
+        ExportModuleStatus status{};
+        status.magic = kExportModuleStatusMagic;
+        std::snprintf(status.videoCodec, sizeof status.videoCodec, "%s", row_.videoCodec != nullptr ? row_.videoCodec : "");
+        std::snprintf(status.audioCodec, sizeof status.audioCodec, "%s", row_.audioCodec);
+        status.settings = settings_;
+        std::memcpy(block, &status, sizeof status);
+        *size = sizeof status;
+        return S_OK;
+    }
+    HRESULT SetStatus(const void* block, int64_t size, uint32_t flags) override {
+        if ((flags & kExportModuleStatusReset) != 0) {
+            settings_ = ExportModuleSettings{-1, {}};
+            return S_OK;
+        }
+        if (block == nullptr) return E_POINTER;
+        ExportModuleStatus status{};
+        if (!ReadExportModuleStatus(block, size, &status)) return Fail(E_INVALIDARG, "the settings are not this module's");
+        const char* video = row_.videoCodec != nullptr ? row_.videoCodec : "";
+        if (std::strcmp(status.videoCodec, video) != 0 || std::strcmp(status.audioCodec, row_.audioCodec) != 0)
+            return Fail(E_INVALIDARG, std::string("the preset asks for ") + Named(status.videoCodec) + " and " +
+                                          Named(status.audioCodec) + ", which this module cannot write; it writes " +
+                                          Named(video) + " and " + Named(row_.audioCodec));
+        settings_ = status.settings;
+        return S_OK;
+    }
+
+    // IQZParameter: the last failure's text, and the module's settings.
+    HRESULT GetParameter(uint32_t id, uint32_t* type, void* value, uint32_t* size, uint32_t) override {
+        if (type == nullptr || size == nullptr) return E_POINTER;
+        if (id == kParamAc3Audio) {
+            // Whether the sound is AC-3: only RealMedia's is.
+            *type = kParameterInteger;
+            if (value == nullptr || *size < 4) {
+                *size = 4;
+                return value == nullptr ? S_OK : E_OUTOFMEMORY;
+            }
+            const uint32_t ac3 = std::strcmp(row_.audioCodec, "ac3") == 0 ? 1 : 0;
+            std::memcpy(value, &ac3, 4);
+            *size = 4;
+            return S_OK;
+        }
+        if (id != kExporterParamLastError) return E_INVALIDARG;
+        *type = kParameterText;
+        const uint32_t need = static_cast<uint32_t>(lastError_.size() + 1);
+        if (value == nullptr || *size < need) {
+            *size = need;
+            return value == nullptr ? S_OK : E_OUTOFMEMORY;
+        }
+        std::memcpy(value, lastError_.c_str(), need);
+        *size = need;
+        return S_OK;
+    }
+    HRESULT SetParameter(uint32_t id, uint32_t, const void*, uint32_t, uint32_t) override {
+        if (id != kExporterParamAbort) return E_NOTIMPL;
+        Drop();
+        return S_OK;
+    }
+
+private:
+    ~FfmpegExporter() override = default;
+
+    // 24-bit BGR rows (bottom-up when `bottomUp`) into the Y, U and V planes:
+    // each chroma sample from the mean of its 2x2 pixels.
+    void ToYuv420(const uint8_t* rows, size_t stride, bool bottomUp) {
+        // Limited-range coefficients in 1/256: Y from R, G, B; U and V likewise.
+        const int yr = hd_ ? 47 : 66, yg = hd_ ? 157 : 129, yb = hd_ ? 16 : 25;
+        const int ur = hd_ ? -26 : -38, ug = hd_ ? -87 : -74, ub = 112;
+        const int vr = 112, vg = hd_ ? -102 : -94, vb = hd_ ? -10 : -18;
+        const size_t width = static_cast<size_t>(width_);
+        uint8_t* yPlane = planes_.data();
+        uint8_t* uPlane = yPlane + width * static_cast<size_t>(height_);
+        uint8_t* vPlane = uPlane + width * static_cast<size_t>(height_) / 4;
+        for (int y = 0; y < height_; y += 2) {
+            const uint8_t* top = rows + stride * static_cast<size_t>(bottomUp ? height_ - 1 - y : y);
+            const uint8_t* bottom = rows + stride * static_cast<size_t>(bottomUp ? height_ - 2 - y : y + 1);
+            uint8_t* yTop = yPlane + width * static_cast<size_t>(y);
+            uint8_t* yBottom = yTop + width;
+            uint8_t* u = uPlane + width / 2 * static_cast<size_t>(y / 2);
+            uint8_t* v = vPlane + width / 2 * static_cast<size_t>(y / 2);
+            for (size_t x = 0; x < width; x += 2) {
+                const uint8_t* p[4] = {top + 3 * x, top + 3 * x + 3, bottom + 3 * x, bottom + 3 * x + 3};
+                uint8_t* out[4] = {yTop + x, yTop + x + 1, yBottom + x, yBottom + x + 1};
+                int b = 0, g = 0, r = 0;
+                for (int i = 0; i < 4; ++i) {
+                    *out[i] = static_cast<uint8_t>(((yr * p[i][2] + yg * p[i][1] + yb * p[i][0] + 128) >> 8) + 16);
+                    b += p[i][0];
+                    g += p[i][1];
+                    r += p[i][2];
+                }
+                u[x / 2] = static_cast<uint8_t>(((ur * r + ug * g + ub * b + 512) >> 10) + 128);
+                v[x / 2] = static_cast<uint8_t>(((vr * r + vg * g + vb * b + 512) >> 10) + 128);
+            }
+        }
+    }
+
+    static std::string Named(const char* codec) { return codec[0] != '\0' ? codec : "no stream"; }
+
+    HRESULT Fail(HRESULT hr, const std::string& text) {
+        lastError_ = text;
+        return hr;
+    }
+    HRESULT WriterFailed(const plat::media::MediaError& error) {
+        lastError_ = error.text;
+        Drop();
+        return error.code == plat::media::MediaErrc::DiskFull ? kExportModuleDiskFull : E_FAIL;
+    }
+    // Drops the writers; an unfinished file goes with them.
+    void Drop() {
+        if (videoWriter_ != nullptr) videoWriter_->Abort();
+        if (audioWriter_ != nullptr) audioWriter_->Abort();
+        videoWriter_.reset();
+        audioWriter_.reset();
+    }
+    // The bytes the file grew by since the last call.
+    void CountBytes(uint32_t* bytesWritten) {
+        const int64_t size = videoWriter_ != nullptr   ? videoWriter_->BytesWritten()
+                             : audioWriter_ != nullptr ? audioWriter_->BytesWritten()
+                                                       : partSize_;
+        const int64_t grown = size - partSize_;
+        partSize_ = size;
+        if (bytesWritten != nullptr && grown > 0) *bytesWritten = static_cast<uint32_t>(grown);
+    }
+
+    const FormatRow& row_;
+    ExportModuleSettings settings_{-1, {}};
+    bool soundOnlySource_ = false;
+    int width_ = 0;
+    int height_ = 0;
+    double frameRate_ = 0.0;
+    double aspect_ = 0.0;
+    int channels_ = 2;
+    int audioChannels_ = 0;
+    std::string path_;
+    int64_t partSize_ = 0;
+    std::string lastError_;
+    std::vector<uint8_t> planes_;  // Y, then U, then V
+    bool hd_ = false;
+    std::unique_ptr<plat::media::VideoWriter> videoWriter_;
+    std::unique_ptr<plat::media::AudioWriter> audioWriter_;
+};
+
+// The row of the class when this module serves it, else null.
+const FormatRow* RowOf(REFCLSID clsid) {
+    for (const FormatRow& row : kRows)
+        if (std::strcmp(row.module, MODULE_FILE_NAME) == 0 && IsEqualCLSID(clsid, *row.clsid)) return &row;
+    return nullptr;
+}
+
+HRESULT MakeExporter(const FormatRow& row, IUnknown* outer, REFIID iid, void** out) {
+    if (outer != nullptr) return CLASS_E_NOAGGREGATION;
+    auto* exporter = new FfmpegExporter(row);
+    exporter->AddRef();
+    const HRESULT hr = exporter->QueryInterface(iid, out);
+    exporter->Release();
+    return hr;
+}
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) HRESULT QZSetHost(IUnknown* host, int32_t) {
+    g_host.store(host);
+    return S_OK;
+}
+
+extern "C" __attribute__((visibility("default"))) HRESULT DllGetClassObject(REFCLSID clsid, REFIID iid,
+                                                                            void** out) {
+    if (out == nullptr) return E_POINTER;
+    *out = nullptr;
+    const FormatRow* row = RowOf(clsid);
+    if (row == nullptr) return CLASS_E_CLASSNOTAVAILABLE;
+    plat::ComPtr<IClassFactory> factory = plat::ClassFactory::Make(
+        [row](IUnknown* outer, REFIID iid, void** made) { return MakeExporter(*row, outer, iid, made); });
+    return factory->QueryInterface(iid, out);
+}
