@@ -39,6 +39,7 @@
 #include "app/paths/working_folder_lookup.h"
 #include "app/shell/application_profile.h"
 #include "app/shell/application_small_services.h"
+#include "app/shell/program_settings_file.h"
 #include "core/config/app_services_ini.h"
 #include "model/arrangement/arranger_services.h"
 #include "core/config/config_manager.h"
@@ -997,6 +998,13 @@ void SaveEngineFileSettings() {
 }
 
 void LoadProgramFileSettings() {
+    // The option words as the program's own start reads them: the bits a
+    // load always sets (the sample-rate adaption of sound among them) hold
+    // here too, with or without a settings file.
+    {
+        ProgramSettingsAccess settings;
+        LoadProgramSettingsTable(ApplicationProfile(), *settings);
+    }
     LoadEngineFileSettings();
     LoadCurveColors();
 }

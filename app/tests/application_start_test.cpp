@@ -643,7 +643,7 @@ TEST(ApplicationStart, AFileNamedOnTheCommandLineGoesToItsOpener) {
         for (CDocTemplate* t : app.DocTemplates())
             for (CDocument* d : t->Documents()) shown.emplace_back(d->GetTitle().GetString());
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_EQ(shown[0] == "My Movie.ZUZ", c.opens) << shown[0];
+        EXPECT_EQ(shown[0] == "My Movie", c.opens) << shown[0];
         if (c.opens) {
             EXPECT_EQ(GetCurrentPI()->pi_SampleInfoCount, 2);
         }

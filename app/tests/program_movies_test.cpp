@@ -19,6 +19,7 @@
 #include "core/config/config_manager.h"
 #include "disc/disc_movie_services.h"
 #include "disc/disc_services.h"
+#include "model/arrangement/project_caption_text.h"
 #include "model/arrangement/project_info.h"
 #include "model/import/multitrack_import_services.h"
 #include "model/insert/open_file_by_type.h"
@@ -49,6 +50,7 @@ public:
     std::vector<std::string> calls;
 };
 
+// The titles of the movies shown: each file name without its extension.
 std::vector<std::string> ShownTitles(const CWinApp& app) {
     std::vector<std::string> titles;
     for (CDocTemplate* t : app.DocTemplates())
@@ -67,7 +69,7 @@ TEST(ProgramMovies, TheStartShowsTheFirstMovieAndHandsItToTheDiscProjectBeforeTh
         ASSERT_TRUE(app.InitInstance()) << err.str();
         ProjektInfo* first = GetCurrentPI();
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{GetProjektName(first)}));
+        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{ProjectTitleOfName(GetProjektName(first))}));
         EXPECT_NE(first->pi_View, nullptr);
         EXPECT_NE(first->pi_FrameWnd, nullptr);
         EXPECT_FALSE(IsProjectSaved(first));
@@ -109,7 +111,7 @@ TEST(ProgramMovies, LoadMovieOnTheMainFrameLoadsTheChosenMovieInPlaceOfTheEmptyO
         choose = two;
         ::SendMessage(GetMainFrameHwnd(), WM_COMMAND, kLoadMovieCommand, 0);
         EXPECT_EQ(titles, (std::vector<std::string>{"Load movie..."}));
-        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"Two tracks.ZUZ"}));
+        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"Two tracks"}));
         ASSERT_NE(GetCurrentPI(), nullptr);
         EXPECT_EQ(GetCurrentPI()->pi_SampleInfoCount, 2);
         // The File menu's item: the framework's Open, which the frame takes as "Load movie".
@@ -117,12 +119,12 @@ TEST(ProgramMovies, LoadMovieOnTheMainFrameLoadsTheChosenMovieInPlaceOfTheEmptyO
         ::SendMessage(GetMainFrameHwnd(), WM_COMMAND, ID_FILE_OPEN, 0);
         EXPECT_EQ(titles.size(), 2u);
         // The movie of two tracks has no objects: closed without a question.
-        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"Three.ZUZ"}));
+        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"Three"}));
         // A movie imported for the disc project joins the open one.
         choose = two;
         ::SendMessage(GetMainFrameHwnd(), WM_COMMAND, kImportMovieIntoDiscCommand, 0);
         EXPECT_EQ(titles.size(), 3u);
-        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"Three.ZUZ", "Two tracks.ZUZ"}));
+        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"Three", "Two tracks"}));
         CQzFileDialog::OnShown() = nullptr;
         app.ExitInstance();
     }
@@ -143,7 +145,7 @@ TEST(ProgramMovies, AMovieOpenedByItsTypeAndTheImportsNewMovieAreShown) {
         CWem4App app(steps, {}, true);
         ASSERT_TRUE(app.InitInstance()) << err.str();
         OpenFileByType(movie.c_str(), 0, 0);
-        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"By type.ZUZ"}));
+        EXPECT_EQ(ShownTitles(app), (std::vector<std::string>{"By type"}));
         ProjektInfo* made = MultiTrackImportServices().CreateNewProject(nullptr, 4, nullptr);
         ASSERT_NE(made, nullptr);
         EXPECT_NE(made->pi_View, nullptr);

@@ -169,8 +169,9 @@ const Pinned kPinned[] = {
     {11, 0x985abd9dfe02d5efull, 0x5dd3e8e839727e1aull},
     {12, 0x02581610242fdc35ull, 0xafe977116589a811ull},
     {13, 0xd46a0c52fe5a4443ull, 0xce3c518dc13788cfull},
-    // The loaded objects end at 32 frames (the model's rebuild gives them
-    // their working end there): frame 39 lies behind them and is empty.
+    // The loaded objects end with their sound, 61,440 samples at 44.1 kHz
+    // adapted to the movie's 48 kHz (34.8 frames): frame 39 lies behind them
+    // and is empty.
     {39, 0xcfd5d0b37317a783ull, 0xcfd5d0b37317a783ull},
     {5, 0x3e94a1234ce7d594ull, 0x89e2d32b34027614ull},
     {24, 0xf848455fd6e2c21aull, 0x136afffedeef2c60ull},
@@ -280,8 +281,8 @@ TEST_F(ThreeTrackRender, MixdownOfTheThreeSoundtracksGivesThePinnedSamples) {
     const Mixdown m = MixTheSoundtracks(movie_, videos_[0]);
     EXPECT_EQ(m.frames, int64_t{kFrames} * movie_->pi_Periods / kRate);
     EXPECT_GT(m.loudest, 1000) << "the soundtracks are heard";
-    // The soundtracks end with their objects' working ends (32 frames).
-    EXPECT_EQ(m.hash, 0x56e7db30ac86baf7ull) << std::hex << m.hash;
+    // The soundtracks, adapted from 44.1 kHz, end with their objects (34.8 frames).
+    EXPECT_EQ(m.hash, 0x7a4209fcb122a337ull) << std::hex << m.hash;
 }
 
 // The same mixdown from copies of the extracted wave files imported into

@@ -32,6 +32,15 @@ std::string CompressedFormat(const SampleInfo* si) {
 
 }  // namespace
 
+std::string ProjectTitleOfName(const char* name) {
+    std::string title = name != nullptr ? name : "";
+    const size_t slash = title.find_last_of("/\\");
+    if (slash != std::string::npos) title.erase(0, slash + 1);
+    const size_t dot = title.find_last_of('.');
+    if (dot != std::string::npos) title.erase(dot);
+    return title;
+}
+
 const char* BuildProjectCaption(ProjektInfo* pi) {
     if (pi == nullptr) return "";
     std::string details;
@@ -43,7 +52,8 @@ const char* BuildProjectCaption(ProjektInfo* pi) {
                 if (!part.empty()) details += (details.empty() ? "" : ", ") + part;
         }
     }
-    std::string caption = GetProjektName(pi);
+    // A movie shows its title, a wave project the name of its file.
+    std::string caption = pi->pi_Type == PI_TYPE_WAVE ? GetProjektName(pi) : ProjectTitleOfName(GetProjektName(pi));
     if (!details.empty()) caption += " (" + details + ")";
     std::snprintf(pi->pi_Caption, sizeof pi->pi_Caption, "%s", caption.c_str());
     return pi->pi_Caption;

@@ -4,23 +4,15 @@
 #include <string>
 
 #include "core/log/logger.h"
+#include "model/arrangement/project_caption_text.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/project_services.h"
 
 namespace {
 
-std::string TitleOfName(const char* name) {
-    std::string title = name != nullptr ? name : "";
-    const size_t slash = title.find_last_of("/\\");
-    if (slash != std::string::npos) title.erase(0, slash + 1);
-    const size_t dot = title.find_last_of('.');
-    if (dot != std::string::npos) title.erase(dot);
-    return title;
-}
-
 void RefreshProjektTitles(ProjektInfo* pi) {
     IProjectServices& host = ProjectServices();
-    host.SetProjektWindowTitles(pi, TitleOfName(pi->pi_FileName));
+    host.SetProjektWindowTitles(pi, ProjectTitleOfName(pi->pi_FileName));
     host.UpdateMainFrameTitle();
 }
 

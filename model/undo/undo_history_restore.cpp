@@ -63,7 +63,10 @@ void ReplaceSnapshotEntry(ProjektInfo* snap, int32_t kind, const MarkerListEntry
 }
 
 // Step 3: START and END stay where the user has them; an END that follows the
-// content follows the snapshot's content. The snapshot takes them over.
+// content follows the snapshot's content. An automatic END follows it even
+// when START and END are bound in one group: the edit being taken back moved
+// it with the content regardless of the group, so Undo brings it back with
+// the objects. The snapshot takes them over.
 void KeepRangeCursors(ProjektInfo* pi, ProjektInfo* snap) {
     MarkerListEntry* start = FindCursorEntry(pi, MARKER_START, nullptr);
     MarkerListEntry* end = FindCursorEntry(pi, MARKER_END, nullptr);
@@ -73,7 +76,7 @@ void KeepRangeCursors(ProjektInfo* pi, ProjektInfo* snap) {
     const bool flagged = (end->mle_Flags & kMarkerFlagRangeBlock) != 0;
     const bool follows =
         flagged || (start->mle_StartSample == 0 && std::abs(end->mle_StartSample - oldEnd) <= kEndFollowTolerance);
-    if (follows && !RangeCursorsGrouped(pi)) {
+    if (flagged || (follows && !RangeCursorsGrouped(pi))) {
         if (flagged || end->mle_StartSample == oldEnd || end->mle_StartSample < newEnd) end->mle_StartSample = newEnd;
     }
     if (end->mle_StartSample == 0) {

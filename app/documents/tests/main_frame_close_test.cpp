@@ -329,16 +329,17 @@ TEST_F(MainFrameClose, TheArrangerWindowsMovieTitleIsTheCaptionOfTheMovieItShows
         ::GetWindowText(window, buffer, sizeof buffer);
         return std::string(buffer);
     };
+    // A movie is captioned with its title: its file name without the extension.
     ProjektInfo* first = Show("First.MVP", false);
     ASSERT_NE(first, nullptr);
     ShowProjectCaption(first);
-    EXPECT_STREQ(first->pi_Caption, "First.MVP");
+    EXPECT_STREQ(first->pi_Caption, "First");
     const HWND arranger = GetDrawModeWnd(GetProjectView(first), first->pi_DrawMode);
     ASSERT_NE(arranger, nullptr);
     const HWND title = ::GetDlgItem(arranger, IDC_VIP_MOVIE_TITLE);
     ASSERT_NE(title, nullptr);
-    EXPECT_EQ(text(title), "First.MVP");
-    EXPECT_EQ(text(static_cast<CWnd*>(first->pi_FrameWnd)->m_hWnd), "First.MVP");
+    EXPECT_EQ(text(title), "First");
+    EXPECT_EQ(text(static_cast<CWnd*>(first->pi_FrameWnd)->m_hWnd), "First");
 
     // A second movie takes the window over; the first one's title no longer reaches it.
     ProjektInfo* second = Show("Second.MVP", false);
@@ -392,17 +393,17 @@ TEST_F(MainFrameTitle, TheCaptionFollowsTheActiveMoviesTitle) {
     ProjektInfo* first = Show("First.MVP", false);
     ASSERT_NE(first, nullptr);
     ShowProjectCaption(first);
-    ExpectCaption("First.MVP");
+    ExpectCaption("First");
 
     ProjektInfo* second = Show("Second.MVP", false);
     ASSERT_NE(second, nullptr);
     ShowProjectCaption(second);
-    ExpectCaption("Second.MVP");
+    ExpectCaption("Second");
 
     // Activating the other child brings its movie's caption back.
     frame->MDIActivate(static_cast<CWnd*>(first->pi_FrameWnd));
     ASSERT_EQ(frame->MDIGetActive(), first->pi_FrameWnd);
-    ExpectCaption("First.MVP");
+    ExpectCaption("First");
 
     // A new name of the active movie reaches the caption; one of another movie does not.
     SetProjectWindowTitles(first, "Renamed");

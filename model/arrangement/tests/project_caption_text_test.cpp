@@ -28,6 +28,9 @@ TEST_F(ProjectCaptionTest, TheCaptionTellsNameRateLayoutAndCompressedFormat) {
     SetProjektFileName(movie, "Trip");
     EXPECT_STREQ(ProjectCaptionText(movie), "Holiday");  // built before the rename
     EXPECT_STREQ(BuildProjectCaption(movie), "Trip");
+    // A movie's file name shows as its title, as after any change to it.
+    SetProjektFileName(movie, "Untitled.ZUZ");
+    EXPECT_STREQ(BuildProjectCaption(movie), "Untitled");
 
     const struct {
         int32_t channels;

@@ -18,6 +18,7 @@
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/arrangement/track_object_index.h"
 #include "model/markers/cursor_entries.h"
+#include "model/records/marker_list_entry.h"
 #include "model/records/playback_lock.h"
 #include "model/records/range_list_entry.h"
 #include "model/undo/program_event_model.h"
@@ -348,6 +349,36 @@ TEST_F(UndoHistoryTest, RangeCursorsStayWhereTheUserHasThemAndFollowTheContent) 
     EXPECT_EQ(CursorPos(MARKER_END), 3000);
     EXPECT_EQ(CursorPos(MARKER_SCENE), -1);
     EXPECT_EQ(movie_->pi_RangeInfo.ri_Right, 3000);
+}
+
+// START moved into the content binds START and END in one group; an END the
+// automatism placed (flag 0x200) still comes back with the content the
+// deletion took, and an END the user placed in the group stays.
+TEST_F(UndoHistoryTest, AnAutomaticEndFollowsTheContentBackEvenWhenGroupedWithStart) {
+    AddObject(0, 4000, 0);
+    PlayListEntry* second = AddObject(4000, 9000, 0);
+    MarkerListEntry* start = AddCursor(MARKER_START, 2000);
+    MarkerListEntry* end = AddCursor(MARKER_END, 9000);
+    end->mle_Flags |= kMarkerFlagRangeBlock;
+    JoinCursorGroup(start, end);
+    CreateUndoSnapshot(movie_);
+    // The deletion of the second object: the automatic END follows the content.
+    DeleteTrackObject(track_, second);
+    end->mle_StartSample = 4000;
+    CreateUndoSnapshot(movie_);
+
+    UndoProjekt(movie_);
+    EXPECT_EQ(CursorPos(MARKER_START), 2000);
+    EXPECT_EQ(CursorPos(MARKER_END), 9000);
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Right, 9000);
+
+    // Without the flag the grouped END is the user's and stays.
+    FindCursorEntry(movie_, MARKER_END, nullptr)->mle_Flags &= ~kMarkerFlagRangeBlock;
+    FindCursorEntry(movie_, MARKER_END, nullptr)->mle_StartSample = 5000;
+    RedoProjekt(movie_);
+    EXPECT_EQ(CursorPos(MARKER_END), 5000);
+    UndoProjekt(movie_);
+    EXPECT_EQ(CursorPos(MARKER_END), 5000);
 }
 
 TEST_F(UndoHistoryTest, RangesAreRestoredAndTheCurrentRangeIsFoundAgain) {
