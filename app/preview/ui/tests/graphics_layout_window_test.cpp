@@ -38,8 +38,8 @@ _tLayoutWindowInfo Record(_tLayoutWndID id, _tLayoutWndID reference, int left, i
     w.id = id;
     _tLayoutAlignInfo& a = w.align[0];
     a.refWindow = reference;
-    a.left = QZGUI_LEFT, a.top = QZGUI_TOP, a.right = QZGUI_RIGHT, a.bottom = QZGUI_BOTTOM;
-    a.options = QZGUI_SIZEX | QZGUI_SIZEY;
+    a.left = layout::QZGUI_LEFT, a.top = layout::QZGUI_TOP, a.right = layout::QZGUI_RIGHT, a.bottom = layout::QZGUI_BOTTOM;
+    a.options = layout::QZGUI_SIZEX | layout::QZGUI_SIZEY;
     a.offset[0] = left, a.offset[1] = top, a.offset[2] = right, a.offset[3] = bottom;
     w.alignCount = 1;
     return w;
