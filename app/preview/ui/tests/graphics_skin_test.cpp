@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "app/preview/ui/graphics_window.h"
+#include "app/skin/frame_skin_elements.h"
+#include "core/config/ini_file_reader.h"
 #include "core/messages/message_box_ui.h"
+#include "gui/library/ini_reader_cache.h"
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
@@ -176,6 +179,31 @@ TEST_F(GraphicsSkin, OpensFromItsTemplateWithTheMonitorAndCaptionButtonsWhereThe
     ::SendMessage(g->m_hWnd, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&info));
     EXPECT_EQ(info.ptMinTrackSize.x, 103);
     EXPECT_EQ(info.ptMinTrackSize.y, 146);
+}
+
+// Every file the preview window and its time line strip read lies in the
+// skin beside the program: the layouts read, the pictures load.
+TEST_F(GraphicsSkin, TheShippedSkinHoldsEveryFileThePreviewWindowReads) {
+    const fs::path folder = fs::path(ShippedDataFolder()) / "Bitmaps/qzgui.4.0/mainscreen/Graphics";
+    struct Layout {
+        const char* file;
+        const char* name;
+    } layouts[] = {{"CGraphics.ini", "CGraphics"}, {"CGraphicsTimeLine.ini", "CGraphicsTimeLine"},
+                   {"CGraphics_controls.ini", nullptr}};
+    for (const Layout& l : layouts) {
+        const std::shared_ptr<CQZIniFileReader> reader = GetCachedIniFileReader((folder / l.file).c_str());
+        ASSERT_TRUE(reader && reader->IsLoaded()) << l.file;
+        if (l.name == nullptr) continue;
+        char name[64] = {};
+        reader->GetString("dialog", "name", "", name, sizeof name);
+        EXPECT_STREQ(name, l.name) << l.file;
+    }
+    for (const char* picture : {"GraphicsFrame.bmp", "GraphicsCaptionButtons.bmp", "GraphicsCaptionButtonsDown.bmp",
+                                "GraphicsCaptionButtonsHigh.bmp"}) {
+        const std::unique_ptr<CDIB> loaded = LoadBmpFile((folder / picture).string());
+        ASSERT_NE(loaded, nullptr) << picture;
+        EXPECT_GT(loaded->GetWidth(), 0) << picture;
+    }
 }
 
 // The frame picture's pieces: the accent strip on top, the sides, the band
