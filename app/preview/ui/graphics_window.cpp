@@ -73,6 +73,11 @@ constexpr ForwardedCommand kForwarded[] = {
 
 bool RectIsEmptyOf(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 
+// A skin's sizes and margins beyond this many pixels are taken as this many:
+// no screen is that large, and sums of them stay far from overflowing.
+constexpr int64_t kLargestSkinSize = 16384;
+int32_t SkinMargin(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(v, 0, kLargestSkinSize)); }
+
 }  // namespace
 
 std::string GraphicsToolTipText(int controlId, bool mediaPreview) {
@@ -225,24 +230,29 @@ void CGraphics::qzbddLayoutLoaded(CQZ_Sender* sender, void* layoutReader) {
     auto* reader = static_cast<CQZIniFileReader*>(layoutReader);
     if (reader == nullptr) return;
     RECT position{};
-    if (ReadIniRect(reader, "dialog", "position", &position, RECT{0, 0, 400, 300}) && !RectIsEmptyOf(position))
-        layoutClient_ = SIZE{position.right - position.left, position.bottom - position.top};
+    if (ReadIniRect(reader, "dialog", "position", &position, RECT{0, 0, 400, 300})) {
+        const int64_t w = int64_t{position.right} - position.left, h = int64_t{position.bottom} - position.top;
+        if (w > 0 && h > 0 && w <= kLargestSkinSize && h <= kLargestSkinSize)
+            layoutClient_ = SIZE{static_cast<LONG>(w), static_cast<LONG>(h)};
+    }
     // The margins: the monitor's place in the layout's client area, else the
     // layout's own margins, else the defaults.
     RECT m{};
     const GraphicsMargins defaults;
     ReadIniRect(reader, "dialog", "margins", &m, RECT{defaults.left, defaults.top, defaults.right, defaults.bottom});
-    margins_ = GraphicsMargins{m.left, m.top, m.right, m.bottom};
+    margins_ = GraphicsMargins{SkinMargin(m.left), SkinMargin(m.top), SkinMargin(m.right), SkinMargin(m.bottom)};
     QZLayoutControlEntry monitor;
     if (Designer().FindControlEntry(kMonitorName, &monitor) >= 0 && !RectIsEmptyOf(monitor.position)) {
         const RECT& r = monitor.position;
-        margins_ = GraphicsMargins{r.left, r.top, layoutClient_.cx - r.right, layoutClient_.cy - r.bottom};
+        margins_ = GraphicsMargins{SkinMargin(r.left), SkinMargin(r.top), SkinMargin(int64_t{layoutClient_.cx} - r.right),
+                                   SkinMargin(int64_t{layoutClient_.cy} - r.bottom)};
     }
-    for (int32_t* v : {&margins_.left, &margins_.top, &margins_.right, &margins_.bottom}) *v = std::max<int32_t>(*v, 0);
     // The frame picture, beside the layout.
     frame_.reset();
-    frameBorders_ = m;
-    ReadIniRect(reader, "dialog", "frameBorders", &frameBorders_, m);
+    RECT borders{};
+    ReadIniRect(reader, "dialog", "frameBorders", &borders, m);
+    frameBorders_ = RECT{SkinMargin(borders.left), SkinMargin(borders.top), SkinMargin(borders.right),
+                         SkinMargin(borders.bottom)};
     char name[260] = {};
     reader->GetString("dialog", "frameBitmap", "", name, sizeof name);
     if (name[0] != '\0') {
