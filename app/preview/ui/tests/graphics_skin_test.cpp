@@ -21,6 +21,7 @@
 #include "core/messages/message_box_ui.h"
 #include "gui/library/ini_reader_cache.h"
 #include "gui/controls/gui_library_object.h"
+#include "gui/controls/install/gui_controls.h"
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
 #include "platform/desktop/controls.h"
@@ -102,11 +103,13 @@ protected:
         plat::desktop::RegisterStandardControls();
         UseDataFolder(ShippedDataFolder());
         InitGuiLibraryObject();
+        InstallGuiControls();
         SetMessageBoxUi(&boxes);
     }
     void TearDown() override {
         CloseGraphics();
         SetMessageBoxUi(nullptr);
+        UninstallGuiControls();
         ReleaseAllControlTemplateFiles();
         ShutdownGuiLibraryObject();
         ResetGuiLibrarySettings();
@@ -207,7 +210,7 @@ TEST_F(GraphicsSkin, TheShippedSkinHoldsEveryFileThePreviewWindowReads) {
 }
 
 // The frame picture's pieces: the accent strip on top, the sides, the band
-// along the bottom; the video area black.
+// along the bottom, the caption button's picture; the video area black.
 TEST_F(GraphicsSkin, TheFrameIsDrawnFromTheFramePicture) {
     CGraphics* g = Open();
     ASSERT_NE(g, nullptr);
@@ -222,6 +225,9 @@ TEST_F(GraphicsSkin, TheFrameIsDrawnFromTheFramePicture) {
         {200, 3, 0x3A68A8, "top strip"},     {3, 100, 0x464A54, "left side"}, {397, 100, 0x464A54, "right side"},
         {200, 260, 0x60646E, "bottom band"}, {3, 3, 0x3A68A8, "top left corner"},
         {100, 298, 0x60646E, "bottom edge"},
+        // The full-screen button's picture: its rim, its face and the glyph.
+        {374, 281, 0x282C34, "button rim"},  {375, 290, 0x60646E, "button face"},
+        {378, 284, 0xECEEF1, "button glyph"},
     };
     for (const Probe& p : probes) EXPECT_EQ(ClientPixel(g->m_hWnd, p.x, p.y), p.rgb) << p.where;
     // The frame follows a new size: the band stays 71 pixels high.
