@@ -24,6 +24,7 @@
 #include "gui/controls/install/gui_controls.h"
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
+#include "layout/layout_services.h"
 #include "platform/desktop/controls.h"
 #include "platform/desktop/painting.h"
 #include "platform/desktop/tooltips.h"
@@ -344,6 +345,37 @@ TEST_F(GraphicsSkin, AMissingLayoutIsReportedAndLeavesAPlainWorkingWindow) {
     EXPECT_TRUE(g->IsFullScreen());
     ::SendMessage(g->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(100, 100));
     EXPECT_FALSE(g->IsFullScreen());
+}
+
+// The window's command controls go to the main frame as its commands; a
+// window without a main frame drops them.
+TEST_F(GraphicsSkin, CommandControlsGoToTheMainFrame) {
+    class Frame : public CWnd {
+    public:
+        std::vector<UINT> commands;
+
+    protected:
+        LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+            if (message == WM_COMMAND) commands.push_back(LOWORD(wParam));
+            return CWnd::WindowProc(message, wParam, lParam);
+        }
+    } frame;
+    struct Services : layout::ILayoutServices {
+        layout::ILayoutWndManager* GetLayoutManager() override { return nullptr; }
+        CWnd* GetMainFrame() override { return frame; }
+        CWnd* frame = nullptr;
+    } services;
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    CGraphics* g = Open();
+    ASSERT_NE(g, nullptr);
+    const auto press = [&](UINT id) { ::SendMessage(g->m_hWnd, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0); };
+    press(1092);  // without a main frame: nothing
+    layout::InstallLayoutServices(&services);
+    services.frame = &frame;
+    for (const UINT id : {1091u, 1092u, 1093u, 1095u, 1096u, 1097u, 1094u}) press(id);
+    layout::InstallLayoutServices(nullptr);
+    EXPECT_EQ(frame.commands, (std::vector<UINT>{33114, 33394, 33048, 33192, 33370, 33472}));
+    frame.DestroyWindow();
 }
 
 }  // namespace graphics_skin_test
