@@ -481,7 +481,7 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip, POINT origin = {0, 0}) {
             continue;
         RECT r{};
         GetWindowRect(c, &r);
-        covers.push_back(r);
+        covers.push_back(Shifted(r, origin));  // in the target's coordinates, as the client area is
     }
     if (!covers.empty()) {
         HRGN uncovered = level.uncovered;

@@ -6,6 +6,14 @@
 // smaller than the margins plus 88 x 68, and goes full screen on its
 // monitor's work area (and back) on a double-click in the video area.
 //
+// The window is a skinned dialog dressed by "CGraphics.ini" of the main
+// screen's Graphics folder: the layout places the monitor (control 2267,
+// whose distances to the client edges become the margins; without it the
+// layout's "margins"), names the frame picture drawn nine-slice around the
+// video area, and places the full-screen caption buttons. A layout that
+// does not load is reported and leaves a plain window with the default
+// margins, which works as the skinned one does.
+//
 // One window plays the roles of the main preview and of the arrangement's
 // preview; FindGraphicsWindow answers it for both, GetMainGraphicsWindow
 // names it, OpenGraphics makes it once.
@@ -13,10 +21,13 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/preview/transport_commands.h"
 #include "app/preview/ui/tracker_preview_monitor.h"
+#include "engine/video/bitmaps/cdib.h"
 #include "engine/video/modes/preview_mode_adapter.h"
+#include "gui/program/tuvo_beauty_dialog.h"
 #include "platform/afx/wnd.h"
 
 struct ProjektInfo;
@@ -38,8 +49,22 @@ inline constexpr int32_t kGraphicsRoleMain = 1;
 inline constexpr int32_t kGraphicsRoleArrangement = 3;
 // The monitor's control id in the window.
 inline constexpr UINT kGraphicsMonitorId = 2267;
+// The window's dialog template and its layout.
+inline constexpr UINT kGraphicsTemplateId = 8608;
+inline constexpr const char* kGraphicsLayoutFile = "CGraphics.ini";
+inline constexpr const char* kGraphicsLayoutFolder = "Bitmaps\\qzgui.4.0\\mainscreen\\Graphics\\";
+// The caption buttons: full screen on, and off again.
+inline constexpr UINT kGraphicsFullScreenOnId = 33280;
+inline constexpr UINT kGraphicsFullScreenOffId = 34956;
 
-class CGraphics : public CWnd {
+// The tool tip of a control of the window: the catalogue's string (its
+// text when the catalogue lacks it); empty for a control without a tip.
+// Stepping shows its media preview string during a media preview.
+std::string GraphicsToolTipText(int controlId, bool mediaPreview);
+// The main frame command a control of the window stands for, 0 for none.
+UINT GraphicsMainFrameCommand(int controlId);
+
+class CGraphics : public CQZTuvo_BeautyDialog {
 public:
     CGraphics();
     ~CGraphics() override;
@@ -68,6 +93,22 @@ public:
 
     void UpdateTitle();
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    BOOL OnInitDialog() override;
+    // The preview window stays up on Enter and Escape.
+    void OnOK() override {}
+    void OnCancel() override {}
+
+    // The skin: whether the layout loaded, and the frame picture it names
+    // (null without one).
+    bool IsSkinned() const { return skinned_; }
+    const CDIB* FrameBitmap() const { return frame_.get(); }
+    // The skin frame: the frame picture's borders stretched around the video
+    // area, which is filled black; without a picture a plain dark frame.
+    void DrawFrameBorder(HDC dc);
+
+    // Tool tips of the window's controls.
+    bool qzbddToolTipText(CQZ_Sender* sender, NMTTDISPINFO* info, LRESULT* result) override;
+    void qzbddLayoutLoaded(CQZ_Sender* sender, void* layoutReader) override;
 
     // The editing state a double-click resets (mouse editing of the video area).
     int32_t EditingState() const { return editingState_; }
@@ -91,10 +132,26 @@ private:
     };
 
     void PlaceMonitor();
-    void DrawFrame(HDC dc);
     void OnDoubleClick(POINT p);
+    // Reads "CGraphics.ini"; false (reported) leaves the plain window.
+    bool LoadSkin();
+    // The caption buttons keep their distances to the nearer edges; the one
+    // of the other full-screen state is hidden.
+    void PlaceCaptionButtons();
+    bool HandleCommand(UINT id);
+
+    // A control the layout placed: its rectangle in the layout's client area.
+    struct PlacedControl {
+        UINT id;
+        RECT rect;
+    };
 
     GraphicsMargins margins_;
+    bool skinned_ = false;
+    std::unique_ptr<CDIB> frame_;
+    RECT frameBorders_{9, 7, 6, 71};
+    SIZE layoutClient_{400, 300};
+    std::vector<PlacedControl> captionButtons_;
     std::unique_ptr<CGraphicsPreviewMonitor> monitor_;
     std::string title_;
     ProjektInfo* project_ = nullptr;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/desktop/painting.h"
+#include "platform/gdi/tests/surface.h"
 #include "platform/ui/message_queue.h"
 
 namespace {
@@ -192,6 +193,24 @@ TEST_F(PaintingTest, TheParentShowsWhereChildrenAreHiddenOrShapedAway) {
         EXPECT_EQ(ScreenPixel(41, 31), kBlue);
         DestroyWindow(p);
     }
+}
+
+// Composed into a target of its own (the window's corner at 0, 0), a window
+// away from the screen's origin shows its own pixels beside its children:
+// the children cover their places in the target, not their screen places.
+TEST_F(PaintingTest, AWindowComposedOnItsOwnShowsItsPixelsBesideItsChildren) {
+    const HWND p = Make("P", kRed, WS_POPUP | WS_VISIBLE, 30, 20, 60, 40);
+    Make("child", kGreen, WS_CHILD | WS_VISIBLE, 10, 10, 20, 10, p);
+    Pump();
+    plat::gdi::testing::Surface target(60, 40);
+    target.Fill(0x123456);
+    ASSERT_TRUE(plat::desktop::ComposeTopLevel(p, target.dc()));
+    const std::vector<uint32_t> pixels = target.Pixels();
+    const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * 60 + x)] & 0xFFFFFF; };
+    EXPECT_EQ(at(15, 15), 0x00FF00u) << "the child";
+    for (const POINT q : {POINT{45, 35}, POINT{55, 32}, POINT{35, 15}, POINT{5, 5}})
+        EXPECT_EQ(at(q.x, q.y), 0xFF0000u) << "the parent at " << q.x << "," << q.y;
+    DestroyWindow(p);
 }
 
 TEST_F(PaintingTest, WindowRegionsLimitDrawingAndHitTesting) {

@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
+#include <string>
 
+#include "gui/controls/gui_library_object.h"
+#include "gui/library/library_settings.h"
+#include "gui/templates/control_templates.h"
 #include "layout/calculators/tests/layout_screen_fixture.h"
 #include "layout/layout_services.h"
 #include "layout/manager/layout_manager.h"
@@ -38,8 +43,8 @@ _tLayoutWindowInfo Record(_tLayoutWndID id, _tLayoutWndID reference, int left, i
     w.id = id;
     _tLayoutAlignInfo& a = w.align[0];
     a.refWindow = reference;
-    a.left = QZGUI_LEFT, a.top = QZGUI_TOP, a.right = QZGUI_RIGHT, a.bottom = QZGUI_BOTTOM;
-    a.options = QZGUI_SIZEX | QZGUI_SIZEY;
+    a.left = layout::QZGUI_LEFT, a.top = layout::QZGUI_TOP, a.right = layout::QZGUI_RIGHT, a.bottom = layout::QZGUI_BOTTOM;
+    a.options = layout::QZGUI_SIZEX | layout::QZGUI_SIZEY;
     a.offset[0] = left, a.offset[1] = top, a.offset[2] = right, a.offset[3] = bottom;
     w.alignCount = 1;
     return w;
@@ -144,6 +149,41 @@ TEST_F(GraphicsLayoutWindow, FullScreenRunsThroughTheLayoutOnTheWindowsMonitorAn
     EXPECT_EQ(manager->GetMaximizedWindows() & kVideo, 0u);
     EXPECT_NE(::GetWindowLongPtr(g->m_hWnd, GWL_STYLE) & WS_CAPTION, 0);
     EXPECT_EQ(RectText(WindowRect(g->m_hWnd)), RectText(before));
+}
+
+// In the shipped skin the window's caption buttons maximise and restore it
+// in the layout, which is full screen and back.
+TEST_F(GraphicsLayoutWindow, TheCaptionButtonsSwitchFullScreenThroughTheLayout) {
+    std::string data = VIDCRAFT_SHIPPED_SKIN_FOLDER;
+    data.resize(data.size() - std::string("/Bitmaps/qzgui.4.0").size());
+    ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
+    InitGuiLibraryObject();
+    CGraphicsLayoutWnd* g = Shown();
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->IsSkinned());
+    const RECT before = WindowRect(g->m_hWnd);
+    const auto click = [&](int id) {
+        const HWND button = ::GetDlgItem(g->m_hWnd, id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(::IsWindowVisible(button)) << id;
+        ::SendMessage(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ::SendMessage(button, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+        MSG msg;
+        while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+    };
+    click(ID_MAIN_MAXIMIZE);
+    EXPECT_TRUE(g->IsFullScreen());
+    EXPECT_NE(manager->GetMaximizedWindows() & kVideo, 0u);
+    EXPECT_EQ(RectText(WindowRect(g->m_hWnd)), RectText(RECT{0, 0, 1280, 984}));
+    click(ID_MAIN_RESTORE);
+    EXPECT_FALSE(g->IsFullScreen());
+    EXPECT_EQ(manager->GetMaximizedWindows() & kVideo, 0u);
+    EXPECT_EQ(RectText(WindowRect(g->m_hWnd)), RectText(before));
+    CloseGraphics();
+    ReleaseAllControlTemplateFiles();
+    ShutdownGuiLibraryObject();
+    ResetGuiLibrarySettings();
+    ::unsetenv("VIDCRAFT_DATA_DIR");
 }
 
 // Without a manager the window switches by itself.
