@@ -2,11 +2,13 @@
 #include "platform/base/byte_order.h"
 
 #include <dlfcn.h>
+#include <pthread.h>
 #include <sane/sane.h>
 
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <mutex>
 
 namespace plat::devices {
 
@@ -16,8 +18,26 @@ std::atomic<const char*> g_libraryName{"libsane.so.1"};
 
 constexpr int64_t kLargestFrameBytes = int64_t{1} << 30;
 
+void* EndThroughThreadExit(void*) { pthread_exit(nullptr); }
 
 }  // namespace
+
+// SANE's backends read a frame on a thread of their own that allows
+// asynchronous cancellation, and cancel it the moment the frame's last bytes
+// arrive, while the reader is on its way out through pthread_exit. The first
+// thread of a process that ends through pthread_exit (or cancels another)
+// makes the C library dlopen and dlclose its unwinder, under the dynamic
+// loader's lock; a reader cancelled in there ends holding that lock, and the
+// process's next dlopen or dlclose (sane_exit's unloading of the backend the
+// first) waits forever. A thread of ours that ends through pthread_exit before
+// any reader exists does that loading once, where nothing can cancel it.
+void SaneTwain::LoadThreadUnwinder() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        pthread_t helper{};
+        if (pthread_create(&helper, nullptr, &EndThroughThreadExit, nullptr) == 0) pthread_join(helper, nullptr);
+    });
+}
 
 struct SaneTwain::Api {
     decltype(&sane_init) init;
@@ -41,6 +61,7 @@ bool SaneTwain::InitTwain() {
     // and loaded again within one process.
     void* library = ::dlopen(g_libraryName.load(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (library == nullptr) return false;
+    LoadThreadUnwinder();
     auto* api = new Api{};
     bool complete = true;
     auto bind = [&](auto& slot, const char* name) {

@@ -42,6 +42,11 @@ public:
     // For tests: the library file loaded in place of "libsane.so.1".
     static void SetLibraryNameForTests(const char* name);
 
+    // Once per process, before the first source is started: lets the C
+    // library load what a thread's end through pthread_exit needs, so that a
+    // backend's reader cancelled on its way out holds no loader lock.
+    static void LoadThreadUnwinder();
+
 private:
     struct Api;
     void* library_ = nullptr;

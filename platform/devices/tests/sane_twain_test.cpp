@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -76,6 +77,41 @@ TEST_F(SaneTwainTest, WithoutLibsaneNothingLoads) {
     std::vector<uint8_t> dib;
     EXPECT_FALSE(twain.NativeTransfer(dib));
     EXPECT_STREQ(plat::devices::kTwainLoadFailedText, "Unable to load Twain Driver.");
+}
+
+// The exit code of a process that loads the probe module: 0 when a thread
+// ended through pthread_exit while the loader's lock was held, 10 when it
+// was still waiting for that lock, others when the probe could not be run.
+int ProbeThreadEndUnderTheLoadersLock() {
+    const fs::path probe = fs::read_symlink("/proc/self/exe").parent_path() / LOADER_LOCK_PROBE_FILE;
+    void* module = ::dlopen(probe.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (module == nullptr) return 3;
+    const auto* ended = static_cast<const int*>(::dlsym(module, "loader_lock_probe_thread_ended"));
+    if (ended == nullptr || *ended < 0) return 4;
+    return *ended == 1 ? 0 : 10;
+}
+
+// A backend's reader thread is cancelled, asynchronously, as the frame's last
+// bytes arrive, while it ends through pthread_exit. The first such end in a
+// process has the C library load its unwinder under the dynamic loader's lock:
+// a reader cancelled in there kept that lock for good, and sane_exit's
+// unloading of the backend waited forever. Each case runs in a fresh process,
+// where no thread has ended that way yet.
+TEST_F(SaneTwainTest, AfterStartingSaneAThreadsEndNeedsNoLoaderLock) {
+    if (::dlopen("libsane.so.1", RTLD_NOW) == nullptr) GTEST_SKIP() << "libsane is not installed";
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // Without the start: a thread's first end through pthread_exit waits for
+    // the lock the loader holds (what the cancelled reader was caught in).
+    EXPECT_EXIT(::_exit(ProbeThreadEndUnderTheLoadersLock()), ::testing::ExitedWithCode(10), "");
+    // Started: the same end takes nothing of the loader.
+    EXPECT_EXIT(
+        {
+            plat::devices::SaneTwain twain;
+            ::_exit(twain.InitTwain() ? ProbeThreadEndUnderTheLoadersLock() : 5);
+        },
+        ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 }  // namespace sane_twain_test
