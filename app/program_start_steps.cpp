@@ -60,6 +60,7 @@
 #include "engine/audio/play/ring_output.h"
 #include "app/preview/ui/graphics_layout_window.h"
 #include "app/preview/ui/graphics_window.h"
+#include "app/preview/ui/graphics_window_ex.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -584,7 +585,11 @@ void ProgramStartSteps::OpenPreviewWindow(CWnd* frame) {
         TraceAtLoggerLevel("Start-up: the preview window could not be made");
         return;
     }
-    mainWindow_.AtTearDown([] { CloseGraphics(); });
+    SetGraphicsWindowAccess(&ProgramGraphicsWindows());
+    mainWindow_.AtTearDown([] {
+        SetGraphicsWindowAccess(nullptr);
+        CloseGraphics();
+    });
 }
 
 bool ProgramStartSteps::RegisterMainFrameLayout(CWem4App&) {

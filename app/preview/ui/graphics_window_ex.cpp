@@ -208,3 +208,29 @@ void ClearGraphicsWindowProject(const GraphicsWindowKey& key) {
 void MakeProgramMonitorMain() {
     if (CGraphics* w = LookUpGraphicsWindow(GraphicsWindowKeyOf(kGraphicsRoleProgram))) SetMainGraphicsWindow(w, true);
 }
+
+bool ProgramGraphicsWindowAccess::IsMainFullScreen() {
+    CGraphics* main = FindGraphicsWindow(kGraphicsRoleMainWindow);
+    return main != nullptr && main->IsFullScreen();
+}
+
+bool ProgramGraphicsWindowAccess::SetMainFullScreen(bool on) {
+    CGraphics* main = FindGraphicsWindow(kGraphicsRoleMainWindow);
+    if (main == nullptr) return false;
+    if (auto* ex = dynamic_cast<CGraphicsEx*>(main)) {
+        ex->SwitchFullScreen(on);
+    } else {
+        main->SetFullScreen(on);
+    }
+    return true;
+}
+
+HWND ProgramGraphicsWindowAccess::WindowOfRole(int32_t role) {
+    CGraphics* w = FindGraphicsWindow(role);
+    return w != nullptr ? w->m_hWnd : nullptr;
+}
+
+ProgramGraphicsWindowAccess& ProgramGraphicsWindows() {
+    static ProgramGraphicsWindowAccess* access = new ProgramGraphicsWindowAccess();
+    return *access;
+}

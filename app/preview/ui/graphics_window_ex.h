@@ -11,6 +11,7 @@
 
 #include <vector>
 
+#include "app/preview/graphics_window_access.h"
 #include "app/preview/graphics_window_key.h"
 #include "app/preview/ui/graphics_layout_window.h"
 
@@ -44,6 +45,10 @@ public:
     // The layout's "Program" window (the video window's ID) gets role 1, its
     // "Source" window (the second video window's ID) role 2.
     int CreateLayoutWindow(CWnd* parent, layout::_tLayoutWndID id, const char* caption) override;
+    // Full screen on or off as a double-click switches it (through the layout when it holds the window).
+    void SwitchFullScreen(bool on) {
+        if (on != IsFullScreen()) ToggleFullScreen();
+    }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
@@ -72,3 +77,12 @@ CGraphicsEx* FindGraphicsWindowOfProject(const ProjektInfo* pi);
 void ClearGraphicsWindowProject(const GraphicsWindowKey& key);
 // The program monitor becomes the main window.
 void MakeProgramMonitorMain();
+
+// The transport's access to these windows, installed at start-up.
+class ProgramGraphicsWindowAccess : public IGraphicsWindowAccess {
+public:
+    bool IsMainFullScreen() override;
+    bool SetMainFullScreen(bool on) override;
+    HWND WindowOfRole(int32_t role) override;
+};
+ProgramGraphicsWindowAccess& ProgramGraphicsWindows();

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "app/preview/transport_services.h"
 #include "app/preview/ui/graphics_window_ex.h"
 #include "app/preview/ui/tests/graphics_layout_test_support.h"
 #include "core/dialogs/tests/requester_test_support.h"
@@ -102,6 +103,28 @@ TEST_F(GraphicsWindowSizes, AWindowWithoutClientWidthKeepsItsMonitorWhereItWas) 
     ::GetWindowRect(g->GetMonitor()->m_hWnd, &after);
     EXPECT_EQ(after.right - after.left, before.right - before.left);
     EXPECT_EQ(after.bottom - after.top, before.bottom - before.top);
+}
+
+TEST_F(GraphicsWindowSizes, TheTransportReachesTheMainWindowOnceTheWindowsAreInstalled) {
+    CGraphics* g = OpenGraphics(nullptr, RECT{20, 20, 420, 320}, "Preview");
+    ASSERT_NE(g, nullptr);
+    ITransportServices& transport = TransportServices();
+    // Not installed: the transport has no windows.
+    EXPECT_FALSE(transport.SetMainPreviewFullScreen(true));
+    EXPECT_FALSE(g->IsFullScreen());
+    EXPECT_EQ(transport.FindGraphicsWindowOfSlot(1), nullptr);
+
+    SetGraphicsWindowAccess(&ProgramGraphicsWindows());
+    EXPECT_EQ(transport.FindGraphicsWindowOfSlot(1), g->m_hWnd);
+    EXPECT_EQ(transport.FindGraphicsWindowOfSlot(2), nullptr);  // no "Source" window
+    ASSERT_TRUE(transport.SetMainPreviewFullScreen(true));
+    EXPECT_TRUE(g->IsFullScreen());
+    EXPECT_TRUE(transport.IsMainPreviewFullScreen());
+    ASSERT_TRUE(transport.SetMainPreviewFullScreen(false));
+    EXPECT_FALSE(transport.IsMainPreviewFullScreen());
+    CloseGraphics();
+    EXPECT_FALSE(transport.SetMainPreviewFullScreen(true));
+    SetGraphicsWindowAccess(nullptr);
 }
 
 // The same under the layout manager: the window's layout rectangle gets the size.
