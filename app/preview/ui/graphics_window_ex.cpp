@@ -6,6 +6,7 @@
 #include "app/preview/graphics_window_roles.h"
 #include "app/preview/preview_state.h"
 #include "app/preview/transport_commands.h"
+#include "core/events/program_event_services.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/output/output_draw.h"
 #include "model/markers/play_cursor.h"
@@ -48,6 +49,7 @@ CGraphicsEx::CGraphicsEx() {
 }
 
 CGraphicsEx::~CGraphicsEx() {
+    Listen(false);
     std::vector<CGraphicsEx*>& registry = Registry();
     if (MainGraphics() == this) {
         SetMainGraphics(nullptr);
@@ -138,8 +140,28 @@ int CGraphicsEx::CreateLayoutWindow(CWnd* parent, layout::_tLayoutWndID id, cons
     return CGraphicsLayoutWnd::CreateLayoutWindow(parent, id, caption);
 }
 
+void CGraphicsEx::Listen(bool on) {
+    CGeneralProgramListenerAccu* accu = ProgramEventModel().ListenerAccu();
+    if (accu == nullptr) return;
+    if (on) {
+        accu->AddProjectListener(this);
+    } else {
+        accu->RemoveProjectListener(this);
+    }
+}
+
+void CGraphicsEx::OnProjectRemoved(ProjektInfo* pi) {
+    if (pi != nullptr && pi == shown_) SetGraphicsWindowProject(nullptr, true, false);
+}
+
 LRESULT CGraphicsEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
+        case WM_CREATE: {
+            const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+            if (r != -1) Listen(true);
+            return r;
+        }
+        case WM_DESTROY: Listen(false); return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
         case WM_ACTIVATE: {
             const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
             if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) SetMainGraphicsWindow(this, true);

@@ -14,10 +14,11 @@
 #include "app/preview/graphics_window_access.h"
 #include "app/preview/graphics_window_key.h"
 #include "app/preview/ui/graphics_layout_window.h"
+#include "core/events/program_listener.h"
 
 struct ProjektInfo;
 
-class CGraphicsEx : public CGraphicsLayoutWnd {
+class CGraphicsEx : public CGraphicsLayoutWnd, public IProjectListener {
     DECLARE_DYNCREATE(CGraphicsEx)
 
 public:
@@ -51,7 +52,13 @@ public:
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
+    // A project that goes leaves the window without a project (any project
+    // set, so that no window keeps a removed one).
+    void OnProjectRemoved(ProjektInfo* pi) override;
+
 private:
+    void Listen(bool on);
+
     GraphicsWindowKey key_;
     ProjektInfo* shown_ = nullptr;
     double aspect_ = 0.0;

@@ -13,6 +13,8 @@
 #include "app/preview/graphics_window_roles.h"
 #include "app/preview/tests/preview_test_support.h"
 #include "app/preview/ui/tests/graphics_layout_test_support.h"
+#include "core/events/program_event_services.h"
+#include "core/events/program_events.h"
 #include "layout/calculators/tests/layout_screen_fixture.h"
 #include "layout/layout_services.h"
 #include "layout/manager/layout_manager.h"
@@ -193,6 +195,42 @@ TEST_F(GraphicsWindowRoles, TheMainWindowFollowsFocusAndClosingTheSourceJoinsThe
     EXPECT_EQ(source->Key(), Key({1, 3, 4}));
     ShowProjectInGraphicsWindows(&arrangement, false, false);
     EXPECT_EQ(source->AcceptedProject(), &arrangement);
+}
+
+// The program's listener set and its idea of which projects exist.
+class ListeningModel : public IProgramEventModel {
+public:
+    CGeneralProgramListenerAccu* ListenerAccu() override { return &accu; }
+    bool IsVirtualProjekt(const ProjektInfo* pi) override { return kinds->IsLoaded(pi); }
+    CGeneralProgramListenerAccu accu;
+    NamedKinds* kinds = nullptr;
+};
+
+TEST_F(GraphicsWindowRoles, AProjectThatGoesLeavesEveryWindowThatHeldIt) {
+    ListeningModel model;
+    model.kinds = &kinds;
+    SetProgramEventModel(&model);
+    CGraphicsEx* program = Show(kProgram);
+    ShowProjectInGraphicsWindows(&media, false, false);
+    CGraphicsEx* source = Show(kSource);
+    ASSERT_NE(source, nullptr);
+    ShowProjectInGraphicsWindows(&arrangement, false, false);
+    ASSERT_EQ(source->AcceptedProject(), &media);
+    ASSERT_EQ(program->AcceptedProject(), &arrangement);
+
+    BroadcastProjectEvent(&media, nullptr, 1, 0);
+    EXPECT_EQ(source->SetProject(), nullptr);
+    EXPECT_EQ(program->AcceptedProject(), &arrangement);  // another project: kept
+    BroadcastProjectEvent(&arrangement, nullptr, 1, 0);
+    EXPECT_EQ(program->SetProject(), nullptr);
+
+    // A closed window no longer listens.
+    ShowProjectInGraphicsWindows(&other, false, false);
+    Close(kSource);
+    EXPECT_EQ(model.accu.ProjectListeners().size(), 1u);
+    ground.reset();
+    EXPECT_TRUE(model.accu.ProjectListeners().empty());
+    SetProgramEventModel(nullptr);
 }
 
 }  // namespace graphics_window_roles_test
