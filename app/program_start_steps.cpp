@@ -61,6 +61,7 @@
 #include "app/preview/ui/graphics_layout_window.h"
 #include "app/preview/ui/graphics_window.h"
 #include "app/preview/ui/graphics_window_ex.h"
+#include "app/preview/ui/preview_skin_dialog_services.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -586,7 +587,9 @@ void ProgramStartSteps::OpenPreviewWindow(CWnd* frame) {
         return;
     }
     SetGraphicsWindowAccess(&ProgramGraphicsWindows());
+    SetSkinDialogServices(&ProgramPreviewSkinDialogServices());
     mainWindow_.AtTearDown([] {
+        SetSkinDialogServices(nullptr);
         SetGraphicsWindowAccess(nullptr);
         CloseGraphics();
     });

@@ -10,7 +10,9 @@
 #include "app/frame/tests/main_frame_window_fixture.h"
 #include "app/frame/tests/recording_cmd_ui.h"
 #include "app/preview/ui/graphics_window.h"
+#include "app/frame/screen_modes.h"
 #include "app/preview/ui/graphics_window_sizes.h"
+#include "app/preview/ui/preview_skin_dialog_services.h"
 #include "platform/ui/window.h"
 
 namespace main_frame_monitor_size_test {
@@ -49,6 +51,19 @@ TEST_F(MainFrameMonitorSize, TheWindowMenusSizesSetThePreviewWindowsVideoArea) {
         EXPECT_EQ(video.bottom - video.top, s.height) << s.command;
         for (const auto& other : sizes) EXPECT_EQ(Checked(other.command), other.command == s.command ? 1 : 0);
     }
+}
+
+// The disc screen hides the real preview window once the preview answers the skinned dialogs.
+TEST_F(MainFrameMonitorSize, TheMainScreenHidesTheRealPreviewWindow) {
+    CGraphics* g = OpenGraphics(nullptr, RECT{40, 40, 440, 340}, "Preview");
+    ASSERT_NE(g, nullptr);
+    IMainScreenServices screen;
+    screen.HideMainPreviewWindow();
+    EXPECT_TRUE(::IsWindowVisible(g->m_hWnd));  // nobody answers yet
+    SetSkinDialogServices(&ProgramPreviewSkinDialogServices());
+    screen.HideMainPreviewWindow();
+    EXPECT_FALSE(::IsWindowVisible(g->m_hWnd));
+    SetSkinDialogServices(nullptr);
 }
 
 }  // namespace main_frame_monitor_size_test
