@@ -58,6 +58,7 @@
 #include "engine/audio/mixer/mixer_services.h"
 #include "engine/audio/music/music_services.h"
 #include "engine/audio/play/ring_output.h"
+#include "app/frame/frame_services.h"
 #include "app/preview/ui/graphics_layout_window.h"
 #include "app/preview/ui/graphics_window.h"
 #include "app/preview/ui/graphics_window_ex.h"
@@ -90,6 +91,14 @@ namespace {
 
 // The source name of the monitor's texts.
 constexpr const char* kMonitorSource = "WEM4";
+
+// The main frame's question for the main preview window's project; the
+// media explorer's location keeps its default.
+class PreviewFrameServices final : public IFrameServices {
+public:
+    ProjektInfo* GetGraphicsProject() override { return GetShownGraphicsProject(); }
+};
+PreviewFrameServices g_previewFrameServices;
 constexpr int kAdministrators = 544;
 
 // The program-wide locks that start-up makes before any worker thread runs:
@@ -588,7 +597,9 @@ void ProgramStartSteps::OpenPreviewWindow(CWnd* frame) {
     }
     SetGraphicsWindowAccess(&ProgramGraphicsWindows());
     SetSkinDialogServices(&ProgramPreviewSkinDialogServices());
+    InstallFrameServices(&g_previewFrameServices);
     mainWindow_.AtTearDown([] {
+        InstallFrameServices(nullptr);
         SetSkinDialogServices(nullptr);
         SetGraphicsWindowAccess(nullptr);
         CloseGraphics();

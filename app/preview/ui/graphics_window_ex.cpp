@@ -8,6 +8,7 @@
 #include "app/preview/transport_commands.h"
 #include "core/events/program_event_services.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/modes/video_mode_owner.h"
 #include "engine/video/output/output_draw.h"
 #include "model/markers/play_cursor.h"
 #include "model/projects/movie_format_services.h"
@@ -225,6 +226,13 @@ CGraphicsEx* FindGraphicsWindowOfProject(const ProjektInfo* pi) { return FindGra
 
 void ClearGraphicsWindowProject(const GraphicsWindowKey& key) {
     if (auto* w = dynamic_cast<CGraphicsEx*>(LookUpGraphicsWindow(key))) w->SetGraphicsWindowProject(nullptr, true, false);
+}
+
+ProjektInfo* GetShownGraphicsProject() {
+    auto* main = dynamic_cast<CGraphicsEx*>(MainGraphics());
+    if (main != nullptr && main->m_hWnd != nullptr && IsVideoModeOwnerActive(main->GetMonitor()))
+        if (ProjektInfo* pi = main->AcceptedProject()) return pi;
+    return GetPlayingProject();
 }
 
 void MakeProgramMonitorMain() {

@@ -82,6 +82,9 @@ ProjektInfo* GetGraphicsWindowProject(const GraphicsWindowKey& key);
 CGraphicsEx* FindGraphicsWindowOfProject(const ProjektInfo* pi);
 // The window of the key shows no project.
 void ClearGraphicsWindowProject(const GraphicsWindowKey& key);
+// The main window's project while its monitor's video mode owner is active
+// and the window accepts that project; otherwise the project being played.
+ProjektInfo* GetShownGraphicsProject();
 // The program monitor becomes the main window.
 void MakeProgramMonitorMain();
 

@@ -15,6 +15,7 @@
 #include "app/preview/ui/tests/graphics_layout_test_support.h"
 #include "core/events/program_event_services.h"
 #include "core/events/program_events.h"
+#include "engine/video/modes/video_mode_owner.h"
 #include "layout/calculators/tests/layout_screen_fixture.h"
 #include "layout/layout_services.h"
 #include "layout/manager/layout_manager.h"
@@ -120,8 +121,14 @@ TEST_F(GraphicsWindowRoles, OneWindowPlaysBothRolesAndShowsArrangementsAndMedia)
     // A project no window takes leaves the shown one.
     ShowProjectInGraphicsWindows(&unloaded, false, false);
     EXPECT_EQ(g->AcceptedProject(), &media);
+    // The shown project is the main window's while its monitor is the active
+    // video mode owner, else the project being played.
+    playback.playing = &other;
+    ASSERT_TRUE(IsVideoModeOwnerActive(g->GetMonitor()));
+    EXPECT_EQ(GetShownGraphicsProject(), &media);
     ClearGraphicsWindowProject(Key({1}));
     EXPECT_EQ(g->AcceptedProject(), nullptr);
+    EXPECT_EQ(GetShownGraphicsProject(), &other);
 }
 
 TEST_F(GraphicsWindowRoles, ASourceWindowMadeWhileTheSingleWindowShowsMediaSplitsTheRolesAndSwapsProjects) {
