@@ -35,7 +35,9 @@ SIZE GraphicsMinimumTrackingSize(const GraphicsMargins& margins);
 std::string GraphicsTitle(const std::string& title, const RECT& video);
 
 // The roles a preview graphics window plays: 1 the program monitor
-// (arrangements), 3 the source monitor (media), 4 the main window.
+// (arrangements), 3 the source monitor (media), 4 the main window
+// (graphics_window_key.h). The two names below are the older names of
+// roles 1 and 3; the main window is kGraphicsRoleMainWindow.
 inline constexpr int32_t kGraphicsRoleMain = kGraphicsRoleProgram;
 inline constexpr int32_t kGraphicsRoleArrangement = kGraphicsRoleSource;
 // The monitor's control id in the window.
