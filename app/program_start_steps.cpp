@@ -59,8 +59,11 @@
 #include "engine/audio/mixer/mixer_services.h"
 #include "engine/audio/music/music_services.h"
 #include "engine/audio/play/ring_output.h"
+#include "app/frame/frame_services.h"
 #include "app/preview/ui/graphics_layout_window.h"
 #include "app/preview/ui/graphics_window.h"
+#include "app/preview/ui/graphics_window_ex.h"
+#include "app/preview/ui/preview_skin_dialog_services.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -90,6 +93,14 @@ namespace {
 
 // The source name of the monitor's texts.
 constexpr const char* kMonitorSource = "WEM4";
+
+// The main frame's question for the main preview window's project; the
+// media explorer's location keeps its default.
+class PreviewFrameServices final : public IFrameServices {
+public:
+    ProjektInfo* GetGraphicsProject() override { return GetShownGraphicsProject(); }
+};
+PreviewFrameServices g_previewFrameServices;
 constexpr int kAdministrators = 544;
 
 // The program-wide locks that start-up makes before any worker thread runs:
@@ -589,7 +600,15 @@ void ProgramStartSteps::OpenPreviewWindow(CWnd* frame) {
         TraceAtLoggerLevel("Start-up: the preview window could not be made");
         return;
     }
-    mainWindow_.AtTearDown([] { CloseGraphics(); });
+    SetGraphicsWindowAccess(&ProgramGraphicsWindows());
+    SetSkinDialogServices(&ProgramPreviewSkinDialogServices());
+    InstallFrameServices(&g_previewFrameServices);
+    mainWindow_.AtTearDown([] {
+        InstallFrameServices(nullptr);
+        SetSkinDialogServices(nullptr);
+        SetGraphicsWindowAccess(nullptr);
+        CloseGraphics();
+    });
 }
 
 bool ProgramStartSteps::RegisterMainFrameLayout(CWem4App&) {

@@ -4,7 +4,10 @@
 
 #include "app/frame/current_project.h"
 #include "app/frame/program_restart.h"
+#include "app/preview/monitor_resolutions.h"
 #include "app/preview/transport_services.h"
+#include "app/preview/ui/graphics_window.h"
+#include "app/preview/ui/graphics_window_sizes.h"
 #include "app/shell/wem4_app.h"
 #include "app/system/companion_programs.h"
 #include "core/config/program_folders.h"
@@ -33,17 +36,6 @@ constexpr int32_t kMonitorQuestionIcon = 0x30;
 constexpr uint32_t kDemoSettingKind = 0x60009;
 constexpr uint32_t kSelectionVideo = 0x10;
 constexpr uint32_t kSelectionPicture = 0x2000;
-
-struct Preset {
-    UINT command;
-    int width;
-    int height;
-};
-constexpr Preset kPresets[] = {
-    {34982, 320, 240}, {34983, 640, 480}, {34984, 720, 576},  {34985, 768, 576},   {34986, 360, 288},
-    {34987, 384, 288}, {34988, 512, 288}, {34989, 640, 360},  {34990, 720, 480},   {34991, 360, 240},
-    {34992, 1024, 576}, {34993, 1280, 720}, {34994, 480, 270}, {34995, 960, 540},
-};
 
 // The explorer's operations of its commands.
 struct ExplorerRow {
@@ -75,13 +67,11 @@ std::string WithMonitorText(std::string text, const std::string& value) {
 }  // namespace
 
 bool MonitorPresetSize(UINT command, int* width, int* height) {
-    for (const Preset& p : kPresets)
-        if (p.command == command) {
-            *width = p.width;
-            *height = p.height;
-            return true;
-        }
-    return false;
+    SIZE size{};
+    if (!GetResolutionForCommand(command, &size)) return false;
+    *width = size.cx;
+    *height = size.cy;
+    return true;
 }
 
 MonitorTimeDisplay& TimeDisplay() {
@@ -97,11 +87,19 @@ MonitorFullScreenFlags& FullScreenFlags() {
 // --- the defaults ---------------------------------------------------------------
 
 bool IMainFrameMonitorServices::SetMonitorSize(int width, int height) {
-    TraceLine("Main frame: the video monitor (%d x %d) is not available in this build\n", width, height);
-    return false;
+    if (GetMainGraphicsWindow() == nullptr) {
+        TraceLine("Main frame: there is no preview window for the monitor size %d x %d\n", width, height);
+        return false;
+    }
+    return SetPreviewVideoSizeChecked(GetCurrentPI(), width, height);
 }
 
-bool IMainFrameMonitorServices::MonitorVideoSize(int*, int*) { return false; }
+bool IMainFrameMonitorServices::MonitorVideoSize(int* width, int* height) {
+    if (GetMainGraphicsWindow() == nullptr) return false;
+    *width = GetPreviewVideoWidth();
+    *height = GetPreviewVideoHeight();
+    return true;
+}
 void IMainFrameMonitorServices::RefreshVideoPreview() { ::RefreshVideoPreview(GetCurrentPI()); }
 
 bool IMainFrameMonitorServices::ChooseColour(COLORREF* colour) {

@@ -4,9 +4,10 @@
 // the tutorial and commercial videos, the demo project, the reset of all
 // settings and a few window commands.
 //
-// The monitor, the explorer and the video finder belong to parts that are
-// not built yet: IMainFrameMonitorServices answers for them, and its
-// defaults say so in the log (or answer "no such file") and change nothing.
+// IMainFrameMonitorServices answers for the monitor, the explorer and the
+// video finder. Its defaults size the main preview window's video area;
+// for the parts not built yet they say so in the log (or answer "no such
+// file") and change nothing.
 
 #include <cstdint>
 #include <string>

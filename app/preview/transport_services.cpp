@@ -1,12 +1,13 @@
 // The transport's services as the views, the key filter and the main frame
 // reach them: the real commands of the preview's state machine. What
-// belongs to parts not built yet (the multicam preview, the preview
-// graphics windows) answers "not there".
+// belongs to parts not built yet (the multicam preview) answers "not
+// there"; the preview graphics windows answer once they are installed.
 
 #include "app/preview/transport_services.h"
 
 #include <cstring>
 
+#include "app/preview/graphics_window_access.h"
 #include "app/preview/preview_state.h"
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_shuttle.h"
@@ -50,6 +51,9 @@ public:
         ::TogglePlayback(pi);
         return true;
     }
+    bool IsMainPreviewFullScreen() override { return GraphicsWindowAccess().IsMainFullScreen(); }
+    bool SetMainPreviewFullScreen(bool on) override { return GraphicsWindowAccess().SetMainFullScreen(on); }
+    HWND FindGraphicsWindowOfSlot(int slot) override { return GraphicsWindowAccess().WindowOfRole(slot); }
 };
 
 constinit ProgramTransport g_program;

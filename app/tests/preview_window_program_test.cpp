@@ -18,7 +18,10 @@
 
 #include "app/frame/current_project.h"
 #include "app/preview/transport_commands.h"
+#include "app/preview/transport_services.h"
 #include "app/preview/ui/graphics_window.h"
+#include "app/preview/ui/graphics_window_ex.h"
+#include "gui/widgets/skin_dialog/skin_dialog.h"
 #include "app/program_start_steps.h"
 #include "app/shell/wem4_app.h"
 #include "engine/audio/play/play_transport.h"
@@ -142,6 +145,21 @@ TEST_F(PreviewWindowProgram, TheMainScreensPreviewWindowIsBlackBeforeTheFirstFra
     g->ShowWindow(SW_SHOWNOACTIVATE);
     Run20ms();
     EXPECT_EQ(CentreRed(g), 0);
+}
+
+// The main frame, the transport and the skinned dialogs reach the window
+// that start-up made, and the movie shown in it is the frame's preview project.
+TEST_F(PreviewWindowProgram, TheProgramReachesItsPreviewWindowThroughItsSeams) {
+    CGraphics* g = FindGraphicsWindow(kGraphicsRoleMainWindow);
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(TransportServices().FindGraphicsWindowOfSlot(1), g->m_hWnd);
+    EXPECT_EQ(SkinDialogServices().GetMainGraphicsWindow(), g->m_hWnd);
+    ShowProjectInGraphicsWindows(movie_, false, false);
+    EXPECT_EQ(GetMainPreviewProject(), movie_);
+    ASSERT_TRUE(TransportServices().SetMainPreviewFullScreen(true));
+    EXPECT_TRUE(g->IsFullScreen());
+    ASSERT_TRUE(TransportServices().SetMainPreviewFullScreen(false));
+    EXPECT_FALSE(g->IsFullScreen());
 }
 
 TEST_F(PreviewWindowProgram, PresentedFramesFollowTheHeardPositionAndTheStopKeepsItsFrame) {

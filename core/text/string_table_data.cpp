@@ -1045,6 +1045,7 @@ const ProgramString kProgramStrings[] = {
     {8994, "Multicam mode must be deactivated first to be able to use this function."},
     {8995, "Creating preview..."},
     {9006, "The calculation of image stabilization requires intensive calculation and may require several minutes for longer video files."},
+    {9007, "The desired video monitor size (%ldx%ld) is larger than the desktop's workspace (%ldx%ld).\nIf you would like to set the desired size anyway, then click \"Ignore\"."},
     {9018, "\n\nPlease install the following codec: %s"},
     {9019, "\n\nplease install the following codec to decode the format '%s'."},
     {9020, "Switch current audio track"},

@@ -1,5 +1,7 @@
 #include "app/preview/ui/graphics_layout_window.h"
 
+#include "app/preview/ui/graphics_window_ex.h"
+
 #include "core/log/logger.h"
 #include "layout/manager/layout_manager.h"
 
@@ -60,8 +62,11 @@ void CGraphicsLayoutWnd::ToggleFullScreen() {
 }
 
 void RegisterGraphicsLayoutWindowClass() {
-    layout::CLayoutWndManager::_creationEntry entry;
-    entry.runtimeClass = RUNTIME_CLASS(CGraphicsLayoutWnd);
-    entry.windowId = layout::LAYOUT_WINDOW_VISIBLE_VIDEO;
-    layout::CLayoutWndManager::SetCreationSlot(entry);
+    // The "Program" and the "Source" window: both windows with roles.
+    for (layout::_tLayoutWndID id : {layout::LAYOUT_WINDOW_VISIBLE_VIDEO, layout::LAYOUT_WINDOW_VISIBLE_VIDEO2}) {
+        layout::CLayoutWndManager::_creationEntry entry;
+        entry.runtimeClass = RUNTIME_CLASS(CGraphicsEx);
+        entry.windowId = id;
+        layout::CLayoutWndManager::SetCreationSlot(entry);
+    }
 }

@@ -11,6 +11,7 @@
 #include "app/skin/program_data_lookup.h"
 #include "core/log/logger.h"
 #include "core/text/text_helpers.h"
+#include "app/preview/ui/graphics_window_ex.h"
 #include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/output/output_draw.h"
@@ -156,6 +157,8 @@ void CGraphics::UpdateTitle() {
 
 void CGraphics::PlaceMonitor() {
     if (!monitor_ || monitor_->m_hWnd == nullptr) return;
+    RECT client{};
+    if (m_hWnd == nullptr || !::GetClientRect(m_hWnd, &client) || client.right - client.left <= 0) return;
     const RECT v = GetVideoRect();
     ::MoveWindow(monitor_->m_hWnd, v.left, v.top, v.right - v.left, v.bottom - v.top, TRUE);
 }
@@ -437,17 +440,25 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 CGraphics* FindGraphicsWindow(int32_t role) {
-    if (role != kGraphicsRoleMain && role != kGraphicsRoleArrangement) return nullptr;
-    return g_main != nullptr && g_main->m_hWnd != nullptr ? g_main : nullptr;
+    if (role < kGraphicsRoleProgram || role > kGraphicsRoleMainWindow) return nullptr;
+    CGraphics* w = nullptr;
+    if (!RegisteredGraphicsWindows().empty() || role == kGraphicsRoleMainWindow)
+        w = LookUpGraphicsWindow(GraphicsWindowKeyOf(role));
+    else if (role == kGraphicsRoleProgram || role == kGraphicsRoleSource)
+        w = g_main;
+    return w != nullptr && w->m_hWnd != nullptr ? w : nullptr;
 }
 
+CGraphics* MainGraphics() { return g_main; }
+void SetMainGraphics(CGraphics* window) { g_main = window; }
+
 HWND GetMainGraphicsWindow() {
-    CGraphics* w = FindGraphicsWindow(kGraphicsRoleMain);
+    CGraphics* w = FindGraphicsWindow(kGraphicsRoleMainWindow);
     return w != nullptr ? w->m_hWnd : nullptr;
 }
 
 bool GetGraphicsLayoutRect(RECT* out) {
-    CGraphics* w = FindGraphicsWindow(kGraphicsRoleMain);
+    CGraphics* w = FindGraphicsWindow(kGraphicsRoleMainWindow);
     if (w == nullptr || out == nullptr) return false;
     RECT r = w->GetVideoRect();
     MapWindowPoints(w->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
@@ -463,8 +474,11 @@ std::unique_ptr<CGraphics>& OpenedWindow() {
 }  // namespace
 
 CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title, bool show) {
-    if (CGraphics* w = FindGraphicsWindow(kGraphicsRoleMain)) return w;
-    auto window = std::make_unique<CGraphicsLayoutWnd>();
+    if (CGraphics* w = FindGraphicsWindow(kGraphicsRoleMainWindow)) return w;
+    auto window = std::make_unique<CGraphicsEx>();
+    // Made as the layout's "Program" window is: role 1 (with one window also 3).
+    window->SetGraphicsWindowKey(GraphicsWindowKeyOf(kGraphicsRoleProgram));
+    SetMainGraphicsWindow(window.get(), true);
     if (!window->CreateGraphics(owner, rect, title, show)) return nullptr;
     // With the program's layout manager the window is the layout's video window.
     if (layout::GetLayoutManager() != nullptr)
@@ -478,7 +492,7 @@ void CloseGraphics() { OpenedWindow().reset(); }
 
 HWND GraphicsOutputWindows::GetPreviewGraphicsWindow(ProjektInfo* project) {
     if (HWND window = VideoModeOutputWindows::GetPreviewGraphicsWindow(project)) return window;
-    CGraphics* main = FindGraphicsWindow(kGraphicsRoleMain);
+    CGraphics* main = FindGraphicsWindow(kGraphicsRoleMainWindow);
     CPreviewMonitor* monitor = main != nullptr ? main->GetMonitor() : nullptr;
     return monitor != nullptr ? monitor->m_hWnd : nullptr;
 }

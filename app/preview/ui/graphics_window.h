@@ -14,15 +14,16 @@
 // does not load is reported and leaves a plain window with the default
 // margins, which works as the skinned one does.
 //
-// One window plays the roles of the main preview and of the arrangement's
-// preview; FindGraphicsWindow answers it for both, GetMainGraphicsWindow
-// names it, OpenGraphics makes it once.
+// The windows of the program are registered with their roles (see
+// graphics_window_ex.h); FindGraphicsWindow answers the window of a role,
+// GetMainGraphicsWindow names the main one, OpenGraphics makes it once.
 
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/preview/graphics_window_key.h"
 #include "app/preview/transport_commands.h"
 #include "app/preview/ui/tracker_preview_monitor.h"
 #include "engine/video/bitmaps/cdib.h"
@@ -44,9 +45,12 @@ SIZE GraphicsMinimumTrackingSize(const GraphicsMargins& margins);
 // "<title> (<width> x <height>)" of the video area.
 std::string GraphicsTitle(const std::string& title, const RECT& video);
 
-// The roles a preview graphics window plays.
-inline constexpr int32_t kGraphicsRoleMain = 1;
-inline constexpr int32_t kGraphicsRoleArrangement = 3;
+// The roles a preview graphics window plays: 1 the program monitor
+// (arrangements), 3 the source monitor (media), 4 the main window
+// (graphics_window_key.h). The two names below are the older names of
+// roles 1 and 3; the main window is kGraphicsRoleMainWindow.
+inline constexpr int32_t kGraphicsRoleMain = kGraphicsRoleProgram;
+inline constexpr int32_t kGraphicsRoleArrangement = kGraphicsRoleSource;
 // The monitor's control id in the window.
 inline constexpr UINT kGraphicsMonitorId = 2267;
 // The window's dialog template and its layout.
@@ -92,6 +96,8 @@ public:
     void SetFullScreen(bool on);
 
     void UpdateTitle();
+    // The monitor back on the video area; nothing while the client area has no width.
+    void UpdateMonitorPlacement() { PlaceMonitor(); }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnInitDialog() override;
     // The preview window stays up on Enter and Escape.
@@ -162,8 +168,12 @@ private:
     StillFollower still_{this};
 };
 
-// The window of a role (1 and 3 name the one main window), else null.
+// The window of a role (1 to 4), else null. Without registered windows a
+// plain main window answers roles 1 and 3.
 CGraphics* FindGraphicsWindow(int32_t role);
+// The main window (the first one made until another is made main); null without one.
+CGraphics* MainGraphics();
+void SetMainGraphics(CGraphics* window);
 // The main preview graphics window's handle, null without one.
 HWND GetMainGraphicsWindow();
 // The video area of the main window in screen coordinates; false without one.

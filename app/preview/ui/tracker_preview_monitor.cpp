@@ -205,6 +205,6 @@ LRESULT CTrackerPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM l
 }
 
 CTrackerPreviewMonitor* GetMainTrackerMonitor() {
-    CGraphics* main = FindGraphicsWindow(kGraphicsRoleMain);
+    CGraphics* main = FindGraphicsWindow(kGraphicsRoleMainWindow);
     return main != nullptr ? dynamic_cast<CTrackerPreviewMonitor*>(main->GetMonitor()) : nullptr;
 }

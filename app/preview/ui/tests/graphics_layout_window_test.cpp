@@ -12,6 +12,7 @@
 #include "gui/controls/gui_library_object.h"
 #include "gui/library/library_settings.h"
 #include "gui/templates/control_templates.h"
+#include "app/preview/ui/tests/graphics_layout_test_support.h"
 #include "layout/calculators/tests/layout_screen_fixture.h"
 #include "layout/layout_services.h"
 #include "layout/manager/layout_manager.h"
@@ -24,31 +25,7 @@ using namespace layout;
 constexpr _tLayoutWndID kMain = LAYOUT_WINDOW_VISIBLE_MAINFRAME;
 constexpr _tLayoutWndID kVideo = LAYOUT_WINDOW_VISIBLE_VIDEO;
 
-// The main window: a pop-up over the first monitor's work area.
-class MainWnd : public CWnd, public CLayoutWndChangeStyle {
-public:
-    explicit MainWnd(CLayoutWndManager* manager) {
-        CreateEx(0, nullptr, "Main", WS_POPUP | WS_VISIBLE, 0, 0, 1280, 984, nullptr, nullptr);
-        RegisterWithLayout("MainFrame", kMain, manager, true);
-    }
-};
-
-struct Services : ILayoutServices {
-    ILayoutWndManager* GetLayoutManager() override { return manager; }
-    ILayoutWndManager* manager = nullptr;
-};
-
-_tLayoutWindowInfo Record(_tLayoutWndID id, _tLayoutWndID reference, int left, int top, int right, int bottom) {
-    _tLayoutWindowInfo w;
-    w.id = id;
-    _tLayoutAlignInfo& a = w.align[0];
-    a.refWindow = reference;
-    a.left = layout::QZGUI_LEFT, a.top = layout::QZGUI_TOP, a.right = layout::QZGUI_RIGHT, a.bottom = layout::QZGUI_BOTTOM;
-    a.options = layout::QZGUI_SIZEX | layout::QZGUI_SIZEY;
-    a.offset[0] = left, a.offset[1] = top, a.offset[2] = right, a.offset[3] = bottom;
-    w.alignCount = 1;
-    return w;
-}
+using graphics_layout_test::Record;
 
 class GraphicsLayoutWindow : public LayoutScreenTest {
 protected:
@@ -56,28 +33,13 @@ protected:
         // The second monitor's work area leaves room for a panel.
         plat::ui::SetMonitors({MonitorAt({0, 0, 1280, 1024}, true, {0, 0, 1280, 984}),
                                MonitorAt({1280, 0, 2560, 1024}, false, {1280, 40, 2560, 1024})});
-        RegisterGraphicsLayoutWindowClass();
-        _tLayoutDescription d;
-        d.name = "Edit";
-        d.number = LAYOUT_NUM_EDIT;
-        d.options = LAYOUT_OPT_FREE;
-        d.visibleWindows = kMain;
-        d.allowedWindows = 0xFFFF;
-        d.windowCount = 2;
-        d.windows[0] = Record(kMain, 0, 0, 0, 0, 0);
-        d.windows[1] = Record(kVideo, kMain, -10, -10, 950, 600);
-        manager = std::make_unique<CLayoutWndManager>();
-        manager->Init({d}, LAYOUT_NUM_EDIT);
-        services.manager = manager.get();
-        InstallLayoutServices(&services);
-        main = std::make_unique<MainWnd>(manager.get());
+        ground = std::make_unique<graphics_layout_test::LayoutGround>(
+            std::initializer_list<_tLayoutWindowInfo>{Record(kVideo, kMain, -10, -10, 950, 600)});
+        manager = ground->manager.get();
     }
     ~GraphicsLayoutWindow() override {
         CloseGraphics();
-        main.reset();
-        manager.reset();
-        InstallLayoutServices(nullptr);
-        CLayoutWndManager::ClearCreationSlots();
+        ground.reset();
     }
     CGraphicsLayoutWnd* Shown() {
         manager->ToggleWindow(kVideo);
@@ -99,9 +61,8 @@ protected:
         ::SendMessage(g->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(v.left + 10, v.top + 10));
     }
 
-    std::unique_ptr<CLayoutWndManager> manager;
-    Services services;
-    std::unique_ptr<MainWnd> main;
+    std::unique_ptr<graphics_layout_test::LayoutGround> ground;
+    CLayoutWndManager* manager = nullptr;
 };
 
 TEST_F(GraphicsLayoutWindow, TheLayoutMakesTheVideoWindowAndPlacesItAtItsRectangle) {
@@ -131,7 +92,7 @@ TEST_F(GraphicsLayoutWindow, TheLayoutMakesTheVideoWindowAndPlacesItAtItsRectang
 TEST_F(GraphicsLayoutWindow, FullScreenRunsThroughTheLayoutOnTheWindowsMonitorAndBack) {
     // The main window on the second monitor, the video window docked to it:
     // full screen takes that monitor's work area.
-    ::SetWindowPos(main->m_hWnd, nullptr, 1280, 40, 1280, 984, SWP_NOZORDER | SWP_NOACTIVATE);
+    ::SetWindowPos(ground->main->m_hWnd, nullptr, 1280, 40, 1280, 984, SWP_NOZORDER | SWP_NOACTIVATE);
     CGraphicsLayoutWnd* g = Shown();
     ASSERT_NE(g, nullptr);
     const RECT before = WindowRect(g->m_hWnd);

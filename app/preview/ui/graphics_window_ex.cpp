@@ -1,0 +1,267 @@
+#include "app/preview/ui/graphics_window_ex.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/preview/graphics_window_roles.h"
+#include "app/preview/preview_state.h"
+#include "app/preview/transport_commands.h"
+#include "core/events/program_event_services.h"
+#include "engine/audio/play/play_unit.h"
+#include "engine/video/modes/video_mode_owner.h"
+#include "engine/video/output/output_draw.h"
+#include "model/markers/play_cursor.h"
+#include "model/projects/movie_format_services.h"
+#include "model/records/sample_memory_playback.h"
+
+IMPLEMENT_DYNCREATE(CGraphicsEx, CGraphicsLayoutWnd)
+
+namespace {
+
+// Every live window; the user-interface thread alone touches it.
+std::vector<CGraphicsEx*>& Registry() {
+    static std::vector<CGraphicsEx*>* windows = new std::vector<CGraphicsEx*>();
+    return *windows;
+}
+
+// Word 4 of every key follows the main window.
+void MarkMainInKeys() {
+    CGraphics* main = MainGraphics();
+    for (CGraphicsEx* w : Registry()) {
+        w->MarkMain(w == main);
+    }
+}
+
+void RefreshMonitorOf(CGraphics* w) {
+    if (w == nullptr) return;
+    if (CPreviewMonitor* monitor = w->GetMonitor()) monitor->RefreshOutputDevice(true);
+}
+
+bool HasFocusIn(const CGraphics* w) {
+    const HWND focus = ::GetFocus();
+    return focus != nullptr && w->m_hWnd != nullptr && (focus == w->m_hWnd || ::IsChild(w->m_hWnd, focus));
+}
+
+}  // namespace
+
+CGraphicsEx::CGraphicsEx() {
+    Registry().push_back(this);
+    shown_ = GetPlayingProject();
+}
+
+CGraphicsEx::~CGraphicsEx() {
+    Listen(false);
+    std::vector<CGraphicsEx*>& registry = Registry();
+    if (MainGraphics() == this) {
+        SetMainGraphics(nullptr);
+        for (CGraphicsEx* w : registry)
+            if (w != this && HasFocusIn(w)) {
+                SetMainGraphics(w);
+                break;
+            }
+    }
+    registry.erase(std::remove(registry.begin(), registry.end(), this), registry.end());
+    if (MainGraphics() == nullptr && !registry.empty()) SetMainGraphics(registry.front());
+    // A copy: assigning roles may swap projects, never the registry.
+    const std::vector<CGraphicsEx*> remaining = registry;
+    for (CGraphicsEx* w : remaining) w->AssignGraphicsWindowRoles();
+    MarkMainInKeys();
+}
+
+void CGraphicsEx::SetGraphicsWindowKey(const GraphicsWindowKey& key) {
+    CopyGraphicsWindowKey(&key_, &key);
+    AssignGraphicsWindowRoles();
+}
+
+void CGraphicsEx::AssignGraphicsWindowRoles() {
+    const std::vector<CGraphicsEx*>& registry = Registry();
+    // The main window's mark is not a role: it stays as it is.
+    auto withRoles = [](const GraphicsWindowKey& old, std::initializer_list<int32_t> roles) {
+        GraphicsWindowKey key;
+        for (int32_t role : roles) key.words[role] = role;
+        key.words[kGraphicsRoleMainWindow] = old.words[kGraphicsRoleMainWindow];
+        return key;
+    };
+    if (registry.size() == 1) {
+        registry.front()->key_ = withRoles(registry.front()->key_, {kGraphicsRoleProgram, kGraphicsRoleSource});
+        return;
+    }
+    if (registry.size() != 2) return;
+    CGraphicsEx* source = nullptr;
+    CGraphicsEx* program = nullptr;
+    for (CGraphicsEx* w : registry) (w->HasRole(kGraphicsRoleSourceWindow) ? source : program) = w;
+    if (source == nullptr || program == nullptr) return;
+    source->key_ = withRoles(source->key_, {kGraphicsRoleSourceWindow, kGraphicsRoleSource});
+    program->key_ = withRoles(program->key_, {kGraphicsRoleProgram});
+    if (!GraphicsWindowAcceptsProject(program->shown_, GraphicsWindowKeyOf(kGraphicsRoleProgram))) {
+        ProjektInfo* media = program->shown_;
+        ProjektInfo* previous = source->shown_;
+        program->SetGraphicsWindowProject(previous, false, false);
+        source->SetGraphicsWindowProject(media, false, false);
+    }
+}
+
+ProjektInfo* CGraphicsEx::AcceptedProject() const {
+    return GraphicsWindowAcceptsProject(shown_, key_) ? shown_ : nullptr;
+}
+
+void CGraphicsEx::SetGraphicsWindowProject(ProjektInfo* pi, bool redraw, bool takeFocus) {
+    if (pi != nullptr && pi == shown_) {
+        const double aspect = MovieFormatServices().GetAspectRatio(pi);
+        if (std::fabs(aspect - aspect_) >= 1e-6) {
+            aspect_ = aspect;
+            for (CGraphicsEx* w : Registry()) w->UpdateMonitorPlacement();
+        }
+    } else if (pi != shown_ && GraphicsWindowAcceptsProject(pi, key_)) {
+        shown_ = pi;
+        SetShownProject(pi);
+        aspect_ = MovieFormatServices().GetAspectRatio(pi);
+        for (CGraphicsEx* w : Registry()) w->UpdateMonitorPlacement();
+        if (redraw) DrawRealTimeBMPandAvi(pi, GetPlayCursorPosition(pi), 0);
+        UpdateTitle();
+    } else if (pi != shown_) {
+        shown_ = nullptr;
+        SetShownProject(nullptr);
+        if (redraw) {
+            if (CPreviewMonitor* monitor = GetMonitor()) {
+                monitor->RefreshOutputDevice(true);
+                monitor->RepaintOwner();
+            }
+        }
+        UpdateTitle();
+    }
+    if (takeFocus && shown_ != nullptr && m_hWnd != nullptr) ::SetFocus(m_hWnd);
+}
+
+int CGraphicsEx::CreateLayoutWindow(CWnd* parent, layout::_tLayoutWndID id, const char* caption) {
+    if (id == layout::LAYOUT_WINDOW_VISIBLE_VIDEO) SetGraphicsWindowKey(GraphicsWindowKeyOf(kGraphicsRoleProgram));
+    if (id == layout::LAYOUT_WINDOW_VISIBLE_VIDEO2)
+        SetGraphicsWindowKey(GraphicsWindowKeyOf(kGraphicsRoleSourceWindow));
+    MarkMainInKeys();
+    return CGraphicsLayoutWnd::CreateLayoutWindow(parent, id, caption);
+}
+
+void CGraphicsEx::Listen(bool on) {
+    CGeneralProgramListenerAccu* accu = ProgramEventModel().ListenerAccu();
+    if (accu == nullptr) return;
+    if (on) {
+        accu->AddProjectListener(this);
+    } else {
+        accu->RemoveProjectListener(this);
+    }
+}
+
+void CGraphicsEx::OnProjectRemoved(ProjektInfo* pi) {
+    if (pi != nullptr && pi == shown_) SetGraphicsWindowProject(nullptr, true, false);
+}
+
+LRESULT CGraphicsEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_INITDIALOG: {
+            // The window is a dialog: it listens once its controls are made.
+            const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+            Listen(true);
+            return r;
+        }
+        case WM_DESTROY: Listen(false); return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+        case WM_ACTIVATE: {
+            const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+            if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) SetMainGraphicsWindow(this, true);
+            return r;
+        }
+        case WM_SETFOCUS: {
+            const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+            SetMainGraphicsWindow(this, true);
+            return r;
+        }
+        default: return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+    }
+}
+
+const std::vector<CGraphicsEx*>& RegisteredGraphicsWindows() { return Registry(); }
+
+CGraphics* LookUpGraphicsWindow(const GraphicsWindowKey& key) {
+    if (GraphicsWindowKeyHasKind(key, kGraphicsRoleMainWindow)) return MainGraphics();
+    for (CGraphicsEx* w : Registry())
+        if (GraphicsWindowKeysOverlap(w->Key(), key)) return w;
+    return nullptr;
+}
+
+CGraphicsEx* FindGraphicsWindowShowing(const ProjektInfo* pi) {
+    for (CGraphicsEx* w : Registry())
+        if (GraphicsWindowAcceptsProject(pi, w->Key())) return w;
+    return nullptr;
+}
+
+void ShowProjectInGraphicsWindows(ProjektInfo* pi, bool makeMain, bool takeFocus) {
+    // A copy: a window's focus or drawing never changes the registry, but stays safe if it did.
+    const std::vector<CGraphicsEx*> windows = Registry();
+    for (CGraphicsEx* w : windows) {
+        if (!GraphicsWindowAcceptsProject(pi, w->Key())) continue;
+        if (w->HasRole(kGraphicsRoleSource) && IsPlayingNow(nullptr, 0)) StopPreview(GetPlayingProject());
+        w->SetGraphicsWindowProject(pi, false, takeFocus);
+        SetPendingPreviewFile(nullptr);
+        if (makeMain) {
+            CGraphics* previous = MainGraphics();
+            SetMainGraphicsWindow(w, true);
+            DrawRealTimeBMPandAvi(pi, GetPlayCursorPosition(pi), 0);
+            if (previous != nullptr) SetMainGraphicsWindow(previous, true);
+        }
+        UpdateRangeInfoDisplay(pi);
+    }
+}
+
+void SetMainGraphicsWindow(CGraphics* window, bool activate) {
+    if (!activate || window == nullptr) return;
+    SetMainGraphics(window);
+    MarkMainInKeys();
+    RefreshMonitorOf(window);
+}
+
+ProjektInfo* GetGraphicsWindowProject(const GraphicsWindowKey& key) {
+    auto* w = dynamic_cast<CGraphicsEx*>(LookUpGraphicsWindow(key));
+    return w != nullptr ? w->AcceptedProject() : nullptr;
+}
+
+CGraphicsEx* FindGraphicsWindowOfProject(const ProjektInfo* pi) { return FindGraphicsWindowShowing(pi); }
+
+void ClearGraphicsWindowProject(const GraphicsWindowKey& key) {
+    if (auto* w = dynamic_cast<CGraphicsEx*>(LookUpGraphicsWindow(key))) w->SetGraphicsWindowProject(nullptr, true, false);
+}
+
+ProjektInfo* GetShownGraphicsProject() {
+    auto* main = dynamic_cast<CGraphicsEx*>(MainGraphics());
+    if (main != nullptr && main->m_hWnd != nullptr && IsVideoModeOwnerActive(main->GetMonitor()))
+        if (ProjektInfo* pi = main->AcceptedProject()) return pi;
+    return GetPlayingProject();
+}
+
+void MakeProgramMonitorMain() {
+    if (CGraphics* w = LookUpGraphicsWindow(GraphicsWindowKeyOf(kGraphicsRoleProgram))) SetMainGraphicsWindow(w, true);
+}
+
+bool ProgramGraphicsWindowAccess::IsMainFullScreen() {
+    CGraphics* main = FindGraphicsWindow(kGraphicsRoleMainWindow);
+    return main != nullptr && main->IsFullScreen();
+}
+
+bool ProgramGraphicsWindowAccess::SetMainFullScreen(bool on) {
+    CGraphics* main = FindGraphicsWindow(kGraphicsRoleMainWindow);
+    if (main == nullptr) return false;
+    if (auto* ex = dynamic_cast<CGraphicsEx*>(main)) {
+        ex->SwitchFullScreen(on);
+    } else {
+        main->SetFullScreen(on);
+    }
+    return true;
+}
+
+HWND ProgramGraphicsWindowAccess::WindowOfRole(int32_t role) {
+    CGraphics* w = FindGraphicsWindow(role);
+    return w != nullptr ? w->m_hWnd : nullptr;
+}
+
+ProgramGraphicsWindowAccess& ProgramGraphicsWindows() {
+    static ProgramGraphicsWindowAccess* access = new ProgramGraphicsWindowAccess();
+    return *access;
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The preview graphics windows of the main screen with their roles, and the
+// program-wide registry that holds every one of them.
+//
+// With one window, that window is both program monitor (arrangements) and
+// source monitor (media previews). When the layout makes its "Source" window
+// the two split the roles: the source window shows media, the program window
+// arrangements; a media project the single window showed moves into the
+// source window and the program window takes the source window's project.
+// The main window (word 4 of the keys) is the one last focused or activated.
+
+#include <vector>
+
+#include "app/preview/graphics_window_access.h"
+#include "app/preview/graphics_window_key.h"
+#include "app/preview/ui/graphics_layout_window.h"
+#include "core/events/program_listener.h"
+
+struct ProjektInfo;
+
+class CGraphicsEx : public CGraphicsLayoutWnd, public IProjectListener {
+    DECLARE_DYNCREATE(CGraphicsEx)
+
+public:
+    // Registered from here to the destructor; shows the playing project.
+    CGraphicsEx();
+    ~CGraphicsEx() override;
+
+    const GraphicsWindowKey& Key() const { return key_; }
+    bool HasRole(int32_t role) const { return GraphicsWindowKeyHasKind(key_, role); }
+    // Takes the key, then the roles are assigned again.
+    void SetGraphicsWindowKey(const GraphicsWindowKey& key);
+    // One window: roles 1 and 3. Two: the "Source" window roles 2 and 3,
+    // the other role 1, swapping their projects when the program window's
+    // project is no arrangement. Any other number: no change.
+    void AssignGraphicsWindowRoles();
+    // Word 4 of the key: set for the main window, clear for the others.
+    void MarkMain(bool main) { key_.words[kGraphicsRoleMainWindow] = main ? kGraphicsRoleMainWindow : 0; }
+
+    // The project set, accepted or not.
+    ProjektInfo* SetProject() const { return shown_; }
+    // The project set when the window accepts it under its own key, else null.
+    ProjektInfo* AcceptedProject() const;
+    void SetGraphicsWindowProject(ProjektInfo* pi, bool redraw, bool takeFocus);
+
+    // The layout's "Program" window (the video window's ID) gets role 1, its
+    // "Source" window (the second video window's ID) role 2.
+    int CreateLayoutWindow(CWnd* parent, layout::_tLayoutWndID id, const char* caption) override;
+    // Full screen on or off as a double-click switches it (through the layout when it holds the window).
+    void SwitchFullScreen(bool on) {
+        if (on != IsFullScreen()) ToggleFullScreen();
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // A project that goes leaves the window without a project (any project
+    // set, so that no window keeps a removed one).
+    void OnProjectRemoved(ProjektInfo* pi) override;
+
+private:
+    void Listen(bool on);
+
+    GraphicsWindowKey key_;
+    ProjektInfo* shown_ = nullptr;
+    double aspect_ = 0.0;
+};
+
+// Every registered window, in registration order.
+const std::vector<CGraphicsEx*>& RegisteredGraphicsWindows();
+// Role 4: the main window. Otherwise the first window sharing a role with the key.
+CGraphics* LookUpGraphicsWindow(const GraphicsWindowKey& key);
+// The first window that accepts the project; null when none.
+CGraphicsEx* FindGraphicsWindowShowing(const ProjektInfo* pi);
+// Every window that accepts the project shows it (a playing source monitor
+// stops first); with `makeMain` each draws its frame as the main window.
+void ShowProjectInGraphicsWindows(ProjektInfo* pi, bool makeMain, bool takeFocus);
+// With `activate`: the window becomes main (word 4 of every key follows)
+// and its monitor refreshes its output device.
+void SetMainGraphicsWindow(CGraphics* window, bool activate);
+// The project of the window playing the role; null without one.
+ProjektInfo* GetGraphicsWindowProject(const GraphicsWindowKey& key);
+// The window that shows the project; null when none.
+CGraphicsEx* FindGraphicsWindowOfProject(const ProjektInfo* pi);
+// The window of the key shows no project.
+void ClearGraphicsWindowProject(const GraphicsWindowKey& key);
+// The main window's project while its monitor's video mode owner is active
+// and the window accepts that project; otherwise the project being played.
+ProjektInfo* GetShownGraphicsProject();
+// The program monitor becomes the main window.
+void MakeProgramMonitorMain();
+
+// The transport's access to these windows, installed at start-up.
+class ProgramGraphicsWindowAccess : public IGraphicsWindowAccess {
+public:
+    bool IsMainFullScreen() override;
+    bool SetMainFullScreen(bool on) override;
+    HWND WindowOfRole(int32_t role) override;
+};
+ProgramGraphicsWindowAccess& ProgramGraphicsWindows();

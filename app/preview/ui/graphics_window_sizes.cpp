@@ -1,0 +1,135 @@
+#include "app/preview/ui/graphics_window_sizes.h"
+
+#include <cstdio>
+
+#include "app/preview/ui/graphics_window_ex.h"
+#include "core/dialogs/requester_questions.h"
+#include "core/text/string_table.h"
+#include "layout/layout_services.h"
+#include "layout/layouts/layout.h"
+#include "layout/manager/layout_manager.h"
+#include "platform/ui/monitors.h"
+#include "platform/ui/window.h"
+
+namespace {
+
+constexpr int32_t kExclamationIcon = 0x30;
+
+CGraphics* Main() { return FindGraphicsWindow(kGraphicsRoleMainWindow); }
+
+SIZE VideoSizeOf(CGraphics* w) {
+    const RECT v = w->GetVideoRect();
+    return SIZE{v.right - v.left, v.bottom - v.top};
+}
+
+// The client size that gives a video area of width x height.
+SIZE ClientFor(const CGraphics* w, int32_t width, int32_t height) {
+    const GraphicsMargins& m = w->Margins();
+    return SIZE{width + m.left + m.right, height + m.top + m.bottom};
+}
+
+bool WorkAreaOf(CGraphics* w, RECT* work) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    HMONITOR monitor = MonitorFromWindow(w->m_hWnd, MONITOR_DEFAULTTONEAREST);
+    if (monitor == nullptr || !GetMonitorInfo(monitor, &info)) return false;
+    *work = info.rcWork;
+    return true;
+}
+
+// The layout keeps the window's client rectangle on the screen: it gets the
+// new size at its top-left corner, and the layout places the windows again.
+bool SetThroughLayout(CGraphicsLayoutWnd* w, layout::ILayoutWndManager* manager, int32_t width, int32_t height) {
+    const layout::_tLayoutWndID id = w->GetLayoutID();
+    RECT r{};
+    if (!manager->GetWindowPosition(id, &r, layout::kLayoutPosNoConversion)) {
+        ::GetClientRect(w->m_hWnd, &r);
+        MapWindowPoints(w->m_hWnd, nullptr, reinterpret_cast<POINT*>(&r), 2);
+    }
+    const SIZE client = ClientFor(w, width, height);
+    r.right = r.left + client.cx;
+    r.bottom = r.top + client.cy;
+    // Also before the layout's first calculation of the window: a window the
+    // layout shows at its stored place has never been calculated.
+    manager->SetWindowPosition(id, r,
+                               layout::kLayoutPosNoConversion | layout::kLayoutPosStoreAllLast |
+                                   layout::kLayoutPosBeforeCalculated);
+    manager->ApplyLayoutWindows(manager->GetCurrentVisibleWindows(), manager->GetCurrentOptions(),
+                                layout::kSwitchForce, 0, 0);
+    // A layout that leaves its windows where they are (a free one): the
+    // window goes to the rectangle the layout now keeps for it.
+    RECT placed{};
+    if (w->GetLayoutRect(&placed, 0)) w->MoveToRect(&placed);
+    return true;
+}
+
+void SetOnWindow(CGraphics* w, int32_t width, int32_t height) {
+    RECT window{}, client{};
+    ::GetWindowRect(w->m_hWnd, &window);
+    ::GetClientRect(w->m_hWnd, &client);
+    const SIZE wanted = ClientFor(w, width, height);
+    const int frameX = (window.right - window.left) - (client.right - client.left);
+    const int frameY = (window.bottom - window.top) - (client.bottom - client.top);
+    ::SetWindowPos(w->m_hWnd, nullptr, 0, 0, wanted.cx + frameX, wanted.cy + frameY,
+                   SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+int32_t GetPreviewVideoWidth() {
+    CGraphics* w = Main();
+    return w != nullptr ? VideoSizeOf(w).cx : 0;
+}
+
+int32_t GetPreviewVideoHeight() {
+    CGraphics* w = Main();
+    return w != nullptr ? VideoSizeOf(w).cy : 0;
+}
+
+SIZE GetMaxPreviewVideoSize() {
+    CGraphics* w = Main();
+    RECT work{};
+    if (w == nullptr || !WorkAreaOf(w, &work))
+        return SIZE{GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    const RECT video = GraphicsVideoRect(RECT{0, 0, work.right - work.left, work.bottom - work.top}, w->Margins());
+    return SIZE{video.right - video.left, video.bottom - video.top};
+}
+
+bool SetPreviewVideoSize(int32_t width, int32_t height, int32_t, bool) {
+    CGraphics* w = Main();
+    if (w == nullptr || width < 1 || height < 1) return false;
+    if (layout::ILayoutWndManager* manager = layout::GetLayoutManager()) {
+        auto* managed = dynamic_cast<CGraphicsLayoutWnd*>(w);
+        if (managed == nullptr || managed->layout::CLayoutWnd::GetLayoutManager() != manager) return false;
+        SetThroughLayout(managed, manager, width, height);
+    } else {
+        SetOnWindow(w, width, height);
+    }
+    const SIZE now = VideoSizeOf(w);
+    return now.cx == width && now.cy == height;
+}
+
+bool SetPreviewVideoSizeChecked(ProjektInfo*, int32_t width, int32_t height) {
+    CGraphics* w = Main();
+    if (w == nullptr) return false;
+    bool accepted = false;
+    RECT work{};
+    if (WorkAreaOf(w, &work) && (work.right - work.left < width || work.bottom - work.top < height)) {
+        char text[1024];
+        std::snprintf(text, sizeof text, LoadMessageText(kStringVideoSizeAboveWorkArea).c_str(),
+                      static_cast<long>(width), static_cast<long>(height), static_cast<long>(work.right - work.left),
+                      static_cast<long>(work.bottom - work.top));
+        if (AskTwoButtonsRememberedByKey(text, kStringIgnore, kStringCancelSize, kVideoSizeQuestionPrefix,
+                                         kVideoSizeQuestionNumber, w->m_hWnd, kExclamationIcon) != 1)
+            return false;
+        accepted = true;
+    }
+    return SetPreviewVideoSize(width, height, 1, accepted);
+}
+
+void RelayoutGraphicsWindows(ProjektInfo*, SIZE, double, double) {
+    for (CGraphicsEx* w : RegisteredGraphicsWindows()) {
+        w->UpdateMonitorPlacement();
+        w->UpdateTitle();
+    }
+}
