@@ -32,6 +32,7 @@
 #include "engine/video/frames/video_frame.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "engine/video/render/video_engine.h"
+#include "export/export_driver.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/editing/gap_detection.h"
@@ -982,8 +983,42 @@ HRESULT CExportEngine::GetRange(int64_t* start, int64_t* length) const {
 
 // --- CExport ------------------------------------------------------------------
 
+HRESULT CExport::Export(const TExportParams& params) {
+    TExportParams copy;
+    CopyExportParams(&copy, &params);
+    return Export(&copy);
+}
+
+HRESULT CExport::GetFileCount(uint32_t* count) const {
+    if (!ok_) return E_FAIL;
+    if (!soundOnly_) return engine_.GetFileCount(count);
+    if (count == nullptr) return E_POINTER;
+    *count = soundFile_.empty() ? 0 : 1;
+    return S_OK;
+}
+
+HRESULT CExport::GetFileName(uint32_t index, char* buffer, uint32_t size) const {
+    if (!ok_) return E_FAIL;
+    if (!soundOnly_) return engine_.GetFileName(index, buffer, size);
+    if (buffer == nullptr) return E_POINTER;
+    if (index != 0 || soundFile_.empty()) return E_INVALIDARG;
+    if (soundFile_.size() + 1 > size) return E_FAIL;
+    std::memcpy(buffer, soundFile_.c_str(), soundFile_.size() + 1);
+    return S_OK;
+}
+
+HRESULT CExport::GetRange(int64_t* start, int64_t* length) const {
+    if (!ok_) return E_FAIL;
+    if (!soundOnly_) return engine_.GetRange(start, length);
+    if (start == nullptr || length == nullptr) return E_POINTER;
+    *start = soundStart_;
+    *length = soundLength_;
+    return S_OK;
+}
+
 HRESULT CExport::Export(TExportParams* params) {
     ok_ = false;
+    soundOnly_ = false;
     if (params == nullptr) return E_POINTER;
     if (IsPlayingNow(nullptr, 0)) {
         StopPlaybackNow(0);
@@ -998,6 +1033,15 @@ HRESULT CExport::Export(TExportParams* params) {
         // The export configuration that completes such a request is not built yet.
         TraceLine("CExport::Export: the export configuration is not available (E_NOTIMPL)\n");
         return E_NOTIMPL;
+    }
+    if (IsSoundOnlyRequest(*params)) {
+        CSoundExportRun run;
+        const HRESULT hr = run.Run(*params);
+        soundOnly_ = true;
+        ok_ = SUCCEEDED(hr);
+        soundFile_ = (params->exporterFlags & kExportAnalysisPass) != 0 ? std::string() : std::string(params->fileName);
+        run.GetRange(&soundStart_, &soundLength_);
+        return hr;
     }
     TExportEngineSettings settings;
     MakeExportEngineSettings(&settings, params);

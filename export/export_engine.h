@@ -228,6 +228,10 @@ private:
     double savedFrameRate_ = 0.0;
 };
 
+// The one entry of every export: a movie, its sound alone, or one picture.
+// A request without picture (export flag 16, or a fixed sound format in the
+// record, as the audio export and the device presets give) runs as a
+// sound-only export (export_driver.h); every other request runs the engine.
 class CExport {
 public:
     CExport() = default;
@@ -238,18 +242,21 @@ public:
     // Runs the request; 0 or a negative HRESULT. The request receives the
     // file that was written (or chosen).
     virtual HRESULT Export(TExportParams* params);
-    virtual HRESULT GetFileCount(uint32_t* count) const { return ok_ ? engine_.GetFileCount(count) : E_FAIL; }
-    virtual HRESULT GetFileName(uint32_t index, char* buffer, uint32_t size) const {
-        return ok_ ? engine_.GetFileName(index, buffer, size) : E_FAIL;
-    }
-    virtual HRESULT GetRange(int64_t* start, int64_t* length) const {
-        return ok_ ? engine_.GetRange(start, length) : E_FAIL;
-    }
+    // The same for a request the caller keeps as it is.
+    HRESULT Export(const TExportParams& params);
+    // Valid after a run that did not fail (E_FAIL otherwise).
+    virtual HRESULT GetFileCount(uint32_t* count) const;
+    virtual HRESULT GetFileName(uint32_t index, char* buffer, uint32_t size) const;
+    virtual HRESULT GetRange(int64_t* start, int64_t* length) const;
     const CExportEngine& Engine() const { return engine_; }
 
 private:
     CExportEngine engine_;
     bool ok_ = false;
+    bool soundOnly_ = false;      // the last run was a sound-only export
+    std::string soundFile_;       // its file (empty for a measuring run)
+    int64_t soundStart_ = 0;
+    int64_t soundLength_ = 0;
 };
 
 }  // namespace movie_export

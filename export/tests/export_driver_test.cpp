@@ -1,7 +1,8 @@
 // The export driver: the mixdown of a range handed to an exporter at the
 // run's rate and channels, written as a wave file by the built-in exporter,
 // and the failures that leave no file behind.
-#include "engine/video/export/export_driver.h"
+#include "export/export_driver.h"
+#include "export/export_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 
 namespace export_driver_test {
 namespace {
+
+using movie_export::CExport;
 
 using fake_export::FakeExporter;
 
@@ -146,8 +149,8 @@ TEST_F(ExportDriverTest, RefusedRuns) {
     TExportParams noName = Params(fake.p);
     SetExportParamsFileName(&noName, nullptr);
     EXPECT_EQ(CExport().Export(noName), E_INVALIDARG);
-    EXPECT_EQ(CExport().Export(Params(nullptr)), E_FAIL);
-    EXPECT_EQ(CExport().Export(Params(fake.p, 48000, 6)), E_NOTIMPL);
+    EXPECT_EQ(CExport().Export(Params(nullptr)), E_INVALIDARG);
+    EXPECT_EQ(CExport().Export(Params(fake.p, 48000, 6)), movie_export::kExportSurroundMismatch);
     TExportParams empty = Params(fake.p);
     empty.rangeMode = kExportRangeExplicit;
     empty.rangeStart = 30000;
