@@ -24,6 +24,7 @@
 #include "core/text/string_table.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "engine/video/export/export_factories.h"
+#include "engine/video/export/picture_export.h"
 #include "engine/video/export/export_helpers.h"
 #include "engine/video/export/export_module_params.h"
 #include "engine/video/export/export_project_checks.h"
@@ -710,7 +711,7 @@ TEST_F(Mp4ModuleTest, TwoExportersComeFromOneLoadedModule) {
     EXPECT_EQ(ModulePoolLoadCount(), loads + 1);
     a->Release();
     b->Release();
-    // Every factory's module serves its class; the bitmap class is not served yet.
+    // Every factory's module serves its class.
     for (ExporterFactory factory : {&CreateMp3ExportModule, &CreateAviExportModule, &CreateAviExportModule2,
                                     &CreateAviExportModule3, &CreateRealMediaExportModule, &CreateQuickTimeExportModule,
                                     &CreateMpegExportModule, &CreateMpeg4ExportModule, &CreateMp3ExportObject}) {
@@ -718,7 +719,20 @@ TEST_F(Mp4ModuleTest, TwoExportersComeFromOneLoadedModule) {
         ASSERT_NE(made, nullptr);
         made->Release();
     }
-    EXPECT_EQ(CreateBitmapExportModule(), nullptr);
+    // The bitmap class is the program's picture exporter set to Windows
+    // bitmaps: no module is loaded for it.
+    const int before = ModulePoolLoadCount();
+    IQZVideoExport* bitmap = CreateBitmapExportModule();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(ModulePoolLoadCount(), before);
+    IQZStatus* status = nullptr;
+    ASSERT_EQ(bitmap->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status)), S_OK);
+    PictureExportSettings picture{};
+    int64_t size = sizeof picture;
+    ASSERT_EQ(status->GetStatus(&picture, &size, 0), S_OK);
+    EXPECT_EQ(picture.pictureKind & 0xFF, kPictureKindBitmap);
+    status->Release();
+    EXPECT_EQ(bitmap->Release(), 0u);
 }
 
 // A preset keeps the module's codecs; one for codecs it cannot write (WMV9,
