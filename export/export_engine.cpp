@@ -38,6 +38,7 @@
 #include "model/editing/gap_detection.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/project_save_services.h"
+#include "model/records/program_settings.h"
 #include "platform/audio/screen_saver.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/ui/message_queue.h"
@@ -85,6 +86,7 @@ private:
 
 IExportPowerSaving* g_power = nullptr;
 std::atomic<ExportShutDown> g_shutDown{nullptr};
+std::atomic<ExportFileOpener> g_fileOpener{nullptr};
 
 IExportPowerSaving& PowerSaving() {
     static DesktopPowerSaving desktop;
@@ -130,6 +132,24 @@ void PumpPaintMessages() {
 
 void SetExportPowerSaving(IExportPowerSaving* control) { g_power = control; }
 void SetExportShutDown(ExportShutDown shutDown) { g_shutDown.store(shutDown); }
+void SetExportFileOpener(ExportFileOpener opener) { g_fileOpener.store(opener); }
+
+bool ShouldOpenExportedFile(const TExportEngineSettings& settings, int32_t programOptions, size_t files,
+                            bool cancelled, uint32_t exporterKind, uint32_t channels) {
+    if (files != 1 || cancelled || (programOptions & kProgramOptionOpenExportedFile) == 0) return false;
+    if (settings.transferMode != 0 || settings.shutDownMode != 0) return false;
+    constexpr uint64_t kPassesSilentNested = kExportVideoPassFlag | kExportAudioPassFlag | kExportSilent | kExportNested;
+    if ((settings.exportFlags & kPassesSilentNested) != 0) return false;
+    switch (exporterKind) {
+        case 1: case 2: case 32: case 64: case 256: case 4096: case 0x8000: case 0x10000: case 0x40000:
+        case 0x80000: case 0x2000000: case 0xB000000:
+            return true;
+        case kExportFormatWav:
+            return channels <= 2;
+        default:
+            return false;
+    }
+}
 
 // --- CExportAudioResampler ----------------------------------------------------
 
@@ -590,6 +610,22 @@ void CExportEngine::EndExport() {
 void CExportEngine::FinishExport() {
     // The run's files are complete: nothing of them is removed any more.
     for (const std::string& file : outputFiles_) TraceLine("%swritten: %s\n", kPrefix, file.c_str());
+    OpenExportedFile();
+}
+
+void CExportEngine::OpenExportedFile() {
+    const int32_t options = ProgramSettingsSnapshot().ProgramOptions;
+    if (!ShouldOpenExportedFile(settings_, options, outputFiles_.size(), cancelled_, info_.formatCode,
+                                info_.audioChannels))
+        return;
+    ExportFileOpener opener = g_fileOpener.load();
+    if (opener == nullptr) {
+        TraceLine("%sopening the exported file is not available (%s)\n", kPrefix, outputFiles_.front().c_str());
+        return;
+    }
+    // The file as one argument of the desktop's opener, never through a shell.
+    if (!opener({"xdg-open", outputFiles_.front()}))
+        TraceLine("%sthe exported file could not be opened (%s)\n", kPrefix, outputFiles_.front().c_str());
 }
 
 void CExportEngine::RemoveOwnFiles() {

@@ -78,6 +78,20 @@ void SetExportPowerSaving(IExportPowerSaving* control);
 using ExportShutDown = int (*)();
 void SetExportShutDown(ExportShutDown shutDown);
 
+// Opening the finished file of an export with the desktop (the program
+// option word's bit 0x1000): the argument vector {"xdg-open", file}, started
+// without a shell; true when it ran. Installed by the application; without
+// one the run logs that opening the file is not available.
+using ExportFileOpener = bool (*)(const std::vector<std::string>& argv);
+void SetExportFileOpener(ExportFileOpener opener);
+// Whether a run with these settings, its result and files, the exporter's
+// kind and channels opens its file: exactly one file of a run that succeeded
+// and was not cancelled, the option bit on, no device transfer and no
+// shut-down, export flags 0, 1, 6 and 7 clear, and a kind whose files a
+// desktop plays (wave only with at most two channels).
+bool ShouldOpenExportedFile(const TExportEngineSettings& settings, int32_t programOptions, size_t files,
+                            bool cancelled, uint32_t exporterKind, uint32_t channels);
+
 // The linear resampler of the export's sound: 16-bit stereo (or 5.1 as three
 // pairs) from the project's rate to the exporter's, in 16.16 fixed point,
 // gathering exactly one video frame's samples at a time.
@@ -165,6 +179,7 @@ private:
     void AllocateVideoBuffers();
     void EndExport();
     void FinishExport();
+    void OpenExportedFile();
     void ReleaseAll();
     void ShowResultMessage();
     void OpenProgress();

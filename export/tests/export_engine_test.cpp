@@ -26,6 +26,7 @@
 #include "engine/video/export/export_factories.h"
 #include "engine/video/export/picture_export.h"
 #include "engine/video/export/export_helpers.h"
+#include "engine/video/export/export_module_classes.h"
 #include "engine/video/export/export_module_params.h"
 #include "engine/video/export/export_project_checks.h"
 #include "engine/video/export/host_comm_export.h"
@@ -35,6 +36,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/markers/play_cursor.h"
 #include "model/projects/project_save_services.h"
+#include "model/records/program_settings.h"
 #include "platform/fs/tests/command_output.h"
 
 namespace export_engine_test {
@@ -631,6 +633,100 @@ TEST_F(ExportEngineTest, TheShutDownModeDecidesWhetherTheComputerShutsDown) {
         EXPECT_EQ(g_shutDowns, c.shutDowns) << "mode " << c.mode << (c.fails ? " after a failure" : "");
     }
     SetExportShutDown(nullptr);
+}
+
+std::vector<std::vector<std::string>> g_opened;
+bool RecordOpen(const std::vector<std::string>& argv) {
+    g_opened.push_back(argv);
+    return true;
+}
+
+void SetProgramOptionWord(int32_t options) {
+    ProgramSettingsAccess access;
+    access->ProgramOptions = options;
+}
+
+// With the program option's bit, the one finished file is handed to the
+// desktop's opener as one argument; a failed, split or silent run, or a run
+// without the bit, opens nothing.
+TEST_F(ExportEngineTest, TheOptionBitOpensTheOneFinishedFileWithTheDesktop) {
+    SetExportFileOpener(&RecordOpen);
+    struct Case {
+        int32_t options;
+        uint64_t flags;
+        int failAt;
+        uint64_t maxFileSize;
+        bool opens;
+    };
+    const Case cases[] = {
+        {kProgramOptionOpenExportedFile, 0, -1, 0, true},
+        {kProgramOptionOpenExportedFile | kProgramOptionNoExportFolder, 0, -1, 0, true},
+        {0, 0, -1, 0, false},
+        {kProgramOptionNoExportFolder, 0, -1, 0, false},
+        {kProgramOptionOpenExportedFile, kExportSilent, -1, 0, false},
+        {kProgramOptionOpenExportedFile, 0, 3, 0, false},
+        {kProgramOptionOpenExportedFile, 0, -1, 3ull << 20, false},  // split into several files
+    };
+    for (const Case& c : cases) {
+        FakeMovieExporter* fresh = new FakeMovieExporter();
+        exporter_->Release();
+        exporter_ = fresh;
+        exporter_->failAtFrame = c.failAt;
+        exporter_->bytesPerFrame = c.maxFileSize != 0 ? 1u << 20 : 0;
+        maxFileSize_ = c.maxFileSize;
+        SetProgramOptionWord(c.options);
+        g_opened.clear();
+        const HRESULT hr = Run(0, 9600, c.flags);
+        EXPECT_EQ(SUCCEEDED(hr), c.failAt < 0) << c.options;
+        if (c.maxFileSize != 0) EXPECT_GT(exporter_->files.size(), 1u);
+        if (c.opens) {
+            ASSERT_EQ(g_opened.size(), 1u) << c.options;
+            EXPECT_EQ(g_opened[0], (std::vector<std::string>{"xdg-open", TempPath("out.mp4")}));
+        } else {
+            EXPECT_TRUE(g_opened.empty()) << c.options << " flags " << c.flags << " fail " << c.failAt;
+        }
+        std::filesystem::remove(TempPath("out.mp4"));
+    }
+    // Without an opener the run still succeeds and nothing is started.
+    SetExportFileOpener(nullptr);
+    SetProgramOptionWord(kProgramOptionOpenExportedFile);
+    g_opened.clear();
+    maxFileSize_ = 0;
+    exporter_->failAtFrame = -1;
+    exporter_->bytesPerFrame = 0;
+    EXPECT_EQ(Run(0, 9600), S_OK);
+    EXPECT_TRUE(g_opened.empty());
+    SetProgramOptionWord(0);
+}
+
+// Which finished exports a desktop opens: the kinds it plays, wave only in
+// stereo or mono; never with a device transfer, a shut-down, a pass or the
+// silent and nested flags.
+TEST(ExportFileOpening, TheKindChannelsAndSettingsDecide) {
+    TExportEngineSettings plain{};
+    const int32_t on = kProgramOptionOpenExportedFile;
+    struct Case {
+        uint32_t kind;
+        uint32_t channels;
+        bool opens;
+    };
+    for (const Case c : {Case{kExportFormatMp4, 2, true}, Case{kExportFormatAvi, 6, true}, Case{kExportFormatMpeg, 2, true},
+                         Case{0xB000000, 2, true}, Case{kExportFormatWav, 2, true}, Case{kExportFormatWav, 6, false},
+                         Case{kExportFormatPictures, 0, false}, Case{kExportFormatDv, 2, false}, Case{0, 2, false}})
+        EXPECT_EQ(ShouldOpenExportedFile(plain, on, 1, false, c.kind, c.channels), c.opens) << std::hex << c.kind;
+    EXPECT_FALSE(ShouldOpenExportedFile(plain, on, 1, true, kExportFormatMp4, 2));   // cancelled
+    EXPECT_FALSE(ShouldOpenExportedFile(plain, on, 0, false, kExportFormatMp4, 2));  // no file
+    for (const uint64_t flag : {kExportVideoPassFlag, kExportAudioPassFlag, kExportSilent, kExportNested}) {
+        TExportEngineSettings s{};
+        s.exportFlags = flag;
+        EXPECT_FALSE(ShouldOpenExportedFile(s, on, 1, false, kExportFormatMp4, 2)) << std::hex << flag;
+    }
+    TExportEngineSettings transfer{};
+    transfer.transferMode = 1;
+    EXPECT_FALSE(ShouldOpenExportedFile(transfer, on, 1, false, kExportFormatMp4, 2));
+    TExportEngineSettings shutDown{};
+    shutDown.shutDownMode = 3;
+    EXPECT_FALSE(ShouldOpenExportedFile(shutDown, on, 1, false, kExportFormatMp4, 2));
 }
 
 TEST_F(ExportEngineTest, AFileThatGrowsTooLargeContinuesInTheNextNumberedFile) {
