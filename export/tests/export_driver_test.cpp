@@ -167,6 +167,44 @@ TEST_F(ExportDriverTest, RefusedRuns) {
     EXPECT_EQ(fake.p->closed, 1);
 }
 
+// A sound-only run takes the movie export's order of checks and codes, and
+// the one CExport answers for its file and range afterwards.
+TEST_F(ExportDriverTest, ASoundRunChecksAsTheMovieExportAndReportsItsFile) {
+    TExportParams direct = Params(nullptr);
+    direct.exportFlags |= kExportDirect;
+    direct.project = nullptr;  // the missing exporter of a direct export comes first
+    EXPECT_EQ(CExport().Export(direct), E_FAIL);
+    TExportParams nothingMade = Params(nullptr);
+    nothingMade.exporterFactory = []() -> IQZVideoExport* { return nullptr; };
+    EXPECT_EQ(CExport().Export(nothingMade), E_POINTER);
+    EXPECT_TRUE(mixdown_.asked.empty());
+
+    FakeRef fake;
+    CExport run;
+    uint32_t count = 9;
+    EXPECT_EQ(run.GetFileCount(&count), E_FAIL);  // before any run
+    TExportParams p = Params(fake.p);
+    p.rangeMode = kExportRangeExplicit;
+    p.rangeStart = 5000;
+    p.rangeLength = 1000;
+    ASSERT_EQ(run.Export(p), S_OK);
+    ASSERT_EQ(run.GetFileCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+    char name[260];
+    ASSERT_EQ(run.GetFileName(0, name, sizeof name), S_OK);
+    EXPECT_EQ(std::string(name), TempPath("out.wav"));
+    EXPECT_EQ(run.GetFileName(1, name, sizeof name), E_INVALIDARG);
+    EXPECT_EQ(run.GetFileName(0, name, 4), E_FAIL);
+    int64_t start = 0, length = 0;
+    ASSERT_EQ(run.GetRange(&start, &length), S_OK);
+    EXPECT_EQ(start, 5000);
+    EXPECT_EQ(length, 1000);
+    // A failed run answers nothing.
+    fake.p->initAnswer = E_ACCESSDENIED;
+    EXPECT_EQ(run.Export(Params(fake.p)), E_ACCESSDENIED);
+    EXPECT_EQ(run.GetFileCount(&count), E_FAIL);
+}
+
 // While the run mixes, the program counts it as a running export; after it, not.
 TEST_F(ExportDriverTest, TheRunCountsAsARunningExport) {
     FakeRef fake;
