@@ -167,7 +167,12 @@ HRESULT CSoundExportRun::Run(const TExportParams& request) {
         if (FAILED(hr)) return hr;
     } else {
         const HRESULT hr = exporter_->SetSource(pi, sizeof(ProjektInfo), 1, params.exporterFlags, nullptr);
-        if (hr != S_OK) return FAILED(hr) ? hr : E_ABORT;
+        if (FAILED(hr)) return hr;
+        if (hr != S_OK) {
+            // The exporter's own dialog was cancelled: the export's user cancel.
+            TraceLine("CExport::Export: user cancel in the exporter's set-up\n");
+            return video_export::kExportCancelledByUser;
+        }
         MediaFormatInfo info = MakeFormatRequest(kFormatGroupsAll);
         if (FAILED(exporter_->GetExportInfo(&info, nullptr)) || (info.mask & kFormatGroupAudio) == 0) return E_FAIL;
         format = FormatInfoAudio(info);

@@ -47,7 +47,7 @@ public:
     // project, without an exporter or factory, or (unless the run only
     // measures) without a file name; E_POINTER when the factory makes none;
     // E_FAIL for an empty range or when the mixdown is not available or
-    // fails; E_ABORT when the exporter's set-up was cancelled; 0x8004000C
+    // fails; 0x80040006 when the exporter's set-up was cancelled; 0x8004000C
     // for six channels (the mixdown is stereo; message 6569 unless silent);
     // 0x80040006 when the user cancelled; else the exporter's error. A failed
     // or cancelled run closes the exporter and deletes the file it had begun.

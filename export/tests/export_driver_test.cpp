@@ -167,6 +167,22 @@ TEST_F(ExportDriverTest, RefusedRuns) {
     EXPECT_EQ(fake.p->closed, 1);
 }
 
+// An exporter whose own set-up dialog the user cancels.
+class CancelledSetUp final : public VideoExport {
+public:
+    HRESULT SetSource(const void*, uint32_t, uint32_t, uint32_t, PrivateBlockDescriptor*) override { return S_FALSE; }
+    HRESULT GetSubObjects(void*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT GetExportInfo(MediaFormatInfo*, PrivateBlockDescriptor*) override { return E_NOTIMPL; }
+    HRESULT InitWriter(const char*, const BITMAPINFOHEADER*, int64_t, const AudioWaveFormat*, uint32_t) override {
+        ++inits;
+        return S_OK;
+    }
+    HRESULT CloseWriter() override { return S_OK; }
+    HRESULT WriteVideoFrame(uint32_t, int64_t, const void*, uint32_t*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT WriteAudioBuffer(uint32_t, int64_t, const void*, uint32_t, uint32_t*, uint32_t) override { return E_NOTIMPL; }
+    int inits = 0;
+};
+
 // A sound-only run takes the movie export's order of checks and codes, and
 // the one CExport answers for its file and range afterwards.
 TEST_F(ExportDriverTest, ASoundRunChecksAsTheMovieExportAndReportsItsFile) {
@@ -177,6 +193,13 @@ TEST_F(ExportDriverTest, ASoundRunChecksAsTheMovieExportAndReportsItsFile) {
     TExportParams nothingMade = Params(nullptr);
     nothingMade.exporterFactory = []() -> IQZVideoExport* { return nullptr; };
     EXPECT_EQ(CExport().Export(nothingMade), E_POINTER);
+    // The exporter's own set-up cancelled: the export's user cancel, nothing begun.
+    auto* cancelling = new CancelledSetUp();
+    TExportParams ownFormat = Params(cancelling, 0, 0);
+    ownFormat.exportFlags |= kExportNoVideo;
+    EXPECT_EQ(CExport().Export(ownFormat), video_export::kExportCancelledByUser);
+    EXPECT_EQ(cancelling->inits, 0);
+    cancelling->Release();
     EXPECT_TRUE(mixdown_.asked.empty());
 
     FakeRef fake;
