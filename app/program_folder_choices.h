@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "engine/video/export/audio_export_dialog.h"
+#include "export/audio_export_dialog.h"
 #include "engine/video/vfx_ui/video_plugin_manager_dialog.h"
 #include "model/backup/backup_services.h"
 #include "model/import/copy_in/media_copy_in.h"

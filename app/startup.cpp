@@ -115,6 +115,9 @@
 #include "engine/video/vfx_chains/video_plugin_manager_entry.h"
 #include "engine/video/vfx_modules/legacy_effects.h"
 #include "engine/video/export/export_services.h"
+#include "export/export_engine.h"
+#include "export/export_library_services.h"
+#include "app/commands/tools_transport_services.h"
 #include "engine/video/export/host_comm_export.h"
 #include "engine/video/export/module_pool.h"
 #include "engine/video/vfx_modules/vfx3d_manager.h"
@@ -664,6 +667,12 @@ public:
     }
 };
 
+// A finished export opened as the program option word asks: the tools'
+// launcher, which starts the desktop's opener with the file as its argument.
+bool OpenExportedFileWithDesktop(const std::vector<std::string>& argv) {
+    return ToolsTransportServices().OpenUrlOrDocument(argv);
+}
+
 // The seams of the video engine library.
 VideoServices ProgramVideoServices() {
     VideoServices video;
@@ -691,8 +700,6 @@ VideoServices ProgramVideoServices() {
     video.resizeGeometryServices = &bwds_compat::EngineResizeGeometry();
     // The media code's open and save dialogs are the program's file dialogs.
     video.fileDialogHost = &ProgramFileDialogs();
-    // The audio export's "DIR..." is the program's save dialog.
-    video.audioExportServices = &ProgramAudioExports();
     static ProgramExportServices exportServices;
     video.exportServices = &exportServices;
     // QZV exports show their settings dialog.
@@ -847,6 +854,13 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step([] { vidcraft::video::vfx::ProgramAutoLevelsStore().Open(); },
                 [] { vidcraft::video::vfx::ProgramAutoLevelsStore().Close(); });
     wiring.Install(ProgramVideoServices(), &InstallVideoServices);
+    // The audio export's "DIR..." is the program's save dialog.
+    ExportLibraryServices exports;
+    exports.audioExportServices = &ProgramAudioExports();
+    wiring.Install(exports, &InstallExportLibraryServices);
+    // An export the program option word asks to open goes to the desktop's opener.
+    wiring.Step([] { movie_export::SetExportFileOpener(&OpenExportedFileWithDesktop); },
+                [] { movie_export::SetExportFileOpener(nullptr); });
     // The video modes' parking window goes with the windows of the run.
     wiring.Step([] {}, &DestroyVideoModeHelperWindow);
     // Title templates that are not found are chosen in the program's file dialog.

@@ -32,11 +32,13 @@
 #include "engine/video/frames/video_frame.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "engine/video/render/video_engine.h"
+#include "export/export_driver.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/editing/gap_detection.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/project_save_services.h"
+#include "model/records/program_settings.h"
 #include "platform/audio/screen_saver.h"
 #include "platform/base/media_subtypes.h"
 #include "platform/ui/message_queue.h"
@@ -84,6 +86,7 @@ private:
 
 IExportPowerSaving* g_power = nullptr;
 std::atomic<ExportShutDown> g_shutDown{nullptr};
+std::atomic<ExportFileOpener> g_fileOpener{nullptr};
 
 IExportPowerSaving& PowerSaving() {
     static DesktopPowerSaving desktop;
@@ -129,6 +132,24 @@ void PumpPaintMessages() {
 
 void SetExportPowerSaving(IExportPowerSaving* control) { g_power = control; }
 void SetExportShutDown(ExportShutDown shutDown) { g_shutDown.store(shutDown); }
+void SetExportFileOpener(ExportFileOpener opener) { g_fileOpener.store(opener); }
+
+bool ShouldOpenExportedFile(const TExportEngineSettings& settings, int32_t programOptions, size_t files,
+                            bool cancelled, uint32_t exporterKind, uint32_t channels) {
+    if (files != 1 || cancelled || (programOptions & kProgramOptionOpenExportedFile) == 0) return false;
+    if (settings.transferMode != 0 || settings.shutDownMode != 0) return false;
+    constexpr uint64_t kPassesSilentNested = kExportVideoPassFlag | kExportAudioPassFlag | kExportSilent | kExportNested;
+    if ((settings.exportFlags & kPassesSilentNested) != 0) return false;
+    switch (exporterKind) {
+        case 1: case 2: case 32: case 64: case 256: case 4096: case 0x8000: case 0x10000: case 0x40000:
+        case 0x80000: case 0x2000000: case 0xB000000:
+            return true;
+        case kExportFormatWav:
+            return channels <= 2;
+        default:
+            return false;
+    }
+}
 
 // --- CExportAudioResampler ----------------------------------------------------
 
@@ -589,6 +610,22 @@ void CExportEngine::EndExport() {
 void CExportEngine::FinishExport() {
     // The run's files are complete: nothing of them is removed any more.
     for (const std::string& file : outputFiles_) TraceLine("%swritten: %s\n", kPrefix, file.c_str());
+    OpenExportedFile();
+}
+
+void CExportEngine::OpenExportedFile() {
+    const int32_t options = ProgramSettingsSnapshot().ProgramOptions;
+    if (!ShouldOpenExportedFile(settings_, options, outputFiles_.size(), cancelled_, info_.formatCode,
+                                info_.audioChannels))
+        return;
+    ExportFileOpener opener = g_fileOpener.load();
+    if (opener == nullptr) {
+        TraceLine("%sopening the exported file is not available (%s)\n", kPrefix, outputFiles_.front().c_str());
+        return;
+    }
+    // The file as one argument of the desktop's opener, never through a shell.
+    if (!opener({"xdg-open", outputFiles_.front()}))
+        TraceLine("%sthe exported file could not be opened (%s)\n", kPrefix, outputFiles_.front().c_str());
 }
 
 void CExportEngine::RemoveOwnFiles() {
@@ -982,8 +1019,42 @@ HRESULT CExportEngine::GetRange(int64_t* start, int64_t* length) const {
 
 // --- CExport ------------------------------------------------------------------
 
+HRESULT CExport::Export(const TExportParams& params) {
+    TExportParams copy;
+    CopyExportParams(&copy, &params);
+    return Export(&copy);
+}
+
+HRESULT CExport::GetFileCount(uint32_t* count) const {
+    if (!ok_) return E_FAIL;
+    if (!soundOnly_) return engine_.GetFileCount(count);
+    if (count == nullptr) return E_POINTER;
+    *count = soundFile_.empty() ? 0 : 1;
+    return S_OK;
+}
+
+HRESULT CExport::GetFileName(uint32_t index, char* buffer, uint32_t size) const {
+    if (!ok_) return E_FAIL;
+    if (!soundOnly_) return engine_.GetFileName(index, buffer, size);
+    if (buffer == nullptr) return E_POINTER;
+    if (index != 0 || soundFile_.empty()) return E_INVALIDARG;
+    if (soundFile_.size() + 1 > size) return E_FAIL;
+    std::memcpy(buffer, soundFile_.c_str(), soundFile_.size() + 1);
+    return S_OK;
+}
+
+HRESULT CExport::GetRange(int64_t* start, int64_t* length) const {
+    if (!ok_) return E_FAIL;
+    if (!soundOnly_) return engine_.GetRange(start, length);
+    if (start == nullptr || length == nullptr) return E_POINTER;
+    *start = soundStart_;
+    *length = soundLength_;
+    return S_OK;
+}
+
 HRESULT CExport::Export(TExportParams* params) {
     ok_ = false;
+    soundOnly_ = false;
     if (params == nullptr) return E_POINTER;
     if (IsPlayingNow(nullptr, 0)) {
         StopPlaybackNow(0);
@@ -998,6 +1069,15 @@ HRESULT CExport::Export(TExportParams* params) {
         // The export configuration that completes such a request is not built yet.
         TraceLine("CExport::Export: the export configuration is not available (E_NOTIMPL)\n");
         return E_NOTIMPL;
+    }
+    if (IsSoundOnlyRequest(*params)) {
+        CSoundExportRun run;
+        const HRESULT hr = run.Run(*params);
+        soundOnly_ = true;
+        ok_ = SUCCEEDED(hr);
+        soundFile_ = (params->exporterFlags & kExportAnalysisPass) != 0 ? std::string() : std::string(params->fileName);
+        run.GetRange(&soundStart_, &soundLength_);
+        return hr;
     }
     TExportEngineSettings settings;
     MakeExportEngineSettings(&settings, params);

@@ -78,6 +78,20 @@ void SetExportPowerSaving(IExportPowerSaving* control);
 using ExportShutDown = int (*)();
 void SetExportShutDown(ExportShutDown shutDown);
 
+// Opening the finished file of an export with the desktop (the program
+// option word's bit 0x1000): the argument vector {"xdg-open", file}, started
+// without a shell; true when it ran. Installed by the application; without
+// one the run logs that opening the file is not available.
+using ExportFileOpener = bool (*)(const std::vector<std::string>& argv);
+void SetExportFileOpener(ExportFileOpener opener);
+// Whether a run with these settings, its result and files, the exporter's
+// kind and channels opens its file: exactly one file of a run that succeeded
+// and was not cancelled, the option bit on, no device transfer and no
+// shut-down, export flags 0, 1, 6 and 7 clear, and a kind whose files a
+// desktop plays (wave only with at most two channels).
+bool ShouldOpenExportedFile(const TExportEngineSettings& settings, int32_t programOptions, size_t files,
+                            bool cancelled, uint32_t exporterKind, uint32_t channels);
+
 // The linear resampler of the export's sound: 16-bit stereo (or 5.1 as three
 // pairs) from the project's rate to the exporter's, in 16.16 fixed point,
 // gathering exactly one video frame's samples at a time.
@@ -165,6 +179,7 @@ private:
     void AllocateVideoBuffers();
     void EndExport();
     void FinishExport();
+    void OpenExportedFile();
     void ReleaseAll();
     void ShowResultMessage();
     void OpenProgress();
@@ -228,6 +243,10 @@ private:
     double savedFrameRate_ = 0.0;
 };
 
+// The one entry of every export: a movie, its sound alone, or one picture.
+// A request without picture (export flag 16, or a fixed sound format in the
+// record, as the audio export and the device presets give) runs as a
+// sound-only export (export_driver.h); every other request runs the engine.
 class CExport {
 public:
     CExport() = default;
@@ -238,18 +257,21 @@ public:
     // Runs the request; 0 or a negative HRESULT. The request receives the
     // file that was written (or chosen).
     virtual HRESULT Export(TExportParams* params);
-    virtual HRESULT GetFileCount(uint32_t* count) const { return ok_ ? engine_.GetFileCount(count) : E_FAIL; }
-    virtual HRESULT GetFileName(uint32_t index, char* buffer, uint32_t size) const {
-        return ok_ ? engine_.GetFileName(index, buffer, size) : E_FAIL;
-    }
-    virtual HRESULT GetRange(int64_t* start, int64_t* length) const {
-        return ok_ ? engine_.GetRange(start, length) : E_FAIL;
-    }
+    // The same for a request the caller keeps as it is.
+    HRESULT Export(const TExportParams& params);
+    // Valid after a run that did not fail (E_FAIL otherwise).
+    virtual HRESULT GetFileCount(uint32_t* count) const;
+    virtual HRESULT GetFileName(uint32_t index, char* buffer, uint32_t size) const;
+    virtual HRESULT GetRange(int64_t* start, int64_t* length) const;
     const CExportEngine& Engine() const { return engine_; }
 
 private:
     CExportEngine engine_;
     bool ok_ = false;
+    bool soundOnly_ = false;      // the last run was a sound-only export
+    std::string soundFile_;       // its file (empty for a measuring run)
+    int64_t soundStart_ = 0;
+    int64_t soundLength_ = 0;
 };
 
 }  // namespace movie_export

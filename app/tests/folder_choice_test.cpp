@@ -18,7 +18,7 @@
 #include "app/widgets/file_dialogs/folder_chooser.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/text/text_helpers.h"
-#include "engine/video/export/audio_export_dialog.h"
+#include "export/audio_export_dialog.h"
 #include "engine/video/vfx_ui/video_plugin_manager_dialog.h"
 #include "model/backup/backup_into_folder.h"
 #include "model/backup/backup_services.h"

@@ -27,7 +27,8 @@
 #include "engine/audio/play/mixdown.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/audio/play/ring_output.h"
-#include "engine/video/export/export_driver.h"
+#include "export/export_driver.h"
+#include "export/export_engine.h"
 #include "engine/video/export/wave_exporter.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
@@ -130,7 +131,7 @@ void BM_ExportArrangementToWav(benchmark::State& state) {
         params.audioSampleRate = kRate;
         params.audioChannels = 2;
         params.exportFlags = kExportQuiet;
-        if (CExport().Export(params) != S_OK) state.SkipWithError("export failed");
+        if (movie_export::CExport().Export(params) != S_OK) state.SkipWithError("export failed");
         wav->Release();
         bytes += WrittenSampleBytes(state, path);  // each pass writes a new file
     }
@@ -169,7 +170,7 @@ void BM_ExportArrangementDiscarded(benchmark::State& state) {
         params.audioSampleRate = kRate;
         params.audioChannels = 2;
         params.exportFlags = kExportQuiet;
-        if (CExport().Export(params) != S_OK) state.SkipWithError("export failed");
+        if (movie_export::CExport().Export(params) != S_OK) state.SkipWithError("export failed");
     }
     if (discard->handed < state.iterations() * kSpanBytes) state.SkipWithError("less than the span handed over");
     state.SetBytesProcessed(discard->handed);

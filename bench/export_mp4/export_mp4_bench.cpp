@@ -6,6 +6,12 @@
 // ours spent its time (calc_audio_s: mixing the sound; render_s: rendering
 // the pictures; encode_s: the module's conversion, encoding and writing;
 // allocs_per_frame: the program's operator new calls of the run per frame).
+// The same movie is then exported interlaced (top field first: two renders a
+// frame, combined field by field, "combine_half_s") against ffmpeg writing
+// interlaced H.264 of the clip with the same preset and quality
+// (interlaced_s, interlaced_ffmpeg_s, interlaced_ratio); ffmpeg re-encodes
+// the clip's frames as fields and renders nothing twice, so that ratio is
+// apart from the progressive one.
 // The clip is 10 s (EXPORT_BENCH_SECONDS overrides) so that a loaded machine
 // finishes in reasonable time.
 #include <benchmark/benchmark.h>
@@ -22,6 +28,7 @@
 #include "bench/allocation_counter.h"
 #include "app/startup.h"
 #include "engine/video/export/export_factories.h"
+#include "engine/video/export/export_module_params.h"
 #include "engine/video/export/export_params.h"
 #include "engine/video/export/module_pool.h"
 #include "export/export_engine.h"
@@ -98,17 +105,37 @@ void ExportMp4VersusFfmpeg(benchmark::State& state) {
     QuietUi ui;
     const std::string ours = (root / "work" / "ours.mp4").string();
     const std::string theirs = (root / "work" / "theirs.mp4").string();
-    double oursSeconds = 0, theirsSeconds = 0;
-    movie_export::ExportTimes times;
-    size_t allocs = 0;
-    int64_t frames = 0;
-    for (auto _ : state) {
+    struct Run {
+        double ours = 0, theirs = 0;
+        movie_export::ExportTimes times;
+        size_t allocs = 0;
+        int64_t frames = 0;
+    };
+    // One export of ours and one of ffmpeg; false (with the reason given to the state) when one fails.
+    auto exportBoth = [&](bool interlaced, Run& run) {
         fs::remove(ours);
         TExportParams params;
         ClearExportParams(&params);
         params.project = movie;
-        params.exporterFactory = &CreateMpeg4ExportModule;
         params.userInterface = &ui;
+        IQZVideoExport* fields = nullptr;
+        if (interlaced) {
+            fields = CreateMpeg4ExportModule();
+            IQZParameter* parameter = nullptr;
+            const uint32_t order = kExportFieldsTopFirst;
+            if (fields == nullptr ||
+                FAILED(fields->QueryInterface(IID_IQZParameter, reinterpret_cast<void**>(&parameter))) ||
+                FAILED(parameter->SetParameter(kExporterParamFieldOrder, kParameterInteger, &order, 4, 0))) {
+                if (parameter != nullptr) parameter->Release();
+                if (fields != nullptr) fields->Release();
+                state.SkipWithError("the MP4 module does not write fields");
+                return false;
+            }
+            parameter->Release();
+            params.exporter = fields;
+        } else {
+            params.exporterFactory = &CreateMpeg4ExportModule;
+        }
         SetExportParamsFileName(&params, ours.c_str());
         params.sourceOption = 1;
         params.exportFlags = kExportSilent;
@@ -118,32 +145,49 @@ void ExportMp4VersusFfmpeg(benchmark::State& state) {
         const size_t allocs0 = bench_alloc::Count();
         const double t0 = Now();
         const HRESULT hr = exporter.Export(&params);
-        oursSeconds = Now() - t0;
-        allocs = bench_alloc::Count() - allocs0;
-        frames = exporter.Engine().FramesWritten();
-        times = exporter.Engine().Times();
+        run.ours = Now() - t0;
+        run.allocs = bench_alloc::Count() - allocs0;
+        run.frames = exporter.Engine().FramesWritten();
+        run.times = exporter.Engine().Times();
+        if (fields != nullptr) fields->Release();
         if (hr != S_OK) {
             state.SkipWithError(("the export failed: " + exporter.Engine().FailureText()).c_str());
-            break;
+            return false;
         }
         const std::string peer = "ffmpeg -v error -nostdin -y -i '" + clip + "' -t " + std::to_string(seconds) +
-                                 " -c:v libx264 -preset medium -crf 20 -c:a aac '" + theirs + "'";
+                                 " -c:v libx264 -preset medium -crf 20" +
+                                 (interlaced ? " -flags +ildct+ilme -x264-params tff=1" : "") + " -c:a aac '" +
+                                 theirs + "'";
         const double t1 = Now();
         if (std::system(peer.c_str()) != 0) {
             state.SkipWithError("the ffmpeg program failed");
-            break;
+            return false;
         }
-        theirsSeconds = Now() - t1;
-        state.SetIterationTime(oursSeconds);
+        run.theirs = Now() - t1;
+        return true;
+    };
+    Run progressive, interlaced;
+    for (auto _ : state) {
+        if (!exportBoth(false, progressive) || !exportBoth(true, interlaced)) break;
+        state.SetIterationTime(progressive.ours);
     }
-    state.counters["ours_s"] = oursSeconds;
-    state.counters["ffmpeg_s"] = theirsSeconds;
-    state.counters["ratio"] = theirsSeconds > 0 ? oursSeconds / theirsSeconds : 0;
-    state.counters["calc_audio_s"] = times.calcAudio;
-    state.counters["render_s"] = times.render;
-    state.counters["encode_s"] = times.encode;
+    state.counters["ours_s"] = progressive.ours;
+    state.counters["ffmpeg_s"] = progressive.theirs;
+    state.counters["ratio"] = progressive.theirs > 0 ? progressive.ours / progressive.theirs : 0;
+    state.counters["calc_audio_s"] = progressive.times.calcAudio;
+    state.counters["render_s"] = progressive.times.render;
+    state.counters["encode_s"] = progressive.times.encode;
     // The program's own allocations (operator new) of the whole run, set-up included, per frame.
-    state.counters["allocs_per_frame"] = frames > 0 ? static_cast<double>(allocs) / static_cast<double>(frames) : 0;
+    state.counters["allocs_per_frame"] =
+        progressive.frames > 0 ? static_cast<double>(progressive.allocs) / static_cast<double>(progressive.frames) : 0;
+    state.counters["interlaced_s"] = interlaced.ours;
+    state.counters["interlaced_ffmpeg_s"] = interlaced.theirs;
+    state.counters["interlaced_ratio"] = interlaced.theirs > 0 ? interlaced.ours / interlaced.theirs : 0;
+    state.counters["interlaced_render_s"] = interlaced.times.render;
+    state.counters["interlaced_encode_s"] = interlaced.times.encode;
+    state.counters["combine_half_s"] = interlaced.times.combineHalf;
+    state.counters["interlaced_allocs_per_frame"] =
+        interlaced.frames > 0 ? static_cast<double>(interlaced.allocs) / static_cast<double>(interlaced.frames) : 0;
     vidcraft::ShutDownProgram();
     std::error_code ec;
     fs::remove_all(root, ec);

@@ -132,7 +132,8 @@ public:
             comm == nullptr)
             return Fail(E_FAIL, "the program gave this module no host to ask for the movie's format");
         ExportFormatSettings format = MakeFormatSettings();
-        format.groups = kSettingsGroupSize | kSettingsGroupFrameRate | kSettingsGroupAspect | kSettingsGroupChannels;
+        format.groups = kSettingsGroupSize | kSettingsGroupFrameRate | kSettingsGroupAspect | kSettingsGroupChannels |
+                        kSettingsGroupFieldOrder;
         const HRESULT hr = comm->GetDefaultFormat(source, &format, 0);
         comm->Release();
         if (hr != S_OK) return Fail(FAILED(hr) ? hr : E_INVALIDARG, "the source is not a movie");
@@ -147,6 +148,10 @@ public:
         frameRate_ = format.frameRate;
         aspect_ = format.aspectRatio > 0.0 ? format.aspectRatio : 0.0;
         channels_ = format.channels == 6 ? 6 : 2;
+        // The host counts fields the other way round: 1 bottom first, 2 top first.
+        hostFieldOrder_ = format.fieldOrder == 1   ? kExportFieldsBottomFirst
+                          : format.fieldOrder == 2 ? kExportFieldsTopFirst
+                                                   : kExportFieldsProgressive;
         return S_OK;
     }
 
@@ -177,7 +182,7 @@ public:
             filled |= kFormatGroupFrameRate;
         }
         if (video && (asked & kFormatGroupFieldOrder) != 0) {
-            info->fieldOrder = 0;
+            info->fieldOrder = FieldOrder();
             filled |= kFormatGroupFieldOrder;
         }
         if (video && aspect_ > 0.0 && (asked & kFormatGroupAspect) != 0) {
@@ -250,6 +255,14 @@ public:
         options.colour = plat::media::ColourStandard::Auto;
         options.displayAspect = AspectOf(aspect_);
         options.input = plat::media::PixelLayout::Yuv420;
+        interlaced_ = FieldOrder() != kExportFieldsProgressive;
+        if (interlaced_) {
+            if (height_ % 4 != 0)
+                return Fail(E_INVALIDARG, "interlaced pictures need a height divisible by 4, not " +
+                                              std::to_string(height_));
+            options.fieldOrder = FieldOrder() == kExportFieldsTopFirst ? plat::media::FieldOrder::TopFirst
+                                                                       : plat::media::FieldOrder::BottomFirst;
+        }
         if (audio != nullptr) {
             options.withAudio = true;
             options.audio.codec = row_.audioCodec;
@@ -373,6 +386,16 @@ public:
             *size = 4;
             return S_OK;
         }
+        if (id == kExporterParamFieldOrder) {
+            *type = kParameterInteger;
+            if (value == nullptr || *size < 4) {
+                *size = 4;
+                return value == nullptr ? S_OK : E_OUTOFMEMORY;
+            }
+            std::memcpy(value, &fieldChoice_, 4);
+            *size = 4;
+            return S_OK;
+        }
         if (id != kExporterParamLastError) return E_INVALIDARG;
         *type = kParameterText;
         const uint32_t need = static_cast<uint32_t>(lastError_.size() + 1);
@@ -384,7 +407,18 @@ public:
         *size = need;
         return S_OK;
     }
-    HRESULT SetParameter(uint32_t id, uint32_t, const void*, uint32_t, uint32_t) override {
+    HRESULT SetParameter(uint32_t id, uint32_t, const void* value, uint32_t size, uint32_t) override {
+        if (id == kExporterParamFieldOrder) {
+            if (value == nullptr || size < 4) return E_POINTER;
+            uint32_t choice = 0;
+            std::memcpy(&choice, value, 4);
+            if (choice > kExportFieldsAsHost) return Fail(E_INVALIDARG, "unknown field order " + std::to_string(choice));
+            if (choice != kExportFieldsProgressive && !WritesFields())
+                return Fail(E_INVALIDARG, std::string("this module writes ") + row_.extension +
+                                              " files with progressive pictures only");
+            fieldChoice_ = choice;
+            return S_OK;
+        }
         if (id != kExporterParamAbort) return E_NOTIMPL;
         Drop();
         return S_OK;
@@ -393,8 +427,17 @@ public:
 private:
     ~FfmpegExporter() override = default;
 
+    bool WritesFields() const { return row_.videoCodec != nullptr && std::strcmp(row_.videoCodec, "libx264") == 0; }
+    // The pictures' field order as the engine reads it: 0 progressive, 1 top first, 2 bottom first.
+    uint32_t FieldOrder() const {
+        if (!WritesFields()) return kExportFieldsProgressive;
+        return fieldChoice_ == kExportFieldsAsHost ? hostFieldOrder_ : fieldChoice_;
+    }
+
     // 24-bit BGR rows (bottom-up when `bottomUp`) into the Y, U and V planes:
-    // each chroma sample from the mean of its 2x2 pixels.
+    // each chroma sample from the mean of its 2x2 pixels; in an interlaced
+    // picture the two rows are of one field (chroma row c from picture rows
+    // 4(c/2) + c%2 and two below), so neither field's colour bleeds into the other.
     void ToYuv420(const uint8_t* rows, size_t stride, bool bottomUp) {
         // Limited-range coefficients in 1/256: Y from R, G, B; U and V likewise.
         const int yr = hd_ ? 47 : 66, yg = hd_ ? 157 : 129, yb = hd_ ? 16 : 25;
@@ -404,13 +447,16 @@ private:
         uint8_t* yPlane = planes_.data();
         uint8_t* uPlane = yPlane + width * static_cast<size_t>(height_);
         uint8_t* vPlane = uPlane + width * static_cast<size_t>(height_) / 4;
-        for (int y = 0; y < height_; y += 2) {
-            const uint8_t* top = rows + stride * static_cast<size_t>(bottomUp ? height_ - 1 - y : y);
-            const uint8_t* bottom = rows + stride * static_cast<size_t>(bottomUp ? height_ - 2 - y : y + 1);
-            uint8_t* yTop = yPlane + width * static_cast<size_t>(y);
-            uint8_t* yBottom = yTop + width;
-            uint8_t* u = uPlane + width / 2 * static_cast<size_t>(y / 2);
-            uint8_t* v = vPlane + width / 2 * static_cast<size_t>(y / 2);
+        const auto rowAt = [&](int line) { return rows + stride * static_cast<size_t>(bottomUp ? height_ - 1 - line : line); };
+        for (int c = 0; c < height_ / 2; ++c) {
+            const int first = interlaced_ ? 4 * (c / 2) + c % 2 : 2 * c;
+            const int second = interlaced_ ? first + 2 : first + 1;
+            const uint8_t* top = rowAt(first);
+            const uint8_t* bottom = rowAt(second);
+            uint8_t* yTop = yPlane + width * static_cast<size_t>(first);
+            uint8_t* yBottom = yPlane + width * static_cast<size_t>(second);
+            uint8_t* u = uPlane + width / 2 * static_cast<size_t>(c);
+            uint8_t* v = vPlane + width / 2 * static_cast<size_t>(c);
             for (size_t x = 0; x < width; x += 2) {
                 const uint8_t* p[4] = {top + 3 * x, top + 3 * x + 3, bottom + 3 * x, bottom + 3 * x + 3};
                 uint8_t* out[4] = {yTop + x, yTop + x + 1, yBottom + x, yBottom + x + 1};
@@ -469,6 +515,9 @@ private:
     std::string lastError_;
     std::vector<uint8_t> planes_;  // Y, then U, then V
     bool hd_ = false;
+    uint32_t fieldChoice_ = kExportFieldsProgressive;
+    uint32_t hostFieldOrder_ = kExportFieldsProgressive;
+    bool interlaced_ = false;  // the planes' chroma is made field by field
     std::unique_ptr<plat::media::VideoWriter> videoWriter_;
     std::unique_ptr<plat::media::AudioWriter> audioWriter_;
 };

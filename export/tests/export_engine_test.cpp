@@ -24,7 +24,9 @@
 #include "core/text/string_table.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "engine/video/export/export_factories.h"
+#include "engine/video/export/picture_export.h"
 #include "engine/video/export/export_helpers.h"
+#include "engine/video/export/export_module_classes.h"
 #include "engine/video/export/export_module_params.h"
 #include "engine/video/export/export_project_checks.h"
 #include "engine/video/export/host_comm_export.h"
@@ -34,7 +36,10 @@
 #include "model/arrangement/project_info.h"
 #include "model/markers/play_cursor.h"
 #include "model/projects/project_save_services.h"
+#include "model/records/program_settings.h"
 #include "platform/fs/tests/command_output.h"
+#include "platform/media/media_probe.h"
+#include "platform/media/video_decoder.h"
 
 namespace export_engine_test {
 namespace {
@@ -632,6 +637,102 @@ TEST_F(ExportEngineTest, TheShutDownModeDecidesWhetherTheComputerShutsDown) {
     SetExportShutDown(nullptr);
 }
 
+std::vector<std::vector<std::string>> g_opened;
+bool RecordOpen(const std::vector<std::string>& argv) {
+    g_opened.push_back(argv);
+    return true;
+}
+
+void SetProgramOptionWord(int32_t options) {
+    ProgramSettingsAccess access;
+    access->ProgramOptions = options;
+}
+
+// With the program option's bit, the one finished file is handed to the
+// desktop's opener as one argument; a failed, split or silent run, or a run
+// without the bit, opens nothing.
+TEST_F(ExportEngineTest, TheOptionBitOpensTheOneFinishedFileWithTheDesktop) {
+    SetExportFileOpener(&RecordOpen);
+    struct Case {
+        int32_t options;
+        uint64_t flags;
+        int failAt;
+        uint64_t maxFileSize;
+        bool opens;
+    };
+    const Case cases[] = {
+        {kProgramOptionOpenExportedFile, 0, -1, 0, true},
+        {kProgramOptionOpenExportedFile | kProgramOptionNoExportFolder, 0, -1, 0, true},
+        {0, 0, -1, 0, false},
+        {kProgramOptionNoExportFolder, 0, -1, 0, false},
+        {kProgramOptionOpenExportedFile, kExportSilent, -1, 0, false},
+        {kProgramOptionOpenExportedFile, 0, 3, 0, false},
+        {kProgramOptionOpenExportedFile, 0, -1, 3ull << 20, false},  // split into several files
+    };
+    for (const Case& c : cases) {
+        FakeMovieExporter* fresh = new FakeMovieExporter();
+        exporter_->Release();
+        exporter_ = fresh;
+        exporter_->failAtFrame = c.failAt;
+        exporter_->bytesPerFrame = c.maxFileSize != 0 ? 1u << 20 : 0;
+        maxFileSize_ = c.maxFileSize;
+        SetProgramOptionWord(c.options);
+        g_opened.clear();
+        const HRESULT hr = Run(0, 9600, c.flags);
+        EXPECT_EQ(SUCCEEDED(hr), c.failAt < 0) << c.options;
+        if (c.maxFileSize != 0) {
+            EXPECT_GT(exporter_->files.size(), 1u);
+        }
+        if (c.opens) {
+            ASSERT_EQ(g_opened.size(), 1u) << c.options;
+            EXPECT_EQ(g_opened[0], (std::vector<std::string>{"xdg-open", TempPath("out.mp4")}));
+        } else {
+            EXPECT_TRUE(g_opened.empty()) << c.options << " flags " << c.flags << " fail " << c.failAt;
+        }
+        std::filesystem::remove(TempPath("out.mp4"));
+    }
+    // Without an opener the run still succeeds and nothing is started.
+    SetExportFileOpener(nullptr);
+    SetProgramOptionWord(kProgramOptionOpenExportedFile);
+    g_opened.clear();
+    maxFileSize_ = 0;
+    exporter_->failAtFrame = -1;
+    exporter_->bytesPerFrame = 0;
+    EXPECT_EQ(Run(0, 9600), S_OK);
+    EXPECT_TRUE(g_opened.empty());
+    SetProgramOptionWord(0);
+}
+
+// Which finished exports a desktop opens: the kinds it plays, wave only in
+// stereo or mono; never with a device transfer, a shut-down, a pass or the
+// silent and nested flags.
+TEST(ExportFileOpening, TheKindChannelsAndSettingsDecide) {
+    TExportEngineSettings plain{};
+    const int32_t on = kProgramOptionOpenExportedFile;
+    struct Case {
+        uint32_t kind;
+        uint32_t channels;
+        bool opens;
+    };
+    for (const Case c : {Case{kExportFormatMp4, 2, true}, Case{kExportFormatAvi, 6, true}, Case{kExportFormatMpeg, 2, true},
+                         Case{0xB000000, 2, true}, Case{kExportFormatWav, 2, true}, Case{kExportFormatWav, 6, false},
+                         Case{kExportFormatPictures, 0, false}, Case{kExportFormatDv, 2, false}, Case{0, 2, false}})
+        EXPECT_EQ(ShouldOpenExportedFile(plain, on, 1, false, c.kind, c.channels), c.opens) << std::hex << c.kind;
+    EXPECT_FALSE(ShouldOpenExportedFile(plain, on, 1, true, kExportFormatMp4, 2));   // cancelled
+    EXPECT_FALSE(ShouldOpenExportedFile(plain, on, 0, false, kExportFormatMp4, 2));  // no file
+    for (const uint64_t flag : {kExportVideoPassFlag, kExportAudioPassFlag, kExportSilent, kExportNested}) {
+        TExportEngineSettings s{};
+        s.exportFlags = flag;
+        EXPECT_FALSE(ShouldOpenExportedFile(s, on, 1, false, kExportFormatMp4, 2)) << std::hex << flag;
+    }
+    TExportEngineSettings transfer{};
+    transfer.transferMode = 1;
+    EXPECT_FALSE(ShouldOpenExportedFile(transfer, on, 1, false, kExportFormatMp4, 2));
+    TExportEngineSettings shutDown{};
+    shutDown.shutDownMode = 3;
+    EXPECT_FALSE(ShouldOpenExportedFile(shutDown, on, 1, false, kExportFormatMp4, 2));
+}
+
 TEST_F(ExportEngineTest, AFileThatGrowsTooLargeContinuesInTheNextNumberedFile) {
     // 1 MiB a frame and a limit of 14 MiB: the next file before the byte count plus 10 MiB passes it.
     exporter_->bytesPerFrame = 1u << 20;
@@ -710,7 +811,7 @@ TEST_F(Mp4ModuleTest, TwoExportersComeFromOneLoadedModule) {
     EXPECT_EQ(ModulePoolLoadCount(), loads + 1);
     a->Release();
     b->Release();
-    // Every factory's module serves its class; the bitmap class is not served yet.
+    // Every factory's module serves its class.
     for (ExporterFactory factory : {&CreateMp3ExportModule, &CreateAviExportModule, &CreateAviExportModule2,
                                     &CreateAviExportModule3, &CreateRealMediaExportModule, &CreateQuickTimeExportModule,
                                     &CreateMpegExportModule, &CreateMpeg4ExportModule, &CreateMp3ExportObject}) {
@@ -718,7 +819,20 @@ TEST_F(Mp4ModuleTest, TwoExportersComeFromOneLoadedModule) {
         ASSERT_NE(made, nullptr);
         made->Release();
     }
-    EXPECT_EQ(CreateBitmapExportModule(), nullptr);
+    // The bitmap class is the program's picture exporter set to Windows
+    // bitmaps: no module is loaded for it.
+    const int before = ModulePoolLoadCount();
+    IQZVideoExport* bitmap = CreateBitmapExportModule();
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_EQ(ModulePoolLoadCount(), before);
+    IQZStatus* status = nullptr;
+    ASSERT_EQ(bitmap->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status)), S_OK);
+    PictureExportSettings picture{};
+    int64_t size = sizeof picture;
+    ASSERT_EQ(status->GetStatus(&picture, &size, 0), S_OK);
+    EXPECT_EQ(picture.pictureKind & 0xFF, kPictureKindBitmap);
+    status->Release();
+    EXPECT_EQ(bitmap->Release(), 0u);
 }
 
 // A preset keeps the module's codecs; one for codecs it cannot write (WMV9,
@@ -779,6 +893,111 @@ TEST_F(Mp4ModuleTest, TheMovieBecomesAnMp4ThatFfprobeReads) {
     EXPECT_NE(streams.find("codec_name=aac|profile=LC|sample_rate=48000|channels=2"), std::string::npos) << streams;
     if (Have("ffmpeg")) {
         EXPECT_EQ(Output("ffmpeg -v error -i '" + path + "' -f null - 2>&1"), "");
+    }
+}
+
+HRESULT SetFieldOrder(IQZVideoExport* exporter, uint32_t order) {
+    IQZParameter* parameter = nullptr;
+    if (FAILED(exporter->QueryInterface(IID_IQZParameter, reinterpret_cast<void**>(&parameter)))) return E_NOINTERFACE;
+    const HRESULT hr = parameter->SetParameter(kExporterParamFieldOrder, kParameterInteger, &order, 4, 0);
+    parameter->Release();
+    return hr;
+}
+
+// Asked for fields, the MP4 module reports them, makes each field's colour
+// from that field's rows alone and writes an interlaced stream that reads
+// back with its field order; formats without fields refuse.
+TEST_F(Mp4ModuleTest, AnInterlacedMovieIsWrittenFieldByField) {
+    // The module alone: rows of the top field red, of the bottom field blue.
+    IQZVideoExport* mp4 = CreateMpeg4ExportModule();
+    ASSERT_NE(mp4, nullptr);
+    EXPECT_EQ(SetFieldOrder(mp4, 4), E_INVALIDARG);
+    ASSERT_EQ(SetFieldOrder(mp4, kExportFieldsTopFirst), S_OK);
+    ASSERT_EQ(mp4->SetSource(movie_, sizeof(ProjektInfo), 1, 0, nullptr), S_OK);
+    MediaFormatInfo info = MakeFormatRequest(kFormatGroupsAll);
+    ASSERT_EQ(mp4->GetExportInfo(&info, nullptr), S_OK);
+    ASSERT_NE(info.mask & kFormatGroupFieldOrder, 0u);
+    EXPECT_EQ(info.fieldOrder, kExportFieldsTopFirst);
+    const int width = 64, height = 48;
+    const size_t stride = width * 3;
+    std::vector<uint8_t> bitmap(40 + stride * height);
+    BITMAPINFOHEADER header{};
+    header.biSize = 40;
+    header.biWidth = width;
+    header.biHeight = height;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    std::memcpy(bitmap.data(), &header, sizeof header);
+    for (int m = 0; m < height; ++m) {
+        const bool topField = (height - 1 - m) % 2 == 0;  // bottom-up: memory row m is picture row height-1-m
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = bitmap.data() + 40 + stride * m + 3 * x;
+            p[0] = topField ? 0 : 255;
+            p[1] = 0;
+            p[2] = topField ? 255 : 0;
+        }
+    }
+    const std::string path = TempPath("fields.mp4");
+    ASSERT_EQ(mp4->InitWriter(path.c_str(), &header, 0, nullptr, 0), S_OK);
+    for (int n = 0; n < 4; ++n) ASSERT_EQ(mp4->WriteVideoFrame(kExportUnitFrames, n, bitmap.data(), nullptr, 0), S_OK);
+    ASSERT_EQ(mp4->CloseWriter(), S_OK);
+    mp4->Release();
+    plat::media::MediaInfo probed;
+    ASSERT_FALSE(plat::media::Probe(path, probed));
+    EXPECT_EQ(probed.streams.at(probed.bestVideo).fieldOrder, plat::media::FieldOrder::TopFirst);
+    plat::media::VideoDecoder decoder;
+    plat::media::VideoOptions options;
+    options.layout = plat::media::PixelLayout::Yuv420;
+    ASSERT_FALSE(decoder.Open(path, options));
+    plat::media::VideoFrame frame;
+    ASSERT_FALSE(decoder.NextFrame(frame));
+    // Chroma rows alternate between the fields: red's U lies far below blue's.
+    for (int c = 4; c < 8; ++c) {
+        const int u = frame.Plane(1)[static_cast<size_t>(frame.Stride(1)) * c + width / 4];
+        if (c % 2 == 0) {
+            EXPECT_LT(u, 128 - 25) << "chroma row " << c;
+        } else {
+            EXPECT_GT(u, 128 + 25) << "chroma row " << c;
+        }
+    }
+
+    // Through the engine: two renders a frame, one interlaced file.
+    IQZVideoExport* run = CreateMpeg4ExportModule();
+    ASSERT_NE(run, nullptr);
+    ASSERT_EQ(SetFieldOrder(run, kExportFieldsTopFirst), S_OK);
+    movie_export::CExport exporter;
+    TExportParams params;
+    ClearExportParams(&params);
+    params.project = movie_;
+    params.exporter = run;
+    params.userInterface = &ui_;
+    const std::string movie = TempPath("interlaced.mp4");
+    SetExportParamsFileName(&params, movie.c_str());
+    params.sourceOption = 1;
+    params.rangeMode = kExportRangeExplicit;
+    params.rangeLength = 9600;
+    EXPECT_EQ(exporter.Export(&params), S_OK) << exporter.Engine().FailureText();
+    run->Release();
+    EXPECT_EQ(exporter.Engine().FramesWritten(), 5);
+    EXPECT_GT(exporter.Engine().Times().combineHalf, 0.0);
+    ASSERT_FALSE(plat::media::Probe(movie, probed));
+    EXPECT_EQ(probed.streams.at(probed.bestVideo).fieldOrder, plat::media::FieldOrder::TopFirst);
+
+    // A height that does not split into two 4:2:0 fields is refused with the reason.
+    movie_->pi_Res[1] = 50;
+    IQZVideoExport* odd = CreateMpeg4ExportModule();
+    ASSERT_EQ(SetFieldOrder(odd, kExportFieldsBottomFirst), S_OK);
+    ASSERT_EQ(odd->SetSource(movie_, sizeof(ProjektInfo), 1, 0, nullptr), S_OK);
+    header.biHeight = 50;
+    EXPECT_EQ(odd->InitWriter(TempPath("odd.mp4").c_str(), &header, 0, nullptr, 0), E_INVALIDARG);
+    odd->Release();
+    // MPEG program streams and AVI are written progressive only.
+    for (ExporterFactory factory : {&CreateMpegExportModule, &CreateAviExportModule}) {
+        IQZVideoExport* other = factory();
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(SetFieldOrder(other, kExportFieldsTopFirst), E_INVALIDARG);
+        EXPECT_EQ(SetFieldOrder(other, kExportFieldsProgressive), S_OK);
+        other->Release();
     }
 }
 

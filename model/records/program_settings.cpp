@@ -201,6 +201,7 @@ constexpr ProgramSettingKey kKeys[] = {
     Int("system", "BasicsettingFlags", &S::BasicsettingFlags, kAlways),
     Int("system", "playAroundPosMillis", &S::PlayAroundPosMillis),
     Int("system", "EDLExportDialogFlags", &S::EDLExportDialogFlags),
+    Int("system", "ProgramOptions", &S::ProgramOptions),
     Text("Skins", "MixerSkin", &S::MixerSkin, 259),
     Int("vovev", "getlasttrakoid", &S::GetLastTrakoId),
     Int("vovev", "trakoextended", &S::TrakoExtended),
@@ -380,6 +381,7 @@ void SetProgramSettingsDefaults(ProgramSettings& s, bool ntsc) {
     s.PlayAroundPosMillis = 1000;
     s.EDLExportDialogFlags = 22;
     s.MulticamHandlingFlags = 0;
+    s.ProgramOptions = 0;
     s.MixerSkin.clear();
     s.GetLastTrakoId = 34663;
     s.TrakoExtended = 0;

@@ -37,6 +37,10 @@ struct AudioExportSettings {
 // channels for surround) WAV at 44100 Hz, stereo MP3 at 128 kbit/s.
 void InitAudioExportSettings(AudioExportSettings& settings);
 
+// Bits of the program option word (ProgramSettings::ProgramOptions).
+inline constexpr int32_t kProgramOptionNoExportFolder = 0x800;      // an exported file's folder is not shown
+inline constexpr int32_t kProgramOptionOpenExportedFile = 0x1000;   // a single exported file is opened
+
 struct ProgramSettings {
     // Factors
     int32_t StudioBuffer;
@@ -198,6 +202,8 @@ struct ProgramSettings {
     int32_t PlayAroundPosMillis;
     int32_t EDLExportDialogFlags;
     int32_t MulticamHandlingFlags;
+    // The program option word ("system"/"ProgramOptions", 0): kProgramOption... bits.
+    int32_t ProgramOptions;
     // Skins
     std::string MixerSkin;
     // vovev

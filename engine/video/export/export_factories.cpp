@@ -4,6 +4,7 @@
 
 #include "engine/video/export/export_module_classes.h"
 #include "engine/video/export/module_pool.h"
+#include "engine/video/export/picture_export.h"
 #include "engine/video/export/video_export.h"
 
 // Also the fall-back of the module maker of export_params.cpp.
@@ -19,7 +20,9 @@ IQZVideoExport* CreateModuleExporter(const char* module, REFCLSID clsid) {
 }
 
 IQZVideoExport* CreateMp3ExportModule() { return CreateModuleExporter(kMp3ExportModule, CLSID_Mp3Export); }
-IQZVideoExport* CreateBitmapExportModule() { return CreateModuleExporter(kExportModule, CLSID_BitmapExport); }
+// The export module's bitmap class is the program's own picture exporter
+// (as its wave class is the built-in wave exporter): no module to load.
+IQZVideoExport* CreateBitmapExportModule() { return CreatePictureExportOfKind(kPictureKindBitmap); }
 IQZVideoExport* CreateAviExportModule() { return CreateModuleExporter(kExportModule, CLSID_AviExport); }
 IQZVideoExport* CreateAviExportModule2() { return CreateModuleExporter(kExportModule, CLSID_AviExport2); }
 IQZVideoExport* CreateAviExportModule3() { return CreateModuleExporter(kExportModule, CLSID_AviExport3); }

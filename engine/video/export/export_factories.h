@@ -8,7 +8,7 @@
 struct IQZVideoExport;
 
 IQZVideoExport* CreateMp3ExportModule();           // "qzmp3s": MP3 sound
-IQZVideoExport* CreateBitmapExportModule();        // "qzexp": bitmaps (the module does not serve it yet: null)
+IQZVideoExport* CreateBitmapExportModule();        // "qzexp": Windows bitmaps, the built-in picture exporter
 IQZVideoExport* CreateAviExportModule();           // "qzexp": AVI
 IQZVideoExport* CreateAviExportModule2();
 IQZVideoExport* CreateAviExportModule3();

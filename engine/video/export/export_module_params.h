@@ -48,5 +48,16 @@ inline constexpr uint32_t kExporterParamLastError = 0x7001;
 // file instead of finishing it (an old file of the name stays as it was).
 inline constexpr uint32_t kExporterParamAbort = 0x7002;
 
+// IQZParameter id (integer): how the H.264 modules (MP4, MOV) write the
+// pictures: 0 progressive (the default), 1 interlaced with the top field
+// first, 2 with the bottom field first, 3 as the host answers for the movie.
+// The module reports the field order, so the engine renders two fields a
+// frame; other modules write progressive pictures only (E_INVALIDARG).
+inline constexpr uint32_t kExporterParamFieldOrder = 0x7003;
+inline constexpr uint32_t kExportFieldsProgressive = 0;
+inline constexpr uint32_t kExportFieldsTopFirst = 1;
+inline constexpr uint32_t kExportFieldsBottomFirst = 2;
+inline constexpr uint32_t kExportFieldsAsHost = 3;
+
 // A write refused because the volume is full or the file too large.
 inline constexpr HRESULT kExportModuleDiskFull = static_cast<HRESULT>(0x80040007);

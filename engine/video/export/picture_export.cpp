@@ -73,10 +73,12 @@ HRESULT CPictureExport::SetStatus(const void* block, int64_t size, uint32_t flag
     return S_OK;
 }
 
-IQZVideoExport* CreatePictureExport() {
+IQZVideoExport* CreatePictureExport() { return CreatePictureExportOfKind(0); }
+
+IQZVideoExport* CreatePictureExportOfKind(uint32_t kind) {
     auto* exporter = new (std::nothrow) CPictureExport();
     if (exporter == nullptr) return nullptr;
-    exporter->ResetSettings(0);
+    exporter->ResetSettings(kind);
     exporter->AddRef();
     return exporter;
 }

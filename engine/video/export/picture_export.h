@@ -62,6 +62,10 @@ public:
 
 private:
     friend IQZVideoExport* CreatePictureExport();
+// The same, reset to the picture kind (kPictureKindBitmap, kPictureKindJpeg):
+// the export module's bitmap class is this exporter for Windows bitmaps.
+IQZVideoExport* CreatePictureExportOfKind(uint32_t kind);
+    friend IQZVideoExport* CreatePictureExportOfKind(uint32_t kind);
     CPictureExport();
     ~CPictureExport() override = default;
     // The defaults, then the kind (0: JPEG) and the current project's fitted size.
@@ -75,3 +79,6 @@ private:
 // when it cannot be made. The export-by-type table and the device transfer
 // know still-picture exports by this factory's address.
 IQZVideoExport* CreatePictureExport();
+// The same, reset to the picture kind (kPictureKindBitmap, kPictureKindJpeg):
+// the export module's bitmap class is this exporter for Windows bitmaps.
+IQZVideoExport* CreatePictureExportOfKind(uint32_t kind);

@@ -5,7 +5,6 @@
 #include "engine/video/cache/frame_worker.h"
 #include "engine/video/cache/reader_params.h"
 #include "engine/video/effectvalues/resize_values.h"
-#include "engine/video/export/audio_export_dialog.h"
 #include "engine/video/export/export_services.h"
 #include "engine/video/extraction/extraction_services.h"
 #include "engine/video/media/file_type_filters.h"
@@ -36,8 +35,6 @@ void InstallVideoServices(const VideoServices& services) {
     SetFrameWorkProgress(services.frameWorkProgress);
     SetFilmstripRedrawServices(services.filmstripRedrawServices);
     bwds_compat::SetResizeGeometryServices(services.resizeGeometryServices);
-    SetAudioExportServices(services.audioExportServices);
-    SetAudioExportUi(services.audioExportUi);
     video_export::SetExportServices(services.exportServices);
     SetAudioExtractionServices(services.audioExtractionServices);
     SetFileDialogHost(services.fileDialogHost);

@@ -3,8 +3,6 @@
 // windows, the arranger, the effect hosts and the playback above it. The
 // program's start-up installs them all through InstallVideoServices.
 
-class IAudioExportServices;
-class IAudioExportUi;
 class IAudioExtractionServices;
 class ICutsToBeatsServices;
 class IFileDialogHost;
@@ -56,8 +54,6 @@ struct VideoServices {
     IFrameWorkProgress* frameWorkProgress = nullptr;  // engine/video/cache/frame_worker.h
     IFilmstripRedrawServices* filmstripRedrawServices = nullptr;  // engine/video/cache/reader_params.h
     bwds_compat::IResizeGeometryServices* resizeGeometryServices = nullptr;  // engine/video/effectvalues/resize_values.h
-    IAudioExportServices* audioExportServices = nullptr;  // engine/video/export/audio_export_dialog.h
-    IAudioExportUi* audioExportUi = nullptr;  // engine/video/export/audio_export_dialog.h
     video_export::IExportServices* exportServices = nullptr;  // engine/video/export/export_services.h
     IAudioExtractionServices* audioExtractionServices = nullptr;  // engine/video/extraction/extraction_services.h
     IFileDialogHost* fileDialogHost = nullptr;  // engine/video/media/file_type_filters.h

@@ -1,4 +1,4 @@
-#include "engine/video/export/audio_export_dialog.h"
+#include "export/audio_export_dialog.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +13,8 @@
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
 #include "core/text/string_table.h"
-#include "engine/video/export/export_driver.h"
+#include "export/export_driver.h"
+#include "export/export_engine.h"
 #include "engine/video/export/export_params.h"
 #include "engine/video/export/wave_exporter.h"
 #include "model/arrangement/project_info.h"
@@ -523,7 +524,7 @@ HRESULT CCommonAudioExportDlg::RunExport() {
     if (!HasExtension(path)) path += "." + Lower(extension_);
     if (!SetExportParamsFileName(&params, path.c_str())) return E_INVALIDARG;
     path_ = path;
-    params.exportFlags = kExportFlagsFixed;
+    params.exportFlags = kExportFlagsFixed | kExportNoVideo;
     if (selectedRange_) {
         int64_t start = 0, end = 0;
         Range(&start, &end);
@@ -567,7 +568,7 @@ HRESULT CCommonAudioExportDlg::RunExport() {
         measure.exporter = meter.exporter;
         measure.audioSampleRate = static_cast<uint32_t>(projectRate_);
         measure.audioChannels = 2;
-        const HRESULT hr = CExport().Export(measure);
+        const HRESULT hr = movie_export::CExport().Export(measure);
         if (FAILED(hr)) return hr;
         double left = -1, right = -1;
         GetLastWaveExportPeaks(&left, &right);
@@ -576,7 +577,7 @@ HRESULT CCommonAudioExportDlg::RunExport() {
             if (peak > 0) volumes.Scale(32768.0 / peak);
         }
     }
-    return CExport().Export(params);
+    return movie_export::CExport().Export(params);
 }
 
 void CCommonAudioExportDlg::OnCancel() {

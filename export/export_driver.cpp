@@ -1,15 +1,17 @@
-#include "engine/video/export/export_driver.h"
+#include "export/export_driver.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
 
 #include "core/log/logger.h"
+#include "core/messages/message_box.h"
 #include "engine/video/export/export_helpers.h"
 #include "engine/video/export/export_user_interface.h"
 #include "engine/video/export/video_export.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/arrangement_mixdown.h"
+#include "export/export_engine.h"
 
 namespace {
 
@@ -29,7 +31,15 @@ int16_t Lerp(int16_t a, int16_t b, int64_t num, int64_t den) {
 
 }  // namespace
 
-bool CExport::Write(uint32_t frames) {
+namespace movie_export {
+
+bool IsSoundOnlyRequest(const TExportParams& params) {
+    // A request without sound as well goes to the engine, which refuses it.
+    if ((params.exportFlags & kExportNoAudio) != 0) return false;
+    return (params.exportFlags & kExportNoVideo) != 0 || (params.audioSampleRate != 0 && params.audioChannels != 0);
+}
+
+bool CSoundExportRun::Write(uint32_t frames) {
     if (frames == 0) return true;
     uint32_t written = 0;
     const HRESULT hr = exporter_->WriteAudioBuffer(kExportUnitSamples, outputIndex_ - frames, output_.data(), frames,
@@ -41,7 +51,7 @@ bool CExport::Write(uint32_t frames) {
     return true;
 }
 
-bool CExport::Deliver(const int16_t* samples, int64_t frames, bool last) {
+bool CSoundExportRun::Deliver(const int16_t* samples, int64_t frames, bool last) {
     if (sourceRate_ == targetRate_) {
         // Same rate: stereo goes to the exporter as mixed, mono as the mean of both sides.
         const auto n = static_cast<uint32_t>(std::min<int64_t>(frames, outputTotal_ - outputIndex_));
@@ -108,13 +118,16 @@ bool CExport::Deliver(const int16_t* samples, int64_t frames, bool last) {
     return Write(made);
 }
 
-HRESULT CExport::Export(const TExportParams& request) {
+HRESULT CSoundExportRun::Run(const TExportParams& request) {
     TExportEngineSettings params;
     MakeExportEngineSettings(&params, &request);
+    const bool direct = (params.exportFlags & kExportDirect) != 0;
+    if (direct && params.exporter == nullptr) {
+        TraceLine("CExport::Export: a direct export without an exporter\n");
+        return E_FAIL;
+    }
     ProjektInfo* pi = params.project;
-    const bool measuring = (params.exporterFlags & kExportAnalysisPass) != 0;
     if (pi == nullptr) return E_INVALIDARG;
-    if (!measuring && params.fileName[0] == '\0') return E_INVALIDARG;
 
     ExporterHold hold;
     if (params.exporter != nullptr) {
@@ -122,12 +135,17 @@ HRESULT CExport::Export(const TExportParams& request) {
         hold.exporter->AddRef();
     } else if (params.exporterFactory != nullptr) {
         hold.exporter = params.exporterFactory();
-    }
-    if (hold.exporter == nullptr) {
+        if (hold.exporter == nullptr) {
+            TraceLine("CExport::Export: the factory made no exporter for \"%s\"\n", params.fileName);
+            return E_POINTER;
+        }
+    } else {
         TraceLine("CExport::Export: no exporter for \"%s\"\n", params.fileName);
-        return E_FAIL;
+        return E_INVALIDARG;
     }
     exporter_ = hold.exporter;
+    const bool measuring = (params.exporterFlags & kExportAnalysisPass) != 0;
+    if (!measuring && params.fileName[0] == '\0') return E_INVALIDARG;
 
     int64_t start = 0;
     int64_t length = pi->pi_Size;
@@ -136,6 +154,8 @@ HRESULT CExport::Export(const TExportParams& request) {
         length = std::min<int64_t>(params.rangeLength, static_cast<int64_t>(pi->pi_Size) - start);
     }
     if (length <= 0 || pi->pi_Periods <= 0) return E_FAIL;
+    rangeStart_ = start;
+    rangeLength_ = length;
 
     // The format of the run: the caller's, or the exporter's own choice for the project.
     AudioWaveFormat format{};
@@ -147,7 +167,12 @@ HRESULT CExport::Export(const TExportParams& request) {
         if (FAILED(hr)) return hr;
     } else {
         const HRESULT hr = exporter_->SetSource(pi, sizeof(ProjektInfo), 1, params.exporterFlags, nullptr);
-        if (hr != S_OK) return FAILED(hr) ? hr : E_ABORT;
+        if (FAILED(hr)) return hr;
+        if (hr != S_OK) {
+            // The exporter's own dialog was cancelled: the export's user cancel.
+            TraceLine("CExport::Export: user cancel in the exporter's set-up\n");
+            return video_export::kExportCancelledByUser;
+        }
         MediaFormatInfo info = MakeFormatRequest(kFormatGroupsAll);
         if (FAILED(exporter_->GetExportInfo(&info, nullptr)) || (info.mask & kFormatGroupAudio) == 0) return E_FAIL;
         format = FormatInfoAudio(info);
@@ -157,7 +182,8 @@ HRESULT CExport::Export(const TExportParams& request) {
     }
     if (format.channels == 6) {
         TraceLine("CExport::Export: six channels are not available, the mixdown is stereo\n");
-        return E_NOTIMPL;
+        if ((params.exportFlags & kExportSilent) == 0) ShowMessageID(kStringSurroundNotReady, MB_OK);
+        return kExportSurroundMismatch;
     }
     if ((format.channels != 1 && format.channels != 2) || format.samplesPerSecond == 0) return E_INVALIDARG;
 
@@ -214,6 +240,8 @@ HRESULT CExport::Export(const TExportParams& request) {
     return S_OK;
 }
 
+}  // namespace movie_export
+
 HRESULT ExportProjectWith(ProjektInfo* project, ExporterFactory factory, int32_t fileFilterId,
                           const char* defaultExtension, uint32_t sourceOption, uint32_t exporterFlags,
                           const char* outputFileName, bool presetMark, uint32_t exportFlags,
@@ -230,6 +258,7 @@ HRESULT ExportProjectWith(ProjektInfo* project, ExporterFactory factory, int32_t
     params.exporterFlags = exporterFlags;
     params.exportFlags = exportFlags;
     if (presetMark) params.exportFlags |= kExportPresetMark;
+    params.exportFlags |= kExportNoVideo;
     params.rangeMode = kExportRangeWhole;
-    return CExport().Export(params);
+    return movie_export::CExport().Export(&params);
 }

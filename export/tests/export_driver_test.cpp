@@ -1,7 +1,8 @@
 // The export driver: the mixdown of a range handed to an exporter at the
 // run's rate and channels, written as a wave file by the built-in exporter,
 // and the failures that leave no file behind.
-#include "engine/video/export/export_driver.h"
+#include "export/export_driver.h"
+#include "export/export_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,8 @@
 
 namespace export_driver_test {
 namespace {
+
+using movie_export::CExport;
 
 using fake_export::FakeExporter;
 
@@ -146,8 +149,8 @@ TEST_F(ExportDriverTest, RefusedRuns) {
     TExportParams noName = Params(fake.p);
     SetExportParamsFileName(&noName, nullptr);
     EXPECT_EQ(CExport().Export(noName), E_INVALIDARG);
-    EXPECT_EQ(CExport().Export(Params(nullptr)), E_FAIL);
-    EXPECT_EQ(CExport().Export(Params(fake.p, 48000, 6)), E_NOTIMPL);
+    EXPECT_EQ(CExport().Export(Params(nullptr)), E_INVALIDARG);
+    EXPECT_EQ(CExport().Export(Params(fake.p, 48000, 6)), movie_export::kExportSurroundMismatch);
     TExportParams empty = Params(fake.p);
     empty.rangeMode = kExportRangeExplicit;
     empty.rangeStart = 30000;
@@ -162,6 +165,67 @@ TEST_F(ExportDriverTest, RefusedRuns) {
     SetArrangementMixdown(nullptr);
     EXPECT_EQ(CExport().Export(Params(fake.p)), E_FAIL);
     EXPECT_EQ(fake.p->closed, 1);
+}
+
+// An exporter whose own set-up dialog the user cancels.
+class CancelledSetUp final : public VideoExport {
+public:
+    HRESULT SetSource(const void*, uint32_t, uint32_t, uint32_t, PrivateBlockDescriptor*) override { return S_FALSE; }
+    HRESULT GetSubObjects(void*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT GetExportInfo(MediaFormatInfo*, PrivateBlockDescriptor*) override { return E_NOTIMPL; }
+    HRESULT InitWriter(const char*, const BITMAPINFOHEADER*, int64_t, const AudioWaveFormat*, uint32_t) override {
+        ++inits;
+        return S_OK;
+    }
+    HRESULT CloseWriter() override { return S_OK; }
+    HRESULT WriteVideoFrame(uint32_t, int64_t, const void*, uint32_t*, uint32_t) override { return E_NOTIMPL; }
+    HRESULT WriteAudioBuffer(uint32_t, int64_t, const void*, uint32_t, uint32_t*, uint32_t) override { return E_NOTIMPL; }
+    int inits = 0;
+};
+
+// A sound-only run takes the movie export's order of checks and codes, and
+// the one CExport answers for its file and range afterwards.
+TEST_F(ExportDriverTest, ASoundRunChecksAsTheMovieExportAndReportsItsFile) {
+    TExportParams direct = Params(nullptr);
+    direct.exportFlags |= kExportDirect;
+    direct.project = nullptr;  // the missing exporter of a direct export comes first
+    EXPECT_EQ(CExport().Export(direct), E_FAIL);
+    TExportParams nothingMade = Params(nullptr);
+    nothingMade.exporterFactory = []() -> IQZVideoExport* { return nullptr; };
+    EXPECT_EQ(CExport().Export(nothingMade), E_POINTER);
+    // The exporter's own set-up cancelled: the export's user cancel, nothing begun.
+    auto* cancelling = new CancelledSetUp();
+    TExportParams ownFormat = Params(cancelling, 0, 0);
+    ownFormat.exportFlags |= kExportNoVideo;
+    EXPECT_EQ(CExport().Export(ownFormat), video_export::kExportCancelledByUser);
+    EXPECT_EQ(cancelling->inits, 0);
+    cancelling->Release();
+    EXPECT_TRUE(mixdown_.asked.empty());
+
+    FakeRef fake;
+    CExport run;
+    uint32_t count = 9;
+    EXPECT_EQ(run.GetFileCount(&count), E_FAIL);  // before any run
+    TExportParams p = Params(fake.p);
+    p.rangeMode = kExportRangeExplicit;
+    p.rangeStart = 5000;
+    p.rangeLength = 1000;
+    ASSERT_EQ(run.Export(p), S_OK);
+    ASSERT_EQ(run.GetFileCount(&count), S_OK);
+    EXPECT_EQ(count, 1u);
+    char name[260];
+    ASSERT_EQ(run.GetFileName(0, name, sizeof name), S_OK);
+    EXPECT_EQ(std::string(name), TempPath("out.wav"));
+    EXPECT_EQ(run.GetFileName(1, name, sizeof name), E_INVALIDARG);
+    EXPECT_EQ(run.GetFileName(0, name, 4), E_FAIL);
+    int64_t start = 0, length = 0;
+    ASSERT_EQ(run.GetRange(&start, &length), S_OK);
+    EXPECT_EQ(start, 5000);
+    EXPECT_EQ(length, 1000);
+    // A failed run answers nothing.
+    fake.p->initAnswer = E_ACCESSDENIED;
+    EXPECT_EQ(run.Export(Params(fake.p)), E_ACCESSDENIED);
+    EXPECT_EQ(run.GetFileCount(&count), E_FAIL);
 }
 
 // While the run mixes, the program counts it as a running export; after it, not.

@@ -2,7 +2,7 @@
 // transfer choice rules, the format types, and OK with a mixdown behind it:
 // the file written, the overwrite question, normalisation and the settings
 // it remembers.
-#include "engine/video/export/audio_export_dialog.h"
+#include "export/audio_export_dialog.h"
 
 #include <gtest/gtest.h>
 

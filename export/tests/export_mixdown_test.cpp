@@ -13,14 +13,17 @@
 #include "engine/audio/mixing/tests/playing_mix_fixture.h"
 #include "engine/audio/play/mixdown.h"
 #include "engine/audio/play/ring_output.h"
-#include "engine/video/export/audio_export_dialog.h"
-#include "engine/video/export/export_driver.h"
+#include "export/audio_export_dialog.h"
+#include "export/export_driver.h"
+#include "export/export_engine.h"
 #include "engine/video/export/tests/wave_file_parser.h"
 #include "engine/video/export/wave_exporter.h"
 #include "model/records/arrangement_mixdown.h"
 #include "platform/config/registry.h"
 
 namespace export_mixdown_test {
+
+using movie_export::CExport;
 
 int16_t TrackValue(int t, int64_t f, int side) {
     const int64_t v = (f * (13 + 7 * t) + 311 * t) % 3000;
