@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <tuple>
 #include <vector>
@@ -37,14 +38,22 @@ protected:
         RippleFixture::TearDown();
     }
 
-    std::vector<ObjectState> States(ProjektInfo* pi) {
+    static void ClearRedrawMarks(ProjektInfo* pi) {
+        for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+            for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+                o->ple_Flags &= ~PLE_NEEDS_REDRAW;
+        }
+    }
+
+    // flagMask: the flags of ple_Flags compared.
+    std::vector<ObjectState> States(ProjektInfo* pi, uint32_t flagMask = ~0u) {
         std::vector<ObjectState> s;
         int32_t n = 0;
         for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t), ++n) {
             for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
                 s.emplace_back(n, o->ple_StartZeit, o->ple_EndZeit, o->ple_TempEndZeit, o->ple_StartOffset,
                                o->ple_EndOffset, o->ple_TempStartOffset, o->ple_TempEndOffset, o->ple_StartSample,
-                               o->ple_EndSample, o->ple_Flags, o->ple_Flags2, o->ple_Flags3, o->ple_GroupNumber);
+                               o->ple_EndSample, o->ple_Flags & flagMask, o->ple_Flags2, o->ple_Flags3, o->ple_GroupNumber);
             EXPECT_TRUE(TrackObjectIndexMatchesList(t)) << "track " << n;
         }
         return s;
@@ -146,6 +155,9 @@ TEST_F(KeptSelectionTest, EveryStepGivesWhatTheWholeRebuildGives) {
             SCOPED_TRACE(n++);
             ResetMoveState();
             if (s.word >= 0) SetMoveOptionWord(s.word, 1);
+            // The marks of the step before drawn: each step's own marks are compared.
+            ClearRedrawMarks(whole_);
+            ClearRedrawMarks(spans_);
             int32_t ta = s.time, tra = s.tracks, tb = s.time, trb = s.tracks;
             const bool movedA = MoveObjects(whole_, whole_, &ta, &tra, a[static_cast<size_t>(drag.reference)],
                                             nullptr, 0);
@@ -153,7 +165,23 @@ TEST_F(KeptSelectionTest, EveryStepGivesWhatTheWholeRebuildGives) {
                                             nullptr, 0, &keep);
             EXPECT_EQ(movedA, movedB);
             EXPECT_EQ(std::tie(ta, tra), std::tie(tb, trb));
-            ASSERT_EQ(States(whole_), States(spans_));
+            ASSERT_EQ(States(whole_, ~PLE_NEEDS_REDRAW), States(spans_, ~PLE_NEEDS_REDRAW));
+            // The redraw marks: every object the bounded step marked the whole
+            // rebuild marked too. The whole one marks more only where it marks
+            // whenever it runs, the edit or none: a pair whose overlap is not
+            // its working offset (a part inside the object before). An idle
+            // whole rebuild shows those, and changes nothing else.
+            const std::vector<ObjectState> marksWhole = States(whole_, PLE_NEEDS_REDRAW);
+            const std::vector<ObjectState> marksSpans = States(spans_, PLE_NEEDS_REDRAW);
+            const std::vector<ObjectState> before = States(whole_, ~PLE_NEEDS_REDRAW);
+            ClearRedrawMarks(whole_);
+            UpdateProjectTransitions(whole_, false);
+            ASSERT_EQ(States(whole_, ~PLE_NEEDS_REDRAW), before);
+            const std::vector<ObjectState> marksIdle = States(whole_, PLE_NEEDS_REDRAW);
+            for (size_t i = 0; i < marksWhole.size(); ++i) {
+                const uint32_t w = std::get<10>(marksWhole[i]), b = std::get<10>(marksSpans[i]);
+                if (w != b) EXPECT_TRUE(b == 0 && std::get<10>(marksIdle[i]) != 0) << "object " << i;
+            }
         }
         // Every drag but the one whose selection holds a linked part (never
         // kept: the rebuild may delete one) had steps of the bounded kind.
