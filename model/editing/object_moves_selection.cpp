@@ -261,12 +261,17 @@ void ReadSelection(ProjektInfo* pi, MoveSelectionKeep* keep) {
 // one, so a kept pointer to it could dangle).
 bool KeptSelectionStands(ProjektInfo* pi, const MoveSelectionKeep& keep) {
     if (keep.pi != pi || keep.selected.empty()) return false;
-    if (static_cast<int32_t>(keep.tracks.size()) != pi->pi_SampleInfoCount) return false;
+    // The same tracks in the same order (read before any track is asked about an object).
+    size_t n = 0;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t), ++n) {
+        if (n >= keep.tracks.size() || keep.tracks[n] != t) return false;
+    }
+    if (n != keep.tracks.size()) return false;
     for (const MoveEntry& m : keep.selected) {
-        if (!TrackHoldsObject(m.track, m.ple) || !IsSelectedObject(m.ple) || IsLinkedPartObject(m.ple)) return false;
         if (m.trackIndex < 0 || static_cast<size_t>(m.trackIndex) >= keep.tracks.size() ||
             keep.tracks[m.trackIndex] != m.track)
             return false;
+        if (!TrackHoldsObject(m.track, m.ple) || !IsSelectedObject(m.ple) || IsLinkedPartObject(m.ple)) return false;
     }
     return true;
 }
