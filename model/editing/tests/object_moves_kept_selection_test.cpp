@@ -61,8 +61,9 @@ protected:
 
     // The same arrangement in both movies: overlaps that are transitions,
     // touching and apart neighbours, video beside audio on one track (no
-    // transition), a linked part in a transition, and a long object under
-    // several short ones; the objects named by index are selected.
+    // transition), a linked part in a transition, a long object under
+    // several short ones and a group sharing its fades across two tracks;
+    // the objects named by index are selected.
     std::vector<PlayListEntry*> Build(ProjektInfo* pi, const std::vector<int>& selected) {
         struct Spec {
             int32_t track, start, end;
@@ -84,6 +85,11 @@ protected:
             PlayListEntry* o = Add(s.track, s.start, s.end, s.material, 0, pi);
             if (o != nullptr && s.linked) o->ple_Flags2 |= PLE2_LINKED_PART;
             objects.push_back(o);
+        }
+        // Two objects ending at 6000 on tracks 0 and 2 share their group's fades.
+        for (int i : {2, 13}) {
+            objects[static_cast<size_t>(i)]->ple_GroupNumber = 5;
+            objects[static_cast<size_t>(i)]->ple_Flags2 |= PLE2_FADES_WITH_GROUP;
         }
         for (int i : selected) objects[static_cast<size_t>(i)]->ple_Flags |= PLE_SELECTED;
         return objects;
@@ -127,6 +133,10 @@ TEST_F(KeptSelectionTest, EveryStepGivesWhatTheWholeRebuildGives) {
          6,
          {{0, 100, 0}, {0, 3400, 0}, {0, 1500, 0}, {0, -4500, 0}}},
         {"a roll of a cut between touching objects", {2}, 2, {{2, 400, 0}, {2, -900, 0}, {2, 300, 0}}},
+        {"a transition that a group sharing its fades follows",
+         {12},
+         12,
+         {{-1, 200, 0}, {-1, -600, 0}, {-1, 2500, 0}, {-1, -1500, 0}}},
         {"a selection holding a linked part", {8, 9}, 8, {{-1, 300, 0}, {-1, -400, 0}, {-1, 2000, 0}}},
     };
     for (const Drag& drag : drags) {
