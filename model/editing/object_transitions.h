@@ -43,8 +43,10 @@ struct TransitionSpan {
 // to the first one starting after it, and the working bounds around them.
 // Gives what the whole rebuild gives when the project's transitions were up
 // to date before the edit (every pair outside the spans is then left as it
-// is by the whole rebuild too), the redraw of kept transitions after a track
-// change aside: that asks for the whole rebuild. Allocates nothing unless a
+// is by the whole rebuild too), but for redraw marks: the whole rebuild marks
+// every kept transition after a track change (that asks for it), and marks
+// again at every run a pair whose overlap is not its working offset (a part
+// inside the object before), changed or not. Allocates nothing unless a
 // group shares its fades.
 void UpdateTransitionsInSpans(ProjektInfo* pi, const TransitionSpan* spans, int32_t count);
 // The same bound for ReorderLinkedParts: the linked parts near the spans.
