@@ -9,9 +9,16 @@
 // "motion": the whole motion event as the view hands it to the arranger:
 // the move engine's step of the dragged object, its track drawn again and
 // the feedback.
+// "step": the move engine's part of a motion alone, the dragged object one
+// step later or earlier with the selection the gesture keeps (the
+// transitions rebuilt around the step only); "step, whole rebuild" the same
+// step as a one-off call makes it, reading the selection from every object
+// and rebuilding every track's transitions (what each motion cost before
+// the gesture kept its selection).
 // Peer in the same run: a BitBlt of the big cursor's rectangle, the floor
 // of showing anything there. "peer" is the time over the peer's; "allocs"
-// the allocations per motion.
+// the allocations per motion (those of the motion are the track's redraw:
+// pens, brushes, regions and the tooltip's text).
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +38,8 @@
 #include "bench/arranger/growth_timing.h"
 #include "bench/arranger/timeline_screen.h"
 #include "model/arrangement/sample_base.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/object_moves_engine.h"
 #include "platform/afx/wnd.h"
 #include "platform/ui/input_state.h"
 
@@ -145,8 +154,34 @@ void BM_ObjectDragMotion(benchmark::State& state) {
     });
 }
 
+// The engine's step of the drag, with the kept selection or as a one-off call.
+void DragSteps(benchmark::State& state, const char* name, bool kept) {
+    WithDrag(state, [&state, name, kept](ProjektInfo* pi, int32_t start) {
+        PlayListEntry* o = DraggedObject(pi, start);
+        if (o == nullptr) return state.SkipWithError("no object");
+        o->ple_Flags |= PLE_SELECTED;
+        ResetMoveState();
+        MoveSelectionKeep keep;
+        int32_t step = 480;
+        TimedAgainstPeer(state, name, "blit", [&] {
+            int32_t time = step, tracks = 0;
+            if (kept)
+                MoveObjects(pi, pi, &time, &tracks, o, nullptr, 0, &keep);
+            else
+                MoveObjects(pi, pi, &time, &tracks, o, nullptr, 0);
+            step = -step;
+        });
+        o->ple_Flags &= ~PLE_SELECTED;
+    });
+}
+
+void BM_DragStepWholeRebuild(benchmark::State& state) { DragSteps(state, "step, whole rebuild", false); }
+void BM_DragStepKeptSelection(benchmark::State& state) { DragSteps(state, "step", true); }
+
 }  // namespace
 
 BENCHMARK(BM_BlitOfTheBigCursorRect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ObjectDragFeedback)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ObjectDragMotion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStepWholeRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragStepKeptSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -263,11 +263,17 @@ int32_t GetDragReferencePosition(PlayListEntry* ple, DragMode mode) {
 
 int32_t SnapDragDelta(ProjektInfo* pi, PlayListEntry* reference, int32_t delta, DragMode mode) {
     if (pi == nullptr || reference == nullptr) return delta;
+    return SnapDragDeltaFor(pi, reference, delta, mode, HasSelectedVisualObject(pi));
+}
+
+int32_t SnapDragDeltaFor(ProjektInfo* pi, PlayListEntry* reference, int32_t delta, DragMode mode,
+                         bool visualSelected) {
+    if (pi == nullptr || reference == nullptr) return delta;
     const bool content = mode == DragMode::ContentDrag;
     const int64_t d = content ? -static_cast<int64_t>(delta) : delta;
     const int64_t r = GetDragReferencePosition(reference, mode);
     const auto target = static_cast<int32_t>(std::clamp<int64_t>(r + d, 0, INT_MAX));
-    const uint32_t request = HasSelectedVisualObject(pi) ? 0u : kSnapRequestFrames;
+    const uint32_t request = visualSelected ? 0u : kSnapRequestFrames;
     const int64_t snapped = ArrangerServices().SnapToGridInActiveView(pi, target, 0.5, static_cast<int>(request));
     return LimitsSaturate(content ? r - snapped : snapped - r);
 }

@@ -74,3 +74,7 @@ int32_t GetDragReferencePosition(PlayListEntry* ple, DragMode mode);
 // project or object.
 inline constexpr uint32_t kSnapRequestFrames = 0x40;
 int32_t SnapDragDelta(ProjektInfo* pi, PlayListEntry* reference, int32_t delta, DragMode mode);
+// The same with the caller's answer whether a visual object is selected
+// (HasSelectedVisualObject), for a caller that keeps it with its selection.
+int32_t SnapDragDeltaFor(ProjektInfo* pi, PlayListEntry* reference, int32_t delta, DragMode mode,
+                         bool visualSelected);

@@ -16,8 +16,11 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/editing/object_transitions.h"
+
 struct ProjektInfo;
 struct PlayListEntry;
+struct SampleInfo;
 struct SampleInfo;
 
 // One object of the objects a move works on, with its track.
@@ -127,3 +130,41 @@ uint32_t GetMoveLockOptions();
 // delta, or when nothing is selected.
 bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32_t* trackDelta,
                  PlayListEntry* reference, void* transitions, uint32_t flags);
+
+// The selection of a gesture that edits it step by step (a drag), kept by
+// the gesture from its first step to its end. The first MoveObjects call
+// with it reads the project's selection into it and rebuilds the
+// transitions as a whole, and so do the next ones until a whole pass has
+// moved no linked part; the later ones read the kept selection (checked to
+// be still selected and on its tracks, else read afresh) and rebuild only
+// around the places a step without a track change touched. So a step costs
+// what the selection and the touched places cost, not the project, and
+// allocates nothing once the buffers have grown. The holder selects nothing
+// else and edits the project by no other means while it keeps it; Reset
+// before the next gesture (or after such an edit).
+struct MoveSelectionKeep {
+    struct Entry {
+        int32_t trackIndex;
+        SampleInfo* track;
+        PlayListEntry* ple;
+    };
+    ProjektInfo* pi = nullptr;
+    // The project's transitions were rebuilt as a whole since it was read, by
+    // a pass that moved no linked part (so the next whole one would change
+    // nothing away from the next step's places).
+    bool settled = false;
+    bool visual = false;   // a visual object is among the selected
+    bool reused = true;    // kept for a later step (a one-off call leaves the entries as they are)
+    std::vector<Entry> selected;  // track and list order, linked parts included
+    std::vector<SampleInfo*> tracks;
+    // Scratch of one step, kept for its capacity.
+    std::vector<Entry> moving;
+    std::vector<TransitionSpan> spans;
+    void Reset() {
+        pi = nullptr;
+        settled = false;
+        selected.clear();
+    }
+};
+bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32_t* trackDelta,
+                 PlayListEntry* reference, void* transitions, uint32_t flags, MoveSelectionKeep* keep);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <atomic>
 #include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <map>
 #include <vector>
@@ -74,21 +75,20 @@ void CombineLimit(int64_t* d, int32_t wanted, int32_t limited) {
         *d = std::max<int64_t>(*d, std::min(limited, 0));
 }
 
-struct MoveEntry {
-    int32_t trackIndex;
-    SampleInfo* track;
-    PlayListEntry* ple;
-};
+using MoveEntry = MoveSelectionKeep::Entry;
 
 struct MoveContext {
     ProjektInfo* pi;
-    std::vector<SampleInfo*> tracks;
-    std::vector<MoveEntry> selected;  // track and list order, linked parts included
-    uint32_t lockOptions;
-    EditMode mode;
-    int32_t startAnchor;
-    int32_t endAnchor;
-    PlayListEntry ref;  // the reference object as it was at the start
+    std::vector<SampleInfo*>& tracks;
+    std::vector<MoveEntry>& selected;  // track and list order, linked parts included
+    std::vector<MoveEntry>& moving;     // scratch of the whole move
+    std::vector<TransitionSpan>& spans;  // per track: the starts the edit touched
+    bool visual;                         // a visual object is among the selected
+    uint32_t lockOptions = 0;
+    EditMode mode = EditMode::Whole;
+    int32_t startAnchor = 0;
+    int32_t endAnchor = 0;
+    PlayListEntry ref{};  // the reference object as it was at the start
 };
 
 bool LockExcluded(const MoveContext& c, const PlayListEntry* ple, uint32_t option) {
@@ -208,10 +208,89 @@ void LimitDeltas(MoveContext& c, int32_t wanted, int64_t* d, int32_t* td) {
     }
 }
 
-void TouchMoved(SampleInfo* track, PlayListEntry* o) {
+// The track's touched span takes in the object's place (its start as it is
+// now: the pairs of a track follow the order of the starts).
+void NoteTouchedPlace(MoveContext& c, SampleInfo* track, const PlayListEntry* o) {
+    for (size_t i = 0; i < c.tracks.size(); ++i) {
+        if (c.tracks[i] != track) continue;
+        TransitionSpan& span = c.spans[i];
+        span.from = std::min(span.from, o->ple_StartZeit);
+        span.to = std::max(span.to, o->ple_StartZeit);
+        break;
+    }
+}
+
+// Marks the object and its track changed, its place touched.
+void TouchMoved(MoveContext& c, SampleInfo* track, PlayListEntry* o) {
     o->ple_Flags |= PLE_NEEDS_REDRAW;
     track->si_ChangeCount[0] = 1;
     track->si_ChangeCount[1] = 1;
+    NoteTouchedPlace(c, track, o);
+}
+
+// The places of the selection and the roll partners before the edit.
+void NoteOldPlaces(MoveContext& c) {
+    for (const MoveEntry& m : c.selected) {
+        NoteTouchedPlace(c, m.track, m.ple);
+        if (c.mode != EditMode::RollStart && c.mode != EditMode::RollEnd) continue;
+        if (IsLinkedPartObject(m.ple)) continue;
+        if (PlayListEntry* partner = RollPartner(c.mode, m.ple)) NoteTouchedPlace(c, m.track, partner);
+    }
+}
+
+// Reads the project's selection (and the tracks) into the keep.
+void ReadSelection(ProjektInfo* pi, MoveSelectionKeep* keep) {
+    keep->pi = pi;
+    keep->settled = false;
+    keep->visual = false;
+    keep->selected.clear();
+    keep->tracks.clear();
+    int32_t index = 0;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t), ++index) {
+        keep->tracks.push_back(t);
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (!IsSelectedObject(o)) continue;
+            keep->selected.push_back({index, t, o});
+            keep->visual = keep->visual || (ObjectMaterial(o) & kVisualObjectMaterial) != 0;
+        }
+    }
+}
+
+// The kept selection still stands: the same tracks, every object selected
+// and on its track, and no linked part among them (the rebuild may delete
+// one, so a kept pointer to it could dangle).
+bool KeptSelectionStands(ProjektInfo* pi, const MoveSelectionKeep& keep) {
+    if (keep.pi != pi || keep.selected.empty()) return false;
+    // The same tracks in the same order (read before any track is asked about an object).
+    size_t n = 0;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t), ++n) {
+        if (n >= keep.tracks.size() || keep.tracks[n] != t) return false;
+    }
+    if (n != keep.tracks.size()) return false;
+    for (const MoveEntry& m : keep.selected) {
+        if (m.trackIndex < 0 || static_cast<size_t>(m.trackIndex) >= keep.tracks.size() ||
+            keep.tracks[m.trackIndex] != m.track)
+            return false;
+        if (!TrackHoldsObject(m.track, m.ple) || !IsSelectedObject(m.ple) || IsLinkedPartObject(m.ple)) return false;
+    }
+    return true;
+}
+
+// After a step the kept entries follow their objects: the tracks they went
+// to, then track and list order again, as a fresh read has them.
+void FollowMovedSelection(MoveContext& c, int32_t td) {
+    const int32_t last = static_cast<int32_t>(c.tracks.size()) - 1;
+    if (td != 0 && c.mode == EditMode::Whole) {
+        for (MoveEntry& m : c.selected) {
+            if (LockExcluded(c, m.ple, kLockKeepsMoves)) continue;
+            m.trackIndex = std::clamp(m.trackIndex + td, 0, last);
+            m.track = c.tracks[m.trackIndex];
+        }
+    }
+    std::sort(c.selected.begin(), c.selected.end(), [](const MoveEntry& a, const MoveEntry& b) {
+        if (a.trackIndex != b.trackIndex) return a.trackIndex < b.trackIndex;
+        return TrackObjectPlace(a.track, a.ple) < TrackObjectPlace(b.track, b.ple);
+    });
 }
 
 // Objects that shared an edge before the edit share it afterwards: a start
@@ -255,7 +334,8 @@ void AlignEdgeGroups(const EdgeGroups& starts, const EdgeGroups& ends) {
 // front of each) leave their tracks, move, and go back into the target
 // tracks in the order they were met, so equal starts keep their order.
 void ApplyWholeMove(MoveContext& c, int32_t d, int32_t td) {
-    std::vector<MoveEntry> moving;
+    std::vector<MoveEntry>& moving = c.moving;
+    moving.clear();
     for (const MoveEntry& m : c.selected) {
         if (LockExcluded(c, m.ple, kLockKeepsMoves)) continue;
         if (PlayListEntry* p = MovePrevNode(m.ple); p != nullptr && IsLinkedPartObject(p) && !IsSelectedObject(p)) {
@@ -265,17 +345,17 @@ void ApplyWholeMove(MoveContext& c, int32_t d, int32_t td) {
     }
     const int32_t last = static_cast<int32_t>(c.tracks.size()) - 1;
     // Read while the selection still stands in its tracks, and once, not per object.
-    const bool snapToFrames = HasSelectedVisualObject(c.pi);
+    const bool snapToFrames = c.visual;
     CListAccess lock;
     for (const MoveEntry& m : moving) {
+        TouchMoved(c, m.track, m.ple);
         UnlinkTrackObject(m.track, m.ple);
-        TouchMoved(m.track, m.ple);
     }
     for (const MoveEntry& m : moving) {
         ShiftObjectInTrackSnapping(m.ple, d, c.pi, snapToFrames);
         SampleInfo* to = c.tracks[std::clamp(m.trackIndex + td, 0, last)];
         InsertObjectSorted(m.ple, to, true);
-        TouchMoved(to, m.ple);
+        TouchMoved(c, to, m.ple);
     }
 }
 
@@ -292,12 +372,12 @@ void ApplyEdges(MoveContext& c, int32_t d) {
             if (c.mode == EditMode::RollStart) {
                 if (PlayListEntry* p = RollPartner(c.mode, o); p != nullptr && !IsSelectedObject(p)) {
                     ShiftObjectEnd(p, d, c.pi);
-                    TouchMoved(m.track, p);
+                    TouchMoved(c, m.track, p);
                 }
             }
             ShiftObjectStart(o, d, c.pi);
             resort.push_back(m);
-            TouchMoved(m.track, o);
+            TouchMoved(c, m.track, o);
             break;
         case EditMode::TrimEnd:
         case EditMode::RollEnd:
@@ -306,24 +386,24 @@ void ApplyEdges(MoveContext& c, int32_t d) {
                 if (PlayListEntry* n = RollPartner(c.mode, o); n != nullptr && !IsSelectedObject(n)) {
                     ShiftObjectStart(n, d, c.pi);
                     resort.push_back({m.trackIndex, m.track, n});
-                    TouchMoved(m.track, n);
+                    TouchMoved(c, m.track, n);
                 }
             }
             ShiftObjectEnd(o, d, c.pi);
             NoteTrackObjectReach(o);
-            TouchMoved(m.track, o);
+            TouchMoved(c, m.track, o);
             break;
         case EditMode::StartOffset:
             if (LockExcluded(c, o, kLockKeepsOffsets) || ObjectMatches(o, kMaterial3DEffect)) break;
             if (o->ple_StartZeit != c.ref.ple_StartZeit || o->ple_StartOffset != c.ref.ple_StartOffset) break;
             o->ple_StartOffset += d;
-            TouchMoved(m.track, o);
+            TouchMoved(c, m.track, o);
             break;
         case EditMode::EndOffset:
             if (LockExcluded(c, o, kLockKeepsOffsets) || ObjectMatches(o, kMaterial3DEffect)) break;
             if (o->ple_EndZeit != c.ref.ple_EndZeit || o->ple_EndOffset != c.ref.ple_EndOffset) break;
             o->ple_EndOffset -= d;
-            TouchMoved(m.track, o);
+            TouchMoved(c, m.track, o);
             break;
         case EditMode::Whole:
         case EditMode::ContentDrag:
@@ -335,7 +415,7 @@ void ApplyEdges(MoveContext& c, int32_t d) {
         for (const MoveEntry& m : c.selected) {
             if (!IsLinkedPartObject(m.ple) && !LockExcluded(c, m.ple, kLockKeepsMoves)) {
                 targets.push_back({m.track, m.ple});
-                TouchMoved(m.track, m.ple);
+                TouchMoved(c, m.track, m.ple);
             }
         }
         DragMediaOf(c.pi, targets, d);
@@ -372,19 +452,19 @@ void SetMoveLockOptions(uint32_t options) { g_lockOptions.store(options); }
 uint32_t GetMoveLockOptions() { return g_lockOptions.load(); }
 
 bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32_t* trackDelta,
-                 PlayListEntry* reference, void* /*transitions*/, uint32_t flags) {
-    if (pi == nullptr || timeDelta == nullptr) return false;
+                 PlayListEntry* reference, void* transitions, uint32_t flags) {
+    MoveSelectionKeep once;
+    once.reused = false;
+    return MoveObjects(pi, target, timeDelta, trackDelta, reference, transitions, flags, &once);
+}
+
+bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32_t* trackDelta,
+                 PlayListEntry* reference, void* /*transitions*/, uint32_t flags, MoveSelectionKeep* keep) {
+    if (pi == nullptr || timeDelta == nullptr || keep == nullptr) return false;
     int32_t trackDeltaLocal = 0;
     if (trackDelta == nullptr) trackDelta = &trackDeltaLocal;
-    MoveContext c{};
-    c.pi = pi;
-    int32_t index = 0;
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t), ++index) {
-        c.tracks.push_back(t);
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if (IsSelectedObject(o)) c.selected.push_back({index, t, o});
-        }
-    }
+    if (!KeptSelectionStands(pi, *keep)) ReadSelection(pi, keep);
+    MoveContext c{pi, keep->tracks, keep->selected, keep->moving, keep->spans, keep->visual};
     if (c.selected.empty()) return false;
     if (reference == nullptr) {
         for (const MoveEntry& m : c.selected) {
@@ -405,7 +485,7 @@ bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32
     if (c.mode == EditMode::RollEnd && RollPartner(c.mode, reference) == nullptr) c.mode = EditMode::TrimEnd;
     if (c.mode != EditMode::Whole) *trackDelta = 0;
 
-    const int32_t wanted = SnapDragDelta(pi, reference, *timeDelta, DragModeOf(c.mode));
+    const int32_t wanted = SnapDragDeltaFor(pi, reference, *timeDelta, DragModeOf(c.mode), c.visual);
     int64_t d = wanted;
     int32_t td = *trackDelta;
     LimitDeltas(c, wanted, &d, &td);
@@ -418,6 +498,10 @@ bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32
     *timeDelta = static_cast<int32_t>(d);
     *trackDelta = td;
     if (d == 0 && td == 0) return true;
+
+    c.spans.clear();
+    for (SampleInfo* t : c.tracks) c.spans.push_back({t, INT32_MAX, INT32_MIN});
+    NoteOldPlaces(c);
 
     // Edges shared before the edit: by start and by end, linked parts aside.
     EdgeGroups starts, ends;
@@ -435,16 +519,30 @@ bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32
     AlignEdgeGroups(starts, ends);
 
     if ((flags & kMoveObjectsNoTransitions) == 0) {
-        ReorderLinkedParts(pi);
-        // One rebuild for the whole edit, never one per object.
-        UpdateProjectTransitions(pi, td != 0);
-        if (target != nullptr && target != pi) UpdateProjectTransitions(target, td != 0);
+        // One rebuild for the whole edit, never one per object; only around
+        // the touched places once a whole one has brought the project's
+        // transitions up to date within this gesture. A track change redraws
+        // every kept transition: that takes the whole rebuild.
+        const bool bounded = keep->settled && td == 0 && (target == nullptr || target == pi);
+        if (bounded) {
+            ReorderLinkedPartsInSpans(pi, c.spans.data(), static_cast<int32_t>(c.spans.size()));
+            UpdateTransitionsInSpans(pi, c.spans.data(), static_cast<int32_t>(c.spans.size()));
+        } else {
+            // A pass that moved a linked part may move it again the next time:
+            // the transitions are settled only after a pass that moved none.
+            const int32_t reordered = ReorderLinkedParts(pi);
+            UpdateProjectTransitions(pi, td != 0);
+            if (target != nullptr && target != pi) UpdateProjectTransitions(target, td != 0);
+            keep->settled = reordered == 0;
+        }
         if (d != 0) MoveFlaggedMarkers(pi, static_cast<int32_t>(d));
     } else {
+        keep->settled = false;  // the transitions wait for a later rebuild
         for (SampleInfo* t : c.tracks) {
             if (HasTrackChanges(t)) UpdateObjectTransitionBounds(pi, t);
         }
     }
     InvalidateChangedTracks(pi);
+    if (keep->reused) FollowMovedSelection(c, td);
     return true;
 }

@@ -199,11 +199,66 @@ void SyncGroupOffsets(ProjektInfo* pi, PlayListEntry* ple) {
     SyncGroupOffsetsOf(pi, {ple});
 }
 
+namespace transitions_walk {
+
+// The last object before the span's first start that is no linked part (the
+// pair it ends is the first the edit may have changed); null when none.
+PlayListEntry* ObjectBeforeSpan(SampleInfo* t, int32_t from) {
+    PlayListEntry* o = FirstTrackObjectStartingFrom(t, from, true);
+    o = o != nullptr ? TransitionPrevNode(o) : reinterpret_cast<PlayListEntry*>(ListLast(&t->si_PlayListEntryList));
+    while (o != nullptr && IsLinkedPartObject(o)) o = TransitionPrevNode(o);
+    return o;
+}
+
+// The rebuild's walk over one track, from the node after `from` (the first
+// node when null) with `from` as the object before, up to and including the
+// pair of the first object that starts after `to` (to the track's end for
+// INT32_MAX). The last object walked is handed back for the working bounds.
+void RebuildTrackSpan(SampleInfo* t, PlayListEntry* from, int32_t to, bool trackChanged, PlayListEntry** last) {
+    PlayListEntry* p = from;
+    PlayListEntry* linked = nullptr;
+    PlayListEntry* o = from != nullptr ? ListNextAs(from) : ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList);
+    *last = from;
+    while (o != nullptr) {
+        PlayListEntry* next = ListNextAs(o);
+        if (IsLinkedPartObject(o)) {
+            linked = o;
+        } else {
+            if (p != nullptr) {
+                if (o->ple_StartZeit < p->ple_EndZeit)
+                    MakeObjectTransition(t, p, o, linked, trackChanged);
+                else
+                    RemoveObjectTransition(t, p, o, linked);
+            } else if (linked != nullptr) {
+                MakeObjectTransition(t, nullptr, o, linked, trackChanged);
+            } else {
+                RemoveObjectTransition(t, nullptr, o, nullptr);
+            }
+            *last = o;
+            if (o->ple_StartZeit > to) return;  // every pair behind it is as the edit found it
+            p = o;
+            linked = nullptr;
+        }
+        o = next;
+    }
+    if (p != nullptr) {
+        if (linked != nullptr)
+            MakeObjectTransition(t, p, nullptr, linked, trackChanged);
+        else
+            RemoveObjectTransition(t, p, nullptr, nullptr);
+    }
+    if (PlayListEntry* tail = reinterpret_cast<PlayListEntry*>(ListLast(&t->si_PlayListEntryList))) *last = tail;
+}
+
+}  // namespace transitions_walk
+
 namespace {
 std::atomic<int64_t> g_transitionRebuilds{0};
+std::atomic<int64_t> g_spanTransitionRebuilds{0};
 }  // namespace
 
 int64_t TransitionRebuildCount() { return g_transitionRebuilds.load(std::memory_order_relaxed); }
+int64_t SpanTransitionRebuildCount() { return g_spanTransitionRebuilds.load(std::memory_order_relaxed); }
 
 void UpdateProjectTransitions(ProjektInfo* pi, bool trackChanged) {
     if (pi == nullptr) return;
@@ -212,40 +267,81 @@ void UpdateProjectTransitions(ProjektInfo* pi, bool trackChanged) {
     std::vector<PlayListEntry*>* outer = g_pendingGroupSync;
     g_pendingGroupSync = &groupSync;
     for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
-        PlayListEntry* p = nullptr;
-        PlayListEntry* linked = nullptr;
-        // The next object is taken first: a linked part may be deleted on the way.
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;) {
-            PlayListEntry* next = ListNextAs(o);
-            if (IsLinkedPartObject(o)) {
-                linked = o;
-            } else {
-                if (p != nullptr) {
-                    if (o->ple_StartZeit < p->ple_EndZeit)
-                        MakeObjectTransition(t, p, o, linked, trackChanged);
-                    else
-                        RemoveObjectTransition(t, p, o, linked);
-                } else if (linked != nullptr) {
-                    MakeObjectTransition(t, nullptr, o, linked, trackChanged);
-                } else {
-                    RemoveObjectTransition(t, nullptr, o, nullptr);
-                }
-                p = o;
-                linked = nullptr;
-            }
-            o = next;
-        }
-        if (p != nullptr) {
-            if (linked != nullptr)
-                MakeObjectTransition(t, p, nullptr, linked, trackChanged);
-            else
-                RemoveObjectTransition(t, p, nullptr, nullptr);
-        }
+        PlayListEntry* last = nullptr;
+        RebuildTrackSpan(t, nullptr, INT32_MAX, trackChanged, &last);
         UpdateObjectTransitionBounds(pi, t);
     }
     g_pendingGroupSync = outer;
     // Every track's working bounds are final: the groups that share fades follow.
     SyncGroupOffsetsOf(pi, groupSync);
+}
+
+namespace transitions_walk {
+
+// One step of the reorder: a linked part o that belongs in front of its
+// predecessor moves there (under the list lock).
+bool ReorderLinkedPartAt(SampleInfo* t, PlayListEntry* o) {
+    PlayListEntry* before = TransitionPrevNode(o);
+    if (!IsLinkedPartObject(o) || before == nullptr || IsLinkedPartObject(before)) return false;
+    PlayListEntry* twoBefore = TransitionPrevNode(before);
+    const bool insideBefore = o->ple_StartZeit == before->ple_StartZeit && o->ple_EndZeit < before->ple_EndZeit;
+    const bool insideTwoBefore = twoBefore != nullptr && !IsLinkedPartObject(twoBefore) &&
+                                 o->ple_StartZeit >= twoBefore->ple_StartZeit &&
+                                 o->ple_EndZeit <= twoBefore->ple_EndZeit;
+    if (insideBefore || insideTwoBefore) {
+        // The part belongs in front of its predecessor, between the two objects it joins.
+        CListAccess lock;
+        UnlinkTrackObject(t, o);
+        LinkTrackObjectBefore(t, o, before);
+        FitLinkedPart(t, o, TransitionPrevNode(o), before);
+        return true;
+    }
+    return false;
+}
+
+}  // namespace transitions_walk
+
+void UpdateTransitionsInSpans(ProjektInfo* pi, const TransitionSpan* spans, int32_t count) {
+    if (pi == nullptr || spans == nullptr) return;
+    g_transitionRebuilds.fetch_add(1, std::memory_order_relaxed);
+    g_spanTransitionRebuilds.fetch_add(1, std::memory_order_relaxed);
+    std::vector<PlayListEntry*> groupSync;  // allocates only when a group shares its fades
+    std::vector<PlayListEntry*>* outer = g_pendingGroupSync;
+    g_pendingGroupSync = &groupSync;
+    for (int32_t i = 0; i < count; ++i) {
+        SampleInfo* t = spans[i].track;
+        if (t == nullptr || spans[i].to < spans[i].from) continue;
+        PlayListEntry* before = ObjectBeforeSpan(t, spans[i].from);
+        PlayListEntry* last = nullptr;
+        RebuildTrackSpan(t, before, spans[i].to, false, &last);
+        // Read after the walk: a linked part at the track's front may have gone on the way.
+        PlayListEntry* first = before != nullptr ? before : ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList);
+        if (first != nullptr && last != nullptr) UpdateObjectTransitionBoundsBetween(pi, t, first, last);
+    }
+    g_pendingGroupSync = outer;
+    SyncGroupOffsetsOf(pi, groupSync);
+}
+
+int32_t ReorderLinkedPartsInSpans(ProjektInfo* pi, const TransitionSpan* spans, int32_t count) {
+    if (pi == nullptr || spans == nullptr) return 0;
+    int32_t moved = 0;
+    for (int32_t i = 0; i < count; ++i) {
+        SampleInfo* t = spans[i].track;
+        if (t == nullptr || spans[i].to < spans[i].from) continue;
+        // From a few nodes before the span (a part looks two objects back) to
+        // the first object behind it and the linked parts after that.
+        PlayListEntry* o = ObjectBeforeSpan(t, spans[i].from);
+        for (int back = 0; o != nullptr && back < 3 && TransitionPrevNode(o) != nullptr; ++back) o = TransitionPrevNode(o);
+        if (o == nullptr) o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList);
+        int32_t behind = 0;
+        while (o != nullptr && behind < 2) {
+            PlayListEntry* next = ListNextAs(o);
+            if (ReorderLinkedPartAt(t, o)) ++moved;
+            if (!IsLinkedPartObject(o) && o->ple_StartZeit > spans[i].to) ++behind;
+            o = next;
+        }
+    }
+    return moved;
 }
 
 void ValidateTransitionFlags(ProjektInfo* pi) {
@@ -291,28 +387,15 @@ void CommitTransitionBounds(ProjektInfo* pi) {
     }
 }
 
-void ReorderLinkedParts(ProjektInfo* pi) {
-    if (pi == nullptr) return;
+int32_t ReorderLinkedParts(ProjektInfo* pi) {
+    if (pi == nullptr) return 0;
+    int32_t moved = 0;
     for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
         for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;) {
             PlayListEntry* next = ListNextAs(o);
-            PlayListEntry* before = TransitionPrevNode(o);
-            if (IsLinkedPartObject(o) && before != nullptr && !IsLinkedPartObject(before)) {
-                PlayListEntry* twoBefore = TransitionPrevNode(before);
-                const bool insideBefore =
-                    o->ple_StartZeit == before->ple_StartZeit && o->ple_EndZeit < before->ple_EndZeit;
-                const bool insideTwoBefore = twoBefore != nullptr && !IsLinkedPartObject(twoBefore) &&
-                                             o->ple_StartZeit >= twoBefore->ple_StartZeit &&
-                                             o->ple_EndZeit <= twoBefore->ple_EndZeit;
-                if (insideBefore || insideTwoBefore) {
-                    // The part belongs in front of its predecessor, between the two objects it joins.
-                    CListAccess lock;
-                    UnlinkTrackObject(t, o);
-                    LinkTrackObjectBefore(t, o, before);
-                    FitLinkedPart(t, o, TransitionPrevNode(o), before);
-                }
-            }
+            if (ReorderLinkedPartAt(t, o)) ++moved;
             o = next;
         }
     }
+    return moved;
 }

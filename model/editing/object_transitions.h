@@ -31,8 +31,30 @@ inline constexpr uint32_t PLE2_FADES_WITH_GROUP = 0x20;
 // objects, then brings each track's working bounds up to date. trackChanged
 // says the objects changed tracks (every kept transition is redrawn).
 void UpdateProjectTransitions(ProjektInfo* pi, bool trackChanged);
-// How many rebuilds ran in this process (the benchmarks and tests count them).
+// A track and the span of start positions an edit touched on it (the
+// places objects left and the places they went to).
+struct TransitionSpan {
+    SampleInfo* track;
+    int32_t from;
+    int32_t to;
+};
+// The rebuild of UpdateProjectTransitions over the touched spans only: on
+// each span's track the pairs from the last object starting before the span
+// to the first one starting after it, and the working bounds around them.
+// Gives what the whole rebuild gives when the project's transitions were up
+// to date before the edit (every pair outside the spans is then left as it
+// is by the whole rebuild too), but for redraw marks: the whole rebuild marks
+// every kept transition after a track change (that asks for it), and marks
+// again at every run a pair whose overlap is not its working offset (a part
+// inside the object before), changed or not. Allocates nothing unless a
+// group shares its fades.
+void UpdateTransitionsInSpans(ProjektInfo* pi, const TransitionSpan* spans, int32_t count);
+// The same bound for ReorderLinkedParts: the linked parts near the spans.
+int32_t ReorderLinkedPartsInSpans(ProjektInfo* pi, const TransitionSpan* spans, int32_t count);
+// How many rebuilds ran in this process (the benchmarks and tests count
+// them), whole or over spans; and how many of them were over spans.
 int64_t TransitionRebuildCount();
+int64_t SpanTransitionRebuildCount();
 // Makes or keeps the transition of a and b (either may be null at a track
 // end); objects of different media classes have theirs removed instead.
 void MakeObjectTransition(SampleInfo* track, PlayListEntry* a, PlayListEntry* b, PlayListEntry* linked,
@@ -57,5 +79,7 @@ void ValidateTransitionFlags(ProjektInfo* pi);
 void CommitTransitionBounds(ProjektInfo* pi);
 // A linked part that starts with its predecessor but ends before it, or
 // lies inside the object two places before, is fitted and moved in front
-// of its predecessor (under the list lock).
-void ReorderLinkedParts(ProjektInfo* pi);
+// of its predecessor (under the list lock). One pass: a part moved is not
+// looked at again, so the next pass may move it once more. Returns how many
+// parts moved.
+int32_t ReorderLinkedParts(ProjektInfo* pi);

@@ -148,6 +148,32 @@ void UpdateObjectTransitionBoundsNear(ProjektInfo* pi, SampleInfo* track, const 
     }
 }
 
+void UpdateObjectTransitionBoundsBetween(ProjektInfo* pi, SampleInfo* track, PlayListEntry* first,
+                                         PlayListEntry* last) {
+    if (pi == nullptr || track == nullptr || first == nullptr || last == nullptr) return;
+    PlayListEntry* end = last;
+    for (int i = 0; i < kNeighbourReach && ListNextAs(end) != nullptr; ++i) end = ListNextAs(end);
+    PlayListEntry* stop = first;
+    for (int i = 0; i < kNeighbourReach && PrevOnTrack(stop) != nullptr; ++i) stop = PrevOnTrack(stop);
+    // Backwards from behind the run, as the whole walk goes; past the run's
+    // front the walk goes on while an object's bounds changed, since the one
+    // before reads them.
+    int32_t budget = track->si_PlayListEntryCount;
+    int32_t unchanged = 0;
+    bool pastStop = false;
+    for (PlayListEntry* s = end; s != nullptr && budget-- > 0;) {
+        if (pastStop && unchanged >= 2) break;
+        const Bounds before = BoundsOf(s);
+        int32_t used = 0;
+        PlayListEntry* r = SetBounds(s, &used);
+        NoteTrackObjectReach(s);
+        if (s == stop || (used > 0 && PrevOnTrack(s) == stop)) pastStop = true;
+        unchanged = BoundsOf(s) == before ? unchanged + 1 + used : 0;
+        budget -= used;
+        s = r;
+    }
+}
+
 PlayListEntry* FindObjectAtPositionWithMaterial(ProjektInfo* pi, SampleInfo* track, int32_t position, uint32_t mask) {
     if (pi == nullptr || track == nullptr) return nullptr;
     UpdateObjectTransitionBounds(pi, track);

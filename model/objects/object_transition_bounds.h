@@ -21,6 +21,12 @@ void UpdateObjectTransitionBounds(ProjektInfo* pi, SampleInfo* track);
 // bounds change. Gives the whole walk's values when the track's bounds were
 // up to date before the change.
 void UpdateObjectTransitionBoundsNear(ProjektInfo* pi, SampleInfo* track, const std::vector<PlayListEntry*>& changed);
+// The same for a run of the track's list, first to last (in list order,
+// both on the track) whose objects may all have changed: the bounds from a
+// few objects behind last back to a few before first, and on backwards while
+// bounds change. Allocates nothing.
+void UpdateObjectTransitionBoundsBetween(ProjektInfo* pi, SampleInfo* track, PlayListEntry* first,
+                                         PlayListEntry* last);
 // The first object of the track, in list order, with ple_StartZeit <=
 // position <= ple_TempEndZeit whose media has a material flag in mask
 // (objects without media are skipped), after the track's working bounds

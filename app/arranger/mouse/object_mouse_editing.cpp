@@ -47,6 +47,9 @@ constexpr int kObjectEventEndEdited = 13;
 constexpr int kObjectEventClicked = 16;
 
 ObjectMouseState g_objectMouse;
+// The selection the running drag moves, kept from its first step to its end
+// so that a step costs what the touched places cost, not the arrangement.
+MoveSelectionKeep g_dragSelection;
 // Never destroyed at exit (the graphics layer may be gone): the uninstall frees its pictures.
 CBigCursor& BigCursor() {
     static CBigCursor& cursor = *new CBigCursor;
@@ -229,6 +232,7 @@ int EndEventOf(ObjectMouseEdit edit, bool moved) {
 
 void ResetState() {
     g_objectMouse = ObjectMouseState{};
+    g_dragSelection.Reset();
     ResetMoveState();
 }
 
@@ -588,7 +592,7 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     int32_t timeDelta = position - g_objectMouse.referenceStart - g_objectMouse.appliedTime;
     int32_t trackDelta = wantTracks - g_objectMouse.appliedTracks;
     if (timeDelta == 0 && trackDelta == 0) return false;
-    if (!MoveObjects(pi, pi, &timeDelta, &trackDelta, hot, nullptr, 0)) return false;
+    if (!MoveObjects(pi, pi, &timeDelta, &trackDelta, hot, nullptr, 0, &g_dragSelection)) return false;
     if (timeDelta == 0 && trackDelta == 0) return false;
     g_objectMouse.appliedTime += timeDelta;
     g_objectMouse.appliedTracks += trackDelta;

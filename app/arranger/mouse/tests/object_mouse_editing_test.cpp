@@ -30,6 +30,7 @@
 #include "app/arranger/views/view_hit_tests.h"
 #include "app/preview/preview_host_services.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/editing/object_transitions.h"
 #include "model/objects/object_queries.h"
 #include "model/undo/undo_history.h"
 #include "model/views/mouse_mode.h"
@@ -218,6 +219,37 @@ TEST_F(ObjectMouseEditing, ScriptedGesturesGiveTheSelectionAndPlacesTheySay) {
             EXPECT_EQ(undone, expected);
         }
     }
+}
+
+// A drag's later motions rebuild the transitions only around the dragged
+// object, and the joins follow it at every motion: A over its neighbour D
+// and back, then released (and once more, cancelled).
+TEST_F(ObjectMouseEditing, ADragsMotionsKeepTheJoinsAroundTheDraggedObject) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    PlayListEntry* d = Add(0, 70000, 90000);
+    Add(1, 40000, 60000);
+    const int32_t body = X(40000), y = TrackY(0, 45);
+    const int64_t spanRebuilds = SpanTransitionRebuildCount();
+    Run({Down(body, y)});
+    for (const int32_t pixels : {20, 40, 60, 10, -20, 30}) {
+        SCOPED_TRACE(pixels);
+        Run({Move(body + pixels, y)});
+        ASSERT_EQ(a->ple_StartZeit, 20000 + pixels * kSamplesPerPixel);
+        const bool overlap = a->ple_EndZeit > d->ple_StartZeit;
+        EXPECT_EQ((a->ple_Flags & PLE_JOINED_NEXT) != 0, overlap);
+        EXPECT_EQ((d->ple_Flags & PLE_JOINED_PREV) != 0, overlap);
+        EXPECT_EQ(a->ple_TempEndZeit, overlap ? std::min(a->ple_EndZeit, d->ple_StartZeit + d->ple_TempStartOffset)
+                                               : a->ple_EndZeit);
+    }
+    Run({Up(body + 30, y)});
+    EXPECT_GT(SpanTransitionRebuildCount(), spanRebuilds) << "the later motions rebuilt around the object only";
+    EXPECT_EQ(Objects(), "0:35000-85000* 0:70000-90000 1:40000-60000 ");
+
+    Run({Down(body, y), Move(body + 20, y), Move(body - 60, y), Lose()});
+    EXPECT_EQ(Objects(), "0:35000-85000* 0:70000-90000 1:40000-60000 ") << "a cancel puts A back";
+    EXPECT_NE(a->ple_Flags & PLE_JOINED_NEXT, 0u);
+    EXPECT_NE(d->ple_Flags & PLE_JOINED_PREV, 0u);
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
 }
 
 TEST_F(ObjectMouseEditing, AMoveDroppedOnTheExplorerRemovesTheObjectsOnlyWhenTheSaveWorked) {
