@@ -2,6 +2,7 @@
 
 #include <iterator>
 #include <map>
+#include <string>
 
 #include "app/preview/preview_host_services.h"
 #include "app/preview/preview_points.h"
@@ -28,10 +29,29 @@ struct MediaPoints {
     int32_t in = 0;
     int32_t out = 0;
     int32_t position = 0;
+    std::string file;  // of the project they were set for
 };
 std::map<const ProjektInfo*, MediaPoints>& Points() {
     static std::map<const ProjektInfo*, MediaPoints> points;
     return points;
+}
+std::string FileOf(const ProjektInfo* pi) { return std::string(pi->pi_DirName) + '/' + pi->pi_FileName; }
+// The points of a project. A project of another file made later at the
+// address of one that is gone does not find that one's points.
+const MediaPoints* FindPoints(const ProjektInfo* pi) {
+    const auto it = Points().find(pi);
+    if (it == Points().end()) return nullptr;
+    if (it->second.file == FileOf(pi)) return &it->second;
+    Points().erase(it);
+    return nullptr;
+}
+MediaPoints& PointsOf(const ProjektInfo* pi) {
+    if (FindPoints(pi) == nullptr) {
+        MediaPoints& fresh = Points()[pi];
+        fresh = MediaPoints{};
+        fresh.file = FileOf(pi);
+    }
+    return Points()[pi];
 }
 
 }  // namespace
@@ -108,7 +128,7 @@ int32_t StorePoint(ProjektInfo* pi, bool in, int32_t position, uint32_t markerOp
         if (MarkerListEntry* mle = FindCursorEntry(pi, in ? MARKER_START : MARKER_END, nullptr))
             MoveCursorEntry(pi, mle, position, -1, markerOptions, nullptr);
     } else {
-        MediaPoints& points = Points()[pi];
+        MediaPoints& points = PointsOf(pi);
         (in ? points.in : points.out) = position;
     }
     return previous;
@@ -119,20 +139,20 @@ int32_t StorePoint(ProjektInfo* pi, bool in, int32_t position, uint32_t markerOp
 int32_t GetPreviewInPoint(ProjektInfo* pi) {
     if (!Usable(pi)) return 0;
     if (IsVirtualProjekt(pi)) return GetStartCursorPos(pi);
-    const auto it = Points().find(pi);
-    return it != Points().end() ? it->second.in : 0;
+    const MediaPoints* points = FindPoints(pi);
+    return points != nullptr ? points->in : 0;
 }
 int32_t GetPreviewOutPoint(ProjektInfo* pi) {
     if (!Usable(pi)) return 0;
     if (IsVirtualProjekt(pi)) return GetEndCursorPos(pi);
-    const auto it = Points().find(pi);
-    return it != Points().end() ? it->second.out : 0;
+    const MediaPoints* points = FindPoints(pi);
+    return points != nullptr ? points->out : 0;
 }
 int32_t GetPreviewPosition(ProjektInfo* pi) {
     if (!Usable(pi)) return 0;
     if (IsVirtualProjekt(pi)) return GetPlayCursorPosition(pi);
-    const auto it = Points().find(pi);
-    return it != Points().end() ? it->second.position : 0;
+    const MediaPoints* points = FindPoints(pi);
+    return points != nullptr ? points->position : 0;
 }
 int32_t SetPreviewInPoint(ProjektInfo* pi, int32_t position) {
     return StorePoint(pi, true, SnapToMediaFrames(pi, position, kSnapDown), kInMarkerMove);
@@ -152,7 +172,7 @@ int32_t SetPreviewPosition(ProjektInfo* pi, int32_t position) {
     if (IsVirtualProjekt(pi))
         SetPlayCursorPosition(pi, position, 0, 0);
     else
-        Points()[pi].position = position;
+        PointsOf(pi).position = position;
     return previous;
 }
 void ForgetPreviewPoints(ProjektInfo* pi) {

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -86,6 +87,26 @@ TEST_F(PreviewPointsTest, MediaPointsSnapToTheVideosFramesAndTheFilePreviewKeeps
     EXPECT_EQ(GetPreviewInPoint(media), f3 + 7);
     EXPECT_EQ(SetPreviewPosition(media, 99), 0);
     EXPECT_EQ(SetPreviewPosition(media, 5), 99);
+}
+
+// Points belong to the file they were set for: a project of another file
+// made later at the same address (here: the same record given another
+// file's name) starts without them.
+TEST_F(PreviewPointsTest, AnotherFilesProjectAtTheSameAddressHasNoPoints) {
+    if (!media_reader_test::HaveFfmpeg()) GTEST_SKIP() << "ffmpeg is needed";
+    ProjektInfo* media = NtscMovie();
+    ASSERT_NE(media, nullptr);
+    StorePreviewInPoint(media, 1000);
+    StorePreviewOutPoint(media, 9000);
+    SetPreviewPosition(media, 77);
+    ASSERT_EQ(GetPreviewInPoint(media), 1000);
+    const std::string name = media->pi_FileName;
+    std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "%s", "other.mp4");
+    EXPECT_EQ(GetPreviewInPoint(media), 0);
+    EXPECT_EQ(GetPreviewOutPoint(media), 0);
+    EXPECT_EQ(GetPreviewPosition(media), 0);
+    std::snprintf(media->pi_FileName, sizeof media->pi_FileName, "%s", name.c_str());
+    EXPECT_EQ(GetPreviewInPoint(media), 0) << "the old points are gone for good";
 }
 
 TEST_F(PreviewPointsTest, WithoutVideoOrProjectThePointsStayUnsnapped) {
