@@ -1,0 +1,308 @@
+#include "app/preview/ui/shuttle_control.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/preview/transport_shuttle.h"
+#include "app/preview/ui/band_drawing.h"
+#include "app/preview/ui/band_pictures.h"
+#include "core/messages/message_box.h"
+#include "core/usage/feature_use.h"
+#include "gui/program/gui_app_services.h"
+#include "model/timecode/time_units.h"
+#include "platform/desktop/painting.h"
+#include "platform/fs/special_folders.h"
+#include "platform/gdi/gdi.h"
+#include "platform/image/picture_file.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/window_tree.h"
+
+namespace {
+
+constexpr const char* kUsageSection = "SESSION";
+
+bool ShiftDown() { return (GetKeyState(VK_SHIFT) & 0x8000) != 0; }
+
+int Width(const RECT& r) { return r.right - r.left; }
+int Height(const RECT& r) { return r.bottom - r.top; }
+
+}  // namespace
+
+double ShuttleSpeedForValue(double value, bool shift) {
+    const double v = std::clamp(value, -2.0, 2.0);
+    const double raw = v >= 0.0 ? std::pow(10.0, v) - 1.0 : 1.0 - std::pow(10.0, -v);
+    double speed = QuantiseShuttleSpeed(raw);
+    if (shift) speed *= 10.0;
+    return speed;
+}
+
+// ---- the drag protocol and the band ----
+
+CShuttleControl_CButton::CShuttleControl_CButton() : bandFile_(kShuttleBandFile) {}
+
+CShuttleControl_CButton::~CShuttleControl_CButton() = default;
+
+void CShuttleControl_CButton::SetBandImage(const std::string& file, bool cylinder) {
+    bandFile_ = file;
+    cylinder_ = cylinder;
+}
+
+void CShuttleControl_CButton::SetBorders(const RECT& inner, const RECT& outer) {
+    inner_ = inner;
+    outer_ = outer;
+}
+
+BOOL CShuttleControl_CButton::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
+    LoadBandImage();
+    if (!CButton::Create(text, style & ~DWORD{0xFFFF}, rect, parent, id)) return FALSE;
+    AddShuttleControlWindow(m_hWnd);
+    return TRUE;
+}
+
+bool CShuttleControl_CButton::LoadBandImage() {
+    value_ = 0.0;
+    band_ = vidcraft::image::Picture{};
+    std::string path = FindProgramDataFile(plat::ProgramDataFolder(), bandFile_);
+    if (!path.empty()) path = GuiAppServices().SelectSkinFile(path);
+    vidcraft::image::LoadOptions options;
+    options.layout = vidcraft::image::Layout::Bgr24;
+    vidcraft::image::Picture loaded;
+    if (path.empty() || vidcraft::image::LoadPictureFile(path, options, loaded) != vidcraft::image::Status::Ok ||
+        loaded.width <= 0 || loaded.height <= 0) {
+        const std::string text = "\"" + bandFile_ + "\" missing.";
+        ShowMessage(text.c_str());
+        return false;
+    }
+    band_ = std::move(loaded);
+    return true;
+}
+
+double CShuttleControl_CButton::GetSensitivity(UINT) { return 1.0; }
+
+RECT CShuttleControl_CButton::BandRect() const {
+    RECT r{0, 0, 0, 0};
+    ::GetClientRect(m_hWnd, &r);
+    if (inner_.right > inner_.left && inner_.bottom > inner_.top) {
+        r.left += std::abs(outer_.left - inner_.left);
+        r.top += std::abs(outer_.top - inner_.top);
+        r.right -= std::abs(outer_.right - inner_.right);
+        r.bottom -= std::abs(outer_.bottom - inner_.bottom);
+    }
+    return r;
+}
+
+void CShuttleControl_CButton::DrawBand(HDC dc) {
+    if (!HasBandImage() || dc == nullptr) return;
+    RECT client{0, 0, 0, 0};
+    ::GetClientRect(m_hWnd, &client);
+    if (Width(client) <= 1) return;
+    const RECT target = BandRect();
+    if (Width(target) <= 0 || Height(target) <= 0) return;
+    DrawShuttleBand(band_, value_, cylinder_, Width(target), Height(target), drawing_);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = drawing_.width;
+    info.bmiHeader.biHeight = drawing_.height;  // bottom row first
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    SetDIBitsToDevice(dc, target.left, target.top, static_cast<DWORD>(drawing_.width),
+                      static_cast<DWORD>(drawing_.height), 0, 0, 0, static_cast<UINT>(drawing_.height),
+                      drawing_.pixels.data(), &info, DIB_RGB_COLORS);
+}
+
+void CShuttleControl_CButton::Redraw() {
+    if (m_hWnd == nullptr) return;
+    HDC dc = ::GetDC(m_hWnd);
+    DrawBand(dc);
+    ::ReleaseDC(m_hWnd, dc);
+}
+
+void CShuttleControl_CButton::Notify(WORD code) {
+    if (m_hWnd == nullptr) return;
+    const auto id = static_cast<WORD>(GetDlgCtrlID());
+    ::SendMessage(m_hWnd, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(m_hWnd));
+}
+
+void CShuttleControl_CButton::SpringBack(double tolerance) {
+    const bool moved = std::fabs(value_) > tolerance;
+    value_ = 0.0;
+    if (moved) Redraw();
+}
+
+LRESULT CShuttleControl_CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_LBUTTONDOWN:
+        case WM_LBUTTONDBLCLK:
+            lastX_ = GET_X_LPARAM(lParam);
+            lastY_ = GET_Y_LPARAM(lParam);
+            Notify(kShuttleDragStart);
+            dragBase_ = value_;
+            ::SetFocus(m_hWnd);
+            ::SetCapture(m_hWnd);
+            return 0;
+        case WM_MOUSEMOVE:
+            if (::GetCapture() == m_hWnd) {
+                RECT client{0, 0, 0, 0};
+                ::GetClientRect(m_hWnd, &client);
+                const int w = Width(client);
+                if (w > 0) {
+                    const int x = GET_X_LPARAM(lParam);
+                    value_ = dragBase_ + GetSensitivity(static_cast<UINT>(wParam)) *
+                                             (static_cast<double>(x - lastX_) / w) * 2.0;
+                    lastX_ = x;
+                    lastY_ = GET_Y_LPARAM(lParam);
+                    dragBase_ = value_;
+                    Redraw();
+                    Notify(kShuttleValueChanged);
+                }
+            }
+            return 0;
+        case WM_LBUTTONUP:
+            if (::GetCapture() == m_hWnd) {
+                ::ReleaseCapture();
+                Notify(kShuttleDragEnd);
+            }
+            return 0;
+        case WM_KEYDOWN:
+        case WM_KEYUP:
+        case WM_ENABLE: {
+            const LRESULT result = CButton::WindowProc(message, wParam, lParam);
+            Redraw();
+            return result;
+        }
+        case WM_MOUSEWHEEL:
+            return OnWheel(static_cast<short>(HIWORD(wParam)), LOWORD(wParam)) ? 1 : 0;
+        case WM_COMMAND:
+            if (reinterpret_cast<HWND>(lParam) == m_hWnd && m_hWnd != nullptr) {
+                OnShuttleNotify(HIWORD(wParam));
+                return 0;
+            }
+            break;
+        case WM_PAINT: {
+            PAINTSTRUCT paint{};
+            HDC dc = ::BeginPaint(m_hWnd, &paint);
+            DrawBand(dc);
+            ::EndPaint(m_hWnd, &paint);
+            return 0;
+        }
+        case WM_DESTROY:
+            RemoveShuttleControlWindow(m_hWnd);
+            break;
+        default: break;
+    }
+    return CButton::WindowProc(message, wParam, lParam);
+}
+
+// ---- the shuttle ----
+
+CVovevShuttleControl_CButton::CVovevShuttleControl_CButton()
+    : CVovevShuttleControl_CButton(TransportShuttleButtons()) {}
+
+CVovevShuttleControl_CButton::CVovevShuttleControl_CButton(CTransportShuttleButtons& driver) : driver_(driver) {
+    SetBandImage(kShuttleBandFile, false);
+}
+
+void CVovevShuttleControl_CButton::ApplySpeed() {
+    if (!driver_.IsActive() || driver_.ButtonMode() != kShuttleButtonKeyboard) return;
+    driver_.SetSpeed(ShuttleSpeedForValue(value_, ShiftDown()));
+}
+
+void CVovevShuttleControl_CButton::OnShuttleNotify(WORD code) {
+    switch (code) {
+        case kShuttleDragStart:
+            vidcraft::RecordFeatureUse("UseShuttleMode", kUsageSection, vidcraft::kFeatureUseExactKey);
+            driver_.ReleaseButtonMode();
+            if (driver_.Start(0, 0)) driver_.SetButtonMode(kShuttleButtonKeyboard);
+            break;
+        case kShuttleValueChanged: ApplySpeed(); break;
+        case kShuttleDragEnd:
+            if (driver_.IsActive() && driver_.ButtonMode() == kShuttleButtonKeyboard) {
+                driver_.SetButtonMode(kShuttleButtonNone);
+                driver_.Stop();
+            }
+            SpringBack(1e-6);
+            break;
+        default: break;
+    }
+}
+
+LRESULT CVovevShuttleControl_CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CShuttleControl_CButton::WindowProc(message, wParam, lParam);
+    if ((message == WM_KEYDOWN || message == WM_KEYUP) && wParam == VK_SHIFT) ApplySpeed();
+    return result;
+}
+
+// ---- the jog ----
+
+CVovevJogControl_CButton::CVovevJogControl_CButton() : CVovevJogControl_CButton(TransportShuttleButtons()) {}
+
+CVovevJogControl_CButton::CVovevJogControl_CButton(CTransportShuttleButtons& driver) : driver_(driver) {
+    SetBandImage(kJogBandFile, true);
+}
+
+double CVovevJogControl_CButton::GetSensitivity(UINT keyFlags) { return (keyFlags & MK_SHIFT) != 0 ? 5.0 : 1.0; }
+
+double CVovevJogControl_CButton::UnitsToSeconds(double units) {
+    const double fps = driver_.GetProject() != nullptr ? TimeFrameRate(driver_.GetProject()) : 0.0;
+    return fps >= 1.0 ? units * kJogFramesPerUnit / fps : units;
+}
+
+double CVovevJogControl_CButton::SecondsToUnits(double seconds) {
+    const double fps = driver_.GetProject() != nullptr ? TimeFrameRate(driver_.GetProject()) : 0.0;
+    return fps >= 1.0 ? seconds * fps / kJogFramesPerUnit : seconds;
+}
+
+bool CVovevJogControl_CButton::StartJog() {
+    driver_.ReleaseButtonMode();
+    driver_.ClearShiftHeld();
+    if (!driver_.Start(0, 0)) return false;
+    savedSpeed_ = driver_.GetSpeed();
+    // The driver keeps the speed the jog mode began with (put back when the
+    // mode is released); so the mode is set before the speed goes to 0.
+    driver_.SetButtonMode(kShuttleButtonJogDrag);
+    driver_.SetSpeed(0.0);
+    return true;
+}
+
+void CVovevJogControl_CButton::EndJog() {
+    driver_.SetSpeed(savedSpeed_);
+    driver_.Stop();
+    driver_.SetButtonMode(kShuttleButtonNone);
+}
+
+void CVovevJogControl_CButton::OnShuttleNotify(WORD code) {
+    const bool jogging = driver_.IsActive() && driver_.ButtonMode() == kShuttleButtonJogDrag;
+    switch (code) {
+        case kShuttleDragStart:
+            vidcraft::RecordFeatureUse("UseJogMode", kUsageSection, vidcraft::kFeatureUseExactKey);
+            wheelTotal_ = 0.0;
+            StartJog();
+            break;
+        case kShuttleValueChanged:
+            if (jogging) driver_.SetOffset(UnitsToSeconds(value_));
+            break;
+        case kShuttleDragEnd:
+            if (jogging) EndJog();
+            SpringBack(0.0);
+            break;
+        default: break;
+    }
+}
+
+bool CVovevJogControl_CButton::OnWheel(short delta, UINT keyFlags) {
+    vidcraft::RecordFeatureUse("UseJogModeMouseweel", kUsageSection, vidcraft::kFeatureUseExactKey);
+    double step = delta * kJogUnitsPerWheelUnit;
+    if ((keyFlags & MK_SHIFT) != 0) step *= 5.0;
+    if (driver_.IsActive() && driver_.ButtonMode() == kShuttleButtonJogDrag) {
+        wheelTotal_ += step;
+        value_ += step;
+        Redraw();
+        driver_.SetOffset(UnitsToSeconds(value_));
+        return true;
+    }
+    if (!StartJog()) return true;
+    driver_.SetOffset(UnitsToSeconds(SecondsToUnits(driver_.GetOffset()) + step));
+    EndJog();
+    return true;
+}

@@ -1,0 +1,128 @@
+#pragma once
+// The shuttle and jog controls under a preview: push-button windows that
+// draw a scrolling band picture and turn a horizontal drag into a value.
+// The shuttle's value sets the driver's speed and springs back to rest on
+// release; the jog's value moves the position frame by frame, and the mouse
+// wheel over the jog turns it without taking the focus.
+//
+// A control reports its drag to its own window as WM_COMMAND (the control
+// id in the low word, the code in the high word, its window as lParam); the
+// parent hears nothing. User-interface thread only.
+
+#include <string>
+
+#include "platform/afx/controls.h"
+#include "platform/image/picture.h"
+
+class CTransportShuttleButtons;
+
+inline constexpr WORD kShuttleDragStart = 0x1501;
+inline constexpr WORD kShuttleDragEnd = 0x1502;
+inline constexpr WORD kShuttleValueChanged = 0x1503;
+
+// One unit of the jog's value is 15 frames; a wheel unit is 1/1800 of it
+// (a notch of 120 is one frame), five times that with Shift.
+inline constexpr double kJogFramesPerUnit = 15.0;
+inline constexpr double kJogUnitsPerWheelUnit = -1.0 / 1800.0;
+
+// The shuttle's speed for a value: 10^v - 1 forwards, 1 - 10^-v backwards,
+// v limited to [-2, 2]; quantised onto the shuttle's scale, ×10 with Shift.
+double ShuttleSpeedForValue(double value, bool shift);
+
+// The drag protocol and the band drawing.
+class CShuttleControl_CButton : public CButton {
+public:
+    CShuttleControl_CButton();
+    ~CShuttleControl_CButton() override;
+
+    // Before creation: the band (relative to the program's data folder) and
+    // whether it is drawn on a cylinder.
+    void SetBandImage(const std::string& file, bool cylinder);
+    // The band is drawn inside the client rectangle reduced on each side by
+    // the difference of the two rectangles (nothing when inner is empty).
+    void SetBorders(const RECT& inner, const RECT& outer);
+    // Loads the band, then makes the button window (the low 16 style bits
+    // cleared). A missing band leaves a blank control (see LoadBandImage).
+    BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
+    // Value 0; the band found in the program's data folder (exactly, then
+    // without case), its skin variant taken when there is one. A band that
+    // cannot be loaded shows "\"<name>\" missing." once and draws nothing.
+    bool LoadBandImage();
+    bool HasBandImage() const { return band_.width > 0; }
+
+    double Value() const { return value_; }
+    const std::string& BandFile() const { return bandFile_; }
+    bool IsCylinder() const { return cylinder_; }
+    // The band as drawn last (its target rectangle's size).
+    const vidcraft::image::Picture& BandDrawing() const { return drawing_; }
+
+    virtual double GetSensitivity(UINT keyFlags);
+    // Draws the band at once.
+    virtual void Redraw();
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A notification of the control's own drag (kShuttleDragStart ...).
+    virtual void OnShuttleNotify(WORD code) { (void)code; }
+    // The wheel over the control; true when it was used.
+    virtual bool OnWheel(short delta, UINT keyFlags) {
+        (void)delta;
+        (void)keyFlags;
+        return false;
+    }
+    void Notify(WORD code);
+    // Back to rest: value 0, redrawn when it was not already there.
+    void SpringBack(double tolerance);
+    void SetValue(double value) { value_ = value; }
+    RECT BandRect() const;
+    void DrawBand(HDC dc);
+
+    double value_ = 0.0;
+    int lastX_ = 0;
+    int lastY_ = 0;
+    double dragBase_ = 0.0;
+    std::string bandFile_;
+    bool cylinder_ = true;
+    vidcraft::image::Picture band_;
+    vidcraft::image::Picture drawing_;
+    RECT outer_{0, 0, 0, 0};
+    RECT inner_{0, 0, 0, 0};
+};
+
+// The shuttle: flat band; while it drags, the driver runs at the value's speed.
+class CVovevShuttleControl_CButton : public CShuttleControl_CButton {
+public:
+    CVovevShuttleControl_CButton();
+    explicit CVovevShuttleControl_CButton(CTransportShuttleButtons& driver);
+
+protected:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnShuttleNotify(WORD code) override;
+
+private:
+    void ApplySpeed();
+    CTransportShuttleButtons& driver_;
+};
+
+// The jog: cylinder band; the value is an offset from where the drag began.
+class CVovevJogControl_CButton : public CShuttleControl_CButton {
+public:
+    CVovevJogControl_CButton();
+    explicit CVovevJogControl_CButton(CTransportShuttleButtons& driver);
+
+    double GetSensitivity(UINT keyFlags) override;
+    double WheelTotal() const { return wheelTotal_; }
+
+protected:
+    void OnShuttleNotify(WORD code) override;
+    bool OnWheel(short delta, UINT keyFlags) override;
+
+private:
+    bool StartJog();
+    void EndJog();
+    double UnitsToSeconds(double units);
+    double SecondsToUnits(double seconds);
+    CTransportShuttleButtons& driver_;
+    double savedSpeed_ = 0.0;
+    double wheelTotal_ = 0.0;
+};

@@ -1,0 +1,381 @@
+// The shuttle and jog controls under a preview, on the real window layer
+// (headless, scripted pointer and keys) and a real play unit (the null
+// device, the virtual clock): the band pictures written as JPEGs and found
+// in the program's data, the band drawing against golden pictures, the
+// shuttle's speed for its deflection and its spring back, the jog's frames
+// per drag and per wheel notch, and the wheel that leaves the focus alone.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "app/preview/tests/transport_test_support.h"
+#include "app/preview/transport_shuttle.h"
+#include "app/preview/ui/band_drawing.h"
+#include "app/preview/ui/band_pictures.h"
+#include "app/preview/ui/shuttle_control.h"
+#include "core/messages/tests/message_box_test_support.h"
+#include "core/usage/feature_use.h"
+#include "model/markers/play_cursor.h"
+#include "model/timecode/time_units.h"
+#include "platform/afx/wnd.h"
+#include "platform/desktop/controls.h"
+#include "platform/desktop/input.h"
+#include "platform/desktop/painting.h"
+#include "platform/fs/tests/test_folder.h"
+#include "platform/gdi/gdi.h"
+#include "platform/image/jpeg.h"
+#include "platform/image/picture_file.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window_tree.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vidcraft::image::Layout;
+using vidcraft::image::Picture;
+
+// A band of 16 × 2 whose blue grows and red falls by 16 a column and whose
+// green tells the row (0 at the top, 100 below): every column and the row
+// order can be read back from a drawing.
+Picture TestBand() {
+    Picture p;
+    p.width = 16;
+    p.height = 2;
+    p.layout = Layout::Bgr24;
+    p.stride = 48;
+    p.pixels.assign(p.stride * 2, 0);
+    for (int y = 0; y < 2; ++y) {
+        for (int x = 0; x < 16; ++x) {
+            uint8_t* px = p.Row(y) + x * 3;
+            px[0] = static_cast<uint8_t>(x * 16);
+            px[1] = static_cast<uint8_t>(y * 100);
+            px[2] = static_cast<uint8_t>(255 - x * 16);
+        }
+    }
+    return p;
+}
+
+TEST(ShuttleBand, DrawsFlatAndOnACylinderAsTheGoldenPictures) {
+    // Blue and red of the six target columns (independently worked out from
+    // the band's geometry); 0.95 is drawn as 0.9, the limit.
+    const struct {
+        double value;
+        bool cylinder;
+        int blue[6];
+        int red[6];
+    } golden[] = {
+        {0, false, {80, 96, 112, 128, 144, 160}, {175, 159, 143, 127, 111, 95}},
+        {0.5, false, {43, 59, 75, 91, 107, 123}, {212, 196, 180, 164, 148, 132}},
+        {-1.0, false, {155, 171, 187, 203, 219, 235}, {100, 84, 68, 52, 36, 20}},
+        {0, true, {80, 105, 112, 128, 142, 166}, {175, 150, 143, 127, 113, 89}},
+        {0.5, true, {48, 73, 80, 96, 110, 134}, {207, 182, 175, 159, 145, 121}},
+        {0.95, true, {18, 43, 59, 74, 89, 113}, {237, 212, 196, 181, 166, 142}},
+        {0.9, true, {18, 43, 59, 74, 89, 113}, {237, 212, 196, 181, 166, 142}},
+    };
+    const Picture band = TestBand();
+    Picture out;
+    for (const auto& g : golden) {
+        DrawShuttleBand(band, g.value, g.cylinder, 6, 2, out);
+        ASSERT_EQ(out.width, 6);
+        ASSERT_EQ(out.height, 2);
+        for (int j = 0; j < 6; ++j) {
+            for (int y = 0; y < 2; ++y) {
+                const uint8_t* px = out.Row(y) + j * 3;
+                EXPECT_EQ(px[0], g.blue[j]) << g.value << (g.cylinder ? " cylinder" : " flat") << " column " << j;
+                EXPECT_EQ(px[1], y * 100) << "row " << y;
+                EXPECT_EQ(px[2], g.red[j]) << g.value << " column " << j;
+            }
+        }
+    }
+}
+
+TEST(ShuttleBand, RedrawsInPlaceAndLeavesATargetBlackWithoutABand) {
+    const Picture band = TestBand();
+    Picture out;
+    DrawShuttleBand(band, 0.2, true, 300, 2, out);
+    const uint8_t* memory = out.pixels.data();
+    for (double v = -1; v <= 1; v += 0.25) DrawShuttleBand(band, v, false, 300, 2, out);
+    EXPECT_EQ(out.pixels.data(), memory);  // a drag allocates nothing
+    DrawShuttleBand(Picture{}, 0.0, true, 4, 2, out);
+    for (uint8_t byte : out.pixels) EXPECT_EQ(byte, 0);
+    DrawShuttleBand(band, 0.0, true, 0, 0, out);
+    EXPECT_TRUE(out.pixels.empty());
+}
+
+TEST(ShuttleBandPictures, AreTwentyFourBitJpegsFoundExactlyThenWithoutCaseInsideTheDataOnly) {
+    TestFolder data;
+    std::string error;
+    ASSERT_TRUE(WriteBandPictures(data.Path(), &error)) << error;
+    for (const char* name : {kShuttleBandFile, kJogBandFile}) {
+        const std::string path = FindProgramDataFile(data.Path(), name);
+        ASSERT_FALSE(path.empty()) << name;
+        Picture read;
+        ASSERT_EQ(vidcraft::image::LoadPictureFile(path, {}, read), vidcraft::image::Status::Ok);
+        EXPECT_EQ(read.width, kBandPictureWidth);
+        EXPECT_EQ(read.height, kBandPictureHeight);
+        EXPECT_EQ(read.layout, Layout::Bgr24);
+    }
+    const std::string exact = data.Path() + "/Bitmaps/newtrako/shuttle-band.jpg";
+    EXPECT_EQ(FindProgramDataFile(data.Path(), "BITMAPS/NewTrako/Shuttle-Band.JPG"), exact);
+    // Nothing outside the data folder, however the name is written.
+    EXPECT_EQ(FindProgramDataFile(data.Path(), "Bitmaps/../../shuttle-band.jpg"), "");
+    EXPECT_EQ(FindProgramDataFile(data.Path(), exact), "");
+    EXPECT_EQ(FindProgramDataFile(data.Path(), "Bitmaps\\newtrako\\no-band.jpg"), "");
+    EXPECT_EQ(FindProgramDataFile(data.Path(), "Bitmaps"), "");  // a folder is no file
+}
+
+void Pump() {
+    MSG m;
+    for (int n = 0; n < 1000 && ::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+        if (TransportPreTranslateMessage(&m)) continue;  // as the program's loop
+        ::TranslateMessage(&m);
+        ::DispatchMessage(&m);
+    }
+}
+
+// The controls' window: a popup whose client starts at (100, 100) on the screen.
+constexpr int kLeft = 100;
+constexpr int kTop = 100;
+constexpr int kWidth = 200;
+constexpr int kHeight = 24;
+
+class ShuttleControls : public preview_test::TransportFixture {
+protected:
+    void SetUp() override {
+        TransportFixture::SetUp();
+        std::string error;
+        ASSERT_TRUE(WriteBandPictures(data_.Path(), &error)) << error;
+        ::setenv("VIDCRAFT_DATA_DIR", data_.Path().c_str(), 1);
+        plat::desktop::RegisterStandardControls();
+        plat::ui::ResetKeyState();
+        plat::desktop::ResetInput();
+        vidcraft::ResetFeatureUseStatistics();
+        ASSERT_TRUE(parent_.CreateEx(0, nullptr, "preview", WS_POPUP | WS_VISIBLE, kLeft, kTop, 400, 100, nullptr,
+                                     nullptr));
+        pi_ = Shown();
+        ASSERT_NE(pi_, nullptr);
+        MarkRange(pi_, 48000, 48000 + 4800);
+        frame_ = TimeSampleRate(pi_) / TimeFrameRate(pi_);
+    }
+    void TearDown() override {
+        Release();
+        CTransportShuttleButtons& driver = TransportShuttleButtons();
+        driver.ReleaseButtonMode();
+        if (driver.IsActive()) driver.Stop();
+        parent_.DestroyWindow();
+        Pump();
+        plat::desktop::ResetInput();
+        plat::ui::ResetKeyState();
+        ::unsetenv("VIDCRAFT_DATA_DIR");
+        TransportFixture::TearDown();
+    }
+    template <typename Control>
+    void Make(Control& control, int width = kWidth) {
+        ASSERT_TRUE(control.Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, kHeight}, &parent_, 52419));
+        Pump();
+    }
+    static void Press(int x) {
+        plat::desktop::MouseMove(kLeft + x, kTop + 10);
+        Pump();
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        Pump();
+    }
+    static void MoveTo(int x) {
+        plat::desktop::MouseMove(kLeft + x, kTop + 10);
+        Pump();
+    }
+    static void Release() {
+        plat::desktop::MouseButton(VK_LBUTTON, false);
+        Pump();
+    }
+    static void Shift(bool down) {
+        plat::desktop::Key(VK_SHIFT, down);
+        Pump();
+    }
+    // `ms` of the program: the sound device's buffers and the main frame's 20 ms ticks.
+    static void Tick(DWORD ms) {
+        for (DWORD t = 0; t < ms; t += 20) {
+            Run(20);
+            ShuttleTimerTick();
+        }
+    }
+    double Cursor() const { return GetPlayCursorPosition(pi_); }
+
+    TestFolder data_;
+    CWnd parent_;
+    ProjektInfo* pi_ = nullptr;
+    double frame_ = 0;
+};
+
+TEST_F(ShuttleControls, TheShuttleRunsAtTenToTheDeflectionLessOneAndSpringsBack) {
+    CVovevShuttleControl_CButton shuttle;
+    Make(shuttle);
+    ASSERT_TRUE(shuttle.HasBandImage());
+    EXPECT_FALSE(shuttle.IsCylinder());
+    CTransportShuttleButtons& driver = TransportShuttleButtons();
+    // A deflection d is a drag of d half-widths.
+    const struct {
+        double deflection, speed;
+    } cases[] = {{-1, -9}, {-0.5, -2}, {0, 0}, {0.5, 2}, {1, 9}};
+    for (const auto& c : cases) {
+        Press(100);
+        ASSERT_TRUE(driver.IsActive());
+        EXPECT_EQ(driver.ButtonMode(), kShuttleButtonKeyboard);
+        // Pressed and not moved yet: the position stands.
+        EXPECT_DOUBLE_EQ(driver.GetSpeed(), 0.0) << c.deflection;
+        MoveTo(100 + static_cast<int>(c.deflection * kWidth / 2));
+        EXPECT_NEAR(shuttle.Value(), c.deflection, 1e-9);
+        EXPECT_DOUBLE_EQ(driver.GetSpeed(), c.speed) << c.deflection;
+        Release();
+        EXPECT_FALSE(driver.IsActive());
+        EXPECT_EQ(driver.ButtonMode(), kShuttleButtonNone);
+        EXPECT_EQ(shuttle.Value(), 0.0);
+    }
+    EXPECT_EQ(vidcraft::FeatureUseCount("SESSION", "UseShuttleMode"), 5);
+
+    // The speed moves the position on the program's clock, Shift ×10 at once.
+    const double start = Cursor();
+    Press(100);
+    MoveTo(150);  // 0.5: 2.16 on the scale's 2.0
+    Tick(200);
+    EXPECT_NEAR(Cursor(), start + 2.0 * 48 * 200, 48 * 40);
+    Shift(true);
+    EXPECT_DOUBLE_EQ(driver.GetSpeed(), 20.0);
+    Shift(false);
+    EXPECT_DOUBLE_EQ(driver.GetSpeed(), 2.0);
+    Release();
+    EXPECT_FALSE(driver.IsActive());
+    // Far out the speed stays at the limit of two decades.
+    EXPECT_DOUBLE_EQ(ShuttleSpeedForValue(-2.3, false), -99.0);
+    EXPECT_DOUBLE_EQ(ShuttleSpeedForValue(5, true), 990.0);
+}
+
+TEST_F(ShuttleControls, AJogDragMovesFifteenFramesAUnitAndShiftFiveTimesAsFar) {
+    CVovevJogControl_CButton jog;
+    Make(jog);
+    ASSERT_TRUE(jog.IsCylinder());
+    CTransportShuttleButtons& driver = TransportShuttleButtons();
+    const double start = Cursor();
+    Press(50);
+    ASSERT_TRUE(driver.IsActive());
+    EXPECT_EQ(driver.ButtonMode(), kShuttleButtonJogDrag);
+    EXPECT_EQ(driver.GetSpeed(), 0.0);
+    MoveTo(100);  // a quarter of the width: 0.5 units, 7.5 frames
+    EXPECT_NEAR(jog.Value(), 0.5, 1e-9);
+    Tick(200);  // the jog holds its place between moves
+    EXPECT_NEAR(Cursor(), start + 7.5 * frame_, 1);
+    Release();
+    EXPECT_FALSE(driver.IsActive());
+    EXPECT_EQ(jog.Value(), 0.0);
+    EXPECT_DOUBLE_EQ(driver.GetSpeed(), 0.0);  // the speed the stopped project's shuttle began with
+    EXPECT_NEAR(Cursor(), start + 7.5 * frame_, 1);
+
+    const double second = Cursor();
+    Shift(true);
+    Press(50);
+    MoveTo(70);  // a tenth of the width: 1 unit with Shift
+    EXPECT_NEAR(jog.Value(), 1.0, 1e-9);
+    EXPECT_NEAR(Cursor(), second + 15 * frame_, 1);
+    Release();
+    Shift(false);
+    EXPECT_EQ(vidcraft::FeatureUseCount("SESSION", "UseJogMode"), 2);
+}
+
+TEST_F(ShuttleControls, TheWheelOverTheJogStepsAFramePerNotchAndLeavesTheFocusAlone) {
+    CVovevJogControl_CButton jog;
+    Make(jog);
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "other", WS_CHILD | WS_VISIBLE, 0, 50, 100, 20, parent_.m_hWnd,
+                               nullptr));
+    other.SetFocus();
+    CTransportShuttleButtons& driver = TransportShuttleButtons();
+    const double start = Cursor();
+    MoveTo(60);
+    plat::desktop::MouseWheel(120);  // a forward notch: one frame back
+    Pump();
+    EXPECT_EQ(::GetFocus(), other.m_hWnd);
+    EXPECT_FALSE(driver.IsActive());  // each notch is a whole move
+    EXPECT_NEAR(Cursor(), start - frame_, 1);
+    plat::desktop::MouseWheel(-240);
+    Pump();
+    EXPECT_NEAR(Cursor(), start + frame_, 1);
+    Shift(true);
+    plat::desktop::MouseWheel(120);
+    Pump();
+    Shift(false);
+    EXPECT_NEAR(Cursor(), start - 4 * frame_, 1);
+    EXPECT_EQ(::GetFocus(), other.m_hWnd);
+    EXPECT_EQ(vidcraft::FeatureUseCount("SESSION", "UseJogModeMouseweel"), 3);
+
+    // During a drag the wheel adds to the dragged value.
+    const double held = Cursor();
+    Press(50);
+    MoveTo(100);  // +7.5 frames
+    plat::desktop::MouseWheel(-120);
+    Pump();
+    EXPECT_NEAR(jog.Value(), 0.5 + 1.0 / 15, 1e-9);
+    EXPECT_NEAR(jog.WheelTotal(), 1.0 / 15, 1e-9);
+    EXPECT_NEAR(Cursor(), held + 8.5 * frame_, 1);
+    Release();
+    EXPECT_FALSE(driver.IsActive());
+}
+
+TEST_F(ShuttleControls, AMissingBandSaysSoOnceAndLeavesABlankControlThatStillDrives) {
+    std::filesystem::remove(data_.Path() + "/Bitmaps/newtrako/shuttle-band.jpg");
+    message_box_test::ScopedMessageBoxRecorder boxes;
+    CVovevShuttleControl_CButton shuttle;
+    Make(shuttle);
+    ASSERT_EQ(boxes.ui.shown.size(), 1u);
+    EXPECT_EQ(boxes.ui.shown[0].text, "\"Bitmaps\\newtrako\\shuttle-band.jpg\" missing.");
+    EXPECT_FALSE(shuttle.HasBandImage());
+    Press(100);
+    MoveTo(150);
+    EXPECT_TRUE(shuttle.BandDrawing().pixels.empty());  // nothing drawn
+    EXPECT_DOUBLE_EQ(TransportShuttleButtons().GetSpeed(), 2.0);
+    Release();
+    EXPECT_EQ(boxes.ui.shown.size(), 1u);
+
+    // A band named in another letter case is found all the same.
+    std::filesystem::rename(data_.Path() + "/Bitmaps/newtrako", data_.Path() + "/Bitmaps/NEWTRAKO");
+    CVovevJogControl_CButton jog;
+    ASSERT_TRUE(jog.Create("", WS_CHILD | WS_VISIBLE, RECT{0, 30, 100, 54}, &parent_, 52420));
+    EXPECT_TRUE(jog.HasBandImage());
+    EXPECT_EQ(boxes.ui.shown.size(), 1u);
+}
+
+TEST_F(ShuttleControls, ADragOverAControlWithoutWidthChangesNothing) {
+    CVovevJogControl_CButton jog;
+    Make(jog, 0);
+    const double start = Cursor();
+    ::SendMessage(jog.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(0, 5));
+    ::SendMessage(jog.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(50, 5));
+    EXPECT_EQ(jog.Value(), 0.0);
+    ::SendMessage(jog.m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(50, 5));
+    EXPECT_NEAR(Cursor(), start, 1);
+    EXPECT_FALSE(TransportShuttleButtons().IsActive());
+}
+
+TEST_F(ShuttleControls, TheWindowShowsTheBandAsDrawnTopRowAtTheTop) {
+    CVovevShuttleControl_CButton shuttle;
+    Make(shuttle);
+    Press(100);
+    MoveTo(130);  // redrawn at once through the window's context
+    const Picture& drawn = shuttle.BandDrawing();
+    ASSERT_EQ(drawn.width, kWidth);
+    ASSERT_EQ(drawn.height, kHeight);
+    HDC dc = ::GetDC(shuttle.m_hWnd);
+    for (int y : {0, 5, kHeight - 1}) {
+        for (int x : {0, 37, 100, kWidth - 1}) {
+            const uint8_t* px = drawn.Row(y) + x * 3;
+            EXPECT_EQ(::GetPixel(dc, x, y), RGB(px[2], px[1], px[0])) << x << "," << y;
+        }
+    }
+    ::ReleaseDC(shuttle.m_hWnd, dc);
+    Release();
+}
+
+}  // namespace
