@@ -194,33 +194,106 @@ LRESULT CShuttleControl_CButton::WindowProc(UINT message, WPARAM wParam, LPARAM 
     return CButton::WindowProc(message, wParam, lParam);
 }
 
+// ---- what the shuttle and the jog do ----
+
+void ShuttleSpeedBehaviour::DragStart() {
+    vidcraft::RecordFeatureUse("UseShuttleMode", kUsageSection, vidcraft::kFeatureUseExactKey);
+    driver_.ReleaseButtonMode();
+    if (driver_.Start(0, 0)) driver_.SetButtonMode(kShuttleButtonKeyboard);
+}
+
+void ShuttleSpeedBehaviour::ApplySpeed(double value) {
+    if (!driver_.IsActive() || driver_.ButtonMode() != kShuttleButtonKeyboard) return;
+    driver_.SetSpeed(ShuttleSpeedForValue(value, ShiftDown()));
+}
+
+void ShuttleSpeedBehaviour::DragEnd() {
+    if (driver_.IsActive() && driver_.ButtonMode() == kShuttleButtonKeyboard) {
+        driver_.SetButtonMode(kShuttleButtonNone);
+        driver_.Stop();
+    }
+}
+
+double JogSensitivity(UINT keyFlags) { return (keyFlags & MK_SHIFT) != 0 ? 5.0 : 1.0; }
+
+bool JogBehaviour::Jogging() const { return driver_.IsActive() && driver_.ButtonMode() == kShuttleButtonJogDrag; }
+
+double JogBehaviour::UnitsToSeconds(double units) const {
+    const double fps = driver_.GetProject() != nullptr ? TimeFrameRate(driver_.GetProject()) : 0.0;
+    return fps >= 1.0 ? units * kJogFramesPerUnit / fps : units;
+}
+
+double JogBehaviour::SecondsToUnits(double seconds) const {
+    const double fps = driver_.GetProject() != nullptr ? TimeFrameRate(driver_.GetProject()) : 0.0;
+    return fps >= 1.0 ? seconds * fps / kJogFramesPerUnit : seconds;
+}
+
+bool JogBehaviour::Start() {
+    driver_.ReleaseButtonMode();
+    driver_.ClearShiftHeld();
+    if (!driver_.Start(0, 0)) return false;
+    savedSpeed_ = driver_.GetSpeed();
+    // The driver keeps the speed its jog mode began with (put back when the
+    // mode is released), so the mode is set before the speed goes to 0.
+    driver_.SetButtonMode(kShuttleButtonJogDrag);
+    driver_.SetSpeed(0.0);
+    return true;
+}
+
+void JogBehaviour::End() {
+    driver_.SetSpeed(savedSpeed_);
+    driver_.Stop();
+    driver_.SetButtonMode(kShuttleButtonNone);
+}
+
+void JogBehaviour::DragStart() {
+    vidcraft::RecordFeatureUse("UseJogMode", kUsageSection, vidcraft::kFeatureUseExactKey);
+    wheelTotal_ = 0.0;
+    Start();
+}
+
+void JogBehaviour::ValueChanged(double value) {
+    if (Jogging()) driver_.SetOffset(UnitsToSeconds(value));
+}
+
+bool JogBehaviour::DragEnd() {
+    if (!Jogging()) return false;
+    End();
+    return true;
+}
+
+void JogBehaviour::Wheel(short delta, UINT keyFlags, double* value, bool* redraw) {
+    *redraw = false;
+    vidcraft::RecordFeatureUse("UseJogModeMouseweel", kUsageSection, vidcraft::kFeatureUseExactKey);
+    double step = delta * kJogUnitsPerWheelUnit;
+    if ((keyFlags & MK_SHIFT) != 0) step *= 5.0;
+    if (Jogging()) {
+        wheelTotal_ += step;
+        *value += step;
+        *redraw = true;
+        driver_.SetOffset(UnitsToSeconds(*value));
+        return;
+    }
+    if (!Start()) return;
+    driver_.SetOffset(UnitsToSeconds(SecondsToUnits(driver_.GetOffset()) + step));
+    End();
+}
+
 // ---- the shuttle ----
 
 CVovevShuttleControl_CButton::CVovevShuttleControl_CButton()
     : CVovevShuttleControl_CButton(TransportShuttleButtons()) {}
 
-CVovevShuttleControl_CButton::CVovevShuttleControl_CButton(CTransportShuttleButtons& driver) : driver_(driver) {
+CVovevShuttleControl_CButton::CVovevShuttleControl_CButton(CTransportShuttleButtons& driver) : behaviour_(driver) {
     SetBandImage(kShuttleBandFile, false);
-}
-
-void CVovevShuttleControl_CButton::ApplySpeed() {
-    if (!driver_.IsActive() || driver_.ButtonMode() != kShuttleButtonKeyboard) return;
-    driver_.SetSpeed(ShuttleSpeedForValue(value_, ShiftDown()));
 }
 
 void CVovevShuttleControl_CButton::OnShuttleNotify(WORD code) {
     switch (code) {
-        case kShuttleDragStart:
-            vidcraft::RecordFeatureUse("UseShuttleMode", kUsageSection, vidcraft::kFeatureUseExactKey);
-            driver_.ReleaseButtonMode();
-            if (driver_.Start(0, 0)) driver_.SetButtonMode(kShuttleButtonKeyboard);
-            break;
-        case kShuttleValueChanged: ApplySpeed(); break;
+        case kShuttleDragStart: behaviour_.DragStart(); break;
+        case kShuttleValueChanged: behaviour_.ApplySpeed(value_); break;
         case kShuttleDragEnd:
-            if (driver_.IsActive() && driver_.ButtonMode() == kShuttleButtonKeyboard) {
-                driver_.SetButtonMode(kShuttleButtonNone);
-                driver_.Stop();
-            }
+            behaviour_.DragEnd();
             SpringBack(1e-6);
             break;
         default: break;
@@ -229,7 +302,7 @@ void CVovevShuttleControl_CButton::OnShuttleNotify(WORD code) {
 
 LRESULT CVovevShuttleControl_CButton::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CShuttleControl_CButton::WindowProc(message, wParam, lParam);
-    if ((message == WM_KEYDOWN || message == WM_KEYUP) && wParam == VK_SHIFT) ApplySpeed();
+    if ((message == WM_KEYDOWN || message == WM_KEYUP) && wParam == VK_SHIFT) behaviour_.ApplySpeed(value_);
     return result;
 }
 
@@ -237,53 +310,18 @@ LRESULT CVovevShuttleControl_CButton::WindowProc(UINT message, WPARAM wParam, LP
 
 CVovevJogControl_CButton::CVovevJogControl_CButton() : CVovevJogControl_CButton(TransportShuttleButtons()) {}
 
-CVovevJogControl_CButton::CVovevJogControl_CButton(CTransportShuttleButtons& driver) : driver_(driver) {
+CVovevJogControl_CButton::CVovevJogControl_CButton(CTransportShuttleButtons& driver) : behaviour_(driver) {
     SetBandImage(kJogBandFile, true);
 }
 
-double CVovevJogControl_CButton::GetSensitivity(UINT keyFlags) { return (keyFlags & MK_SHIFT) != 0 ? 5.0 : 1.0; }
-
-double CVovevJogControl_CButton::UnitsToSeconds(double units) {
-    const double fps = driver_.GetProject() != nullptr ? TimeFrameRate(driver_.GetProject()) : 0.0;
-    return fps >= 1.0 ? units * kJogFramesPerUnit / fps : units;
-}
-
-double CVovevJogControl_CButton::SecondsToUnits(double seconds) {
-    const double fps = driver_.GetProject() != nullptr ? TimeFrameRate(driver_.GetProject()) : 0.0;
-    return fps >= 1.0 ? seconds * fps / kJogFramesPerUnit : seconds;
-}
-
-bool CVovevJogControl_CButton::StartJog() {
-    driver_.ReleaseButtonMode();
-    driver_.ClearShiftHeld();
-    if (!driver_.Start(0, 0)) return false;
-    savedSpeed_ = driver_.GetSpeed();
-    // The driver keeps the speed the jog mode began with (put back when the
-    // mode is released); so the mode is set before the speed goes to 0.
-    driver_.SetButtonMode(kShuttleButtonJogDrag);
-    driver_.SetSpeed(0.0);
-    return true;
-}
-
-void CVovevJogControl_CButton::EndJog() {
-    driver_.SetSpeed(savedSpeed_);
-    driver_.Stop();
-    driver_.SetButtonMode(kShuttleButtonNone);
-}
+double CVovevJogControl_CButton::GetSensitivity(UINT keyFlags) { return JogSensitivity(keyFlags); }
 
 void CVovevJogControl_CButton::OnShuttleNotify(WORD code) {
-    const bool jogging = driver_.IsActive() && driver_.ButtonMode() == kShuttleButtonJogDrag;
     switch (code) {
-        case kShuttleDragStart:
-            vidcraft::RecordFeatureUse("UseJogMode", kUsageSection, vidcraft::kFeatureUseExactKey);
-            wheelTotal_ = 0.0;
-            StartJog();
-            break;
-        case kShuttleValueChanged:
-            if (jogging) driver_.SetOffset(UnitsToSeconds(value_));
-            break;
+        case kShuttleDragStart: behaviour_.DragStart(); break;
+        case kShuttleValueChanged: behaviour_.ValueChanged(value_); break;
         case kShuttleDragEnd:
-            if (jogging) EndJog();
+            behaviour_.DragEnd();
             SpringBack(0.0);
             break;
         default: break;
@@ -291,18 +329,8 @@ void CVovevJogControl_CButton::OnShuttleNotify(WORD code) {
 }
 
 bool CVovevJogControl_CButton::OnWheel(short delta, UINT keyFlags) {
-    vidcraft::RecordFeatureUse("UseJogModeMouseweel", kUsageSection, vidcraft::kFeatureUseExactKey);
-    double step = delta * kJogUnitsPerWheelUnit;
-    if ((keyFlags & MK_SHIFT) != 0) step *= 5.0;
-    if (driver_.IsActive() && driver_.ButtonMode() == kShuttleButtonJogDrag) {
-        wheelTotal_ += step;
-        value_ += step;
-        Redraw();
-        driver_.SetOffset(UnitsToSeconds(value_));
-        return true;
-    }
-    if (!StartJog()) return true;
-    driver_.SetOffset(UnitsToSeconds(SecondsToUnits(driver_.GetOffset()) + step));
-    EndJog();
+    bool redraw = false;
+    behaviour_.Wheel(delta, keyFlags, &value_, &redraw);
+    if (redraw) Redraw();
     return true;
 }

@@ -29,6 +29,47 @@ inline constexpr double kJogUnitsPerWheelUnit = -1.0 / 1800.0;
 // v limited to [-2, 2]; quantised onto the shuttle's scale, ×10 with Shift.
 double ShuttleSpeedForValue(double value, bool shift);
 
+// What the shuttle does with the driver, over whichever control drags it:
+// a drag start takes the driver (button mode 1), value changes and Shift set
+// its speed, the drag end stops it.
+class ShuttleSpeedBehaviour {
+public:
+    explicit ShuttleSpeedBehaviour(CTransportShuttleButtons& driver) : driver_(driver) {}
+    void DragStart();
+    // While the shuttle holds the driver: the speed for the value.
+    void ApplySpeed(double value);
+    void DragEnd();
+
+private:
+    CTransportShuttleButtons& driver_;
+};
+
+// What the jog does with the driver: a drag holds the position (speed 0,
+// button mode 2) and moves it by the value; a wheel notch outside a drag is
+// one whole move of its own. One unit is 15 frames of the driver's project.
+class JogBehaviour {
+public:
+    explicit JogBehaviour(CTransportShuttleButtons& driver) : driver_(driver) {}
+    void DragStart();
+    void ValueChanged(double value);
+    // True when the drag had the driver (it is stopped now).
+    bool DragEnd();
+    // The wheel's delta with its key flags; `value` is the control's, moved
+    // when a drag holds the jog (then `redraw` is set).
+    void Wheel(short delta, UINT keyFlags, double* value, bool* redraw);
+    double WheelTotal() const { return wheelTotal_; }
+
+private:
+    bool Jogging() const;
+    bool Start();
+    void End();
+    double UnitsToSeconds(double units) const;
+    double SecondsToUnits(double seconds) const;
+    CTransportShuttleButtons& driver_;
+    double savedSpeed_ = 0.0;
+    double wheelTotal_ = 0.0;
+};
+
 // The drag protocol and the band drawing.
 class CShuttleControl_CButton : public CButton {
 public:
@@ -100,8 +141,7 @@ protected:
     void OnShuttleNotify(WORD code) override;
 
 private:
-    void ApplySpeed();
-    CTransportShuttleButtons& driver_;
+    ShuttleSpeedBehaviour behaviour_;
 };
 
 // The jog: cylinder band; the value is an offset from where the drag began.
@@ -111,18 +151,15 @@ public:
     explicit CVovevJogControl_CButton(CTransportShuttleButtons& driver);
 
     double GetSensitivity(UINT keyFlags) override;
-    double WheelTotal() const { return wheelTotal_; }
+    double WheelTotal() const { return behaviour_.WheelTotal(); }
 
 protected:
     void OnShuttleNotify(WORD code) override;
     bool OnWheel(short delta, UINT keyFlags) override;
 
 private:
-    bool StartJog();
-    void EndJog();
-    double UnitsToSeconds(double units);
-    double SecondsToUnits(double seconds);
-    CTransportShuttleButtons& driver_;
-    double savedSpeed_ = 0.0;
-    double wheelTotal_ = 0.0;
+    JogBehaviour behaviour_;
 };
+
+// The jog's sensitivity: five times with Shift.
+double JogSensitivity(UINT keyFlags);

@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "app/preview/tests/transport_test_support.h"
+#include "app/preview/ui/tests/shuttle_controls_fixture.h"
 #include "app/preview/transport_shuttle.h"
 #include "app/preview/ui/band_drawing.h"
 #include "app/preview/ui/band_pictures.h"
@@ -34,6 +34,10 @@
 
 namespace {
 
+using shuttle_controls_test::kHeight;
+using shuttle_controls_test::kWidth;
+using shuttle_controls_test::Pump;
+using shuttle_controls_test::ShuttleControls;
 namespace fs = std::filesystem;
 using vidcraft::image::Layout;
 using vidcraft::image::Picture;
@@ -127,89 +131,6 @@ TEST(ShuttleBandPictures, AreTwentyFourBitJpegsFoundExactlyThenWithoutCaseInside
     EXPECT_EQ(FindProgramDataFile(data.Path(), "Bitmaps\\newtrako\\no-band.jpg"), "");
     EXPECT_EQ(FindProgramDataFile(data.Path(), "Bitmaps"), "");  // a folder is no file
 }
-
-void Pump() {
-    MSG m;
-    for (int n = 0; n < 1000 && ::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
-        if (TransportPreTranslateMessage(&m)) continue;  // as the program's loop
-        ::TranslateMessage(&m);
-        ::DispatchMessage(&m);
-    }
-}
-
-// The controls' window: a popup whose client starts at (100, 100) on the screen.
-constexpr int kLeft = 100;
-constexpr int kTop = 100;
-constexpr int kWidth = 200;
-constexpr int kHeight = 24;
-
-class ShuttleControls : public preview_test::TransportFixture {
-protected:
-    void SetUp() override {
-        TransportFixture::SetUp();
-        std::string error;
-        ASSERT_TRUE(WriteBandPictures(data_.Path(), &error)) << error;
-        ::setenv("VIDCRAFT_DATA_DIR", data_.Path().c_str(), 1);
-        plat::desktop::RegisterStandardControls();
-        plat::ui::ResetKeyState();
-        plat::desktop::ResetInput();
-        vidcraft::ResetFeatureUseStatistics();
-        ASSERT_TRUE(parent_.CreateEx(0, nullptr, "preview", WS_POPUP | WS_VISIBLE, kLeft, kTop, 400, 100, nullptr,
-                                     nullptr));
-        pi_ = Shown();
-        ASSERT_NE(pi_, nullptr);
-        MarkRange(pi_, 48000, 48000 + 4800);
-        frame_ = TimeSampleRate(pi_) / TimeFrameRate(pi_);
-    }
-    void TearDown() override {
-        Release();
-        CTransportShuttleButtons& driver = TransportShuttleButtons();
-        driver.ReleaseButtonMode();
-        if (driver.IsActive()) driver.Stop();
-        parent_.DestroyWindow();
-        Pump();
-        plat::desktop::ResetInput();
-        plat::ui::ResetKeyState();
-        ::unsetenv("VIDCRAFT_DATA_DIR");
-        TransportFixture::TearDown();
-    }
-    template <typename Control>
-    void Make(Control& control, int width = kWidth) {
-        ASSERT_TRUE(control.Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, width, kHeight}, &parent_, 52419));
-        Pump();
-    }
-    static void Press(int x) {
-        plat::desktop::MouseMove(kLeft + x, kTop + 10);
-        Pump();
-        plat::desktop::MouseButton(VK_LBUTTON, true);
-        Pump();
-    }
-    static void MoveTo(int x) {
-        plat::desktop::MouseMove(kLeft + x, kTop + 10);
-        Pump();
-    }
-    static void Release() {
-        plat::desktop::MouseButton(VK_LBUTTON, false);
-        Pump();
-    }
-    static void Shift(bool down) {
-        plat::desktop::Key(VK_SHIFT, down);
-        Pump();
-    }
-    // `ms` of the program: the sound device's buffers and the main frame's 20 ms ticks.
-    static void Tick(DWORD ms) {
-        for (DWORD t = 0; t < ms; t += 20) {
-            Run(20);
-            ShuttleTimerTick();
-        }
-    }
-    double Cursor() const { return GetPlayCursorPosition(pi_); }
-
-    TestFolder data_;
-    CWnd parent_;
-    ProjektInfo* pi_ = nullptr;
-    double frame_ = 0;
-};
 
 TEST_F(ShuttleControls, TheShuttleRunsAtTenToTheDeflectionLessOneAndSpringsBack) {
     CVovevShuttleControl_CButton shuttle;
