@@ -58,31 +58,65 @@ void DrawShuttleBand(const Picture& band, double value, bool cylinder, int width
             x0 = -0.5 * u * (W - w) + f - w * 0.5 + j;
             x1 = x0 + 1.0;
         }
+        if (!(x0 < x1)) {
+            for (int y = 0; y < height; ++y) {
+                uint8_t* out = target.Row(y) + static_cast<size_t>(j) * 3;
+                out[0] = out[1] = out[2] = 0;
+            }
+            continue;
+        }
+        // The span's band columns and their weights, the same for every row.
+        constexpr int kMaxTaps = 256;
+        int columns[kMaxTaps];
+        double weights[kMaxTaps];
+        int taps = 0;
+        bool wide = false;  // more columns than kept: every row walks the span itself
+        double weight = 0;
+        for (double x = x0; x < x1;) {
+            const double m = std::ceil(x);
+            if (x + 0.01 < m) {
+                const double t = m - x;
+                const int col = std::clamp(static_cast<int>(std::floor(x)), 0, W - 1);
+                if (taps > 0 && columns[taps - 1] == col) {
+                    weights[taps - 1] += t;
+                } else if (taps < kMaxTaps) {
+                    columns[taps] = col;
+                    weights[taps] = t;
+                    ++taps;
+                } else {
+                    wide = true;
+                }
+                weight += t;
+            }
+            x = m + 0.01;
+        }
+        if (weight < 0.0001) weight = 0.0001;
         for (int y = 0; y < height; ++y) {
             uint8_t* out = target.Row(y) + static_cast<size_t>(j) * 3;
-            if (!(x0 < x1)) {
-                out[0] = out[1] = out[2] = 0;
-                continue;
-            }
             // The band's rows are stretched over the target's height.
             const int sy = std::min(band.height - 1, static_cast<int>(static_cast<int64_t>(y) * band.height / height));
             const uint8_t* row = band.Row(sy);
-            double b = 0, g = 0, r = 0, weight = 0;
-            double x = x0;
-            while (x < x1) {
-                const double m = std::ceil(x);
-                if (x + 0.01 < m) {
-                    const int col = std::clamp(static_cast<int>(std::floor(x)), 0, W - 1);
-                    const double t = m - x;
-                    const uint8_t* p = row + static_cast<size_t>(col) * 3;
-                    b += p[0] * t;
-                    g += p[1] * t;
-                    r += p[2] * t;
-                    weight += t;
+            double b = 0, g = 0, r = 0;
+            if (wide) {
+                for (double x = x0; x < x1;) {
+                    const double m = std::ceil(x);
+                    if (x + 0.01 < m) {
+                        const double t = m - x;
+                        const uint8_t* p = row + static_cast<size_t>(std::clamp(static_cast<int>(std::floor(x)), 0, W - 1)) * 3;
+                        b += p[0] * t;
+                        g += p[1] * t;
+                        r += p[2] * t;
+                    }
+                    x = m + 0.01;
                 }
-                x = m + 0.01;
+            } else {
+                for (int t = 0; t < taps; ++t) {
+                    const uint8_t* p = row + static_cast<size_t>(columns[t]) * 3;
+                    b += p[0] * weights[t];
+                    g += p[1] * weights[t];
+                    r += p[2] * weights[t];
+                }
             }
-            if (weight < 0.0001) weight = 0.0001;
             out[0] = Channel(b, weight);
             out[1] = Channel(g, weight);
             out[2] = Channel(r, weight);

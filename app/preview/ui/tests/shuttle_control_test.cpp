@@ -97,6 +97,22 @@ TEST(ShuttleBand, DrawsFlatAndOnACylinderAsTheGoldenPictures) {
     }
 }
 
+// Seen on a cylinder a narrow band of a long picture spans hundreds of
+// picture columns per band column; they are all averaged.
+TEST(ShuttleBand, AveragesSpansOfHundredsOfColumns) {
+    Picture band;
+    band.width = 2400;
+    band.height = 1;
+    band.layout = Layout::Bgr24;
+    band.stride = 2400 * 3;
+    band.pixels.assign(band.stride, 0);
+    for (int x = 0; x < band.width; ++x) band.pixels[static_cast<size_t>(x) * 3] = static_cast<uint8_t>(x * 255 / 2399);
+    Picture out;
+    DrawShuttleBand(band, 0.0, true, 3, 1, out);
+    const int blue[] = {88, 127, 162};
+    for (int j = 0; j < 3; ++j) EXPECT_EQ(out.Row(0)[j * 3], blue[j]) << j;
+}
+
 TEST(ShuttleBand, RedrawsInPlaceAndLeavesATargetBlackWithoutABand) {
     const Picture band = TestBand();
     Picture out;
