@@ -1,11 +1,9 @@
 #include "app/preview/ui/band_pictures.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <system_error>
-#include <vector>
 
 #include "platform/image/picture_file.h"
 
@@ -29,27 +27,6 @@ void Put(Picture& p, int x, int y, int grey) {
     uint8_t* px = p.Row(y) + static_cast<size_t>(x) * 3;
     const auto v = static_cast<uint8_t>(std::clamp(grey, 0, 255));
     px[0] = px[1] = px[2] = v;
-}
-
-bool SameWithoutCase(const std::string& a, const std::string& b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
-std::vector<std::string> Parts(const std::string& relative) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : relative) {
-        if (c == '\\' || c == '/') {
-            if (!part.empty()) parts.push_back(part);
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    if (!part.empty()) parts.push_back(part);
-    return parts;
 }
 
 }  // namespace
@@ -103,35 +80,4 @@ bool WriteBandPictures(const std::string& dataFolder, std::string* error) {
         }
     }
     return true;
-}
-
-std::string FindProgramDataFile(const std::string& dataFolder, const std::string& relative) {
-    if (dataFolder.empty() || relative.empty() || relative[0] == '/' || relative[0] == '\\') return {};
-    const std::vector<std::string> parts = Parts(relative);
-    if (parts.empty()) return {};
-    for (const std::string& part : parts) {
-        if (part == "." || part == "..") return {};
-    }
-    std::error_code ec;
-    fs::path exact(dataFolder);
-    for (const std::string& part : parts) exact /= part;
-    if (fs::is_regular_file(exact, ec)) return exact.string();
-    fs::path at(dataFolder);
-    for (size_t i = 0; i < parts.size(); ++i) {
-        const bool last = i + 1 == parts.size();
-        fs::path next = at / parts[i];
-        if (!(last ? fs::is_regular_file(next, ec) : fs::is_directory(next, ec))) {
-            next.clear();
-            for (fs::directory_iterator it(at, ec), end; !ec && it != end; it.increment(ec)) {
-                if (!SameWithoutCase(it->path().filename().string(), parts[i])) continue;
-                if (last ? it->is_regular_file(ec) : it->is_directory(ec)) {
-                    next = it->path();
-                    break;
-                }
-            }
-            if (next.empty()) return {};
-        }
-        at = next;
-    }
-    return at.string();
 }

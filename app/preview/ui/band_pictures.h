@@ -1,8 +1,7 @@
 #pragma once
 // The band pictures of the shuttle and jog controls, which are the
 // program's own: drawn here and written as 24-bit JPEGs into a data folder
-// (the build writes them into the program's data, the tests into theirs),
-// and found again inside the program's data folder.
+// (the build writes them into the program's data, the tests into theirs).
 
 #include <string>
 
@@ -23,9 +22,3 @@ vidcraft::image::Picture MakeJogBandPicture();
 // Writes both pictures under dataFolder (Bitmaps/newtrako made as needed).
 // False with a reason when a folder or file cannot be written.
 bool WriteBandPictures(const std::string& dataFolder, std::string* error);
-
-// A program data file by its relative name ('\' or '/' separated): the
-// exact path inside the data folder when it exists, else each part matched
-// without case. Names with ".." parts, absolute names and names found
-// nowhere give an empty string.
-std::string FindProgramDataFile(const std::string& dataFolder, const std::string& relative);

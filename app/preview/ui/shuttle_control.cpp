@@ -6,12 +6,12 @@
 #include "app/preview/transport_shuttle.h"
 #include "app/preview/ui/band_drawing.h"
 #include "app/preview/ui/band_pictures.h"
+#include "app/skin/program_data_lookup.h"
 #include "core/messages/message_box.h"
 #include "core/usage/feature_use.h"
 #include "gui/program/gui_app_services.h"
 #include "model/timecode/time_units.h"
 #include "platform/desktop/painting.h"
-#include "platform/fs/special_folders.h"
 #include "platform/gdi/gdi.h"
 #include "platform/image/picture_file.h"
 #include "platform/ui/input_state.h"
@@ -62,7 +62,9 @@ BOOL CShuttleControl_CButton::Create(const char* text, DWORD style, const RECT& 
 bool CShuttleControl_CButton::LoadBandImage() {
     value_ = 0.0;
     band_ = vidcraft::image::Picture{};
-    std::string path = FindProgramDataFile(plat::ProgramDataFolder(), bandFile_);
+    // Inside the program's data only: exactly, else without case.
+    std::string path;
+    if (!IsPlainDataName(bandFile_) || FindInProgramFolder(bandFile_, &path) != DataFileLookup::Found) path.clear();
     if (!path.empty()) path = GuiAppServices().SelectSkinFile(path);
     vidcraft::image::LoadOptions options;
     options.layout = vidcraft::image::Layout::Bgr24;

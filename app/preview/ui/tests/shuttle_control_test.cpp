@@ -126,26 +126,24 @@ TEST(ShuttleBand, RedrawsInPlaceAndLeavesATargetBlackWithoutABand) {
     EXPECT_TRUE(out.pixels.empty());
 }
 
-TEST(ShuttleBandPictures, AreTwentyFourBitJpegsFoundExactlyThenWithoutCaseInsideTheDataOnly) {
+TEST(ShuttleBandPictures, AreTwentyFourBitJpegsOfTheBandsSize) {
     TestFolder data;
     std::string error;
     ASSERT_TRUE(WriteBandPictures(data.Path(), &error)) << error;
-    for (const char* name : {kShuttleBandFile, kJogBandFile}) {
-        const std::string path = FindProgramDataFile(data.Path(), name);
-        ASSERT_FALSE(path.empty()) << name;
+    for (const char* name : {"shuttle-band.jpg", "jog-band.jpg"}) {
+        const std::string path = data.Path() + "/Bitmaps/newtrako/" + name;
+        bool read_ok = false;
+        const std::vector<uint8_t> bytes = vidcraft::image::ReadWholeFile(path, &read_ok);
+        ASSERT_TRUE(read_ok) << name;
+        EXPECT_EQ(vidcraft::image::DetectFormat(bytes), vidcraft::image::Format::Jpeg);
         Picture read;
         ASSERT_EQ(vidcraft::image::LoadPictureFile(path, {}, read), vidcraft::image::Status::Ok);
         EXPECT_EQ(read.width, kBandPictureWidth);
         EXPECT_EQ(read.height, kBandPictureHeight);
         EXPECT_EQ(read.layout, Layout::Bgr24);
     }
-    const std::string exact = data.Path() + "/Bitmaps/newtrako/shuttle-band.jpg";
-    EXPECT_EQ(FindProgramDataFile(data.Path(), "BITMAPS/NewTrako/Shuttle-Band.JPG"), exact);
-    // Nothing outside the data folder, however the name is written.
-    EXPECT_EQ(FindProgramDataFile(data.Path(), "Bitmaps/../../shuttle-band.jpg"), "");
-    EXPECT_EQ(FindProgramDataFile(data.Path(), exact), "");
-    EXPECT_EQ(FindProgramDataFile(data.Path(), "Bitmaps\\newtrako\\no-band.jpg"), "");
-    EXPECT_EQ(FindProgramDataFile(data.Path(), "Bitmaps"), "");  // a folder is no file
+    EXPECT_FALSE(WriteBandPictures("/proc/no-such-folder", &error));
+    EXPECT_NE(error, "");
 }
 
 TEST_F(ShuttleControls, TheShuttleRunsAtTenToTheDeflectionLessOneAndSpringsBack) {
