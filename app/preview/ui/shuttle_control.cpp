@@ -142,6 +142,7 @@ LRESULT CShuttleControl_CButton::WindowProc(UINT message, WPARAM wParam, LPARAM 
             dragBase_ = value_;
             ::SetFocus(m_hWnd);
             ::SetCapture(m_hWnd);
+            dragging_ = true;
             return 0;
         case WM_MOUSEMOVE:
             if (::GetCapture() == m_hWnd) {
@@ -162,10 +163,19 @@ LRESULT CShuttleControl_CButton::WindowProc(UINT message, WPARAM wParam, LPARAM 
             return 0;
         case WM_LBUTTONUP:
             if (::GetCapture() == m_hWnd) {
+                dragging_ = false;
                 ::ReleaseCapture();
                 Notify(kShuttleDragEnd);
             }
             return 0;
+        case WM_CAPTURECHANGED:
+            // The mouse taken away mid-drag (another window, a menu): the
+            // drag ends as at a release, or the driver would run on.
+            if (dragging_) {
+                dragging_ = false;
+                Notify(kShuttleDragEnd);
+            }
+            break;
         case WM_KEYDOWN:
         case WM_KEYUP:
         case WM_ENABLE: {

@@ -119,6 +119,7 @@ protected:
     void DrawBand(HDC dc);
 
     double value_ = 0.0;
+    bool dragging_ = false;  // between the press and the drag's end
     int lastX_ = 0;
     int lastY_ = 0;
     double dragBase_ = 0.0;

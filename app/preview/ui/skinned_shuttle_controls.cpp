@@ -35,6 +35,7 @@ void ShuttleDragState::Press(HWND window, LPARAM point) {
     dragBase = value;
     ::SetFocus(window);
     ::SetCapture(window);
+    dragging = true;
 }
 
 bool ShuttleDragState::Move(HWND window, LPARAM point, double sensitivity) {
@@ -58,9 +59,16 @@ void ShuttleDragState::Changed(HWND window) { Notify(window, kShuttleValueChange
 
 bool ShuttleDragState::Release(HWND window) {
     if (::GetCapture() != window || window == nullptr) return false;
+    dragging = false;
     ::ReleaseCapture();
     Notify(window, kShuttleDragEnd);
     return true;
+}
+
+void ShuttleDragState::CaptureLost(HWND window) {
+    if (!dragging) return;
+    dragging = false;
+    Notify(window, kShuttleDragEnd);
 }
 
 // ---- the jog over the skinned static ----
@@ -138,6 +146,7 @@ LRESULT CVovevJogControl_CQZ_Static::WindowProc(UINT message, WPARAM wParam, LPA
                 default: break;
             }
             return 0;
+        case WM_CAPTURECHANGED: drag_.CaptureLost(m_hWnd); break;
         case WM_DESTROY: RemoveShuttleControlWindow(m_hWnd); break;
         default: break;
     }
@@ -206,6 +215,7 @@ LRESULT CVovevShuttleControl_CQZ_Fader::WindowProc(UINT message, WPARAM wParam, 
                 default: break;
             }
             return 0;
+        case WM_CAPTURECHANGED: drag_.CaptureLost(m_hWnd); break;
         case WM_DESTROY: RemoveShuttleControlWindow(m_hWnd); break;
         default: break;
     }

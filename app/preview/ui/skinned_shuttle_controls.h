@@ -23,6 +23,7 @@ struct ShuttleDragState {
     int lastX = 0;
     int lastY = 0;
     double dragBase = 0.0;
+    bool dragging = false;
     // A press at the message's point: announced, then the focus and the mouse taken.
     void Press(HWND window, LPARAM point);
     // A move while the window holds the mouse: with a client width above 0
@@ -31,6 +32,8 @@ struct ShuttleDragState {
     void Changed(HWND window);
     // A release while the window holds the mouse: let go and announced (true).
     bool Release(HWND window);
+    // The mouse taken away during the drag: the drag's end announced.
+    void CaptureLost(HWND window);
     // Back to rest; true when the value was further than the tolerance from it.
     bool SpringBack(double tolerance);
     static void Notify(HWND window, WORD code);

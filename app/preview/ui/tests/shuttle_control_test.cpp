@@ -282,6 +282,24 @@ TEST_F(ShuttleControls, AMissingBandSaysSoOnceAndLeavesABlankControlThatStillDri
     EXPECT_EQ(boxes.ui.shown.size(), 1u);
 }
 
+// Another window taking the mouse mid-drag ends the drag as a release does:
+// the shuttle would otherwise run on with no button held.
+TEST_F(ShuttleControls, ADragWhoseMouseIsTakenAwayEndsAsAtARelease) {
+    CVovevShuttleControl_CButton shuttle;
+    Make(shuttle);
+    CTransportShuttleButtons& driver = TransportShuttleButtons();
+    Press(100);
+    MoveTo(150);
+    ASSERT_DOUBLE_EQ(driver.GetSpeed(), 2.0);
+    ::SetCapture(parent_.m_hWnd);
+    EXPECT_FALSE(driver.IsActive());
+    EXPECT_EQ(driver.ButtonMode(), kShuttleButtonNone);
+    EXPECT_EQ(shuttle.Value(), 0.0);
+    ::ReleaseCapture();
+    Release();  // the late release changes nothing
+    EXPECT_FALSE(driver.IsActive());
+}
+
 TEST_F(ShuttleControls, ADragOverAControlWithoutWidthChangesNothing) {
     CVovevJogControl_CButton jog;
     Make(jog, 0);

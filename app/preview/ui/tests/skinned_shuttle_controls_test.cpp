@@ -143,6 +143,16 @@ TEST_F(SkinnedShuttleControls, TheSlidersThumbFollowsTheDragAndGoesBackToItsDefa
     EXPECT_EQ(shuttle.Value(), 0.0);
     EXPECT_EQ(shuttle.GetPos(), 50);
     EXPECT_EQ(vidcraft::FeatureUseCount("SESSION", "UseShuttleMode"), 1);
+
+    // The mouse taken away mid-drag ends it as a release does.
+    Press(100);
+    MoveTo(150);
+    ASSERT_TRUE(driver.IsActive());
+    ::SetCapture(parent_.m_hWnd);
+    EXPECT_FALSE(driver.IsActive());
+    EXPECT_EQ(shuttle.Value(), 0.0);
+    ::ReleaseCapture();
+    Release();
 }
 
 }  // namespace
