@@ -54,9 +54,21 @@ void CShuttleControl_CButton::SetBorders(const RECT& inner, const RECT& outer) {
 
 BOOL CShuttleControl_CButton::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
     LoadBandImage();
-    if (!CButton::Create(text, style & ~DWORD{0xFFFF}, rect, parent, id)) return FALSE;
+    creating_ = true;
+    const BOOL made = CButton::Create(text, style & ~DWORD{0xFFFF}, rect, parent, id);
+    creating_ = false;
+    if (!made) return FALSE;
     AddShuttleControlWindow(m_hWnd);
     return TRUE;
+}
+
+void CShuttleControl_CButton::PreSubclassWindow() {
+    if (creating_) return;
+    LoadBandImage();
+    const auto style = static_cast<DWORD>(::GetWindowLongPtr(m_hWnd, GWL_STYLE));
+    ::SetWindowLongPtr(m_hWnd, GWL_STYLE, static_cast<intptr_t>(style & ~DWORD{0xFFFF}));
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    AddShuttleControlWindow(m_hWnd);
 }
 
 bool CShuttleControl_CButton::LoadBandImage() {

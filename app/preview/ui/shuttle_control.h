@@ -103,6 +103,9 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // Attached to an existing button (SubclassWindow, SubclassDlgItem): the
+    // band loaded, the button's own style bits cleared, redrawn.
+    void PreSubclassWindow() override;
     // A notification of the control's own drag (kShuttleDragStart ...).
     virtual void OnShuttleNotify(WORD code) { (void)code; }
     // The wheel over the control; true when it was used.
@@ -120,6 +123,7 @@ protected:
 
     double value_ = 0.0;
     bool dragging_ = false;  // between the press and the drag's end
+    bool creating_ = false;  // Create makes the window (and has loaded the band)
     int lastX_ = 0;
     int lastY_ = 0;
     double dragBase_ = 0.0;

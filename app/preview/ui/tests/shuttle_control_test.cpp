@@ -282,6 +282,24 @@ TEST_F(ShuttleControls, AMissingBandSaysSoOnceAndLeavesABlankControlThatStillDri
     EXPECT_EQ(boxes.ui.shown.size(), 1u);
 }
 
+TEST_F(ShuttleControls, AButtonOfADialogTakenOverBecomesAJog) {
+    const HWND item = ::CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_OWNERDRAW, 0, 0,
+                                       kWidth, kHeight, parent_.m_hWnd, reinterpret_cast<HMENU>(52419), nullptr,
+                                       nullptr);
+    ASSERT_NE(item, nullptr);
+    CVovevJogControl_CButton jog;
+    ASSERT_TRUE(jog.SubclassDlgItem(52419, &parent_));
+    EXPECT_TRUE(jog.HasBandImage());
+    EXPECT_EQ(::GetWindowLongPtr(item, GWL_STYLE) & 0xFFFF, 0);
+    const double start = Cursor();
+    Press(50);
+    MoveTo(100);
+    EXPECT_NEAR(Cursor(), start + 7.5 * frame_, 1);
+    Release();
+    EXPECT_FALSE(TransportShuttleButtons().IsActive());
+    jog.DestroyWindow();
+}
+
 // Another window taking the mouse mid-drag ends the drag as a release does:
 // the shuttle would otherwise run on with no button held.
 TEST_F(ShuttleControls, ADragWhoseMouseIsTakenAwayEndsAsAtARelease) {
