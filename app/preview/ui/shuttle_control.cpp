@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/preview/transport_shuttle.h"
 #include "app/preview/ui/band_drawing.h"
@@ -47,9 +48,60 @@ void CShuttleControl_CButton::SetBandImage(const std::string& file, bool cylinde
     cylinder_ = cylinder;
 }
 
-void CShuttleControl_CButton::SetBorders(const RECT& inner, const RECT& outer) {
+void CShuttleControl_CButton::SetBorders(const RECT& inner, const RECT& outer,
+                                         const vidcraft::image::Picture* picture) {
     inner_ = inner;
     outer_ = outer;
+    overlay_ = vidcraft::image::Picture{};
+    if (picture == nullptr || picture->layout != vidcraft::image::Layout::Bgr24) return;
+    if (outer.left < 0 || outer.top < 0 || outer.right > picture->width || outer.bottom > picture->height ||
+        Width(outer) <= 0 || Height(outer) <= 0 || picture->pixels.size() < picture->stride * picture->height)
+        return;
+    vidcraft::image::Picture part;
+    part.width = Width(outer);
+    part.height = Height(outer);
+    part.layout = vidcraft::image::Layout::Bgr24;
+    part.stride = (static_cast<size_t>(part.width) * 3 + 3) & ~size_t{3};
+    part.pixels.assign(part.stride * static_cast<size_t>(part.height), 0);
+    for (int y = 0; y < part.height; ++y)
+        std::memcpy(part.Row(y), picture->Row(outer.top + y) + static_cast<size_t>(outer.left) * 3,
+                    static_cast<size_t>(part.width) * 3);
+    overlay_ = std::move(part);
+}
+
+void CShuttleControl_CButton::DrawOverlay(HDC dc, const RECT& client) {
+    if (!HasOverlay()) return;
+    const int W = overlay_.width;
+    const int H = overlay_.height;
+    // The frame's sides, within the picture and the client area.
+    const int l = std::clamp<int>(std::abs(inner_.left - outer_.left), 0, W);
+    const int r = std::clamp<int>(std::abs(outer_.right - inner_.right), 0, W - l);
+    const int t = std::clamp<int>(std::abs(inner_.top - outer_.top), 0, H);
+    const int b = std::clamp<int>(std::abs(outer_.bottom - inner_.bottom), 0, H - t);
+    const int cw = Width(client);
+    const int ch = Height(client);
+    const int sx[4] = {0, l, W - r, W};
+    const int sy[4] = {0, t, H - b, H};
+    const int dx[4] = {0, std::min(l, cw), std::max(std::min(l, cw), cw - r), cw};
+    const int dy[4] = {0, std::min(t, ch), std::max(std::min(t, ch), ch - b), ch};
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = W;
+    info.bmiHeader.biHeight = H;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            const int dw = dx[col + 1] - dx[col];
+            const int dh = dy[row + 1] - dy[row];
+            const int sw = sx[col + 1] - sx[col];
+            const int sh = sy[row + 1] - sy[row];
+            if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) continue;
+            StretchDIBits(dc, client.left + dx[col], client.top + dy[row], dw, dh, sx[col], sy[row], sw, sh,
+                          overlay_.pixels.data(), &info, DIB_RGB_COLORS, SRCCOPY);
+        }
+    }
 }
 
 BOOL CShuttleControl_CButton::Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id) {
@@ -112,6 +164,7 @@ void CShuttleControl_CButton::DrawBand(HDC dc) {
     if (Width(client) <= 1) return;
     const RECT target = BandRect();
     if (Width(target) <= 0 || Height(target) <= 0) return;
+    DrawOverlay(dc, client);
     DrawShuttleBand(band_, value_, cylinder_, Width(target), Height(target), drawing_);
     BITMAPINFO info{};
     info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);

@@ -81,7 +81,12 @@ public:
     void SetBandImage(const std::string& file, bool cylinder);
     // The band is drawn inside the client rectangle reduced on each side by
     // the difference of the two rectangles (nothing when inner is empty).
-    void SetBorders(const RECT& inner, const RECT& outer);
+    // With a 24-bit picture, its part inside the outer rectangle becomes a
+    // frame drawn around the band over the whole client area (corners as
+    // they are, sides and middle stretched); an outer rectangle that is
+    // empty or leaves the picture gives no frame.
+    void SetBorders(const RECT& inner, const RECT& outer, const vidcraft::image::Picture* picture = nullptr);
+    bool HasOverlay() const { return overlay_.width > 0; }
     // Loads the band, then makes the button window (the low 16 style bits
     // cleared). A missing band leaves a blank control (see LoadBandImage).
     BOOL Create(const char* text, DWORD style, const RECT& rect, CWnd* parent, UINT id);
@@ -120,6 +125,7 @@ protected:
     void SetValue(double value) { value_ = value; }
     RECT BandRect() const;
     void DrawBand(HDC dc);
+    void DrawOverlay(HDC dc, const RECT& client);
 
     double value_ = 0.0;
     bool dragging_ = false;  // between the press and the drag's end
@@ -131,6 +137,7 @@ protected:
     bool cylinder_ = true;
     vidcraft::image::Picture band_;
     vidcraft::image::Picture drawing_;
+    vidcraft::image::Picture overlay_;
     RECT outer_{0, 0, 0, 0};
     RECT inner_{0, 0, 0, 0};
 };

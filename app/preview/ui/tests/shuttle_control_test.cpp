@@ -282,6 +282,48 @@ TEST_F(ShuttleControls, AMissingBandSaysSoOnceAndLeavesABlankControlThatStillDri
     EXPECT_EQ(boxes.ui.shown.size(), 1u);
 }
 
+// A frame picture of 12 × 12: a red ring of 3 pixels around green, inside
+// a blue margin of 1; the frame is its part inside (1, 1, 11, 11).
+TEST_F(ShuttleControls, AFramePictureIsDrawnAroundTheBandWithItsCornersAsTheyAre) {
+    Picture frame;
+    frame.width = frame.height = 12;
+    frame.layout = Layout::Bgr24;
+    frame.stride = 36;
+    frame.pixels.assign(36 * 12, 0);
+    for (int y = 0; y < 12; ++y) {
+        for (int x = 0; x < 12; ++x) {
+            uint8_t* px = frame.Row(y) + x * 3;
+            const bool margin = x == 0 || y == 0 || x == 11 || y == 11;
+            const bool ring = x < 4 || y < 4 || x > 7 || y > 7;
+            px[0] = margin ? 255 : 0;
+            px[1] = !margin && !ring ? 255 : 0;
+            px[2] = !margin && ring ? 255 : 0;
+        }
+    }
+    const RECT outer{1, 1, 11, 11};
+    const RECT inner{4, 4, 8, 8};
+    CVovevShuttleControl_CButton shuttle;
+    shuttle.SetBorders(inner, outer, &frame);
+    ASSERT_TRUE(shuttle.HasOverlay());
+    Make(shuttle);
+    Press(100);
+    MoveTo(120);  // drawn at once
+    HDC dc = ::GetDC(shuttle.m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, 0, 0), RGB(255, 0, 0));               // corner
+    EXPECT_EQ(::GetPixel(dc, 100, 1), RGB(255, 0, 0));             // top side, stretched
+    EXPECT_EQ(::GetPixel(dc, kWidth - 1, kHeight - 1), RGB(255, 0, 0));
+    const Picture& drawn = shuttle.BandDrawing();
+    ASSERT_EQ(drawn.width, kWidth - 6);  // the band inside the frame's sides
+    ASSERT_EQ(drawn.height, kHeight - 6);
+    const uint8_t* px = drawn.Row(5) + 50 * 3;
+    EXPECT_EQ(::GetPixel(dc, 53, 8), RGB(px[2], px[1], px[0]));
+    ::ReleaseDC(shuttle.m_hWnd, dc);
+    Release();
+    // A frame rectangle leaving the picture gives no frame.
+    shuttle.SetBorders(inner, RECT{1, 1, 13, 11}, &frame);
+    EXPECT_FALSE(shuttle.HasOverlay());
+}
+
 TEST_F(ShuttleControls, AButtonOfADialogTakenOverBecomesAJog) {
     const HWND item = ::CreateWindowEx(0, "Button", "", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_OWNERDRAW, 0, 0,
                                        kWidth, kHeight, parent_.m_hWnd, reinterpret_cast<HMENU>(52419), nullptr,
