@@ -56,6 +56,18 @@ void BandRedraw(benchmark::State& state, bool cylinder) {
         benchmark::Counter(static_cast<double>(bench_alloc::Count() - before), benchmark::Counter::kAvgIterations);
 }
 
+// The band alone, without putting it on a context.
+void BM_BandDrawingOnlyCylinder(benchmark::State& state) {
+    const vidcraft::image::Picture& band = Band();
+    vidcraft::image::Picture drawing;
+    double value = -0.95;
+    for (auto _ : state) {
+        DrawShuttleBand(band, value, true, kBandWidth, band.height, drawing);
+        value = value > 0.95 ? -0.95 : value + 0.01;
+        benchmark::ClobberMemory();
+    }
+}
+
 void BM_BandRedrawFlat(benchmark::State& state) { BandRedraw(state, false); }
 void BM_BandRedrawCylinder(benchmark::State& state) { BandRedraw(state, true); }
 
@@ -77,6 +89,7 @@ void BM_StretchBltOfTheBand(benchmark::State& state) {
 
 BENCHMARK(BM_BandRedrawFlat)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_BandRedrawCylinder)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BandDrawingOnlyCylinder)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StretchBltOfTheBand)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -29,6 +29,12 @@ uint8_t Channel(double sum, double weight) {
     return static_cast<uint8_t>(std::clamp(v, 0.0, 255.0));
 }
 
+// Row y counted from the top of a bottom-up 24-bit picture.
+template <typename Byte>
+inline Byte* RowOf(Byte* pixels, size_t stride, int height, int y) {
+    return pixels + static_cast<size_t>(height - 1 - y) * stride;
+}
+
 }  // namespace
 
 void DrawShuttleBand(const Picture& band, double value, bool cylinder, int width, int height, Picture& target) {
@@ -36,7 +42,9 @@ void DrawShuttleBand(const Picture& band, double value, bool cylinder, int width
     height = std::max(height, 0);
     Shape(target, width, height);
     const int W = band.width;
-    const bool usable = W > 0 && band.height > 0 && band.layout == Layout::Bgr24 && !band.pixels.empty();
+    const bool usable = W > 0 && band.height > 0 && band.layout == Layout::Bgr24 &&
+                        band.stride >= static_cast<size_t>(W) * 3 &&
+                        band.pixels.size() >= band.stride * static_cast<size_t>(band.height);
     if (!usable || width == 0 || height == 0) {
         std::fill(target.pixels.begin(), target.pixels.end(), uint8_t{0});
         return;
@@ -91,11 +99,15 @@ void DrawShuttleBand(const Picture& band, double value, bool cylinder, int width
             x = m + 0.01;
         }
         if (weight < 0.0001) weight = 0.0001;
+        uint8_t* const pixels = target.pixels.data();
+        const uint8_t* const bandPixels = band.pixels.data();
         for (int y = 0; y < height; ++y) {
-            uint8_t* out = target.Row(y) + static_cast<size_t>(j) * 3;
+            uint8_t* out = RowOf(pixels, target.stride, height, y) + static_cast<size_t>(j) * 3;
             // The band's rows are stretched over the target's height.
-            const int sy = std::min(band.height - 1, static_cast<int>(static_cast<int64_t>(y) * band.height / height));
-            const uint8_t* row = band.Row(sy);
+            const int sy = band.height == height
+                               ? y
+                               : std::min(band.height - 1, static_cast<int>(static_cast<int64_t>(y) * band.height / height));
+            const uint8_t* row = RowOf(bandPixels, band.stride, band.height, sy);
             double b = 0, g = 0, r = 0;
             if (wide) {
                 for (double x = x0; x < x1;) {
