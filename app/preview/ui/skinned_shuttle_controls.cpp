@@ -82,6 +82,11 @@ CVovevJogControl_CQZ_Static::~CVovevJogControl_CQZ_Static() {
     if (m_hWnd != nullptr) RemoveShuttleControlWindow(m_hWnd);
 }
 
+void CVovevJogControl_CQZ_Static::PreSubclassWindow() {
+    CQZ_Static::PreSubclassWindow();
+    AddShuttleControlWindow(m_hWnd);
+}
+
 int CVovevJogControl_CQZ_Static::CreateJog(CWnd* parent, UINT id, const QZStaticDesign* record) {
     const int made = Create(parent, id, record);
     if (made != 0) AddShuttleControlWindow(m_hWnd);
@@ -163,6 +168,11 @@ CVovevShuttleControl_CQZ_Fader::CVovevShuttleControl_CQZ_Fader(CTransportShuttle
 
 CVovevShuttleControl_CQZ_Fader::~CVovevShuttleControl_CQZ_Fader() {
     if (m_hWnd != nullptr) RemoveShuttleControlWindow(m_hWnd);
+}
+
+void CVovevShuttleControl_CQZ_Fader::PreSubclassWindow() {
+    CQZ_Fader::PreSubclassWindow();
+    AddShuttleControlWindow(m_hWnd);
 }
 
 bool CVovevShuttleControl_CQZ_Fader::CreateShuttle(CWnd* parent, const RECT& rect, UINT id) {

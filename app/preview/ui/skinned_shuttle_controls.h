@@ -45,7 +45,8 @@ public:
     explicit CVovevJogControl_CQZ_Static(CTransportShuttleButtons& driver);
     ~CVovevJogControl_CQZ_Static() override;
 
-    // The static made from its record, then known to the wheel routing.
+    // The static made from its record (a dialog item taken over with
+    // SubclassDlgItem is known to the wheel routing as well).
     int CreateJog(CWnd* parent, UINT id, const QZStaticDesign* record);
 
     double Value() const { return drag_.value; }
@@ -57,6 +58,7 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PreSubclassWindow() override;
 
 private:
     void TurnAnimation();
@@ -82,6 +84,7 @@ public:
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void PreSubclassWindow() override;
 
 private:
     ShuttleDragState drag_;

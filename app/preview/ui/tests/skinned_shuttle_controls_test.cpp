@@ -92,6 +92,21 @@ TEST_F(SkinnedShuttleControls, TheJogsAnimationTurnsBackAFramePerHundredthAndGoe
     EXPECT_EQ(vidcraft::FeatureUseCount("SESSION", "UseJogModeMouseweel"), 1);
 }
 
+TEST_F(SkinnedShuttleControls, AJogTakenOverFromADialogItemTakesTheWheel) {
+    const HWND item = ::CreateWindowEx(0, "Static", "", WS_CHILD | WS_VISIBLE, 0, 0, kWidth, kHeight, parent_.m_hWnd,
+                                       reinterpret_cast<HMENU>(static_cast<intptr_t>(kPreviewJogItem)), nullptr,
+                                       nullptr);
+    ASSERT_NE(item, nullptr);
+    CVovevJogControl_CQZ_Static jog;
+    ASSERT_TRUE(jog.SubclassDlgItem(kPreviewJogItem, &parent_));
+    const double start = Cursor();
+    MoveTo(60);
+    plat::desktop::MouseWheel(120);
+    Pump();
+    EXPECT_NEAR(Cursor(), start - frame_, 1);
+    jog.DestroyWindow();
+}
+
 TEST_F(SkinnedShuttleControls, AJogWithoutWidthOrIconFramesMovesNothingItCannot) {
     CVovevJogControl_CQZ_Static jog;
     const QZStaticDesign design = JogDesign(nullptr, kWidth);
