@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "app/preview/play_position_windows.h"
 #include "platform/afx/controls.h"
 #include "platform/image/picture.h"
 
@@ -175,3 +176,25 @@ private:
 
 // The jog's sensitivity: five times with Shift.
 double JogSensitivity(UINT keyFlags);
+
+// The transport bar's wrappers. A control made with new whose object goes
+// with its window (the bar does not keep it):
+template <typename Control>
+class CAutoDeleteControl : public Control {
+public:
+    using Control::Control;
+
+protected:
+    void PostNcDestroy() override {
+        Control::PostNcDestroy();
+        delete this;
+    }
+};
+
+// A control that follows the play position (its updates run with every
+// published position once the bar adds its window to that set).
+template <typename Control>
+class CControlIsPlayPositionDependant : public Control, public IControlIsPlayPositionDependant {
+public:
+    using Control::Control;
+};

@@ -35,6 +35,8 @@
 namespace {
 
 using shuttle_controls_test::kHeight;
+using shuttle_controls_test::kLeft;
+using shuttle_controls_test::kTop;
 using shuttle_controls_test::kWidth;
 using shuttle_controls_test::Pump;
 using shuttle_controls_test::ShuttleControls;
@@ -340,6 +342,30 @@ TEST_F(ShuttleControls, AButtonOfADialogTakenOverBecomesAJog) {
     Release();
     EXPECT_FALSE(TransportShuttleButtons().IsActive());
     jog.DestroyWindow();
+}
+
+// A jog whose object goes with its window, as the transport bar makes it.
+class CountedJog : public CVovevJogControl_CButton {
+public:
+    ~CountedJog() override { ++gone; }
+    static inline int gone = 0;
+};
+
+TEST_F(ShuttleControls, TheBarsJogFollowsThePlayPositionAndGoesWithItsWindow) {
+    CountedJog::gone = 0;
+    auto* jog = new CAutoDeleteControl<CControlIsPlayPositionDependant<CountedJog>>();
+    Make(*jog);
+    ASSERT_TRUE(AddPlayPositionDependentWindow(jog->m_hWnd));
+    EXPECT_EQ(UpdatePlayPositionDependentWindows(), 1u);
+    const HWND window = jog->m_hWnd;
+    ::DestroyWindow(window);
+    EXPECT_EQ(CountedJog::gone, 1);
+    EXPECT_EQ(UpdatePlayPositionDependentWindows(), 0u);
+    MSG wheel{};
+    wheel.message = WM_MOUSEWHEEL;
+    wheel.wParam = static_cast<WPARAM>(120) << 16;
+    wheel.lParam = MAKELPARAM(kLeft + 50, kTop + 10);
+    EXPECT_FALSE(TransportPreTranslateMessage(&wheel));  // the wheel routing forgot it
 }
 
 // Another window taking the mouse mid-drag ends the drag as a release does:
