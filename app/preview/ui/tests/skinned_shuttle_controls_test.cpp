@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/preview/ui/skinned_shuttle_controls.h"
+#include "app/preview/ui/transport_value_fader.h"
 #include "app/preview/ui/tests/shuttle_controls_fixture.h"
 
 namespace {
@@ -168,6 +169,38 @@ TEST_F(SkinnedShuttleControls, TheSlidersThumbFollowsTheDragAndGoesBackToItsDefa
     EXPECT_EQ(shuttle.Value(), 0.0);
     ::ReleaseCapture();
     Release();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SkinnedShuttleControls, TheBarsPositionFaderTakesThePressBetweenItsMarksAndLetsGoWhenDisabled) {
+    CMyBigClickAreaThumbFader fader;
+    ASSERT_TRUE(fader.Create("", WS_CHILD | WS_VISIBLE, RECT{0, 0, kWidth, 20}, &parent_, 52402));
+    fader.SetupWithoutThumb(52402, 32000, 0, 0, parent_.GetSafeHwnd(), nullptr, kFaderHorizontal, 0, 0, 0, 0);
+    fader.SetThumbSize(10, 20);
+    const int thumb = fader.CentreOf(0);
+    EXPECT_FALSE(fader.HitThumb(100, 10));  // no marks: only the thumb
+    EXPECT_TRUE(fader.HitThumb(thumb, 10));
+    fader.SetArea(8000, 16000, false);
+    const int from = fader.CentreOf(8000) - 3;
+    const int to = fader.CentreOf(16000) + 3;
+    for (int y : {0, 19}) {
+        EXPECT_TRUE(fader.HitThumb(from, y));
+        EXPECT_TRUE(fader.HitThumb(to, y));
+    }
+    EXPECT_FALSE(fader.HitThumb(from - 1, 10));
+    EXPECT_FALSE(fader.HitThumb(to + 1, 10));
+
+    // Disabled in the middle of a drag, it lets the mouse go.
+    ::SendMessage(fader.m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(from + 5, 10));
+    ASSERT_EQ(::GetCapture(), fader.m_hWnd);
+    fader.EnableWindow(FALSE);
+    EXPECT_NE(::GetCapture(), fader.m_hWnd);
+    const int before = fader.GetPos();
+    ::SendMessage(fader.m_hWnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(from + 60, 10));
+    EXPECT_EQ(fader.GetPos(), before);
 }
 
 }  // namespace
