@@ -202,9 +202,16 @@ void InstallShippedLayouts() {
         if (b && std::string((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>()) == have) continue;
         fs::create_directories(fs::path(target).parent_path(), error);
         const fs::path part = target + ".part";
-        { std::ofstream out(part, std::ios::binary | std::ios::trunc); out << have; }
-        fs::rename(part, target, error);
-        if (error) {
+        bool written = false;
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out << have;
+            out.flush();
+            written = out.good();
+        }
+        // Never a half file in place of the old one.
+        if (written) fs::rename(part, target, error);
+        if (!written || error) {
             fs::remove(part, error);
             TraceAtLoggerLevel("Start-up: the shipped layout \"%s\" could not be copied to \"%s\"",
                                entry.path().string().c_str(), target.c_str());
