@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -235,7 +236,7 @@ public:
             return S_OK;
         }
         if (video == nullptr) return Fail(E_INVALIDARG, "a movie needs pictures");
-        const int height = video->biHeight < 0 ? -video->biHeight : video->biHeight;
+        const int64_t height = std::llabs(static_cast<int64_t>(video->biHeight));  // INT_MIN too
         if (video->biWidth != width_ || height != height_ || video->biBitCount != 24)
             return Fail(E_INVALIDARG, "the pictures are not 24-bit pictures of the movie's size");
         plat::media::VideoWriteOptions options;
@@ -301,7 +302,7 @@ public:
         if (bitmap == nullptr) return E_POINTER;
         BITMAPINFOHEADER header;
         std::memcpy(&header, bitmap, sizeof header);
-        const int height = header.biHeight < 0 ? -header.biHeight : header.biHeight;
+        const int64_t height = std::llabs(static_cast<int64_t>(header.biHeight));  // INT_MIN too
         if (header.biWidth != width_ || height != height_ || header.biBitCount != 24)
             return Fail(E_INVALIDARG, "a picture of another size or depth");
         const auto* rows = static_cast<const uint8_t*>(bitmap) + (header.biSize != 0 ? header.biSize : 40);

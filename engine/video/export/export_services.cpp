@@ -12,7 +12,12 @@ std::atomic<IExportServices*> g_exportServices{nullptr};
 
 }  // namespace
 
-void IExportServices::SetDVLiveOutput(ProjektInfo*, int, int) {}
+// No DV play-out device is driven here: turning it off is what already
+// holds, turning it on is said once.
+void IExportServices::SetDVLiveOutput(ProjektInfo*, int on, int) {
+    static std::atomic<bool> said{false};
+    if (on != 0 && !said.exchange(true)) TraceLine("DV live output: playing out to a DV device is not available\n");
+}
 
 void IExportServices::FlushFrameCaches() {
     static std::atomic<bool> said{false};
