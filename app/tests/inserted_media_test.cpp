@@ -332,8 +332,9 @@ TEST_F(InsertedMedia, TheSoundTracksMeterMovesWhileTheMoviePlaysOnTheNullDevice)
         ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
         int mostChanged = 0;
         // Lit within a second on an idle machine; a loaded one (tests run in
-        // parallel, the display worker below normal priority) gets up to five.
-        for (int i = 0; i < 200 && mostChanged < 40; ++i) {
+        // parallel under the sanitizers, the preview's frames presented
+        // beside) gets up to thirty: the wait ends as soon as it is lit.
+        for (int i = 0; i < 1200 && mostChanged < 40; ++i) {
             PumpFor(std::chrono::milliseconds(25));
             mostChanged = std::max(mostChanged, Differing(HeadPixels(arranger, track), before));
         }
@@ -344,7 +345,7 @@ TEST_F(InsertedMedia, TheSoundTracksMeterMovesWhileTheMoviePlaysOnTheNullDevice)
         StopPlaybackNow(0);
         // The meter falls by a fifth a refresh: from full to dark in about 30 refreshes.
         int stillLit = -1;
-        for (int i = 0; i < 100 && stillLit != 0; ++i) {
+        for (int i = 0; i < 600 && stillLit != 0; ++i) {
             PumpFor(std::chrono::milliseconds(50));
             stillLit = Differing(HeadPixels(arranger, track), before);
         }
