@@ -1,5 +1,6 @@
 #include "app/documents/project_close_windows.h"
 
+#include "app/preview/source_preview.h"
 #include "platform/afx/wnd.h"
 
 bool ProjectWindowCloseServices::CloseFrameWindow(ProjektInfo*, void* frame) {
@@ -8,6 +9,12 @@ bool ProjectWindowCloseServices::CloseFrameWindow(ProjektInfo*, void* frame) {
     window->SendMessage(WM_CLOSE, 0, 0);
     return true;
 }
+
+ProjektInfo* ProjectWindowCloseServices::GetPreviewSourceProject() { return ::GetPreviewSourceProject(); }
+
+void ProjectWindowCloseServices::ClearPreviewSourceProject() { ::ClearPreviewSourceProject(); }
+
+void ProjectWindowCloseServices::ResetSourcePreview() { ::EndSourcePreview(); }
 
 void InstallProjectWindowCloseServices(bool install) {
     static ProjectWindowCloseServices services;

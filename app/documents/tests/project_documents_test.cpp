@@ -13,9 +13,11 @@
 #include "app/documents/project_titles.h"
 #include "app/documents/project_windows.h"
 #include "app/documents/tests/scripted_boxes.h"
+#include "app/preview/source_preview.h"
 #include "core/memory/list_access.h"
 #include "core/messages/message_box_ui.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/project_length_view_records.h"
@@ -459,6 +461,33 @@ TEST_F(ProjectWindowTitles, ALoadedMovieShowsTheWholeProjectInItsActiveView) {
     });
     EXPECT_GE(shown, 2 * kSampleViewCount);
     EXPECT_EQ(doc->GetTitle(), pi->pi_Caption);
+}
+
+}  // namespace project_documents_test
+
+namespace project_documents_test {
+
+// The program's close services keep the sound the source monitor shows when
+// unused wave projects are closed, and the preview's reset lets it go.
+TEST_F(ProjectDocuments, ClosingUnusedSoundKeepsTheSourceMonitorsProjectUntilThePreviewIsReset) {
+    InstallProjectWindowCloseServices(true);
+    ProjektParams shownParams = WaveParams("shown.wav", "", SI_FLAG_RAM, 1, 10);
+    ProjektParams otherParams = WaveParams("other.wav", "", SI_FLAG_RAM, 1, 10);
+    ProjektInfo* shown = CreateProjekt(&shownParams, 0);
+    ProjektInfo* other = CreateProjekt(&otherParams, 0);
+    ASSERT_NE(shown, nullptr);
+    ASSERT_NE(other, nullptr);
+    ASSERT_TRUE(SetPreviewSourceProject(shown, 0));
+
+    CloseUnusedWaveProjekte();
+    EXPECT_TRUE(IsLoadedProjekt(shown));
+    EXPECT_FALSE(IsLoadedProjekt(other));
+    EXPECT_EQ(GetPreviewSourceProject(), shown);
+
+    ResetPreviewAndCloseWaveProjekte();
+    EXPECT_FALSE(IsLoadedProjekt(shown));
+    EXPECT_EQ(GetPreviewSourceProject(), nullptr);
+    InstallProjectWindowCloseServices(false);
 }
 
 }  // namespace project_documents_test
