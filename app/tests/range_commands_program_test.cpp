@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/arranger/arranger_mouse_services.h"
+#include "app/arranger/object_command_services.h"
 #include "app/tests/running_program.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "model/arrangement/play_list_entry.h"
@@ -19,6 +20,8 @@
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/track_curve_edits.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/projects/clips/clip_projects.h"
 #include "platform/base/byte_order.h"
 #include "platform/desktop/input.h"
@@ -129,6 +132,32 @@ TEST_F(RangeCommandsProgram, TheWheelZoomsTheTrackWindowOfTheMovie) {
     EXPECT_EQ(movie_->pi_ViewEndTrack[view] - movie_->pi_ViewFirstTrack[view], shown - 1);
     ArrangerMouseServices().ZoomTracksOut(movie_);
     EXPECT_EQ(movie_->pi_ViewEndTrack[view] - movie_->pi_ViewFirstTrack[view], shown);
+}
+
+// "Invert effect curve" in the running program negates every curve of the
+// track the movie keeps as its curve track, and nothing without one.
+TEST_F(RangeCommandsProgram, InvertEffectCurveNegatesTheCurvesOfTheMoviesCurveTrack) {
+    SampleInfo* track = GetTrack(movie_, 1);
+    ASSERT_NE(track, nullptr);
+    ASSERT_NE(InsertTrackCurveNode(track, 1000, 2000, 0), nullptr);
+    ASSERT_NE(InsertTrackCurveNode(track, 2000, -32768, 30), nullptr);
+    const auto values = [&] {
+        std::vector<int32_t> v;
+        for (int32_t id : {0, 30})
+            for (auto* p = ListFirstAs<RubberListEntry>(&track->si_TrackCurves[id].tec_Points); p != nullptr;
+                 p = ListNextAs(p))
+                v.push_back(p->rle_Upper);
+        return v;
+    };
+    constexpr UINT kInvertEffectCurve = 33188;
+    ObjectCommandServices().SetCurveTrack(movie_, -1);
+    app_->m_pMainWnd->SendMessage(WM_COMMAND, kInvertEffectCurve, 0);
+    EXPECT_EQ(values(), (std::vector<int32_t>{2000, -32768}));
+
+    ObjectCommandServices().SetCurveTrack(movie_, 1);
+    EXPECT_EQ(ObjectCommandServices().CurveTrack(movie_), 1);
+    app_->m_pMainWnd->SendMessage(WM_COMMAND, kInvertEffectCurve, 0);
+    EXPECT_EQ(values(), (std::vector<int32_t>{-2000, 32767}));
 }
 
 }  // namespace range_commands_program_test

@@ -9,6 +9,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/markers/envelope_points.h"
+#include "model/markers/track_curve_levels.h"
 #include "model/records/effect_count.h"
 
 namespace {
@@ -97,6 +98,7 @@ RubberListEntry* InsertTrackCurveNode(SampleInfo* track, int32_t position, int32
         return nullptr;
     RubberListEntry* point = NewRubberListEntry(__FILE__, __LINE__, position, value, 0, 0.0, 0, nullptr, -1.0);
     if (point == nullptr) return nullptr;
+    StoreTrackCurveLevel(track, point, id);
     CListAccess lock;
     TrackEffectCurve& curve = EditedCurveOf(track, id);
     RubberListEntry* before = ListFirstAs<RubberListEntry>(&curve.tec_Points);

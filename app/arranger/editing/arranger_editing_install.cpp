@@ -1,5 +1,8 @@
 #include "app/arranger/editing/arranger_editing_install.h"
 
+#include <utility>
+#include <vector>
+
 #include "app/arranger/arranger_edit_services.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
@@ -14,6 +17,8 @@
 #include "model/arrangement/group_numbers.h"
 #include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/markers/track_curve_levels.h"
 #include "model/editing/object_copies.h"
 
 namespace {
@@ -82,6 +87,27 @@ public:
     bool DeleteSnapPoints(ProjektInfo* pi, bool selectedOnly) override {
         return ::DeleteSnapPoints(pi, selectedOnly) > 0;
     }
+    // The track whose curves the curve commands act on, kept per movie; a
+    // movie that is gone, or a track it no longer has, keeps none.
+    int32_t CurveTrack(ProjektInfo* pi) override {
+        if (!IsInstalledArrangement(pi) || !IsLoadedProjekt(pi)) return -1;
+        for (const auto& [movie, track] : curveTracks_)
+            if (movie == pi) return GetTrack(pi, track) != nullptr ? track : -1;
+        return -1;
+    }
+    void SetCurveTrack(ProjektInfo* pi, int32_t track) override {
+        std::erase_if(curveTracks_, [pi](const auto& entry) { return entry.first == pi || !IsLoadedProjekt(entry.first); });
+        if (IsInstalledArrangement(pi) && track >= 0) curveTracks_.emplace_back(pi, track);
+    }
+    bool InvertTrackCurves(ProjektInfo* pi, int32_t n) override {
+        SampleInfo* track = IsInstalledArrangement(pi) ? GetTrack(pi, n) : nullptr;
+        if (track == nullptr || ::InvertTrackCurves(track) == 0) return false;
+        RedrawTrack(pi, track);
+        return true;
+    }
+
+private:
+    std::vector<std::pair<ProjektInfo*, int32_t>> curveTracks_;
 };
 
 // The object dialogs, stepping from object to object, have the changed
