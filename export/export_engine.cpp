@@ -23,6 +23,7 @@
 #include "engine/audio/play/mixdown_pull.h"
 #include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/export/export_bounce_log.h"
 #include "engine/video/export/export_checks.h"
 #include "engine/video/export/export_helpers.h"
 #include "engine/video/export/export_module_params.h"
@@ -36,6 +37,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/editing/gap_detection.h"
+#include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/project_save_services.h"
 #include "model/records/program_settings.h"
@@ -351,6 +353,8 @@ void CExportEngine::BindExporter() {
     }
     exporter_->QueryInterface(IID_IQZExportSettings, reinterpret_cast<void**>(&exportSettings_));
     exporter_->QueryInterface(IID_IQZParameter, reinterpret_cast<void**>(&parameter_));
+    exporter_->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status_));
+    exporter_->QueryInterface(IID_IQZFrameBufferProvider, reinterpret_cast<void**>(&frameBuffers_));
 }
 
 void CExportEngine::Prepare() {
@@ -371,9 +375,12 @@ void CExportEngine::Prepare() {
     CheckExporterInfo();
     DetermineRange();
     PushAspectRatio();
+    SetReaderColorFormats();
     HintForGapsWhileExporting();
     SetMaxFileSize();
     PrepareResampler();
+    WriteChapterInfo();
+    video_export::StartBouncePerformanceLog(project_);
 }
 
 void CExportEngine::PrepareSettingsOldWay() {
@@ -488,7 +495,11 @@ void CExportEngine::CheckAudioModeForExporter() {
 
 void CExportEngine::DetermineRange() {
     int64_t start = 0, length = 0;
-    if (settings_.rangeMode == kExportRangeAsk) {
+    if (Flag(kExportSingleFrame)) {
+        // The picture at the play cursor: one frame's samples.
+        start = GetPlayCursorPosition(project_);
+        length = info_.frameRate > 0.0 ? static_cast<int64_t>(project_->pi_Periods / info_.frameRate - 1.0) : 0;
+    } else if (settings_.rangeMode == kExportRangeAsk) {
         const bool doNotAsk = Flag(kExportDirect) || Flag(kExportZazuMode) || Flag(kExportSilent);
         video_export::AskExportRange(project_, &start, &length, doNotAsk);
     } else if (settings_.rangeMode == kExportRangeExplicit) {
@@ -605,11 +616,14 @@ void CExportEngine::EndExport() {
     if (project_ != nullptr)
         project_->pi_Flags = (project_->pi_Flags & ~kProjectExportFlags) | savedProjectFlags_;
     video_export::SetExportRunning(false);
+    RestoreReaderColorFormats();
+    video_export::EndBouncePerformanceLog(project_);
 }
 
 void CExportEngine::FinishExport() {
     // The run's files are complete: nothing of them is removed any more.
     for (const std::string& file : outputFiles_) TraceLine("%swritten: %s\n", kPrefix, file.c_str());
+    if (!Flag(kExportAudioPassFlag)) RecordUsage();
     OpenExportedFile();
 }
 
@@ -652,6 +666,14 @@ void CExportEngine::ReleaseAll() {
     exportSettings_ = nullptr;
     if (parameter_ != nullptr) parameter_->Release();
     parameter_ = nullptr;
+    if (status_ != nullptr) {
+        status_->SetNotify(nullptr);
+        status_->Release();
+    }
+    status_ = nullptr;
+    exporterShowsProgress_ = false;
+    if (frameBuffers_ != nullptr) frameBuffers_->Release();
+    frameBuffers_ = nullptr;
     if (ui_ != nullptr) ui_->Release();
     ui_ = nullptr;
     if (project_ != nullptr && exporter_ != nullptr &&
@@ -695,6 +717,7 @@ void CExportEngine::ShowResultMessage() {
 void CExportEngine::OpenProgress() {
     if (Flag(kExportNoProgress) || Flag(kExportQuiet)) return;
     if (ui_ == nullptr) Throw(E_FAIL, "no user interface");
+    ConnectExporterProgress();
     std::string text = settings_.statusText;
     if (text.empty()) text = LoadStringLogged(kStringMixingDown);
     const int64_t total = rangeLength_ * 1000 / std::max(project_->pi_Periods, 1);
@@ -711,7 +734,7 @@ void CExportEngine::CloseProgress() {
 }
 
 void CExportEngine::StepProgress() {
-    if (!progressOpen_ || ui_ == nullptr) return;
+    if (!progressOpen_ || ui_ == nullptr || exporterShowsProgress_) return;
     const int64_t done = (currentPosition_ - rangeStart_) * 1000 / std::max(project_->pi_Periods, 1);
     ui_->SetProgress(static_cast<int32_t>(std::min<int64_t>(done, INT32_MAX)));
 }
@@ -773,6 +796,7 @@ void CExportEngine::CheckSplit() {
 
 void CExportEngine::AfterFrame() {
     if (splitRequest_) StartNextFile();
+    video_export::LogBounceObjectProgress(project_, currentPosition_);
 }
 
 void CExportEngine::StartNextFile() {
@@ -856,7 +880,8 @@ void CExportEngine::RenderPicture(uint8_t* pixels, int64_t position, const char*
 }
 
 void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
-    uint8_t* pixels = videoBuffer_.data() + sizeof(BITMAPINFOHEADER);
+    uint8_t* target = FrameTarget();
+    uint8_t* pixels = target + sizeof(BITMAPINFOHEADER);
     if (secondField_.empty()) {
         RenderPicture(pixels, position, "CExportEngine::StepWriteVideoFrame");
     } else {
@@ -878,7 +903,7 @@ void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
     uint32_t bytes = 0;
     const uint32_t pass = Flag(kExportVideoPassFlag) ? kExportVideoPass : 0;
     const auto encodeStart = std::chrono::steady_clock::now();
-    const HRESULT hr = exporter_->WriteVideoFrame(kExportUnitFrames, frameIndex, videoBuffer_.data(), &bytes, pass);
+    const HRESULT hr = exporter_->WriteVideoFrame(kExportUnitFrames, frameIndex, target, &bytes, pass);
     times_.encode += SecondsSince(encodeStart);
     if (FAILED(hr)) {
         writerFailed_ = true;
@@ -935,9 +960,13 @@ void CExportEngine::RunFrameLoop() {
                 times_.calcAudio += SecondsSince(mixStart);
                 if (audio == nullptr || audioCount <= 0) Throw(E_FAIL, "no sound for the frame");
             }
-            // The frame's picture at the nearest frame boundary of its start.
-            const int64_t position = static_cast<int64_t>(
-                std::llround(static_cast<double>(currentPosition_) / samplesPerFrame) * samplesPerFrame);
+            // The frame's picture at the nearest frame boundary of its start
+            // (a single picture: exactly where it was asked for).
+            const int64_t position =
+                Flag(kExportSingleFrame)
+                    ? currentPosition_
+                    : static_cast<int64_t>(std::llround(static_cast<double>(currentPosition_) / samplesPerFrame) *
+                                           samplesPerFrame);
             CheckSplit();
             if (!Flag(kExportNoVideo)) StepWriteVideoFrame(frameIndex, position);
             if (!Flag(kExportNoAudio)) {

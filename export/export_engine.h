@@ -43,6 +43,8 @@ inline constexpr uint64_t kExportStatusFromExporter = 1ull << 23;
 inline constexpr uint64_t kExportZazuMode = 1ull << 24;
 inline constexpr uint64_t kExportNoAspectPush = 1ull << 25;
 inline constexpr uint64_t kExportNoOutputFile = 1ull << 36;
+inline constexpr uint64_t kExportKeepReaderFormats = 1ull << 29;
+inline constexpr uint64_t kExportWithChapters = 1ull << 41;  // the movie's chapter markers go to the exporter
 
 // String ids of the run's messages.
 inline constexpr long kStringExportTitle = 402;
@@ -58,6 +60,10 @@ inline constexpr long kStringResampleNeeds16Bit = 7753;
 inline constexpr long kStringGapsInMovie = 8984;
 inline constexpr long kStringIgnore = 1089;
 inline constexpr long kStringJumpToGap = 9032;
+
+// Property word bit of an exporter that shows the run's progress itself
+// once it was given the user interface (IQZStatus::SetNotify).
+inline constexpr uint32_t kExportPropertyOwnProgress = 0x8000;
 
 // The power settings an export holds while it runs: the screen stays on and
 // the system awake. The default asks the desktop's screen saver; a desktop
@@ -200,6 +206,13 @@ private:
     uint32_t GetFrameRequestFlags() const;
     bool Flag(uint64_t bit) const { return (settings_.exportFlags & bit) != 0; }
     void RemoveOwnFiles();
+    // Steps of the run beside the frame loop (export_engine_steps.cpp).
+    void SetReaderColorFormats();
+    void RestoreReaderColorFormats();
+    void WriteChapterInfo();
+    void ConnectExporterProgress();
+    void RecordUsage();
+    uint8_t* FrameTarget();
     std::string ExporterFailureText() const;
 
     TExportEngineSettings settings_{};
@@ -208,6 +221,10 @@ private:
     video_export::IQZUserInterfaceCallback* ui_ = nullptr;
     IQZExportSettings* exportSettings_ = nullptr;
     IQZParameter* parameter_ = nullptr;
+    IQZStatus* status_ = nullptr;
+    IQZFrameBufferProvider* frameBuffers_ = nullptr;
+    bool exporterShowsProgress_ = false;  // the exporter took the progress over
+    bool readerFormatsSet_ = false;
     MediaFormatInfo info_{};
     int32_t width_ = 0;
     int32_t height_ = 0;
