@@ -674,6 +674,7 @@ void CExportEngine::ReleaseAll() {
     exporterShowsProgress_ = false;
     if (frameBuffers_ != nullptr) frameBuffers_->Release();
     frameBuffers_ = nullptr;
+    ForgetChapters();
     if (ui_ != nullptr) ui_->Release();
     ui_ = nullptr;
     if (project_ != nullptr && exporter_ != nullptr &&

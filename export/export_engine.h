@@ -210,6 +210,7 @@ private:
     void SetReaderColorFormats();
     void RestoreReaderColorFormats();
     void WriteChapterInfo();
+    void ForgetChapters();
     void ConnectExporterProgress();
     void RecordUsage();
     uint8_t* FrameTarget();
@@ -225,6 +226,7 @@ private:
     IQZFrameBufferProvider* frameBuffers_ = nullptr;
     bool exporterShowsProgress_ = false;  // the exporter took the progress over
     bool readerFormatsSet_ = false;
+    bool chaptersGiven_ = false;  // the exporter holds this run's chapter list
     MediaFormatInfo info_{};
     int32_t width_ = 0;
     int32_t height_ = 0;

@@ -106,6 +106,7 @@ void CExportEngine::RestoreReaderColorFormats() {
 }
 
 void CExportEngine::WriteChapterInfo() {
+    chaptersGiven_ = false;
     if (!Flag(kExportWithChapters)) return;
     IQZChapterInfo* chapters = nullptr;
     if (FAILED(exporter_->QueryInterface(IID_IQZChapterInfo, reinterpret_cast<void**>(&chapters))) ||
@@ -120,6 +121,7 @@ void CExportEngine::WriteChapterInfo() {
     } releaser{chapters};
     if (project_->pi_Type != PI_TYPE_VIRTUAL) StepFailed(E_FAIL, "chapters of a project that is not a movie");
     if (FAILED(chapters->BeginChapters())) StepFailed(E_FAIL, "the exporter takes no chapters");
+    chaptersGiven_ = true;
     if (!rangeSet_) StepFailed(E_FAIL, "chapters without a range");
     std::vector<MarkerListEntry*> markers;
     if (FAILED(video_export::CollectChapterMarkers(project_, &markers, false))) StepFailed(E_FAIL, "no chapter markers");
@@ -137,6 +139,18 @@ void CExportEngine::WriteChapterInfo() {
     entry.time = ChapterTime(rangeLength_, rate);
     entry.last = 1;
     if (FAILED(chapters->AddChapter(&entry))) StepFailed(E_FAIL, "the exporter refused the end of the chapters");
+}
+
+void CExportEngine::ForgetChapters() {
+    // A run that did not write its file leaves the exporter no chapters for the next.
+    if (!chaptersGiven_ || SUCCEEDED(result_) || exporter_ == nullptr) return;
+    chaptersGiven_ = false;
+    IQZChapterInfo* chapters = nullptr;
+    if (SUCCEEDED(exporter_->QueryInterface(IID_IQZChapterInfo, reinterpret_cast<void**>(&chapters))) &&
+        chapters != nullptr) {
+        chapters->ClearChapters();
+        chapters->Release();
+    }
 }
 
 void CExportEngine::ConnectExporterProgress() {

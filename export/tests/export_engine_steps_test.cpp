@@ -123,7 +123,10 @@ public:
         ++begun;
         return S_OK;
     }
-    HRESULT ClearChapters() override { return S_OK; }
+    HRESULT ClearChapters() override {
+        ++cleared;
+        return S_OK;
+    }
     HRESULT AddChapter(const ChapterInfoEntry* entry) override {
         chapters.push_back(*entry);
         return chapters.size() == refuseChapter ? E_FAIL : S_OK;
@@ -147,7 +150,7 @@ public:
     std::vector<bool> notified;  // SetNotify calls: with a record, or disconnecting
     uint32_t notifyKind = 0;
     void* notifiedUi = nullptr;
-    int begun = 0;
+    int begun = 0, cleared = 0;
     std::vector<ChapterInfoEntry> chapters;
     std::vector<uint8_t> lent;
 
@@ -243,6 +246,7 @@ TEST_F(ExportEngineSteps, TheChaptersInsideTheRangeGoToTheExporter) {
     EXPECT_EQ(exporter_->begun, 0);
     ASSERT_EQ(Run(6000, 36000, kExportWithChapters), S_OK);
     EXPECT_EQ(exporter_->begun, 1);
+    EXPECT_EQ(exporter_->cleared, 0);
     struct Want {
         int64_t time;  // 100 ns from the range's start
         uint32_t last;
@@ -267,6 +271,7 @@ TEST_F(ExportEngineSteps, AnExporterWithoutChaptersExportsAndARefusedChapterEnds
     exporter_->refuseChapter = 2;
     EXPECT_EQ(Run(0, 24000, kExportWithChapters, nullptr, "refused.mp4"), E_FAIL);
     EXPECT_NE(exporter_->file, TempPath("refused.mp4"));
+    EXPECT_EQ(exporter_->cleared, 1);  // nothing of the failed run's list is left for the next
     EXPECT_FALSE(std::filesystem::exists(TempPath("refused.mp4")));
 }
 
