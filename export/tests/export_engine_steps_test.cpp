@@ -18,7 +18,9 @@
 #include "engine/audio/play/play_transport.h"
 #include "engine/video/bitmaps/picture_files.h"
 #include "engine/video/export/export_bounce_log.h"
+#include "engine/video/export/export_factories.h"
 #include "engine/video/export/export_module_params.h"
+#include "engine/video/export/module_pool.h"
 #include "engine/video/export/picture_export.h"
 #include "engine/video/export/tests/fake_ui_callback.h"
 #include "engine/video/readers/import_module_interfaces.h"
@@ -397,6 +399,62 @@ TEST_F(ExportEngineSteps, ThePictureExporterWritesTheFrameAtThePlayCursor) {
         EXPECT_FALSE(std::filesystem::exists(path + ".part"));
         EXPECT_EQ(picture->Release(), 0u);
     }
+}
+
+// The modules' own faces: MP4 and QuickTime take chapters in order (a
+// list out of order or of another kind is refused with a reason), the
+// movie modules lend a picture buffer once their writer is open.
+TEST(ExportModuleFaces, ChaptersWhereTheContainerKeepsThemAndAPictureBufferForMovies) {
+    RestartModulePool();
+    SetRegModuleFolder(VIDCRAFT_REGMODULE_FOLDER);
+    struct Case {
+        ExporterFactory factory;
+        bool chapters, buffer;
+    };
+    for (const Case c : {Case{&CreateMpeg4ExportModule, true, true}, Case{&CreateQuickTimeExportModule, true, true},
+                         Case{&CreateAviExportModule, false, true}, Case{&CreateMp3ExportModule, false, false}}) {
+        IQZVideoExport* exporter = c.factory();
+        ASSERT_NE(exporter, nullptr);
+        IQZChapterInfo* chapters = nullptr;
+        IQZFrameBufferProvider* buffer = nullptr;
+        EXPECT_EQ(SUCCEEDED(exporter->QueryInterface(IID_IQZChapterInfo, reinterpret_cast<void**>(&chapters))),
+                  c.chapters);
+        EXPECT_EQ(SUCCEEDED(exporter->QueryInterface(IID_IQZFrameBufferProvider, reinterpret_cast<void**>(&buffer))),
+                  c.buffer);
+        if (buffer != nullptr) {
+            void* lent = nullptr;
+            uint32_t size = 0;
+            EXPECT_EQ(buffer->GetFrameBuffer(&lent, &size), E_UNEXPECTED);  // no writer open yet
+            EXPECT_EQ(buffer->GetFrameBuffer(nullptr, &size), E_POINTER);
+            buffer->Release();
+        }
+        if (chapters != nullptr) {
+            IQZParameter* parameter = nullptr;
+            ASSERT_EQ(exporter->QueryInterface(IID_IQZParameter, reinterpret_cast<void**>(&parameter)), S_OK);
+            auto reason = [&] {
+                char text[128] = {};
+                uint32_t type = 0, length = sizeof text;
+                parameter->GetParameter(kExporterParamLastError, &type, text, &length, 0);
+                return std::string(text);
+            };
+            ASSERT_EQ(chapters->BeginChapters(), S_OK);
+            ChapterInfoEntry entry{sizeof entry, kChapterEntryTime, 20000000, 0, 0};
+            EXPECT_EQ(chapters->AddChapter(&entry), S_OK);
+            entry.time = 10000000;
+            EXPECT_EQ(chapters->AddChapter(&entry), E_INVALIDARG);
+            EXPECT_EQ(reason(), "chapters out of order");
+            entry.kind = 2;
+            entry.time = 30000000;
+            EXPECT_EQ(chapters->AddChapter(&entry), E_INVALIDARG);
+            EXPECT_EQ(reason(), "a chapter entry of another kind");
+            EXPECT_EQ(chapters->AddChapter(nullptr), E_POINTER);
+            parameter->Release();
+            chapters->Release();
+        }
+        exporter->Release();
+    }
+    RestartModulePool();
+    SetRegModuleFolder("");
 }
 
 }  // namespace
