@@ -699,6 +699,9 @@ void CExportEngine::ShowResultMessage() {
     long id = 0;
     switch (static_cast<uint32_t>(result_)) {
         case 0x80040007: id = kStringDiskFull; break;
+        case 0x80040009: id = kStringSmartRenderFailed; break;
+        case 0x8004000F: id = kStringVideoCodecFailed; break;
+        case 0x80040010: id = kStringAudioCodecFailed; break;
         case 0x8004000B:
         case 0x8004000C: id = kStringSurroundNotReady; break;
         case 0x8004000D: id = kStringResampleNeeds16Bit; break;

@@ -14,6 +14,8 @@
 
 #include "core/log/tests/logger_test_support.h"
 #include "core/messages/app_services.h"
+#include "core/messages/tests/message_box_test_support.h"
+#include "core/text/string_table.h"
 #include "core/usage/feature_use.h"
 #include "engine/audio/play/play_transport.h"
 #include "engine/video/bitmaps/picture_files.h"
@@ -99,6 +101,7 @@ public:
         return S_OK;
     }
     HRESULT WriteVideoFrame(uint32_t, int64_t, const void* bitmap, uint32_t*, uint32_t) override {
+        if (FAILED(failWith)) return failWith;
         pictures.push_back(bitmap);
         BITMAPINFOHEADER header;
         std::memcpy(&header, bitmap, sizeof header);
@@ -141,6 +144,7 @@ public:
     }
 
     uint32_t properties = kExportPropertyNoAudio;
+    HRESULT failWith = S_OK;  // every picture's answer when a failure
     bool withStatus = false;
     bool withChapters = false;
     size_t refuseChapter = 0;  // the entry (from 1) answered with a failure
@@ -318,6 +322,26 @@ TEST_F(ExportEngineSteps, AnExporterCanLendThePictureBufferTheFrameIsRenderedInt
     EXPECT_TRUE(exporter_->pictures.empty());
     EXPECT_TRUE(exporter_->aborted);
     EXPECT_FALSE(std::filesystem::exists(TempPath("small.mp4")));
+}
+
+// The smart-render and codec failures an exporter gives are told with
+// their own message, once.
+TEST_F(ExportEngineSteps, TheExportersOwnFailuresAreToldWithTheirMessages) {
+    message_box_test::ScopedMessageBoxRecorder boxes;
+    struct Case {
+        uint32_t failure;
+        long string;
+    };
+    for (const Case c : {Case{0x80040009, 5405}, Case{0x8004000F, 7360}, Case{0x80040010, 7361}}) {
+        SCOPED_TRACE(c.string);
+        boxes.ui.shown.clear();
+        exporter_->failWith = static_cast<HRESULT>(c.failure);
+        EXPECT_EQ(Run(0, 9600), static_cast<HRESULT>(c.failure));
+        ASSERT_EQ(boxes.ui.shown.size(), 1u);
+        EXPECT_EQ(boxes.ui.shown[0].text, LoadStringLogged(c.string));
+        EXPECT_FALSE(LoadStringLogged(c.string).empty());
+        EXPECT_FALSE(std::filesystem::exists(TempPath("out.mp4")));
+    }
 }
 
 TEST_F(ExportEngineSteps, AFinishedRunIsCountedAndLoggedAFailedOneIsNot) {
