@@ -355,6 +355,15 @@ void CExportEngine::BindExporter() {
     exporter_->QueryInterface(IID_IQZParameter, reinterpret_cast<void**>(&parameter_));
     exporter_->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status_));
     exporter_->QueryInterface(IID_IQZFrameBufferProvider, reinterpret_cast<void**>(&frameBuffers_));
+    // What the exporter was configured by: given whole, or through its status.
+    if (direct) settings_.exporterFlags |= kExporterConfigured;
+    if (status_ == nullptr) {
+        settings_.exportFlags &= ~kExportStatusFromExporter;
+        settings_.exporterFlags &= ~kExporterConfigured;
+    } else if (Flag(kExportStatusFromExporter)) {
+        settings_.exporterFlags |= kExporterConfigured;
+    }
+    if (exportSettings_ == nullptr) settings_.exportFlags &= ~kExportZazuMode;
 }
 
 void CExportEngine::Prepare() {

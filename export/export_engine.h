@@ -44,6 +44,8 @@ inline constexpr uint64_t kExportZazuMode = 1ull << 24;
 inline constexpr uint64_t kExportNoAspectPush = 1ull << 25;
 inline constexpr uint64_t kExportNoOutputFile = 1ull << 36;
 inline constexpr uint64_t kExportKeepReaderFormats = 1ull << 29;
+// Exporter flag of an exporter whose settings were given whole (direct, or by its status).
+inline constexpr uint32_t kExporterConfigured = 0x20000;
 inline constexpr uint64_t kExportWithChapters = 1ull << 41;  // the movie's chapter markers go to the exporter
 
 // String ids of the run's messages.

@@ -91,8 +91,9 @@ public:
         return S_OK;
     }
     HRESULT InitWriter(const char* fileName, const BITMAPINFOHEADER*, int64_t, const AudioWaveFormat*,
-                       uint32_t) override {
+                       uint32_t flags) override {
         file = fileName;
+        writerFlags = flags;
         aborted = false;
         return S_OK;
     }
@@ -150,6 +151,7 @@ public:
     size_t refuseChapter = 0;  // the entry (from 1) answered with a failure
     size_t lentBytes = 0;      // 0: no picture buffer of its own
     std::string file;
+    uint32_t writerFlags = 0;
     bool aborted = false;
     std::vector<const void*> pictures;
     std::vector<int32_t> widths;
@@ -297,6 +299,8 @@ TEST_F(ExportEngineSteps, AnExporterThatShowsTheProgressItselfIsHandedTheUserInt
         ASSERT_EQ(Run(0, 48000), S_OK);
         EXPECT_EQ(exporter_->pictures.size() > 0, true);
         EXPECT_EQ(!ui_.progressValues.empty(), c.engineSteps);
+        // A direct export's exporter is marked configured only when it has a status to be configured by.
+        EXPECT_EQ(exporter_->writerFlags & kExporterConfigured, c.status ? kExporterConfigured : 0u);
         if (!c.status) {
             EXPECT_TRUE(exporter_->notified.empty());
             continue;
