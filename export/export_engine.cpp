@@ -620,13 +620,14 @@ void CExportEngine::AllocateVideoBuffers() {
 }
 
 void CExportEngine::EndExport() {
+    // Also after a run that failed in its preparation.
+    RestoreReaderColorFormats();
+    if (project_ != nullptr) video_export::EndBouncePerformanceLog(project_);
     if (!exportStarted_) return;
     exportStarted_ = false;
     if (project_ != nullptr)
         project_->pi_Flags = (project_->pi_Flags & ~kProjectExportFlags) | savedProjectFlags_;
     video_export::SetExportRunning(false);
-    RestoreReaderColorFormats();
-    video_export::EndBouncePerformanceLog(project_);
 }
 
 void CExportEngine::FinishExport() {

@@ -396,6 +396,14 @@ TEST_F(ExportEngineSteps, TheMoviesReadersAreSwitchedForTheRunAndBackAfterIt) {
         ASSERT_EQ(Run(0, 9600, c.flags | kExportSilent), S_OK);
         EXPECT_EQ(reader.set, c.set);
     }
+    // A run that fails in its preparation, after the switch, switches back too.
+    reader.kind = 8;
+    reader.set.clear();
+    AddChapter(1000);
+    exporter_->withChapters = true;
+    exporter_->refuseChapter = 1;
+    EXPECT_EQ(Run(0, 9600, kExportSilent | kExportWithChapters), E_FAIL);
+    EXPECT_EQ(reader.set, (std::vector<std::string>{"YUY2", "RGB24"}));
 }
 
 TEST_F(ExportEngineSteps, ThePictureExporterWritesTheFrameAtThePlayCursor) {
