@@ -634,6 +634,7 @@ void CExportEngine::FinishExport() {
     // The run's files are complete: nothing of them is removed any more.
     for (const std::string& file : outputFiles_) TraceLine("%swritten: %s\n", kPrefix, file.c_str());
     if (!Flag(kExportAudioPassFlag)) RecordUsage();
+    HandOutputToClipboard();
     OpenExportedFile();
 }
 

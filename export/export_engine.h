@@ -47,6 +47,8 @@ inline constexpr uint64_t kExportKeepReaderFormats = 1ull << 29;
 // Exporter flag of an exporter whose settings were given whole (direct, or by its status).
 inline constexpr uint32_t kExporterConfigured = 0x20000;
 inline constexpr uint64_t kExportWithChapters = 1ull << 41;  // the movie's chapter markers go to the exporter
+inline constexpr uint64_t kExportFileToClipboard = 1ull << 9;  // the finished file goes on the clipboard
+inline constexpr uint64_t kExportNoFolderShown = 1ull << 46;
 
 // String ids of the run's messages.
 inline constexpr long kStringExportTitle = 402;
@@ -218,6 +220,7 @@ private:
     void ForgetChapters();
     void ConnectExporterProgress();
     void RecordUsage();
+    void HandOutputToClipboard();
     uint8_t* FrameTarget();
     std::string ExporterFailureText() const;
 

@@ -22,7 +22,9 @@
 #include "export/export_engine.h"
 #include "model/arrangement/project_info.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/program_settings.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/ui/clipboard.h"
 
 namespace movie_export {
 
@@ -180,6 +182,25 @@ uint8_t* CExportEngine::FrameTarget() {
     if (size < videoBuffer_.size() || buffer == nullptr) StepFailed(E_FAIL, "the exporter's picture buffer is too small");
     std::memcpy(buffer, videoBuffer_.data(), sizeof(BITMAPINFOHEADER));
     return static_cast<uint8_t*>(buffer);
+}
+
+void CExportEngine::HandOutputToClipboard() {
+    // Exports into files only (not a device or a disc image's stream).
+    if (!Flag(kExportFileToClipboard) || outputFileName_.empty() || info_.formatCode == 0x20000 ||
+        info_.formatCode == 0x100000)
+        return;
+    HGLOBAL files = plat::ui::MakeDropFiles({outputFileName_}, POINT{0, 0});
+    if (files == nullptr || !OpenClipboard(nullptr)) {
+        if (files != nullptr) GlobalFree(files);
+        TraceLine("%sthe exported file could not be put on the clipboard (%s)\n", kStepPrefix, outputFileName_.c_str());
+    } else {
+        EmptyClipboard();
+        if (SetClipboardData(CF_HDROP, files) == nullptr) GlobalFree(files);
+        CloseClipboard();
+    }
+    if (!Flag(kExportNoFolderShown) && (ProgramSettingsSnapshot().ProgramOptions & kProgramOptionNoExportFolder) == 0)
+        TraceLine("%sshowing the exported file's folder in the media explorer is not available (%s)\n", kStepPrefix,
+                  outputFileName_.c_str());
 }
 
 void CExportEngine::RecordUsage() {

@@ -35,6 +35,7 @@
 #include "model/markers/play_cursor.h"
 #include "model/records/marker_list_entry.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/ui/clipboard.h"
 
 namespace export_engine_steps_test {
 namespace {
@@ -366,6 +367,31 @@ TEST_F(ExportEngineSteps, AFinishedRunIsCountedAndLoggedAFailedOneIsNot) {
     EXPECT_EQ(Run(0, 9600), E_FAIL);
     EXPECT_EQ(vidcraft::FeatureUseCount("EXPORT_TYPES", "mp4@64x48"), 1);
     ASSERT_TRUE(AppServices().WriteIniInt("Special", "BouncingPerformanceLog", 0, nullptr));
+}
+
+// Asked for, the finished file goes on the clipboard as a file for other programs.
+TEST_F(ExportEngineSteps, AFinishedFileGoesOnTheClipboardWhenAskedFor) {
+    auto clipboardFile = [] {
+        std::string file;
+        if (!OpenClipboard(nullptr)) return file;
+        if (auto drop = static_cast<HDROP>(GetClipboardData(CF_HDROP))) {
+            char name[512] = {};
+            if (DragQueryFile(drop, 0, name, sizeof name) > 0) file = name;
+        }
+        CloseClipboard();
+        return file;
+    };
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    CloseClipboard();
+    ASSERT_EQ(Run(0, 9600), S_OK);
+    EXPECT_EQ(clipboardFile(), "");
+    ASSERT_EQ(Run(0, 9600, kExportFileToClipboard, nullptr, "clip.mp4"), S_OK);
+    EXPECT_EQ(clipboardFile(), TempPath("clip.mp4"));
+    // A run that fails leaves the clipboard alone.
+    exporter_->failWith = E_FAIL;
+    EXPECT_EQ(Run(0, 9600, kExportFileToClipboard, nullptr, "failed.mp4"), E_FAIL);
+    EXPECT_EQ(clipboardFile(), TempPath("clip.mp4"));
 }
 
 TEST_F(ExportEngineSteps, TheMoviesReadersAreSwitchedForTheRunAndBackAfterIt) {
