@@ -355,6 +355,7 @@ void CExportEngine::BindExporter() {
     exporter_->QueryInterface(IID_IQZParameter, reinterpret_cast<void**>(&parameter_));
     exporter_->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status_));
     exporter_->QueryInterface(IID_IQZFrameBufferProvider, reinterpret_cast<void**>(&frameBuffers_));
+    exporter_->QueryInterface(IID_IQZExportFileSplitter, reinterpret_cast<void**>(&splitter_));
     // What the exporter was configured by: given whole, or through its status.
     if (direct) settings_.exporterFlags |= kExporterConfigured;
     if (status_ == nullptr) {
@@ -567,6 +568,8 @@ void CExportEngine::SetMaxFileSize() {
     maxFileSize_ = limit;
     TraceLine("%sMax file size = %u\n", kPrefix, static_cast<unsigned>(limit));
     outputFiles_.assign(1, outputFileName_);
+    // An exporter that splits its files itself is given the limit; its list is the run's.
+    if (splitter_ != nullptr && !Flag(kExportKeepSplitterSize)) splitter_->SetSplitSize(limit, 0);
     byteCounter_ = 0;
     spaceCountdown_ = 0;
 }
@@ -632,6 +635,7 @@ void CExportEngine::EndExport() {
 
 void CExportEngine::FinishExport() {
     // The run's files are complete: nothing of them is removed any more.
+    if (splitter_ != nullptr) outputFiles_ = SplitterFiles();
     for (const std::string& file : outputFiles_) TraceLine("%swritten: %s\n", kPrefix, file.c_str());
     if (!Flag(kExportAudioPassFlag)) RecordUsage();
     HandOutputToClipboard();
@@ -661,6 +665,15 @@ void CExportEngine::RemoveOwnFiles() {
         if (std::filesystem::remove(outputFiles_[i], ec))
             TraceLine("%sremoved the part of the failed export: %s\n", kPrefix, outputFiles_[i].c_str());
     }
+    // An exporter that split itself closed its parts: every one after the first goes.
+    if (splitter_ != nullptr) {
+        const std::vector<std::string> parts = SplitterFiles();
+        for (size_t i = 1; i < parts.size(); ++i) {
+            std::error_code ec;
+            if (std::filesystem::remove(parts[i], ec))
+                TraceLine("%sremoved the part of the failed export: %s\n", kPrefix, parts[i].c_str());
+        }
+    }
 }
 
 void CExportEngine::ReleaseAll() {
@@ -685,6 +698,8 @@ void CExportEngine::ReleaseAll() {
     exporterShowsProgress_ = false;
     if (frameBuffers_ != nullptr) frameBuffers_->Release();
     frameBuffers_ = nullptr;
+    if (splitter_ != nullptr) splitter_->Release();
+    splitter_ = nullptr;
     ForgetChapters();
     if (ui_ != nullptr) ui_->Release();
     ui_ = nullptr;
@@ -806,7 +821,7 @@ void CExportEngine::CheckSplit() {
         const HRESULT space = video_export::CheckOutputDiskSpace(outputFileName_.c_str(), &spaceCountdown_, kSpaceNeed);
         if (space == video_export::kExportDiskFull) Throw(space, "not enough space on the output volume");
     }
-    if (maxFileSize_ != 0 && byteCounter_ + kSplitReserve > maxFileSize_) splitRequest_ = true;
+    if (splitter_ == nullptr && maxFileSize_ != 0 && byteCounter_ + kSplitReserve > maxFileSize_) splitRequest_ = true;
 }
 
 void CExportEngine::AfterFrame() {

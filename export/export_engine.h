@@ -43,6 +43,7 @@ inline constexpr uint64_t kExportStatusFromExporter = 1ull << 23;
 inline constexpr uint64_t kExportZazuMode = 1ull << 24;
 inline constexpr uint64_t kExportNoAspectPush = 1ull << 25;
 inline constexpr uint64_t kExportNoOutputFile = 1ull << 36;
+inline constexpr uint64_t kExportKeepSplitterSize = 1ull << 35;  // an exporter's own splitter keeps its size
 inline constexpr uint64_t kExportKeepReaderFormats = 1ull << 29;
 // Exporter flag of an exporter whose settings were given whole (direct, or by its status).
 inline constexpr uint32_t kExporterConfigured = 0x20000;
@@ -221,6 +222,7 @@ private:
     void ConnectExporterProgress();
     void RecordUsage();
     void HandOutputToClipboard();
+    std::vector<std::string> SplitterFiles() const;
     uint8_t* FrameTarget();
     std::string ExporterFailureText() const;
 
@@ -232,6 +234,7 @@ private:
     IQZParameter* parameter_ = nullptr;
     IQZStatus* status_ = nullptr;
     IQZFrameBufferProvider* frameBuffers_ = nullptr;
+    IQZExportFileSplitter* splitter_ = nullptr;  // an exporter that splits its files itself
     bool exporterShowsProgress_ = false;  // the exporter took the progress over
     bool readerFormatsSet_ = false;
     bool chaptersGiven_ = false;  // the exporter holds this run's chapter list

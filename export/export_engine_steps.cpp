@@ -203,6 +203,19 @@ void CExportEngine::HandOutputToClipboard() {
                   outputFileName_.c_str());
 }
 
+std::vector<std::string> CExportEngine::SplitterFiles() const {
+    std::vector<std::string> files;
+    uint32_t count = 0;
+    if (splitter_ == nullptr || FAILED(splitter_->GetFileCount(&count))) return files;
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[260] = {};
+        uint32_t length = sizeof name;
+        if (SUCCEEDED(splitter_->GetFileInfo(i, nullptr, name, &length)) && name[0] != '\0')
+            files.emplace_back(name, strnlen(name, sizeof name));
+    }
+    return files;
+}
+
 void CExportEngine::RecordUsage() {
     if (outputFileName_.empty()) return;
     std::string extension = std::filesystem::path(outputFileName_).extension().string();

@@ -25,6 +25,7 @@
 #include "engine/video/export/module_pool.h"
 #include "engine/video/export/picture_export.h"
 #include "engine/video/export/tests/fake_ui_callback.h"
+#include "engine/video/qzv/qzv_video_export.h"
 #include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/readers/media_info.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -392,6 +393,53 @@ TEST_F(ExportEngineSteps, AFinishedFileGoesOnTheClipboardWhenAskedFor) {
     exporter_->failWith = E_FAIL;
     EXPECT_EQ(Run(0, 9600, kExportFileToClipboard, nullptr, "failed.mp4"), E_FAIL);
     EXPECT_EQ(clipboardFile(), TempPath("clip.mp4"));
+}
+
+// The QZV writer splits its files itself: it is given the run's size limit,
+// its parts are the run's files, and a cancelled run removes all of them.
+TEST_F(ExportEngineSteps, AnExporterThatSplitsItselfIsGivenTheLimitAndItsPartsAreTheRunsFiles) {
+    movie_->pi_Size = 96000;
+    auto export2s = [&](const char* name) {
+        qzv::CQzvVideoExport* qzv = qzv::CQzvVideoExport::Create();
+        qzv::QzvExportSettings s = qzv::DefaultExportSettings();
+        s.width = 64;
+        s.height = 48;
+        s.quality = 95;
+        PrivateBlockDescriptor given{&s, sizeof s};
+        EXPECT_EQ(qzv->SetSource(nullptr, 0, 0, 0, &given), S_OK);
+        TExportParams params;
+        ClearExportParams(&params);
+        params.project = movie_;
+        params.exporter = qzv;
+        params.userInterface = &ui_;
+        SetExportParamsFileName(&params, TempPath(name).c_str());
+        params.exportFlags = kExportDirect | kExportNoAudio;
+        params.rangeMode = kExportRangeExplicit;
+        params.rangeLength = 96000;  // 50 frames
+        params.maxFileSize = 6 << 10;
+        const HRESULT hr = run_.Export(&params);
+        EXPECT_EQ(qzv->Release(), 0u);
+        return hr;
+    };
+    ASSERT_EQ(export2s("split.qzv"), S_OK);
+    uint32_t count = 0;
+    ASSERT_EQ(run_.GetFileCount(&count), S_OK);
+    ASSERT_GE(count, 3u);
+    for (uint32_t i = 0; i < count; ++i) {
+        char name[260] = {};
+        ASSERT_EQ(run_.GetFileName(i, name, sizeof name), S_OK);
+        EXPECT_TRUE(std::filesystem::exists(name)) << name;
+        EXPECT_LE(std::filesystem::file_size(name), 6u << 10) << name;
+        if (i > 0) {
+            EXPECT_NE(std::string(name).find("split_00" + std::to_string(i)), std::string::npos) << name;
+        }
+    }
+    // Cancelled in a later part: none of the run's parts is left.
+    ui_.cancelAtCheck = ui_.checks + 45;
+    EXPECT_EQ(export2s("cancelled.qzv"), video_export::kExportCancelledByUser);
+    ui_.cancelAtCheck = -1;
+    for (const auto& entry : std::filesystem::directory_iterator(TempPath("")))
+        EXPECT_EQ(entry.path().filename().string().find("cancelled"), std::string::npos) << entry.path();
 }
 
 TEST_F(ExportEngineSteps, TheMoviesReadersAreSwitchedForTheRunAndBackAfterIt) {
