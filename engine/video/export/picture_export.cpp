@@ -83,11 +83,12 @@ HRESULT CPictureExport::GetExportInfo(MediaFormatInfo* info, PrivateBlockDescrip
 
 HRESULT CPictureExport::InitWriter(const char* fileName, const BITMAPINFOHEADER*, int64_t, const AudioWaveFormat*,
                                    uint32_t flags) {
-    settings_.pictureKind = flags;
+    // Flags without a format keep the exporter's own (a bitmap class's bitmaps).
+    settings_.pictureKind = (flags & 0xFF) != 0 ? flags : (flags | (settings_.pictureKind & 0xFF));
     fileName_.clear();
     if (fileName == nullptr || fileName[0] == '\0') return E_FAIL;
     // Only the formats it writes: anything else would end in no file at all.
-    const uint32_t low = flags & 0xFF;
+    const uint32_t low = settings_.pictureKind & 0xFF;
     if (!IsBitmapKind(low) && !IsJpegKind(low)) return E_INVALIDARG;
     fileName_.assign(fileName, strnlen(fileName, 259));
     return S_OK;

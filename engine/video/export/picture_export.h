@@ -43,8 +43,8 @@ public:
     ULONG Release() override { return VideoExport::Release(); }
 
     // IQZVideoExport. InitWriter takes the picture format in the low byte of
-    // its flags (the rest are the caller's options) and refuses a format it
-    // cannot write; WriteVideoFrame takes a 24-bit bitmap whose rows follow
+    // its flags (the rest are the caller's options; 0 keeps the exporter's
+    // own format) and refuses a format it cannot write; WriteVideoFrame takes a 24-bit bitmap whose rows follow
     // its 40-byte header.
     HRESULT SetSource(const void*, uint32_t, uint32_t, uint32_t, PrivateBlockDescriptor*) override { return S_OK; }
     HRESULT GetSubObjects(void*, uint32_t) override { return S_OK; }

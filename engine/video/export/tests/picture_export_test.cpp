@@ -240,6 +240,9 @@ TEST_F(PictureExportTest, BadRequestsAndAFailedWriteLeaveTheOldFile) {
     ASSERT_NE(exporter, nullptr);
     EXPECT_EQ(exporter->InitWriter(nullptr, nullptr, 1, nullptr, kPictureKindJpeg), E_FAIL);
     EXPECT_EQ(exporter->InitWriter("", nullptr, 1, nullptr, kPictureKindJpeg), E_FAIL);
+    // Flags without a format keep the exporter's own.
+    ASSERT_EQ(exporter->InitWriter(TempPath("own.jpg").c_str(), nullptr, 1, nullptr, 0x10000), S_OK);
+    EXPECT_EQ(static_cast<CPictureExport*>(exporter)->Settings().pictureKind, 0x10000u | kPictureKindJpeg);
     // A format it cannot write would end in no file: refused.
     EXPECT_EQ(exporter->InitWriter(TempPath("x.png").c_str(), nullptr, 1, nullptr, 61), E_INVALIDARG);
     EXPECT_EQ(exporter->WriteVideoFrame(kExportUnitFrames, 0, frame.data(), nullptr, 0), E_UNEXPECTED);
