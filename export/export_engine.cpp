@@ -639,6 +639,7 @@ void CExportEngine::FinishExport() {
     for (const std::string& file : outputFiles_) TraceLine("%swritten: %s\n", kPrefix, file.c_str());
     if (!Flag(kExportAudioPassFlag)) RecordUsage();
     HandOutputToClipboard();
+    TransferToDevice();
     OpenExportedFile();
 }
 

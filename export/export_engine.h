@@ -222,6 +222,7 @@ private:
     void ConnectExporterProgress();
     void RecordUsage();
     void HandOutputToClipboard();
+    void TransferToDevice();
     std::vector<std::string> SplitterFiles() const;
     uint8_t* FrameTarget();
     std::string ExporterFailureText() const;

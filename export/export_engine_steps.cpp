@@ -216,6 +216,13 @@ std::vector<std::string> CExportEngine::SplitterFiles() const {
     return files;
 }
 
+void CExportEngine::TransferToDevice() {
+    if (settings_.transferMode == 0) return;
+    // The files stay where they were written; the user's device gets nothing.
+    TraceLine("%stransferring the exported files to a device (mode %d) is not available in this build\n",
+              kStepPrefix, static_cast<int>(settings_.transferMode));
+}
+
 void CExportEngine::RecordUsage() {
     if (outputFileName_.empty()) return;
     std::string extension = std::filesystem::path(outputFileName_).extension().string();
