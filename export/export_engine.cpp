@@ -23,6 +23,7 @@
 #include "engine/audio/play/mixdown_pull.h"
 #include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/export/export_bounce_log.h"
 #include "engine/video/export/export_checks.h"
 #include "engine/video/export/export_helpers.h"
 #include "engine/video/export/export_module_params.h"
@@ -36,6 +37,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/editing/gap_detection.h"
+#include "model/markers/play_cursor.h"
 #include "model/objects/object_queries.h"
 #include "model/projects/project_save_services.h"
 #include "model/records/program_settings.h"
@@ -351,6 +353,18 @@ void CExportEngine::BindExporter() {
     }
     exporter_->QueryInterface(IID_IQZExportSettings, reinterpret_cast<void**>(&exportSettings_));
     exporter_->QueryInterface(IID_IQZParameter, reinterpret_cast<void**>(&parameter_));
+    exporter_->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status_));
+    exporter_->QueryInterface(IID_IQZFrameBufferProvider, reinterpret_cast<void**>(&frameBuffers_));
+    exporter_->QueryInterface(IID_IQZExportFileSplitter, reinterpret_cast<void**>(&splitter_));
+    // What the exporter was configured by: given whole, or through its status.
+    if (direct) settings_.exporterFlags |= kExporterConfigured;
+    if (status_ == nullptr) {
+        settings_.exportFlags &= ~kExportStatusFromExporter;
+        settings_.exporterFlags &= ~kExporterConfigured;
+    } else if (Flag(kExportStatusFromExporter)) {
+        settings_.exporterFlags |= kExporterConfigured;
+    }
+    if (exportSettings_ == nullptr) settings_.exportFlags &= ~kExportZazuMode;
 }
 
 void CExportEngine::Prepare() {
@@ -371,9 +385,12 @@ void CExportEngine::Prepare() {
     CheckExporterInfo();
     DetermineRange();
     PushAspectRatio();
+    SetReaderColorFormats();
     HintForGapsWhileExporting();
     SetMaxFileSize();
     PrepareResampler();
+    WriteChapterInfo();
+    video_export::StartBouncePerformanceLog(project_);
 }
 
 void CExportEngine::PrepareSettingsOldWay() {
@@ -488,7 +505,11 @@ void CExportEngine::CheckAudioModeForExporter() {
 
 void CExportEngine::DetermineRange() {
     int64_t start = 0, length = 0;
-    if (settings_.rangeMode == kExportRangeAsk) {
+    if (Flag(kExportSingleFrame)) {
+        // The picture at the play cursor: one frame's samples.
+        start = GetPlayCursorPosition(project_);
+        length = info_.frameRate > 0.0 ? static_cast<int64_t>(project_->pi_Periods / info_.frameRate - 1.0) : 0;
+    } else if (settings_.rangeMode == kExportRangeAsk) {
         const bool doNotAsk = Flag(kExportDirect) || Flag(kExportZazuMode) || Flag(kExportSilent);
         video_export::AskExportRange(project_, &start, &length, doNotAsk);
     } else if (settings_.rangeMode == kExportRangeExplicit) {
@@ -547,6 +568,8 @@ void CExportEngine::SetMaxFileSize() {
     maxFileSize_ = limit;
     TraceLine("%sMax file size = %u\n", kPrefix, static_cast<unsigned>(limit));
     outputFiles_.assign(1, outputFileName_);
+    // An exporter that splits its files itself is given the limit; its list is the run's.
+    if (splitter_ != nullptr && !Flag(kExportKeepSplitterSize)) splitter_->SetSplitSize(limit, 0);
     byteCounter_ = 0;
     spaceCountdown_ = 0;
 }
@@ -600,6 +623,9 @@ void CExportEngine::AllocateVideoBuffers() {
 }
 
 void CExportEngine::EndExport() {
+    // Also after a run that failed in its preparation.
+    RestoreReaderColorFormats();
+    if (project_ != nullptr) video_export::EndBouncePerformanceLog(project_);
     if (!exportStarted_) return;
     exportStarted_ = false;
     if (project_ != nullptr)
@@ -609,7 +635,11 @@ void CExportEngine::EndExport() {
 
 void CExportEngine::FinishExport() {
     // The run's files are complete: nothing of them is removed any more.
+    if (splitter_ != nullptr) outputFiles_ = SplitterFiles();
     for (const std::string& file : outputFiles_) TraceLine("%swritten: %s\n", kPrefix, file.c_str());
+    if (!Flag(kExportAudioPassFlag)) RecordUsage();
+    HandOutputToClipboard();
+    TransferToDevice();
     OpenExportedFile();
 }
 
@@ -636,6 +666,15 @@ void CExportEngine::RemoveOwnFiles() {
         if (std::filesystem::remove(outputFiles_[i], ec))
             TraceLine("%sremoved the part of the failed export: %s\n", kPrefix, outputFiles_[i].c_str());
     }
+    // An exporter that split itself closed its parts: every one after the first goes.
+    if (splitter_ != nullptr) {
+        const std::vector<std::string> parts = SplitterFiles();
+        for (size_t i = 1; i < parts.size(); ++i) {
+            std::error_code ec;
+            if (std::filesystem::remove(parts[i], ec))
+                TraceLine("%sremoved the part of the failed export: %s\n", kPrefix, parts[i].c_str());
+        }
+    }
 }
 
 void CExportEngine::ReleaseAll() {
@@ -652,6 +691,17 @@ void CExportEngine::ReleaseAll() {
     exportSettings_ = nullptr;
     if (parameter_ != nullptr) parameter_->Release();
     parameter_ = nullptr;
+    if (status_ != nullptr) {
+        status_->SetNotify(nullptr);
+        status_->Release();
+    }
+    status_ = nullptr;
+    exporterShowsProgress_ = false;
+    if (frameBuffers_ != nullptr) frameBuffers_->Release();
+    frameBuffers_ = nullptr;
+    if (splitter_ != nullptr) splitter_->Release();
+    splitter_ = nullptr;
+    ForgetChapters();
     if (ui_ != nullptr) ui_->Release();
     ui_ = nullptr;
     if (project_ != nullptr && exporter_ != nullptr &&
@@ -676,6 +726,9 @@ void CExportEngine::ShowResultMessage() {
     long id = 0;
     switch (static_cast<uint32_t>(result_)) {
         case 0x80040007: id = kStringDiskFull; break;
+        case 0x80040009: id = kStringSmartRenderFailed; break;
+        case 0x8004000F: id = kStringVideoCodecFailed; break;
+        case 0x80040010: id = kStringAudioCodecFailed; break;
         case 0x8004000B:
         case 0x8004000C: id = kStringSurroundNotReady; break;
         case 0x8004000D: id = kStringResampleNeeds16Bit; break;
@@ -695,6 +748,7 @@ void CExportEngine::ShowResultMessage() {
 void CExportEngine::OpenProgress() {
     if (Flag(kExportNoProgress) || Flag(kExportQuiet)) return;
     if (ui_ == nullptr) Throw(E_FAIL, "no user interface");
+    ConnectExporterProgress();
     std::string text = settings_.statusText;
     if (text.empty()) text = LoadStringLogged(kStringMixingDown);
     const int64_t total = rangeLength_ * 1000 / std::max(project_->pi_Periods, 1);
@@ -711,7 +765,7 @@ void CExportEngine::CloseProgress() {
 }
 
 void CExportEngine::StepProgress() {
-    if (!progressOpen_ || ui_ == nullptr) return;
+    if (!progressOpen_ || ui_ == nullptr || exporterShowsProgress_) return;
     const int64_t done = (currentPosition_ - rangeStart_) * 1000 / std::max(project_->pi_Periods, 1);
     ui_->SetProgress(static_cast<int32_t>(std::min<int64_t>(done, INT32_MAX)));
 }
@@ -768,11 +822,12 @@ void CExportEngine::CheckSplit() {
         const HRESULT space = video_export::CheckOutputDiskSpace(outputFileName_.c_str(), &spaceCountdown_, kSpaceNeed);
         if (space == video_export::kExportDiskFull) Throw(space, "not enough space on the output volume");
     }
-    if (maxFileSize_ != 0 && byteCounter_ + kSplitReserve > maxFileSize_) splitRequest_ = true;
+    if (splitter_ == nullptr && maxFileSize_ != 0 && byteCounter_ + kSplitReserve > maxFileSize_) splitRequest_ = true;
 }
 
 void CExportEngine::AfterFrame() {
     if (splitRequest_) StartNextFile();
+    video_export::LogBounceObjectProgress(project_, currentPosition_);
 }
 
 void CExportEngine::StartNextFile() {
@@ -856,7 +911,8 @@ void CExportEngine::RenderPicture(uint8_t* pixels, int64_t position, const char*
 }
 
 void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
-    uint8_t* pixels = videoBuffer_.data() + sizeof(BITMAPINFOHEADER);
+    uint8_t* target = FrameTarget();
+    uint8_t* pixels = target + sizeof(BITMAPINFOHEADER);
     if (secondField_.empty()) {
         RenderPicture(pixels, position, "CExportEngine::StepWriteVideoFrame");
     } else {
@@ -878,7 +934,7 @@ void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
     uint32_t bytes = 0;
     const uint32_t pass = Flag(kExportVideoPassFlag) ? kExportVideoPass : 0;
     const auto encodeStart = std::chrono::steady_clock::now();
-    const HRESULT hr = exporter_->WriteVideoFrame(kExportUnitFrames, frameIndex, videoBuffer_.data(), &bytes, pass);
+    const HRESULT hr = exporter_->WriteVideoFrame(kExportUnitFrames, frameIndex, target, &bytes, pass);
     times_.encode += SecondsSince(encodeStart);
     if (FAILED(hr)) {
         writerFailed_ = true;
@@ -935,9 +991,13 @@ void CExportEngine::RunFrameLoop() {
                 times_.calcAudio += SecondsSince(mixStart);
                 if (audio == nullptr || audioCount <= 0) Throw(E_FAIL, "no sound for the frame");
             }
-            // The frame's picture at the nearest frame boundary of its start.
-            const int64_t position = static_cast<int64_t>(
-                std::llround(static_cast<double>(currentPosition_) / samplesPerFrame) * samplesPerFrame);
+            // The frame's picture at the nearest frame boundary of its start
+            // (a single picture: exactly where it was asked for).
+            const int64_t position =
+                Flag(kExportSingleFrame)
+                    ? currentPosition_
+                    : static_cast<int64_t>(std::llround(static_cast<double>(currentPosition_) / samplesPerFrame) *
+                                           samplesPerFrame);
             CheckSplit();
             if (!Flag(kExportNoVideo)) StepWriteVideoFrame(frameIndex, position);
             if (!Flag(kExportNoAudio)) {

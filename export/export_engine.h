@@ -43,6 +43,13 @@ inline constexpr uint64_t kExportStatusFromExporter = 1ull << 23;
 inline constexpr uint64_t kExportZazuMode = 1ull << 24;
 inline constexpr uint64_t kExportNoAspectPush = 1ull << 25;
 inline constexpr uint64_t kExportNoOutputFile = 1ull << 36;
+inline constexpr uint64_t kExportKeepSplitterSize = 1ull << 35;  // an exporter's own splitter keeps its size
+inline constexpr uint64_t kExportKeepReaderFormats = 1ull << 29;
+// Exporter flag of an exporter whose settings were given whole (direct, or by its status).
+inline constexpr uint32_t kExporterConfigured = 0x20000;
+inline constexpr uint64_t kExportWithChapters = 1ull << 41;  // the movie's chapter markers go to the exporter
+inline constexpr uint64_t kExportFileToClipboard = 1ull << 9;  // the finished file goes on the clipboard
+inline constexpr uint64_t kExportNoFolderShown = 1ull << 46;
 
 // String ids of the run's messages.
 inline constexpr long kStringExportTitle = 402;
@@ -53,11 +60,18 @@ inline constexpr long kStringOverwrite = 1643;
 inline constexpr long kStringCancel = 1583;
 inline constexpr long kStringCannotDeleteFile = 4838;
 inline constexpr long kStringDiskFull = 5656;
+inline constexpr long kStringSmartRenderFailed = 5405;
+inline constexpr long kStringVideoCodecFailed = 7360;
+inline constexpr long kStringAudioCodecFailed = 7361;
 inline constexpr long kStringSurroundNotReady = 6569;
 inline constexpr long kStringResampleNeeds16Bit = 7753;
 inline constexpr long kStringGapsInMovie = 8984;
 inline constexpr long kStringIgnore = 1089;
 inline constexpr long kStringJumpToGap = 9032;
+
+// Property word bit of an exporter that shows the run's progress itself
+// once it was given the user interface (IQZStatus::SetNotify).
+inline constexpr uint32_t kExportPropertyOwnProgress = 0x8000;
 
 // The power settings an export holds while it runs: the screen stays on and
 // the system awake. The default asks the desktop's screen saver; a desktop
@@ -200,6 +214,17 @@ private:
     uint32_t GetFrameRequestFlags() const;
     bool Flag(uint64_t bit) const { return (settings_.exportFlags & bit) != 0; }
     void RemoveOwnFiles();
+    // Steps of the run beside the frame loop (export_engine_steps.cpp).
+    void SetReaderColorFormats();
+    void RestoreReaderColorFormats();
+    void WriteChapterInfo();
+    void ForgetChapters();
+    void ConnectExporterProgress();
+    void RecordUsage();
+    void HandOutputToClipboard();
+    void TransferToDevice();
+    std::vector<std::string> SplitterFiles() const;
+    uint8_t* FrameTarget();
     std::string ExporterFailureText() const;
 
     TExportEngineSettings settings_{};
@@ -208,6 +233,12 @@ private:
     video_export::IQZUserInterfaceCallback* ui_ = nullptr;
     IQZExportSettings* exportSettings_ = nullptr;
     IQZParameter* parameter_ = nullptr;
+    IQZStatus* status_ = nullptr;
+    IQZFrameBufferProvider* frameBuffers_ = nullptr;
+    IQZExportFileSplitter* splitter_ = nullptr;  // an exporter that splits its files itself
+    bool exporterShowsProgress_ = false;  // the exporter took the progress over
+    bool readerFormatsSet_ = false;
+    bool chaptersGiven_ = false;  // the exporter holds this run's chapter list
     MediaFormatInfo info_{};
     int32_t width_ = 0;
     int32_t height_ = 0;

@@ -23,6 +23,19 @@ inline constexpr int32_t kStringMp4FileFilter = 8379;
 HRESULT ExportMovieAsMp4(ProjektInfo* project, const char* fileName,
                          video_export::IQZUserInterfaceCallback* userInterface);
 
-// The export types' commands: the MP4 export for now, whatever the type.
-// False only without a project to export.
+// The export types' commands (34845 + the type): the single-frame picture
+// types write the picture at the play cursor, every other type runs the
+// MP4 export for now. False only without a project to export.
 bool ExportProjectByType(ProjektInfo* project, uint32_t exportId);
+
+// The commands of the single-frame picture types, and their file filters.
+inline constexpr uint32_t kExportFrameAsBitmapCommand = 34845 + 35;
+inline constexpr uint32_t kExportFrameAsJpegCommand = 34845 + 37;
+inline constexpr int32_t kStringBitmapFileFilter = 266;
+inline constexpr int32_t kStringJpegFileFilter = 267;
+
+// Writes the movie's picture at the play cursor as a Windows bitmap
+// (`bitmap`) or a JPEG file into `fileName`, or into a file the user
+// chooses when it is null or empty. Results as ExportMovieAsMp4.
+HRESULT ExportFrameAsPicture(ProjektInfo* project, bool bitmap, const char* fileName,
+                             video_export::IQZUserInterfaceCallback* userInterface);

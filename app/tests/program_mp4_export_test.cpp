@@ -5,7 +5,7 @@
 // ffprobe and ffmpeg read it back: H.264 High in yuv420p and AAC-LC at
 // 48 kHz stereo, the index before the media data, every frame of the range, frames 0, 1 and the last showing
 // their numbers, the clicks on their seconds' frames, sound and pictures of
-// the same length.
+// the same length. The movie's two chapter markers begin the file's chapters.
 
 #include <gtest/gtest.h>
 
@@ -25,11 +25,14 @@
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/tests/message_box_test_support.h"
+#include "core/usage/feature_use.h"
 #include "platform/base/tests/file_bytes.h"
 #include "platform/fs/tests/command_output.h"
 #include "engine/video/export/module_pool.h"
 #include "model/arrangement/project_info.h"
 #include "model/import/load_file_as_object.h"
+#include "model/markers/cursor_entries.h"
+#include "model/records/marker_list_entry.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/window.h"
 
@@ -94,6 +97,13 @@ TEST(ProgramMp4Export, TheFileMenusExportWritesAnMp4ThatPlaysEverywhere) {
         movie->pi_Res[1] = kHeight;
         movie->pi_AspectRatio = 4.0 / 3.0;
         ASSERT_NE(LoadFileAsObject(source.c_str(), source.c_str(), 0, 0, movie, 2, 1, 0, 0, -1), nullptr);
+        // Two chapter markers: the file's chapters run from the start to the first, from each to the
+        // next, and from the last to the end.
+        for (int32_t at : {96000, 312000}) {
+            CursorDescription chapter{at, 0, 0x7FFF, -0x8000, "Chapter"};
+            ASSERT_NE(NewCursorEntry(movie, MARKER_CHAPTER, &chapter, nullptr), nullptr);
+        }
+        vidcraft::ResetFeatureUseStatistics();
         message_box_test::RecordingMessageBoxUi boxes;
         SetMessageBoxUi(&boxes);
         std::vector<std::string> titles;
@@ -111,8 +121,9 @@ TEST(ProgramMp4Export, TheFileMenusExportWritesAnMp4ThatPlaysEverywhere) {
         SetFileDialogsShowWindows(nullptr);
         EXPECT_EQ(titles, std::vector<std::string>{"Export movie..."});
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
-        // The movie is as it was.
+        // The movie is as it was; the export is counted by its kind and size.
         EXPECT_EQ(movie->pi_FrameRate, 25.0);
+        EXPECT_EQ(vidcraft::FeatureUseCount("EXPORT_TYPES", "mp4@320x240"), 1);
         SetMessageBoxUi(nullptr);
         program.app.ExitInstance();
     }
@@ -131,6 +142,8 @@ TEST(ProgramMp4Export, TheFileMenusExportWritesAnMp4ThatPlaysEverywhere) {
     EXPECT_NE(audio.find("codec_name=aac\nprofile=LC\nsample_rate=48000\nchannels=2"), std::string::npos) << audio;
     EXPECT_LT(std::abs(Number(video, "duration") - Number(audio, "duration")), 1.0 / 25) << video << audio;
     EXPECT_EQ(Output("ffmpeg -v error -i '" + out + "' -f null - 2>&1"), "");
+    EXPECT_EQ(Output("ffprobe -v error -show_entries chapter=start_time,end_time -of csv=p=0 '" + out + "'"),
+              "0.000000,2.000000\n2.000000,6.500000\n6.500000,10.000000\n");
     // The index comes before the media data: a player starts at once.
     const std::string bytes = test_files::ReadFileBytes(out);
     ASSERT_NE(bytes.find("moov"), std::string::npos);

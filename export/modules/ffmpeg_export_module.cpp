@@ -13,6 +13,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/video/export/export_module_classes.h"
@@ -86,7 +87,11 @@ plat::media::Rational AspectOf(double aspect) {
     return {static_cast<int>(std::lround(aspect * 1000.0)), 1000};
 }
 
-class FfmpegExporter final : public VideoExport, public IQZParameter, public IQZStatus {
+class FfmpegExporter final : public VideoExport,
+                             public IQZParameter,
+                             public IQZStatus,
+                             public IQZChapterInfo,
+                             public IQZFrameBufferProvider {
 public:
     explicit FfmpegExporter(const FormatRow& row) : VideoExport(0), row_(row) {}
 
@@ -99,6 +104,17 @@ public:
         }
         if (iid == IID_IQZStatus) {
             *out = static_cast<IQZStatus*>(this);
+            AddRef();
+            return S_OK;
+        }
+        // Chapters only where the container keeps them.
+        if (iid == IID_IQZChapterInfo && KeepsChapters()) {
+            *out = static_cast<IQZChapterInfo*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (iid == IID_IQZFrameBufferProvider && row_.videoCodec != nullptr) {
+            *out = static_cast<IQZFrameBufferProvider*>(this);
             AddRef();
             return S_OK;
         }
@@ -264,6 +280,9 @@ public:
             options.fieldOrder = FieldOrder() == kExportFieldsTopFirst ? plat::media::FieldOrder::TopFirst
                                                                        : plat::media::FieldOrder::BottomFirst;
         }
+        // The chapters belong to the whole movie: a later part of a split file has none.
+        options.chapters = std::move(chapters_);
+        chapters_.clear();
         if (audio != nullptr) {
             options.withAudio = true;
             options.audio.codec = row_.audioCodec;
@@ -278,6 +297,10 @@ public:
         // one buffer made for the run (limited range).
         const size_t luma = static_cast<size_t>(width_) * static_cast<size_t>(height_);
         planes_.assign(luma + luma / 2, 0);
+        // The picture buffer lent to the engine: the header and bottom-up rows.
+        frame_.assign(sizeof(BITMAPINFOHEADER) + (static_cast<size_t>(width_) * 3 + 3) / 4 * 4 *
+                                                     static_cast<size_t>(height_),
+                      0);
         // The writer's rule for the tag: BT.709 above 576 lines or 1024 columns.
         hd_ = height_ > 576 || width_ > 1024;
         videoWriter_ = std::make_unique<plat::media::VideoWriter>();
@@ -372,6 +395,47 @@ public:
         return S_OK;
     }
 
+    // IQZChapterInfo: the chapters of the next file, as starts from its
+    // beginning; the closing entry gives the end of the last one.
+    HRESULT BeginChapters() override {
+        chapters_.clear();
+        chapterStarts_.clear();
+        return S_OK;
+    }
+    HRESULT ClearChapters() override { return BeginChapters(); }
+    HRESULT AddChapter(const ChapterInfoEntry* entry) override {
+        if (entry == nullptr) return E_POINTER;
+        if (entry->size != sizeof(ChapterInfoEntry) || entry->kind != kChapterEntryTime || entry->time < 0)
+            return Fail(E_INVALIDARG, "a chapter entry of another kind");
+        const int64_t micros = entry->time / 10;
+        if (!chapterStarts_.empty() && micros < chapterStarts_.back())
+            return Fail(E_INVALIDARG, "chapters out of order");
+        if (entry->last == 0) {
+            chapterStarts_.push_back(micros);
+            return S_OK;
+        }
+        chapters_.clear();
+        // A player's chapter list starts at the beginning: the part before
+        // the first marker is a chapter of its own.
+        if (!chapterStarts_.empty() && chapterStarts_.front() > 0) chapterStarts_.insert(chapterStarts_.begin(), 0);
+        for (size_t i = 0; i < chapterStarts_.size(); ++i) {
+            const int64_t end = i + 1 < chapterStarts_.size() ? chapterStarts_[i + 1] : micros;
+            if (end <= chapterStarts_[i]) continue;  // two markers at one place, or one at the end
+            chapters_.push_back({chapterStarts_[i], end, "Chapter " + std::to_string(chapters_.size() + 1)});
+        }
+        chapterStarts_.clear();
+        return S_OK;
+    }
+
+    // IQZFrameBufferProvider: the engine renders into the module's own buffer.
+    HRESULT GetFrameBuffer(void** buffer, uint32_t* size) override {
+        if (buffer == nullptr || size == nullptr) return E_POINTER;
+        if (frame_.empty()) return E_UNEXPECTED;
+        *buffer = frame_.data();
+        *size = static_cast<uint32_t>(frame_.size());
+        return S_OK;
+    }
+
     // IQZParameter: the last failure's text, and the module's settings.
     HRESULT GetParameter(uint32_t id, uint32_t* type, void* value, uint32_t* size, uint32_t) override {
         if (type == nullptr || size == nullptr) return E_POINTER;
@@ -428,6 +492,9 @@ public:
 private:
     ~FfmpegExporter() override = default;
 
+    bool KeepsChapters() const {
+        return std::strcmp(row_.container, "mp4") == 0 || std::strcmp(row_.container, "mov") == 0;
+    }
     bool WritesFields() const { return row_.videoCodec != nullptr && std::strcmp(row_.videoCodec, "libx264") == 0; }
     // The pictures' field order as the engine reads it: 0 progressive, 1 top first, 2 bottom first.
     uint32_t FieldOrder() const {
@@ -515,6 +582,9 @@ private:
     int64_t partSize_ = 0;
     std::string lastError_;
     std::vector<uint8_t> planes_;  // Y, then U, then V
+    std::vector<uint8_t> frame_;   // the picture buffer lent to the engine
+    std::vector<int64_t> chapterStarts_;
+    std::vector<plat::media::WriteChapter> chapters_;
     bool hd_ = false;
     uint32_t fieldChoice_ = kExportFieldsProgressive;
     uint32_t hostFieldOrder_ = kExportFieldsProgressive;

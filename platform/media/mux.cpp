@@ -66,6 +66,27 @@ void Output::SetTags(const std::map<std::string, std::string>& tags) {
     for (const auto& [key, value] : tags) av_dict_set(&format_->metadata, key.c_str(), value.c_str(), 0);
 }
 
+MediaError Output::SetChapters(const std::vector<WriteChapter>& chapters) {
+    for (const WriteChapter& c : chapters) {
+        if (c.startMicros < 0 || c.endMicros < c.startMicros)
+            return MakeMediaError(MediaErrc::InvalidArgument, path_, "a chapter that ends before it starts");
+        auto* grown = static_cast<AVChapter**>(
+            av_realloc_array(format_->chapters, format_->nb_chapters + 1, sizeof(AVChapter*)));
+        if (!grown) return MakeMediaError(MediaErrc::CannotWrite, path_, "out of memory");
+        format_->chapters = grown;
+        auto* chapter = static_cast<AVChapter*>(av_mallocz(sizeof(AVChapter)));
+        if (!chapter) return MakeMediaError(MediaErrc::CannotWrite, path_, "out of memory");
+        // The context owns it from here (freed with its chapters).
+        grown[format_->nb_chapters++] = chapter;
+        chapter->id = static_cast<int64_t>(format_->nb_chapters);
+        chapter->time_base = {1, 1000000};
+        chapter->start = c.startMicros;
+        chapter->end = c.endMicros;
+        if (!c.title.empty()) av_dict_set(&chapter->metadata, "title", c.title.c_str(), 0);
+    }
+    return {};
+}
+
 void Output::SetMuxerOption(const char* key, const char* value) { av_dict_set(&muxerOptions_, key, value, 0); }
 
 AVStream* Output::AddStream(AVCodecContext* codec) {

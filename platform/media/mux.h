@@ -17,6 +17,7 @@ extern "C" {
 
 #include "platform/media/audio_writer.h"
 #include "platform/media/demux.h"
+#include "platform/media/video_writer.h"
 
 namespace plat::media::detail {
 
@@ -46,6 +47,8 @@ public:
     MediaError CheckFits(const AVCodec* encoder) const;
     // Container tags, written with the header.
     void SetTags(const std::map<std::string, std::string>& tags);
+    // Chapters (start, end in microseconds, title), written with the header.
+    MediaError SetChapters(const std::vector<WriteChapter>& chapters);
     // A muxer option ("movflags"), given when the header is written.
     void SetMuxerOption(const char* key, const char* value);
     // A new stream for an opened encoder.

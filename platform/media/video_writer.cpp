@@ -257,6 +257,7 @@ MediaError VideoWriter::Open(const std::string& path, const VideoWriteOptions& o
     if (o.withAudio)
         if (MediaError e = m.audio.Open(m.out, o.audio)) return e;
     m.out.SetTags(o.tags);
+    if (MediaError e = m.out.SetChapters(o.chapters)) return e;
     return m.out.Begin();
 }
 

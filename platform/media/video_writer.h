@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/media/audio_writer.h"
 #include "platform/media/media_error.h"
@@ -21,6 +22,13 @@
 namespace plat::media {
 
 enum class ColourStandard { None, Auto, Bt601, Bt709 };
+
+// A chapter of the file: where it starts and ends on the file's time line.
+struct WriteChapter {
+    int64_t startMicros = 0;
+    int64_t endMicros = 0;
+    std::string title;
+};
 
 struct VideoWriteOptions {
     std::string container;     // muxer name ("avi", "mp4", "matroska"); empty: from the extension
@@ -57,6 +65,9 @@ struct VideoWriteOptions {
     int level = 0;             // H.264 level times ten (41 for 4.1); 0: the encoder's choice
     bool fastStart = false;    // MP4 and MOV: the index before the media data, so a player starts at once
     std::map<std::string, std::string> tags;  // container tags ("title", "artist", "comment", ...)
+    // Chapters, in the containers that keep them (MP4, MOV, Matroska); a
+    // chapter that ends before it starts is refused (InvalidArgument).
+    std::vector<WriteChapter> chapters;
     bool withAudio = false;    // adds a sound stream of `audio` (its container is ignored)
     AudioWriteOptions audio;
 };

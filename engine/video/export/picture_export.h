@@ -1,8 +1,11 @@
 #pragma once
-// CPictureExport: the built-in exporter that writes frames as still pictures
-// (Windows bitmap or JPEG files). Here it comes into being with its settings;
-// writing belongs to the export framework, and until that is part of the
-// program every writing operation answers "not implemented".
+// CPictureExport: the built-in exporter that writes a rendered frame as a
+// still picture, a Windows bitmap or a JPEG file, at the project's fitted
+// size (or 176 x 144). It writes no sound; every frame written goes to the
+// same file, so the file holds the last one. A picture is written beside
+// the target first and takes the target's name only when it is complete, so
+// an old file of that name stays until then; a failed write is reported
+// (0x80040007 when the disk is full), never taken for a success.
 
 #include <cstdint>
 #include <string>
@@ -27,6 +30,11 @@ static_assert(sizeof(PictureExportSettings) == 40);
 
 inline constexpr uint32_t kPictureKindBitmap = 59;
 inline constexpr uint32_t kPictureKindJpeg = 60;
+inline constexpr uint32_t kPictureKindSmallBitmap = 65;  // 176 x 144
+inline constexpr uint32_t kPictureKindSmallJpeg = 66;
+// The format code of the pictures in the export info, and the properties:
+// one frame, no sound.
+inline constexpr uint32_t kPictureExportProperties = 0x100004;
 
 class CPictureExport final : public VideoExport, public IQZStatus, public IQZExportSettings {
 public:
@@ -34,28 +42,34 @@ public:
     ULONG AddRef() override { return VideoExport::AddRef(); }
     ULONG Release() override { return VideoExport::Release(); }
 
-    // IQZVideoExport: the export framework's; not implemented yet.
-    HRESULT SetSource(const void*, uint32_t, uint32_t, uint32_t, PrivateBlockDescriptor*) override { return E_NOTIMPL; }
-    HRESULT GetSubObjects(void*, uint32_t) override { return E_NOTIMPL; }
-    HRESULT GetExportInfo(MediaFormatInfo*, PrivateBlockDescriptor*) override { return E_NOTIMPL; }
-    HRESULT InitWriter(const char*, const BITMAPINFOHEADER*, int64_t, const AudioWaveFormat*, uint32_t) override {
-        return E_NOTIMPL;
+    // IQZVideoExport. InitWriter takes the picture format in the low byte of
+    // its flags (the rest are the caller's options; 0 keeps the exporter's
+    // own format) and refuses a format it cannot write; WriteVideoFrame takes a 24-bit bitmap whose rows follow
+    // its 40-byte header.
+    HRESULT SetSource(const void*, uint32_t, uint32_t, uint32_t, PrivateBlockDescriptor*) override { return S_OK; }
+    HRESULT GetSubObjects(void*, uint32_t) override { return S_OK; }
+    HRESULT GetExportInfo(MediaFormatInfo* info, PrivateBlockDescriptor* block) override;
+    HRESULT InitWriter(const char* fileName, const BITMAPINFOHEADER* video, int64_t frames,
+                       const AudioWaveFormat* audio, uint32_t flags) override;
+    HRESULT CloseWriter() override { return S_OK; }
+    HRESULT WriteVideoFrame(uint32_t unit, int64_t frame, const void* bitmap, uint32_t* bytesWritten,
+                            uint32_t flags) override;
+    HRESULT WriteAudioBuffer(uint32_t, int64_t, const void*, uint32_t, uint32_t* bytesWritten, uint32_t) override {
+        if (bytesWritten != nullptr) *bytesWritten = 0;
+        return S_OK;
     }
-    HRESULT CloseWriter() override { return E_NOTIMPL; }
-    HRESULT WriteVideoFrame(uint32_t, int64_t, const void*, uint32_t*, uint32_t) override { return E_NOTIMPL; }
-    HRESULT WriteAudioBuffer(uint32_t, int64_t, const void*, uint32_t, uint32_t*, uint32_t) override {
-        return E_NOTIMPL;
-    }
-    HRESULT WriteFrameData(uint32_t, int64_t, const void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
-    HRESULT ShowResult() override { return E_NOTIMPL; }
+    HRESULT WriteFrameData(uint32_t, int64_t, const void*, uint32_t, uint32_t) override { return E_FAIL; }
+    HRESULT ShowResult() override { return E_FAIL; }
 
     // IQZStatus: the PictureExportSettings record, whole.
     HRESULT GetStatus(void* block, int64_t* size, uint32_t flags) override;
     HRESULT SetStatus(const void* block, int64_t size, uint32_t flags) override;
 
-    // IQZExportSettings: the export framework's; not implemented yet.
-    HRESULT DoWithSettings(ExportFormatSettings*, uint32_t) override { return E_NOTIMPL; }
-    HRESULT ShowSettingsDialog(void*, void*, uint32_t, uint32_t) override { return E_NOTIMPL; }
+    // IQZExportSettings: the size (0x100) and aspect ratio (0x400) to check,
+    // get or set, and the capability words (0x2000); the dialog is not this
+    // exporter's (E_FAIL).
+    HRESULT DoWithSettings(ExportFormatSettings* settings, uint32_t code) override;
+    HRESULT ShowSettingsDialog(void*, void*, uint32_t, uint32_t) override { return E_FAIL; }
 
     const PictureExportSettings& Settings() const { return settings_; }
     const std::string& OutputFileName() const { return fileName_; }

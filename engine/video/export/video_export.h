@@ -38,6 +38,9 @@ inline constexpr IID IID_IQZBitrateInfoAndControl = {
     0x92DBCB6F, 0x6275, 0x4925, {0xA8, 0xFB, 0xD4, 0x06, 0x0C, 0xBD, 0x54, 0xD8}};
 // {E3AD145F-FFA4-4CEE-A576-B4FD1664D0FC}
 inline constexpr IID IID_IQZChapterInfo = {0xE3AD145F, 0xFFA4, 0x4CEE, {0xA5, 0x76, 0xB4, 0xFD, 0x16, 0x64, 0xD0, 0xFC}};
+// {04BE6A46-8D00-4532-A2C3-35975CF28300}
+inline constexpr IID IID_IQZFrameBufferProvider = {
+    0x04BE6A46, 0x8D00, 0x4532, {0xA2, 0xC3, 0x35, 0x97, 0x5C, 0xF2, 0x83, 0x00}};
 // {5D54E97F-F1B2-4D0D-A010-93BB2C654E51}
 inline constexpr IID IID_IQZCompressedVideoExport = {
     0x5D54E97F, 0xF1B2, 0x4D0D, {0xA0, 0x10, 0x93, 0xBB, 0x2C, 0x65, 0x4E, 0x51}};
@@ -311,6 +314,41 @@ struct IQZBitrateInfoAndControl : IUnknown {
 
 protected:
     ~IQZBitrateInfoAndControl() = default;
+};
+
+// One entry of an export's chapter list: a chapter's start from the
+// range's start, in 100-nanosecond units; the list ends with an entry that
+// carries the range's length and the last-entry flag.
+#pragma pack(push, 4)
+struct ChapterInfoEntry {
+    uint32_t size;  // 24
+    uint32_t kind;  // 3: a time
+    int64_t time;
+    uint32_t last;  // 1 on the closing entry
+    uint32_t reserved;
+};
+#pragma pack(pop)
+static_assert(sizeof(ChapterInfoEntry) == 24);
+inline constexpr uint32_t kChapterEntryTime = 3;
+
+// An exporter that takes the movie's chapters: Begin starts a new list,
+// Clear drops it, Add appends one entry.
+struct IQZChapterInfo : IUnknown {
+    virtual HRESULT BeginChapters() = 0;
+    virtual HRESULT ClearChapters() = 0;
+    virtual HRESULT AddChapter(const ChapterInfoEntry* entry) = 0;
+
+protected:
+    ~IQZChapterInfo() = default;
+};
+
+// An exporter that lends the engine its own picture buffer (a 40-byte
+// header and the rows), so that the picture is rendered where it is read.
+struct IQZFrameBufferProvider : IUnknown {
+    virtual HRESULT GetFrameBuffer(void** buffer, uint32_t* size) = 0;
+
+protected:
+    ~IQZFrameBufferProvider() = default;
 };
 
 struct IQZMuxerCallback : IUnknown {
