@@ -95,7 +95,11 @@ public:
     // stopped first.
     void SetFullScreen(bool on);
 
-    void UpdateTitle();
+    // The window text: "<title> (<width> x <height>)" of the video area here;
+    // a window with roles names the project it shows instead.
+    virtual void UpdateTitle();
+    // The title text the window was made with ("Program", "Source").
+    const std::string& TitleText() const { return title_; }
     // The monitor back on the video area; nothing while the client area has no width.
     void UpdateMonitorPlacement() { PlaceMonitor(); }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

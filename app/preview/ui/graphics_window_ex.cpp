@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "app/preview/graphics_window_roles.h"
 #include "app/preview/preview_state.h"
 #include "app/preview/transport_commands.h"
 #include "core/events/program_event_services.h"
+#include "core/files/path_helpers_names.h"
+#include "core/text/text_helpers.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/modes/video_mode_owner.h"
 #include "engine/video/output/output_draw.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/markers/play_cursor.h"
+#include "model/objects/object_queries.h"
 #include "model/projects/movie_format_services.h"
 #include "model/records/sample_memory_playback.h"
 
@@ -153,6 +159,34 @@ void CGraphicsEx::Listen(bool on) {
 
 void CGraphicsEx::OnProjectRemoved(ProjektInfo* pi) {
     if (pi != nullptr && pi == shown_) SetGraphicsWindowProject(nullptr, true, false);
+}
+
+std::string GraphicsWindowProjectName(const ProjektInfo* pi) {
+    std::string name = LoadStringTempOr(kStringEmptyMonitor, "EMPTY");
+    if (pi == nullptr) return name;
+    if (IsPreviewProjekt(pi)) {
+        const PlayListEntry* first = GetFirstObject(const_cast<ProjektInfo*>(pi), nullptr);
+        if (first != nullptr && first->ple_Name[0] != '\0')
+            name.assign(first->ple_Name, strnlen(first->ple_Name, sizeof first->ple_Name));
+        return name;
+    }
+    const std::string file(pi->pi_FileName, strnlen(pi->pi_FileName, sizeof pi->pi_FileName));
+    if (!IsShownProjekt(pi)) return file;
+    const size_t slash = file.find_last_of("/\\");
+    char cleaned[sizeof pi->pi_FileName] = {};
+    if (!StripExtensionAndClean(cleaned, sizeof cleaned, file.substr(slash == std::string::npos ? 0 : slash + 1).c_str()))
+        cleaned[0] = '\0';
+    name = cleaned;
+    if (GetChangeCount(pi) > 0) name += " *";
+    return name;
+}
+
+std::string GraphicsWindowCaption(const std::string& title, const std::string& name) {
+    return title.empty() ? name : title + ": " + name;
+}
+
+void CGraphicsEx::UpdateTitle() {
+    if (m_hWnd != nullptr) SetWindowText(GraphicsWindowCaption(TitleText(), GraphicsWindowProjectName(AcceptedProject())).c_str());
 }
 
 LRESULT CGraphicsEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

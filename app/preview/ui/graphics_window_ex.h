@@ -9,6 +9,7 @@
 // source window and the program window takes the source window's project.
 // The main window (word 4 of the keys) is the one last focused or activated.
 
+#include <string>
 #include <vector>
 
 #include "app/preview/graphics_window_access.h"
@@ -51,6 +52,8 @@ public:
         if (on != IsFullScreen()) ToggleFullScreen();
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The window text names the project shown (GraphicsWindowCaption).
+    void UpdateTitle() override;
 
     // A project that goes leaves the window without a project (any project
     // set, so that no window keeps a removed one).
@@ -63,6 +66,16 @@ private:
     ProjektInfo* shown_ = nullptr;
     double aspect_ = 0.0;
 };
+
+// The name a window with roles gives the project it shows: "EMPTY" without
+// one; a preview project the name of its first object (EMPTY when it holds
+// none); an arrangement its file name without folder and extension, cleaned
+// of characters no file name may hold, with " *" while it has unsaved
+// changes; any other project its file name as it is.
+std::string GraphicsWindowProjectName(const ProjektInfo* pi);
+// The window text: the name alone without a title text, else "<title>: <name>".
+std::string GraphicsWindowCaption(const std::string& title, const std::string& name);
+inline constexpr long kStringEmptyMonitor = 1510;
 
 // Every registered window, in registration order.
 const std::vector<CGraphicsEx*>& RegisteredGraphicsWindows();
