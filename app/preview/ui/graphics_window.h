@@ -125,6 +125,8 @@ public:
     void SetEditingState(int32_t state) { editingState_ = state; }
 
 protected:
+    // The flags the window's monitor registers as video mode owner with.
+    virtual uint32_t MonitorOwnerFlags() const { return 0; }
     // A double-click's full-screen switch; the layout's window asks the layout.
     virtual void ToggleFullScreen() { SetFullScreen(!fullScreen_); }
 

@@ -8,7 +8,10 @@
 #include "app/preview/preview_state.h"
 #include "app/preview/transport_commands.h"
 #include "core/events/program_event_services.h"
+#include "app/shell/program_settings_file.h"
+#include "app/shell/wem4_app.h"
 #include "core/files/path_helpers_names.h"
+#include "core/usage/feature_use.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/modes/video_mode_owner.h"
@@ -90,6 +93,7 @@ void CGraphicsEx::AssignGraphicsWindowRoles() {
     };
     if (registry.size() == 1) {
         registry.front()->key_ = withRoles(registry.front()->key_, {kGraphicsRoleProgram, kGraphicsRoleSource});
+        registry.front()->ApplyRoleToControls();
         return;
     }
     if (registry.size() != 2) return;
@@ -99,6 +103,8 @@ void CGraphicsEx::AssignGraphicsWindowRoles() {
     if (source == nullptr || program == nullptr) return;
     source->key_ = withRoles(source->key_, {kGraphicsRoleSourceWindow, kGraphicsRoleSource});
     program->key_ = withRoles(program->key_, {kGraphicsRoleProgram});
+    source->ApplyRoleToControls();
+    program->ApplyRoleToControls();
     if (!GraphicsWindowAcceptsProject(program->shown_, GraphicsWindowKeyOf(kGraphicsRoleProgram))) {
         ProjektInfo* media = program->shown_;
         ProjektInfo* previous = source->shown_;
@@ -145,6 +151,29 @@ int CGraphicsEx::CreateLayoutWindow(CWnd* parent, layout::_tLayoutWndID id, cons
         SetGraphicsWindowKey(GraphicsWindowKeyOf(kGraphicsRoleSourceWindow));
     MarkMainInKeys();
     return CGraphicsLayoutWnd::CreateLayoutWindow(parent, id, caption);
+}
+
+uint32_t CGraphicsEx::MonitorOwnerFlags() const { return HasRole(kGraphicsRoleProgram) ? 6u : 2u; }
+
+void CGraphicsEx::ApplyRoleToControls() {
+    if (m_hWnd == nullptr) return;
+    const HWND record = ::GetDlgItem(m_hWnd, kGraphicsRecordControlId);
+    if (record == nullptr) return;
+    if (!HasRole(kGraphicsRoleSource)) {
+        if (::IsWindowVisible(record)) recordHidden_ = true;
+        ::ShowWindow(record, SW_HIDE);
+    } else if (recordHidden_) {
+        recordHidden_ = false;
+        ::ShowWindow(record, SW_SHOWNA);
+    }
+}
+
+void CGraphicsEx::CountWindowUse() const {
+    // Only while the program runs: not for windows a failed start-up or the shut-down takes down.
+    auto* app = dynamic_cast<CWem4App*>(AfxGetApp());
+    if (app == nullptr || app->State() < kApplicationStateRunning) return;
+    vidcraft::RecordFeatureUse(HasRole(kGraphicsRoleSourceWindow) ? kSourceMonitorUse : kProgramMonitorUse,
+                               kWindowUseSection, vidcraft::kFeatureUseExactKey);
 }
 
 void CGraphicsEx::Listen(bool on) {
@@ -195,9 +224,13 @@ LRESULT CGraphicsEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             // The window is a dialog: it listens once its controls are made.
             const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
             Listen(true);
+            ApplyRoleToControls();
             return r;
         }
-        case WM_DESTROY: Listen(false); return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+        case WM_DESTROY:
+            Listen(false);
+            CountWindowUse();
+            return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
         case WM_ACTIVATE: {
             const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
             if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) SetMainGraphicsWindow(this, true);

@@ -55,17 +55,35 @@ public:
     // The window text names the project shown (GraphicsWindowCaption).
     void UpdateTitle() override;
 
+    // The record control (52411) belongs to the source monitor: hidden in a
+    // window without role 3, shown again when the window gets that role back.
+    void ApplyRoleToControls();
+
     // A project that goes leaves the window without a project (any project
     // set, so that no window keeps a removed one).
     void OnProjectRemoved(ProjektInfo* pi) override;
 
+protected:
+    // The program monitor's monitor is the shared master (6), any other shared (2).
+    uint32_t MonitorOwnerFlags() const override;
+
 private:
     void Listen(bool on);
+    // One use of the window kind counted as it closes in the running program.
+    void CountWindowUse() const;
 
     GraphicsWindowKey key_;
     ProjektInfo* shown_ = nullptr;
     double aspect_ = 0.0;
+    bool recordHidden_ = false;
 };
+
+// The record control of the transport area, shown in the source monitor only.
+inline constexpr int kGraphicsRecordControlId = 52411;
+// The usage counts of the two window kinds, counted as a window closes.
+inline constexpr const char* kWindowUseSection = "LAYOUT";
+inline constexpr const char* kSourceMonitorUse = "UseWindow_SourceMonitor";
+inline constexpr const char* kProgramMonitorUse = "UseWindow_ProgramMonitor";
 
 // The name a window with roles gives the project it shows: "EMPTY" without
 // one; a preview project the name of its first object (EMPTY when it holds

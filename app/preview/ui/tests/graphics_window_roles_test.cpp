@@ -128,6 +128,9 @@ TEST_F(GraphicsWindowRoles, OneWindowPlaysBothRolesAndShowsArrangementsAndMedia)
     // The shown project is the main window's while its monitor is the active
     // video mode owner, else the project being played.
     playback.playing = &other;
+    MSG m;
+    while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m);  // the monitor makes its mode
+    ASSERT_NE(g->GetMonitor()->Mode(), nullptr);
     ASSERT_TRUE(IsVideoModeOwnerActive(g->GetMonitor()));
     EXPECT_EQ(GetShownGraphicsProject(), &media);
     ClearGraphicsWindowProject(Key({1}));
@@ -268,6 +271,31 @@ TEST_F(GraphicsWindowRoles, TheWindowTextNamesTheProjectShown) {
     // Resizing keeps the name.
     ::SetWindowPos(g->m_hWnd, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
     EXPECT_EQ(text(), "Preview: EMPTY");
+}
+
+TEST_F(GraphicsWindowRoles, TheRecordControlAndTheMonitorsSharedModeFollowTheRoles) {
+    CGraphicsEx* program = Show(kProgram);
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(program->GetMonitor(), nullptr);
+    EXPECT_EQ(program->GetMonitor()->OwnerFlags(), 6u);  // the program monitor: shared master
+    auto addRecord = [](CGraphicsEx* w) {
+        return ::CreateWindowEx(0, "BUTTON", "O", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, w->m_hWnd,
+                                reinterpret_cast<HMENU>(static_cast<intptr_t>(kGraphicsRecordControlId)), nullptr, nullptr);
+    };
+    const HWND programRecord = addRecord(program);
+    program->ApplyRoleToControls();
+    EXPECT_TRUE(::IsWindowVisible(programRecord));  // one window: also the source monitor
+
+    CGraphicsEx* source = Show(kSource);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetMonitor()->OwnerFlags(), 2u);
+    EXPECT_FALSE(::IsWindowVisible(programRecord));
+    const HWND sourceRecord = addRecord(source);
+    source->ApplyRoleToControls();
+    EXPECT_TRUE(::IsWindowVisible(sourceRecord));
+    // The source goes: the program window is the source monitor again.
+    Close(kSource);
+    EXPECT_TRUE(::IsWindowVisible(programRecord));
 }
 
 // The program's listener set and its idea of which projects exist.
