@@ -7,6 +7,7 @@
 #include "app/preview/graphics_window_roles.h"
 #include "app/preview/preview_state.h"
 #include "app/preview/transport_commands.h"
+#include "app/preview/ui/graphics_window_sizes.h"
 #include "core/events/program_event_services.h"
 #include "app/shell/program_settings_file.h"
 #include "app/shell/wem4_app.h"
@@ -326,6 +327,14 @@ bool ProgramGraphicsWindowAccess::SetMainFullScreen(bool on) {
 HWND ProgramGraphicsWindowAccess::WindowOfRole(int32_t role) {
     CGraphics* w = FindGraphicsWindow(role);
     return w != nullptr ? w->m_hWnd : nullptr;
+}
+
+bool ProgramGraphicsWindowAccess::FitMainToProject(ProjektInfo* pi, uint32_t options) {
+    return FitMainPreviewToProject(pi, options);
+}
+
+void ProgramGraphicsWindowAccess::RelayoutWindows(ProjektInfo* pi, SIZE size, double aspect, double frameRate) {
+    RelayoutGraphicsWindows(pi, size, aspect, frameRate);
 }
 
 ProgramGraphicsWindowAccess& ProgramGraphicsWindows() {

@@ -125,5 +125,7 @@ public:
     bool IsMainFullScreen() override;
     bool SetMainFullScreen(bool on) override;
     HWND WindowOfRole(int32_t role) override;
+    bool FitMainToProject(ProjektInfo* pi, uint32_t options) override;
+    void RelayoutWindows(ProjektInfo* pi, SIZE size, double aspect, double frameRate) override;
 };
 ProgramGraphicsWindowAccess& ProgramGraphicsWindows();
