@@ -120,6 +120,9 @@ public:
     bool qzbddToolTipText(CQZ_Sender* sender, NMTTDISPINFO* info, LRESULT* result) override;
     void qzbddLayoutLoaded(CQZ_Sender* sender, void* layoutReader) override;
 
+    // Whether a press in the video area may edit the monitor's shape.
+    virtual bool MonitorEditingAllowed() const { return true; }
+
     // The editing state a double-click resets (mouse editing of the video area).
     int32_t EditingState() const { return editingState_; }
     void SetEditingState(int32_t state) { editingState_ = state; }

@@ -2,19 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/preview/graphics_window_roles.h"
 #include "app/preview/preview_state.h"
 #include "app/preview/transport_commands.h"
+#include "app/preview/ui/graphics_window_drop.h"
 #include "app/preview/ui/graphics_window_sizes.h"
 #include "core/events/program_event_services.h"
 #include "app/shell/program_settings_file.h"
 #include "app/shell/wem4_app.h"
 #include "core/files/path_helpers_names.h"
+#include "core/log/logger.h"
 #include "core/usage/feature_use.h"
 #include "core/text/text_helpers.h"
 #include "engine/audio/play/play_unit.h"
+#include "gui/program/tuvo_drag_data.h"
 #include "engine/video/modes/video_mode_owner.h"
 #include "engine/video/output/output_draw.h"
 #include "model/arrangement/play_list_entry.h"
@@ -61,6 +65,11 @@ CGraphicsEx::CGraphicsEx() {
 
 CGraphicsEx::~CGraphicsEx() {
     Listen(false);
+    if (dropTarget_ != nullptr) {
+        if (m_hWnd != nullptr) dropTarget_->Revoke(m_hWnd);
+        dropTarget_->Release();
+        dropTarget_ = nullptr;
+    }
     std::vector<CGraphicsEx*>& registry = Registry();
     if (MainGraphics() == this) {
         SetMainGraphics(nullptr);
@@ -169,6 +178,21 @@ void CGraphicsEx::ApplyRoleToControls() {
     }
 }
 
+bool CGraphicsEx::CanDragMedia() const {
+    if (!HasRole(kGraphicsRoleSource)) return false;
+    ProjektInfo* pi = AcceptedProject();
+    return pi != nullptr && GraphicsProjectKinds().IsLoaded(pi) && !IsShownProjekt(pi);
+}
+
+DWORD CGraphicsEx::StartMediaDrag() {
+    if (!CanDragMedia() || m_hWnd == nullptr) return DROPEFFECT_NONE;
+    std::vector<ProjektInfo*> media{AcceptedProject()};
+    buttonDown_ = false;
+    return RunTuvoDrag(this, dropTarget_, [&media](COleDataSource* source) {
+        PutProjectsOnDataSource(&media, source, kTuvoDragFromProjectBin);
+    });
+}
+
 void CGraphicsEx::CountWindowUse() const {
     // Only while the program runs: not for windows a failed start-up or the shut-down takes down.
     auto* app = dynamic_cast<CWem4App*>(AfxGetApp());
@@ -226,24 +250,46 @@ LRESULT CGraphicsEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
             Listen(true);
             ApplyRoleToControls();
+            if (dropTarget_ == nullptr) dropTarget_ = new CGraphicsDropTarget(this);
+            if (FAILED(dropTarget_->Register(m_hWnd)))
+                TraceAtLoggerLevel("Preview window: it takes no drops (its drop target could not be registered)");
             return r;
         }
         case WM_DESTROY:
             Listen(false);
             CountWindowUse();
+            if (dropTarget_ != nullptr) dropTarget_->Revoke(m_hWnd);
             return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
         case WM_ACTIVATE: {
             const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
             if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) SetMainGraphicsWindow(this, true);
             return r;
         }
+        case WM_LBUTTONDOWN:
+            buttonDown_ = true;
+            downAt_ = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            break;
+        case WM_LBUTTONUP: buttonDown_ = false; break;
+        case WM_MOUSEMOVE: {
+            // A pull past the drag distance with the button held drags the media out.
+            const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (buttonDown_ && (wParam & MK_LBUTTON) != 0 && CanDragMedia() &&
+                (std::abs(p.x - downAt_.x) > ::GetSystemMetrics(SM_CXDRAG) ||
+                 std::abs(p.y - downAt_.y) > ::GetSystemMetrics(SM_CYDRAG))) {
+                StartMediaDrag();
+                return 0;
+            }
+            if ((wParam & MK_LBUTTON) == 0) buttonDown_ = false;
+            break;
+        }
         case WM_SETFOCUS: {
             const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
             SetMainGraphicsWindow(this, true);
             return r;
         }
-        default: return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+        default: break;
     }
+    return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
 }
 
 const std::vector<CGraphicsEx*>& RegisteredGraphicsWindows() { return Registry(); }

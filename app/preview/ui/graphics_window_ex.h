@@ -18,6 +18,7 @@
 #include "core/events/program_listener.h"
 
 struct ProjektInfo;
+class CGraphicsDropTarget;
 
 class CGraphicsEx : public CGraphicsLayoutWnd, public IProjectListener {
     DECLARE_DYNCREATE(CGraphicsEx)
@@ -59,6 +60,18 @@ public:
     // window without role 3, shown again when the window gets that role back.
     void ApplyRoleToControls();
 
+    // The source monitor offers the media it shows (a loaded project without
+    // a view of its own) for dragging out.
+    bool CanDragMedia() const;
+    // Drags that media as the project bin drags a project (the arranger
+    // inserts it where it is dropped); the effect the drop took, none when
+    // the window offers nothing. A left-button drag in the window starts it.
+    DWORD StartMediaDrag();
+    // While the media can be dragged, a press in the video area is for the drag.
+    bool MonitorEditingAllowed() const override { return !CanDragMedia(); }
+    // The window's drop target (null until the window is made).
+    CGraphicsDropTarget* DropTarget() const { return dropTarget_; }
+
     // A project that goes leaves the window without a project (any project
     // set, so that no window keeps a removed one).
     void OnProjectRemoved(ProjektInfo* pi) override;
@@ -76,6 +89,9 @@ private:
     ProjektInfo* shown_ = nullptr;
     double aspect_ = 0.0;
     bool recordHidden_ = false;
+    CGraphicsDropTarget* dropTarget_ = nullptr;  // one reference, the window's
+    bool buttonDown_ = false;
+    POINT downAt_{};
 };
 
 // The record control of the transport area, shown in the source monitor only.

@@ -213,6 +213,8 @@ ProjektInfo* CGraphicsPreviewMonitor::ModeProject() {
     return pi != nullptr ? pi : CPreviewMonitor::ModeProject();
 }
 
+bool CGraphicsPreviewMonitor::EditingAllowed() { return owner_ == nullptr || owner_->MonitorEditingAllowed(); }
+
 void CGraphicsPreviewMonitor::RedrawPreview() {
     CPreviewMonitor::RedrawPreview();
 }
