@@ -69,9 +69,7 @@ class GraphicsWindowDrops : public layout_test::LayoutScreenTest {
 protected:
     GraphicsWindowDrops() {
         plat::ui::SetMonitors({layout_test::MonitorAt({0, 0, 1280, 1024}, true, {0, 0, 1280, 984})});
-        ground = std::make_unique<graphics_layout_test::LayoutGround>(std::initializer_list<_tLayoutWindowInfo>{
-            graphics_layout_test::Record(kProgram, LAYOUT_WINDOW_VISIBLE_MAINFRAME, -10, -10, 650, 500),
-            graphics_layout_test::Record(kSource, LAYOUT_WINDOW_VISIBLE_MAINFRAME, -660, -10, 1250, 500)});
+        ground = graphics_layout_test::ProgramAndSourceGround();
         SetGraphicsProjectKinds(&kinds);
         SetDroppedFileServices(&loader);
         for (ProjektInfo* pi : {&arrangement, &media}) kinds.loaded.insert(pi);

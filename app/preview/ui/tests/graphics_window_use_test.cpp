@@ -23,10 +23,7 @@ class GraphicsWindowUse : public layout_test::LayoutScreenTest {
 protected:
     GraphicsWindowUse() {
         plat::ui::SetMonitors({layout_test::MonitorAt({0, 0, 1280, 1024}, true, {0, 0, 1280, 984})});
-        ground = std::make_unique<graphics_layout_test::LayoutGround>(std::initializer_list<_tLayoutWindowInfo>{
-            graphics_layout_test::Record(LAYOUT_WINDOW_VISIBLE_VIDEO, LAYOUT_WINDOW_VISIBLE_MAINFRAME, -10, -10, 650, 500),
-            graphics_layout_test::Record(LAYOUT_WINDOW_VISIBLE_VIDEO2, LAYOUT_WINDOW_VISIBLE_MAINFRAME, -660, -10, 1250,
-                                         500)});
+        ground = graphics_layout_test::ProgramAndSourceGround();
         vidcraft::ResetFeatureUseStatistics();
     }
     ~GraphicsWindowUse() override {
