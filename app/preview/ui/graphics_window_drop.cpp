@@ -57,5 +57,5 @@ bool CGraphicsDropTarget::OnDrop(IDropData* data, POINTL) {
     const auto& projects = static_cast<CDroppedPI*>(data)->GetProjects();
     if (projects.empty() || projects.front() == nullptr) return false;
     ShowProjectInGraphicsWindows(projects.front(), true, false);
-    return true;
+    return FindGraphicsWindowShowing(projects.front()) != nullptr;
 }

@@ -1,5 +1,6 @@
 #include "app/preview/ui/graphics_window_sizes.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -80,11 +81,15 @@ void SetOnWindow(CGraphics* w, int32_t width, int32_t height) {
 }
 
 constexpr int32_t kSmallestPreviewWidth = 160;
+// No screen is larger: a project's size from a file never makes a larger area (or an overflow).
+constexpr int32_t kLargestPreviewSide = 32768;
 constexpr int32_t kSmallestPreviewHeight = 120;
 // The standard sizes are few: a search visits each at most once in either direction.
 constexpr int kMostFitSteps = 2 * kMonitorResolutionCount + 2;
 
-int32_t Rounded(double v) { return static_cast<int32_t>(std::lround(v)); }
+int32_t Rounded(double v) {
+    return static_cast<int32_t>(std::lround(std::clamp(v, 0.0, static_cast<double>(kLargestPreviewSide))));
+}
 
 // The height halved as often as brings it nearest `wanted`, down to 120 lines
 // (the first of equal distances).
@@ -121,6 +126,7 @@ SIZE ComputePreviewSizeFor(SIZE current, int32_t projectHeight, double aspect, b
                            const std::function<bool(SIZE)>& fits) {
     if (!(aspect >= 0.1 && aspect <= 10.0)) aspect = 4.0 / 3.0;
     if (projectHeight < 1) projectHeight = kSmallestPreviewHeight;
+    projectHeight = std::min(projectHeight, kLargestPreviewSide);
     SIZE size{};
     if (!snap || !FindMonitorResolution(current, &size, aspect, kResolutionNearest)) {
         const int32_t height = snap ? NearestHalvedHeight(projectHeight, current.cy) : projectHeight;

@@ -33,7 +33,8 @@ bool SetPreviewVideoSizeChecked(ProjektInfo* pi, int32_t width, int32_t height);
 //   of the aspect, then (once none is left) the next larger ones; when none
 //   fits the size of the first step stays;
 // - never below 160 x 120: the height becomes 120 (the width follows the
-//   aspect), and a width still below 160 becomes 160 (the height following).
+//   aspect), and a width still below 160 becomes 160 (the height following);
+//   no side above 32768.
 SIZE ComputePreviewSizeFor(SIZE current, int32_t projectHeight, double aspect, bool snap,
                            const std::function<bool(SIZE)>& fits);
 // The same for the main window and a project: the size fits when the window

@@ -159,6 +159,8 @@ TEST(PreviewSizeForProject, SnapsFitsAndKeepsTheSmallestSize) {
         {"too narrow: 160 wide", {385, 222}, 100, 1.0, false, nullptr, {160, 160}},
         {"an aspect out of range is 4:3", {385, 222}, 480, 0.05, false, nullptr, {640, 480}},
         {"no height: the smallest size", {385, 222}, 0, tv, false, nullptr, {160, 120}},
+        {"a height from a broken file: no side above 32768", {385, 222}, 2000000000, 10.0, false, nullptr,
+         {32768, 32768}},
     };
     for (const Case& c : cases) {
         ResetRememberedMonitorResolution();
