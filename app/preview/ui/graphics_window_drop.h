@@ -29,6 +29,8 @@ public:
     // Files and projects over the source monitor: move; anything else none.
     HRESULT OnDragEnterEffect(DWORD keyState, IDropData* data, DWORD* effect) override;
     bool OnDrop(IDropData* data, POINTL point) override;
+    // The window goes: the target takes nothing more.
+    void Detach() { window_ = nullptr; }
 
 private:
     bool Takes(IDropData* data) const;

@@ -10,17 +10,17 @@
 #include "app/preview/transport_commands.h"
 #include "app/preview/ui/graphics_window_drop.h"
 #include "app/preview/ui/graphics_window_sizes.h"
-#include "core/events/program_event_services.h"
 #include "app/shell/program_settings_file.h"
 #include "app/shell/wem4_app.h"
+#include "core/events/program_event_services.h"
 #include "core/files/path_helpers_names.h"
 #include "core/log/logger.h"
-#include "core/usage/feature_use.h"
 #include "core/text/text_helpers.h"
+#include "core/usage/feature_use.h"
 #include "engine/audio/play/play_unit.h"
-#include "gui/program/tuvo_drag_data.h"
 #include "engine/video/modes/video_mode_owner.h"
 #include "engine/video/output/output_draw.h"
+#include "gui/program/tuvo_drag_data.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/markers/play_cursor.h"
@@ -67,6 +67,8 @@ CGraphicsEx::~CGraphicsEx() {
     Listen(false);
     if (dropTarget_ != nullptr) {
         if (m_hWnd != nullptr) dropTarget_->Revoke(m_hWnd);
+        // A drag that still holds the target finds no window behind it.
+        dropTarget_->Detach();
         dropTarget_->Release();
         dropTarget_ = nullptr;
     }
@@ -228,8 +230,8 @@ std::string GraphicsWindowProjectName(const ProjektInfo* pi) {
     if (!IsShownProjekt(pi)) return file;
     const size_t slash = file.find_last_of("/\\");
     char cleaned[sizeof pi->pi_FileName] = {};
-    if (!StripExtensionAndClean(cleaned, sizeof cleaned, file.substr(slash == std::string::npos ? 0 : slash + 1).c_str()))
-        cleaned[0] = '\0';
+    const std::string base = file.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!StripExtensionAndClean(cleaned, sizeof cleaned, base.c_str())) cleaned[0] = '\0';
     name = cleaned;
     if (GetChangeCount(pi) > 0) name += " *";
     return name;
@@ -240,7 +242,8 @@ std::string GraphicsWindowCaption(const std::string& title, const std::string& n
 }
 
 void CGraphicsEx::UpdateTitle() {
-    if (m_hWnd != nullptr) SetWindowText(GraphicsWindowCaption(TitleText(), GraphicsWindowProjectName(AcceptedProject())).c_str());
+    if (m_hWnd == nullptr) return;
+    SetWindowText(GraphicsWindowCaption(TitleText(), GraphicsWindowProjectName(AcceptedProject())).c_str());
 }
 
 LRESULT CGraphicsEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {

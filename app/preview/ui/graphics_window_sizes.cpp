@@ -154,7 +154,8 @@ SIZE ComputePreviewSizeFor(SIZE current, int32_t projectHeight, double aspect, b
     }
     if (size.cx < kSmallestPreviewWidth || size.cy < kSmallestPreviewHeight) {
         size = SIZE{Rounded(kSmallestPreviewHeight * aspect), kSmallestPreviewHeight};
-        if (size.cx < kSmallestPreviewWidth) size = SIZE{kSmallestPreviewWidth, Rounded(kSmallestPreviewWidth / aspect)};
+        if (size.cx < kSmallestPreviewWidth)
+            size = SIZE{kSmallestPreviewWidth, Rounded(kSmallestPreviewWidth / aspect)};
     }
     return size;
 }

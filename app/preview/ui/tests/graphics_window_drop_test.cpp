@@ -148,6 +148,23 @@ TEST_F(GraphicsWindowDrops, TheSourceMonitorTakesFilesAndProjectsAndRefusesText)
     EXPECT_STREQ(GetCurrentPreviewFile(), "/clips/beach.mp4");
 }
 
+TEST_F(GraphicsWindowDrops, ADragThatOutlivesTheWindowFindsNoWindowBehindItsTarget) {
+    CGraphicsEx* g = Show(kProgram);
+    ASSERT_NE(g, nullptr);
+    CGraphicsDropTarget* held = g->DropTarget();
+    held->AddRef();  // as a running drag holds the target under the pointer
+    ::DestroyWindow(g->GetLayoutHwnd());
+    ground->manager->ToggleWindow(kProgram);  // the layout lets the window object go
+    COleDataSource files;
+    ASSERT_TRUE(PutFiles(files, {"/clips/beach.mp4"}));
+    DWORD effect = DROPEFFECT_MOVE;
+    held->DragEnter(files.GetDataObject(), 0, POINTL{10, 10}, &effect);
+    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    held->Drop(files.GetDataObject(), 0, POINTL{10, 10}, &effect);
+    EXPECT_EQ(GetCurrentPreviewFile(), nullptr);
+    held->Release();
+}
+
 TEST_F(GraphicsWindowDrops, TheFirstDroppedFileOpensAsAProjectOrInThePreview) {
     const struct {
         const char* path;

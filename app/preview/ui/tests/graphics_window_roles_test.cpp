@@ -279,8 +279,8 @@ TEST_F(GraphicsWindowRoles, TheRecordControlAndTheMonitorsSharedModeFollowTheRol
     ASSERT_NE(program->GetMonitor(), nullptr);
     EXPECT_EQ(program->GetMonitor()->OwnerFlags(), 6u);  // the program monitor: shared master
     auto addRecord = [](CGraphicsEx* w) {
-        return ::CreateWindowEx(0, "BUTTON", "O", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, w->m_hWnd,
-                                reinterpret_cast<HMENU>(static_cast<intptr_t>(kGraphicsRecordControlId)), nullptr, nullptr);
+        const auto id = reinterpret_cast<HMENU>(static_cast<intptr_t>(kGraphicsRecordControlId));
+        return ::CreateWindowEx(0, "BUTTON", "O", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, w->m_hWnd, id, nullptr, nullptr);
     };
     const HWND programRecord = addRecord(program);
     program->ApplyRoleToControls();

@@ -150,7 +150,7 @@ TEST(PreviewSizeForProject, SnapsFitsAndKeepsTheSmallestSize) {
         {"the project's own size", {385, 222}, 1080, wide, false, nullptr, {1920, 1080}},
         {"snapped: the nearest 16:9 standard size", {385, 222}, 1080, wide, true, nullptr, {480, 270}},
         {"snapped: the nearest 4:3 standard size", {385, 222}, 576, tv, true, nullptr, {320, 240}},
-        {"snapped without a standard size: the height halved nearest", {385, 222}, 1080, 2.0, true, nullptr, {540, 270}},
+        {"snapped without a standard size: the height halved", {385, 222}, 1080, 2.0, true, nullptr, {540, 270}},
         {"the nearest of the halved heights", {300, 130}, 1000, 2.0, true, nullptr, {250, 125}},
         {"fitting walks down the standard sizes", {385, 222}, 1080, wide, false, upTo(640 * 360), {640, 360}},
         {"a size that fits stays", {385, 222}, 1080, wide, false, always, {1920, 1080}},
