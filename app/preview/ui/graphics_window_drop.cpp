@@ -1,29 +1,23 @@
 #include "app/preview/ui/graphics_window_drop.h"
 
-#include <strings.h>
-
 #include "app/preview/preview_state.h"
 #include "app/preview/ui/graphics_window_ex.h"
 #include "core/log/logger.h"
 #include "model/insert/dropped_file_services.h"
+#include "model/media/project_file_name.h"
 
 namespace {
 
 // The loader's mode for a project opened by itself (no parent, no merge).
 constexpr int kLoadProjectAlone = 5;
 
-constexpr const char* kProjectExtensions[] = {".EDL", ".MVM", ".ZUZ", ".DIP", ".LMS",
-                                              ".CTF", ".ALB", ".PLR", ".MVP"};
-
 }  // namespace
 
 bool IsPreviewDropProjectFile(const std::string& path) {
-    const size_t dot = path.find_last_of('.');
-    const size_t slash = path.find_last_of('/');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return false;
-    for (const char* e : kProjectExtensions)
-        if (strcasecmp(path.c_str() + dot, e) == 0) return true;
-    return false;
+    const CProjectFileName name(path);
+    return name.IsProjectDocument() || name.IsDiscProjectFile() || name.HasExtension(".LMS") ||
+           name.HasExtension(".CTF") || name.HasExtension(".ALB") || name.HasExtension(".PLR") ||
+           name.IsMovieProjectFile(1);
 }
 
 bool OpenFileDroppedOnPreview(const std::string& path) {

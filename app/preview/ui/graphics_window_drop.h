@@ -5,7 +5,7 @@
 // inserts a project of the project bin).
 //
 // A dropped file that is a project document (a movie, disc, slide show,
-// album or playlist project) is loaded as a project; any other file is
+// album, playlist or movie project) is loaded as a project; any other file is
 // previewed through the transport, as the media explorer previews a file.
 // A dropped project is shown in the windows that accept it. Text is not
 // taken: nothing would happen at its drop.
@@ -17,7 +17,9 @@
 class CGraphicsEx;
 struct ProjektInfo;
 
-// Whether a dropped file is opened as a project (by its extension, in any case).
+// Whether a dropped file is opened as a project: a movie document (".EDL",
+// ".MVM", ".ZUZ" or their backups), a disc, slide show, album or playlist
+// project (by extension, in any case), or a movie project by its content.
 bool IsPreviewDropProjectFile(const std::string& path);
 // The first dropped file opened: true when it was loaded or its preview began.
 bool OpenFileDroppedOnPreview(const std::string& path);

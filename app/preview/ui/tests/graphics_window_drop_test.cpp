@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <set>
 #include <string>
@@ -166,15 +170,28 @@ TEST_F(GraphicsWindowDrops, ADragThatOutlivesTheWindowFindsNoWindowBehindItsTarg
 }
 
 TEST_F(GraphicsWindowDrops, TheFirstDroppedFileOpensAsAProjectOrInThePreview) {
+    // A movie project is known by its content: a "KTRV" form whose first chunk is "MVPH".
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("graphics_drop_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string trip = (folder / "trip.bin").string();
+    {
+        std::ofstream out(trip, std::ios::binary);
+        const unsigned char form[] = {'R', 'I', 'F', 'F', 12,  0,   0,   0,   'K', 'T',
+                                      'R', 'V', 'M', 'V', 'P', 'H', 0, 0, 0, 0};
+        out.write(reinterpret_cast<const char*>(form), sizeof form);
+    }
     const struct {
-        const char* path;
+        std::string path;
         bool project;
     } cases[] = {
-        {"/movies/Holiday.mvm", true}, {"/discs/a.DIP", true}, {"/shows/x.Lms", true}, {"/a/b.ctf", true},
-        {"/a/album.alb", true},        {"/a/list.plr", true},  {"/a/m.MVP", true},     {"/a/e.edl", true},
-        {"/a/z.zuz", true},            {"/a/beach.mp4", false}, {"/a.mvm/clip", false}, {"/a/noext", false},
+        {"/movies/Holiday.mvm", true}, {"/discs/a.DIP", true},   {"/shows/x.Lms", true},  {"/a/b.ctf", true},
+        {"/a/album.alb", true},        {"/a/list.plr", true},    {"/a/e.edl", true},      {"/a/z.zuz", true},
+        {"/a/backup.mv_", true},       {trip, true},             {"/a/m.MVP", false},     {"/a/beach.mp4", false},
+        {"/a.mvm/clip", false},        {"/a/noext", false},
     };
     for (const auto& c : cases) EXPECT_EQ(IsPreviewDropProjectFile(c.path), c.project) << c.path;
+    std::filesystem::remove_all(folder);
 
     CGraphicsEx* g = Show(kProgram);
     ASSERT_NE(g, nullptr);
