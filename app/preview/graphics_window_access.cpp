@@ -21,5 +21,16 @@ HWND IGraphicsWindowAccess::WindowOfRole(int32_t) {
     return nullptr;
 }
 
+bool IGraphicsWindowAccess::FitMainToProject(ProjektInfo*, uint32_t) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview graphics windows", "FitMainToProject");
+    return false;
+}
+
+void IGraphicsWindowAccess::RelayoutWindows(ProjektInfo*, SIZE, double, double) {
+    static std::atomic<bool> noted{false};
+    NoteAbsentOnce(noted, "Preview graphics windows", "RelayoutWindows");
+}
+
 IGraphicsWindowAccess& GraphicsWindowAccess() { return g_access != nullptr ? *g_access : g_none; }
 void SetGraphicsWindowAccess(IGraphicsWindowAccess* access) { g_access = access; }

@@ -1,10 +1,8 @@
 #include "app/preview/project_video_format.h"
 
-#include <atomic>
-
+#include "app/preview/graphics_window_access.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/events/program_events.h"
-#include "core/log/logger.h"
 #include "core/text/string_table.h"
 #include "engine/video/projects/media_file_project.h"
 #include "model/arrangement/project_info.h"
@@ -25,14 +23,6 @@ bool Within(double value, double low, double high) { return value >= low && valu
 // Every open media project's reader again, with the new quality word and RGB24 output.
 void ApplyPreviewQualityToMediaProjects(uint32_t flags) {
     ReopenReadersOfAllArrangements(static_cast<int32_t>(flags), -1, MEDIASUBTYPE_RGB24, true);
-}
-
-// The preview windows' margins and monitor places follow the format once
-// the window registry is there; until then there is nothing to re-lay out.
-void RelayoutGraphicsWindows() {
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true))
-        TraceLine("SetProjectVideoFormat: no preview windows are registered to re-lay out\n");
 }
 
 }  // namespace
@@ -68,7 +58,8 @@ void SetProjectVideoFormat(ProjektInfo* pi, int32_t width, int32_t height, doubl
     if (stored && (options & kVideoFormatBroadcast) != 0)
         BroadcastProjectEvent(pi, nullptr, kProjectEventVideoFormat, 0);
     // The DV play-out follows the project's format once it is built (it has no output here).
-    RelayoutGraphicsWindows();
+    GraphicsWindowAccess().RelayoutWindows(pi, SIZE{pi->pi_Res[0], pi->pi_Res[1]}, pi->pi_AspectRatio,
+                                           pi->pi_FrameRate);
 }
 
 void AdjustProjectVideoFormat(ProjektInfo* pi, int32_t width, int32_t height, double aspect,
@@ -97,12 +88,9 @@ HRESULT ApplyExportAspectRatio(ProjektInfo* pi, int32_t width, int32_t height, d
     return S_OK;
 }
 
-bool FitPreviewToProject(ProjektInfo* pi, uint32_t /*options*/) {
+bool FitPreviewToProject(ProjektInfo* pi, uint32_t options) {
     if (pi == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return false;
-    static std::atomic<bool> said{false};
-    if (!said.exchange(true))
-        TraceLine("FitPreviewToProject: no main preview window to fit is available\n");
-    return false;
+    return GraphicsWindowAccess().FitMainToProject(pi, options);
 }
 
 void PreviewMovieFormatServices::AdjustProjectVideoFormat(ProjektInfo* pi, int32_t width,

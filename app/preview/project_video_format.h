@@ -51,8 +51,11 @@ void AdjustProjectVideoFormat(ProjektInfo* pi, int32_t width, int32_t height, do
 // the size and aspect (frame rate unchanged, views told, quality kept), S_OK.
 HRESULT ApplyExportAspectRatio(ProjektInfo* pi, int32_t width, int32_t height, double aspect);
 
-// Fits the main preview window's video area to a virtual project; false when
-// that cannot run (no main preview window is there to fit yet).
+// Fits the main preview window's video area to a virtual project (options:
+// bit 0 snap to the standard sizes, bit 1 keep it on the screen, bit 2 set
+// it without asking about sizes above the work area) and tells the views
+// the format changed; false for any other project, without a main window
+// or while the windows are not installed.
 bool FitPreviewToProject(ProjektInfo* pi, uint32_t options);
 
 #include "engine/video/media/media_format_services.h"

@@ -17,10 +17,13 @@
 #include <vector>
 
 #include "app/frame/current_project.h"
+#include "app/preview/preview_state.h"
+#include "app/preview/project_video_format.h"
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_services.h"
 #include "app/preview/ui/graphics_window.h"
 #include "app/preview/ui/graphics_window_ex.h"
+#include "app/preview/ui/graphics_window_sizes.h"
 #include "gui/widgets/skin_dialog/skin_dialog.h"
 #include "app/program_start_steps.h"
 #include "app/shell/wem4_app.h"
@@ -33,9 +36,12 @@
 #include "platform/afx/app.h"
 #include "platform/audio/pcm_sink.h"
 #include "platform/base/clock.h"
+#include "platform/afx/ole.h"
+#include "platform/desktop/dragdrop.h"
 #include "platform/desktop/painting.h"
 #include "platform/desktop/present.h"
 #include "platform/gdi/tests/surface.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/window.h"
 
@@ -234,6 +240,38 @@ TEST_F(PreviewWindowProgram, FullScreenDuringPlaybackStopsItAtTheHeardPosition) 
     EXPECT_EQ(back.left, placed.left);
     EXPECT_EQ(back.right, placed.right);
     EXPECT_EQ(back.bottom, placed.bottom);
+}
+
+// In the running program the window names the movie it shows, fits its
+// video area to the movie's picture when the format asks for it, and hands
+// a video file dropped on it to the transport's preview.
+TEST_F(PreviewWindowProgram, TheWindowNamesItsMovieFitsItsPictureAndPreviewsADroppedFile) {
+    CGraphics* g = FindGraphicsWindow(kGraphicsRoleMainWindow);
+    ASSERT_NE(g, nullptr);
+    ShowProjectInGraphicsWindows(movie_, false, false);
+    char text[256] = {};
+    ::GetWindowText(g->m_hWnd, text, sizeof text);
+    const std::string name = GraphicsWindowProjectName(movie_);
+    EXPECT_NE(name, "EMPTY");
+    EXPECT_EQ(text, GraphicsWindowCaption(g->TitleText(), name));
+
+    SetProjectVideoFormat(movie_, 1280, 720, 16.0 / 9.0, 25.0, GetPreviewQualityFlags(), kVideoFormatFitPreview, 0);
+    EXPECT_EQ(GetPreviewVideoWidth() * 9, GetPreviewVideoHeight() * 16)
+        << GetPreviewVideoWidth() << " x " << GetPreviewVideoHeight();
+    EXPECT_GE(GetPreviewVideoHeight(), 120);
+
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    g->ShowWindow(SW_SHOWNOACTIVATE);
+    COleDataSource files;
+    ASSERT_TRUE(files.CacheGlobalData(CF_HDROP, plat::ui::MakeDropFiles({video_}, POINT{})));
+    RECT at{};
+    ::GetWindowRect(g->m_hWnd, &at);
+    DWORD effect = DROPEFFECT_NONE;
+    plat::desktop::DropFromOutside(files.GetDataObject(), POINT{(at.left + at.right) / 2, (at.top + at.bottom) / 2},
+                                   DROPEFFECT_COPY | DROPEFFECT_MOVE, &effect);
+    Run(200);
+    ASSERT_NE(GetCurrentPreviewFile(), nullptr);
+    EXPECT_EQ(std::string(GetCurrentPreviewFile()), video_);
 }
 
 }  // namespace preview_window_program_test

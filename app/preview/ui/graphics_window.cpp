@@ -198,6 +198,7 @@ void CGraphics::DrawFrameBorder(HDC dc) {
 BOOL CGraphics::OnInitDialog() {
     // The monitor stands on the video area before the layout places it.
     monitor_ = std::make_unique<CGraphicsPreviewMonitor>(this, CPreviewMonitor::kModeWhenCreated);
+    monitor_->SetOwnerFlags(MonitorOwnerFlags());
     monitor_->SetTrackerStyle(1, 1, 1, 7, kTrackerColour);
     monitor_->SetTrackerMode(kTrackerModeRubberBand);
     if (!monitor_->CreateMonitor(this, GetVideoRect(), kGraphicsMonitorId)) {

@@ -95,7 +95,11 @@ public:
     // stopped first.
     void SetFullScreen(bool on);
 
-    void UpdateTitle();
+    // The window text: "<title> (<width> x <height>)" of the video area here;
+    // a window with roles names the project it shows instead.
+    virtual void UpdateTitle();
+    // The title text the window was made with ("Program", "Source").
+    const std::string& TitleText() const { return title_; }
     // The monitor back on the video area; nothing while the client area has no width.
     void UpdateMonitorPlacement() { PlaceMonitor(); }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
@@ -116,11 +120,16 @@ public:
     bool qzbddToolTipText(CQZ_Sender* sender, NMTTDISPINFO* info, LRESULT* result) override;
     void qzbddLayoutLoaded(CQZ_Sender* sender, void* layoutReader) override;
 
+    // Whether a press in the video area may edit the monitor's shape.
+    virtual bool MonitorEditingAllowed() const { return true; }
+
     // The editing state a double-click resets (mouse editing of the video area).
     int32_t EditingState() const { return editingState_; }
     void SetEditingState(int32_t state) { editingState_ = state; }
 
 protected:
+    // The flags the window's monitor registers as video mode owner with.
+    virtual uint32_t MonitorOwnerFlags() const { return 0; }
     // A double-click's full-screen switch; the layout's window asks the layout.
     virtual void ToggleFullScreen() { SetFullScreen(!fullScreen_); }
 

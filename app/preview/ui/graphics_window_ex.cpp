@@ -2,15 +2,29 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/preview/graphics_window_roles.h"
 #include "app/preview/preview_state.h"
 #include "app/preview/transport_commands.h"
+#include "app/preview/ui/graphics_window_drop.h"
+#include "app/preview/ui/graphics_window_sizes.h"
+#include "app/shell/program_settings_file.h"
+#include "app/shell/wem4_app.h"
 #include "core/events/program_event_services.h"
+#include "core/files/path_helpers_names.h"
+#include "core/log/logger.h"
+#include "core/text/text_helpers.h"
+#include "core/usage/feature_use.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/modes/video_mode_owner.h"
 #include "engine/video/output/output_draw.h"
+#include "gui/program/tuvo_drag_data.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
 #include "model/markers/play_cursor.h"
+#include "model/objects/object_queries.h"
 #include "model/projects/movie_format_services.h"
 #include "model/records/sample_memory_playback.h"
 
@@ -51,6 +65,13 @@ CGraphicsEx::CGraphicsEx() {
 
 CGraphicsEx::~CGraphicsEx() {
     Listen(false);
+    if (dropTarget_ != nullptr) {
+        if (m_hWnd != nullptr) dropTarget_->Revoke(m_hWnd);
+        // A drag that still holds the target finds no window behind it.
+        dropTarget_->Detach();
+        dropTarget_->Release();
+        dropTarget_ = nullptr;
+    }
     std::vector<CGraphicsEx*>& registry = Registry();
     if (MainGraphics() == this) {
         SetMainGraphics(nullptr);
@@ -84,6 +105,7 @@ void CGraphicsEx::AssignGraphicsWindowRoles() {
     };
     if (registry.size() == 1) {
         registry.front()->key_ = withRoles(registry.front()->key_, {kGraphicsRoleProgram, kGraphicsRoleSource});
+        registry.front()->ApplyRoleToControls();
         return;
     }
     if (registry.size() != 2) return;
@@ -93,6 +115,8 @@ void CGraphicsEx::AssignGraphicsWindowRoles() {
     if (source == nullptr || program == nullptr) return;
     source->key_ = withRoles(source->key_, {kGraphicsRoleSourceWindow, kGraphicsRoleSource});
     program->key_ = withRoles(program->key_, {kGraphicsRoleProgram});
+    source->ApplyRoleToControls();
+    program->ApplyRoleToControls();
     if (!GraphicsWindowAcceptsProject(program->shown_, GraphicsWindowKeyOf(kGraphicsRoleProgram))) {
         ProjektInfo* media = program->shown_;
         ProjektInfo* previous = source->shown_;
@@ -141,6 +165,44 @@ int CGraphicsEx::CreateLayoutWindow(CWnd* parent, layout::_tLayoutWndID id, cons
     return CGraphicsLayoutWnd::CreateLayoutWindow(parent, id, caption);
 }
 
+uint32_t CGraphicsEx::MonitorOwnerFlags() const { return HasRole(kGraphicsRoleProgram) ? 6u : 2u; }
+
+void CGraphicsEx::ApplyRoleToControls() {
+    if (m_hWnd == nullptr) return;
+    const HWND record = ::GetDlgItem(m_hWnd, kGraphicsRecordControlId);
+    if (record == nullptr) return;
+    if (!HasRole(kGraphicsRoleSource)) {
+        if (::IsWindowVisible(record)) recordHidden_ = true;
+        ::ShowWindow(record, SW_HIDE);
+    } else if (recordHidden_) {
+        recordHidden_ = false;
+        ::ShowWindow(record, SW_SHOWNA);
+    }
+}
+
+bool CGraphicsEx::CanDragMedia() const {
+    if (!HasRole(kGraphicsRoleSource)) return false;
+    ProjektInfo* pi = AcceptedProject();
+    return pi != nullptr && GraphicsProjectKinds().IsLoaded(pi) && !IsShownProjekt(pi);
+}
+
+DWORD CGraphicsEx::StartMediaDrag() {
+    if (!CanDragMedia() || m_hWnd == nullptr) return DROPEFFECT_NONE;
+    std::vector<ProjektInfo*> media{AcceptedProject()};
+    buttonDown_ = false;
+    return RunTuvoDrag(this, dropTarget_, [&media](COleDataSource* source) {
+        PutProjectsOnDataSource(&media, source, kTuvoDragFromProjectBin);
+    });
+}
+
+void CGraphicsEx::CountWindowUse() const {
+    // Only while the program runs: not for windows a failed start-up or the shut-down takes down.
+    auto* app = dynamic_cast<CWem4App*>(AfxGetApp());
+    if (app == nullptr || app->State() < kApplicationStateRunning) return;
+    vidcraft::RecordFeatureUse(HasRole(kGraphicsRoleSourceWindow) ? kSourceMonitorUse : kProgramMonitorUse,
+                               kWindowUseSection, vidcraft::kFeatureUseExactKey);
+}
+
 void CGraphicsEx::Listen(bool on) {
     CGeneralProgramListenerAccu* accu = ProgramEventModel().ListenerAccu();
     if (accu == nullptr) return;
@@ -155,27 +217,82 @@ void CGraphicsEx::OnProjectRemoved(ProjektInfo* pi) {
     if (pi != nullptr && pi == shown_) SetGraphicsWindowProject(nullptr, true, false);
 }
 
+std::string GraphicsWindowProjectName(const ProjektInfo* pi) {
+    std::string name = LoadStringTempOr(kStringEmptyMonitor, "EMPTY");
+    if (pi == nullptr) return name;
+    if (IsPreviewProjekt(pi)) {
+        const PlayListEntry* first = GetFirstObject(const_cast<ProjektInfo*>(pi), nullptr);
+        if (first != nullptr && first->ple_Name[0] != '\0')
+            name.assign(first->ple_Name, strnlen(first->ple_Name, sizeof first->ple_Name));
+        return name;
+    }
+    const std::string file(pi->pi_FileName, strnlen(pi->pi_FileName, sizeof pi->pi_FileName));
+    if (!IsShownProjekt(pi)) return file;
+    const size_t slash = file.find_last_of("/\\");
+    char cleaned[sizeof pi->pi_FileName] = {};
+    const std::string base = file.substr(slash == std::string::npos ? 0 : slash + 1);
+    if (!StripExtensionAndClean(cleaned, sizeof cleaned, base.c_str())) cleaned[0] = '\0';
+    name = cleaned;
+    if (GetChangeCount(pi) > 0) name += " *";
+    return name;
+}
+
+std::string GraphicsWindowCaption(const std::string& title, const std::string& name) {
+    return title.empty() ? name : title + ": " + name;
+}
+
+void CGraphicsEx::UpdateTitle() {
+    if (m_hWnd == nullptr) return;
+    SetWindowText(GraphicsWindowCaption(TitleText(), GraphicsWindowProjectName(AcceptedProject())).c_str());
+}
+
 LRESULT CGraphicsEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_INITDIALOG: {
             // The window is a dialog: it listens once its controls are made.
             const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
             Listen(true);
+            ApplyRoleToControls();
+            if (dropTarget_ == nullptr) dropTarget_ = new CGraphicsDropTarget(this);
+            if (FAILED(dropTarget_->Register(m_hWnd)))
+                TraceAtLoggerLevel("Preview window: it takes no drops (its drop target could not be registered)");
             return r;
         }
-        case WM_DESTROY: Listen(false); return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+        case WM_DESTROY:
+            Listen(false);
+            CountWindowUse();
+            if (dropTarget_ != nullptr) dropTarget_->Revoke(m_hWnd);
+            return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
         case WM_ACTIVATE: {
             const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
             if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) SetMainGraphicsWindow(this, true);
             return r;
+        }
+        case WM_LBUTTONDOWN:
+            buttonDown_ = true;
+            downAt_ = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            break;
+        case WM_LBUTTONUP: buttonDown_ = false; break;
+        case WM_MOUSEMOVE: {
+            // A pull past the drag distance with the button held drags the media out.
+            const POINT p{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
+            if (buttonDown_ && (wParam & MK_LBUTTON) != 0 && CanDragMedia() &&
+                (std::abs(p.x - downAt_.x) > ::GetSystemMetrics(SM_CXDRAG) ||
+                 std::abs(p.y - downAt_.y) > ::GetSystemMetrics(SM_CYDRAG))) {
+                StartMediaDrag();
+                return 0;
+            }
+            if ((wParam & MK_LBUTTON) == 0) buttonDown_ = false;
+            break;
         }
         case WM_SETFOCUS: {
             const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
             SetMainGraphicsWindow(this, true);
             return r;
         }
-        default: return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+        default: break;
     }
+    return CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
 }
 
 const std::vector<CGraphicsEx*>& RegisteredGraphicsWindows() { return Registry(); }
@@ -259,6 +376,14 @@ bool ProgramGraphicsWindowAccess::SetMainFullScreen(bool on) {
 HWND ProgramGraphicsWindowAccess::WindowOfRole(int32_t role) {
     CGraphics* w = FindGraphicsWindow(role);
     return w != nullptr ? w->m_hWnd : nullptr;
+}
+
+bool ProgramGraphicsWindowAccess::FitMainToProject(ProjektInfo* pi, uint32_t options) {
+    return FitMainPreviewToProject(pi, options);
+}
+
+void ProgramGraphicsWindowAccess::RelayoutWindows(ProjektInfo* pi, SIZE size, double aspect, double frameRate) {
+    RelayoutGraphicsWindows(pi, size, aspect, frameRate);
 }
 
 ProgramGraphicsWindowAccess& ProgramGraphicsWindows() {

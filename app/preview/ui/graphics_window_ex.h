@@ -9,6 +9,7 @@
 // source window and the program window takes the source window's project.
 // The main window (word 4 of the keys) is the one last focused or activated.
 
+#include <string>
 #include <vector>
 
 #include "app/preview/graphics_window_access.h"
@@ -17,6 +18,7 @@
 #include "core/events/program_listener.h"
 
 struct ProjektInfo;
+class CGraphicsDropTarget;
 
 class CGraphicsEx : public CGraphicsLayoutWnd, public IProjectListener {
     DECLARE_DYNCREATE(CGraphicsEx)
@@ -51,18 +53,63 @@ public:
         if (on != IsFullScreen()) ToggleFullScreen();
     }
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // The window text names the project shown (GraphicsWindowCaption).
+    void UpdateTitle() override;
+
+    // The record control (52411) belongs to the source monitor: hidden in a
+    // window without role 3, shown again when the window gets that role back.
+    void ApplyRoleToControls();
+
+    // The source monitor offers the media it shows (a loaded project without
+    // a view of its own) for dragging out.
+    bool CanDragMedia() const;
+    // Drags that media as the project bin drags a project (the arranger
+    // inserts it where it is dropped); the effect the drop took, none when
+    // the window offers nothing. A left-button drag in the window starts it.
+    DWORD StartMediaDrag();
+    // While the media can be dragged, a press in the video area is for the drag.
+    bool MonitorEditingAllowed() const override { return !CanDragMedia(); }
+    // The window's drop target (null until the window is made).
+    CGraphicsDropTarget* DropTarget() const { return dropTarget_; }
 
     // A project that goes leaves the window without a project (any project
     // set, so that no window keeps a removed one).
     void OnProjectRemoved(ProjektInfo* pi) override;
 
+protected:
+    // The program monitor's monitor is the shared master (6), any other shared (2).
+    uint32_t MonitorOwnerFlags() const override;
+
 private:
     void Listen(bool on);
+    // One use of the window kind counted as it closes in the running program.
+    void CountWindowUse() const;
 
     GraphicsWindowKey key_;
     ProjektInfo* shown_ = nullptr;
     double aspect_ = 0.0;
+    bool recordHidden_ = false;
+    CGraphicsDropTarget* dropTarget_ = nullptr;  // one reference, the window's
+    bool buttonDown_ = false;
+    POINT downAt_{};
 };
+
+// The record control of the transport area, shown in the source monitor only.
+inline constexpr int kGraphicsRecordControlId = 52411;
+// The usage counts of the two window kinds, counted as a window closes.
+inline constexpr const char* kWindowUseSection = "LAYOUT";
+inline constexpr const char* kSourceMonitorUse = "UseWindow_SourceMonitor";
+inline constexpr const char* kProgramMonitorUse = "UseWindow_ProgramMonitor";
+
+// The name a window with roles gives the project it shows: "EMPTY" without
+// one; a preview project the name of its first object (EMPTY when it holds
+// none); an arrangement its file name without folder and extension, cleaned
+// of characters no file name may hold, with " *" while it has unsaved
+// changes; any other project its file name as it is.
+std::string GraphicsWindowProjectName(const ProjektInfo* pi);
+// The window text: the name alone without a title text, else "<title>: <name>".
+std::string GraphicsWindowCaption(const std::string& title, const std::string& name);
+inline constexpr long kStringEmptyMonitor = 1510;
 
 // Every registered window, in registration order.
 const std::vector<CGraphicsEx*>& RegisteredGraphicsWindows();
@@ -94,5 +141,7 @@ public:
     bool IsMainFullScreen() override;
     bool SetMainFullScreen(bool on) override;
     HWND WindowOfRole(int32_t role) override;
+    bool FitMainToProject(ProjektInfo* pi, uint32_t options) override;
+    void RelayoutWindows(ProjektInfo* pi, SIZE size, double aspect, double frameRate) override;
 };
 ProgramGraphicsWindowAccess& ProgramGraphicsWindows();

@@ -153,7 +153,7 @@ LRESULT CPreviewMonitor::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) 
             const LRESULT r = CWnd::WindowProc(message, wParam, lParam);
             if (r == -1) return r;
             ::GetWindowRect(m_hWnd, &saved_);
-            if (SUCCEEDED(AttachOwner(0))) attached_ = true;
+            if (SUCCEEDED(AttachOwner(ownerFlags_))) attached_ = true;
             if (startMode_ == kModeWhenCreated)
                 PostMessage(kMonitorCreateModeMessage);
             else if (startMode_ == kModeAtOnce)
@@ -212,6 +212,8 @@ ProjektInfo* CGraphicsPreviewMonitor::ModeProject() {
     ProjektInfo* pi = owner_ != nullptr ? owner_->GetShownProject() : nullptr;
     return pi != nullptr ? pi : CPreviewMonitor::ModeProject();
 }
+
+bool CGraphicsPreviewMonitor::EditingAllowed() { return owner_ == nullptr || owner_->MonitorEditingAllowed(); }
 
 void CGraphicsPreviewMonitor::RedrawPreview() {
     CPreviewMonitor::RedrawPreview();

@@ -34,6 +34,10 @@ public:
 
     // A visible child of `parent` at `rect` (the parent's client coordinates).
     BOOL CreateMonitor(CWnd* parent, const RECT& rect, UINT id);
+    // The flags the monitor registers as video mode owner with when its
+    // window is made (AttachOwner: bit 1 shared, bit 2 master); 0 until set.
+    void SetOwnerFlags(uint32_t flags) { ownerFlags_ = flags; }
+    uint32_t OwnerFlags() const { return ownerFlags_; }
 
     // Black into the client area without a mode; with one, the owner's
     // repaint through it (E_FAIL for a mode without the playback interface).
@@ -63,6 +67,7 @@ private:
     void ReleaseAll();
 
     int32_t startMode_;
+    uint32_t ownerFlags_ = 0;
     RECT saved_{};  // screen coordinates
     bool attached_ = false;
     int blackPaints_ = 0;

@@ -112,6 +112,9 @@ public:
 protected:
     ProjektInfo* ModeProject() override;
     void RedrawPreview() override;
+    // As the window allows: a source monitor whose media can be dragged out
+    // takes presses for the drag.
+    bool EditingAllowed() override;
 
 private:
     CGraphics* owner_;

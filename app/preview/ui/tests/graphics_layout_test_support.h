@@ -76,4 +76,14 @@ public:
     std::unique_ptr<MainWnd> main;
 };
 
+// The main window with the layout's "Program" window on its left and its
+// "Source" window on its right (neither shown yet), on a 1280 x 1024 screen
+// whose work area ends at 984.
+inline std::unique_ptr<LayoutGround> ProgramAndSourceGround() {
+    using namespace layout;
+    return std::make_unique<LayoutGround>(std::initializer_list<_tLayoutWindowInfo>{
+        Record(LAYOUT_WINDOW_VISIBLE_VIDEO, LAYOUT_WINDOW_VISIBLE_MAINFRAME, -10, -10, 650, 500),
+        Record(LAYOUT_WINDOW_VISIBLE_VIDEO2, LAYOUT_WINDOW_VISIBLE_MAINFRAME, -660, -10, 1250, 500)});
+}
+
 }  // namespace graphics_layout_test

@@ -78,11 +78,10 @@ TEST_F(GraphicsLayoutWindow, TheLayoutMakesTheVideoWindowAndPlacesItAtItsRectang
     RECT placed{};
     ASSERT_TRUE(manager->GetWindowPosition(kVideo, &placed, 0));
     EXPECT_EQ(RectText(ClientOnScreen(g->m_hWnd)), RectText(placed));
-    // The title tells the video area the layout left it.
-    const RECT v = g->GetVideoRect();
+    // The title names what the window shows: nothing yet.
     char title[128] = {};
     ::GetWindowText(g->m_hWnd, title, sizeof title);
-    EXPECT_EQ(std::string(title), GraphicsTitle("Preview", v));
+    EXPECT_EQ(std::string(title), "Preview: EMPTY");
     // Hidden by the layout, then shown again: the same window.
     manager->ToggleWindow(kVideo);
     EXPECT_FALSE(::IsWindowVisible(g->m_hWnd));

@@ -144,11 +144,9 @@ protected:
         Pump();
         return g;
     }
-    static std::string Title(CGraphics* g) {
-        char text[64] = {};
-        ::GetWindowText(g->m_hWnd, text, sizeof text);
-        return text;
-    }
+    // The video area's size as a plain window's title shows it (the
+    // program's windows name their project instead).
+    static std::string Title(CGraphics* g) { return GraphicsTitle("Preview", g->GetVideoRect()); }
 
     Boxes boxes;
     std::string own_;

@@ -1,5 +1,5 @@
-// The preview graphics window on a private X server: the title names the
-// video area's size, the monitor is black before the first frame, and a
+// The preview graphics window on a private X server: the video area has the
+// size the client area leaves it, the monitor is black before the first frame, and a
 // frame the video engine paints from a worker shows in the X window's video
 // area without a repaint; a double-click goes full screen on the screen's
 // work area and back.
@@ -43,9 +43,7 @@ TEST(GraphicsWindowDisplay, TheVideoAreaShowsTheEnginesFrameAndTheTitleItsSize) 
         ::GetClientRect(g->m_hWnd, &client);
         ::SetWindowPos(g->m_hWnd, nullptr, 0, 0, 400 + (window.right - window.left) - client.right,
                        300 + (window.bottom - window.top) - client.bottom, SWP_NOMOVE | SWP_NOZORDER);
-        char title[64] = {};
-        ::GetWindowText(g->m_hWnd, title, sizeof title);
-        EXPECT_STREQ(title, "Preview (385 x 222)");
+        EXPECT_EQ(GraphicsTitle("Preview", g->GetVideoRect()), "Preview (385 x 222)");
 
         auto pump = [] {
             MSG m;
@@ -103,8 +101,7 @@ TEST(GraphicsWindowDisplay, TheVideoAreaShowsTheEnginesFrameAndTheTitleItsSize) 
         ::SendMessage(g->GetMonitor()->m_hWnd, WM_LBUTTONDBLCLK, 0, MAKELPARAM(20, 20));
         pump();
         EXPECT_FALSE(g->IsFullScreen());
-        ::GetWindowText(g->m_hWnd, title, sizeof title);
-        EXPECT_STREQ(title, "Preview (385 x 222)");
+        EXPECT_EQ(GraphicsTitle("Preview", g->GetVideoRect()), "Preview (385 x 222)");
         CloseGraphics();
     }
     SetOutputWindowServices(nullptr);

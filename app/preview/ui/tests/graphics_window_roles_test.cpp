@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <set>
 
@@ -19,7 +20,10 @@
 #include "layout/calculators/tests/layout_screen_fixture.h"
 #include "layout/layout_services.h"
 #include "layout/manager/layout_manager.h"
+#include "core/memory/node_list.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_info.h"
 
 namespace graphics_window_roles_test {
 
@@ -124,6 +128,9 @@ TEST_F(GraphicsWindowRoles, OneWindowPlaysBothRolesAndShowsArrangementsAndMedia)
     // The shown project is the main window's while its monitor is the active
     // video mode owner, else the project being played.
     playback.playing = &other;
+    MSG m;
+    while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m);  // the monitor makes its mode
+    ASSERT_NE(g->GetMonitor()->Mode(), nullptr);
     ASSERT_TRUE(IsVideoModeOwnerActive(g->GetMonitor()));
     EXPECT_EQ(GetShownGraphicsProject(), &media);
     ClearGraphicsWindowProject(Key({1}));
@@ -202,6 +209,93 @@ TEST_F(GraphicsWindowRoles, TheMainWindowFollowsFocusAndClosingTheSourceJoinsThe
     EXPECT_EQ(source->Key(), Key({1, 3, 4}));
     ShowProjectInGraphicsWindows(&arrangement, false, false);
     EXPECT_EQ(source->AcceptedProject(), &arrangement);
+}
+
+// A preview project whose first track holds one object of the name.
+struct PreviewProject {
+    explicit PreviewProject(const char* objectName) {
+        pi.pi_Type = PI_TYPE_VIRTUAL;
+        std::snprintf(pi.pi_FileName, sizeof pi.pi_FileName, "%s", "/tmp/files.PRV");
+        ListInit(&pi.pi_SampleInfoList, &pi.pi_SampleInfoCount);
+        ListInit(&track.si_PlayListEntryList, &track.si_PlayListEntryCount);
+        ListAddTail(&pi.pi_SampleInfoList, &track.si_Node, &pi.pi_SampleInfoCount, kListCallerLocked);
+        if (objectName != nullptr) {
+            std::snprintf(object.ple_Name, sizeof object.ple_Name, "%s", objectName);
+            ListAddTail(&track.si_PlayListEntryList, &object.ple_Node, &track.si_PlayListEntryCount, kListCallerLocked);
+        }
+    }
+    ProjektInfo pi{};
+    SampleInfo track{};
+    PlayListEntry object{};
+};
+
+TEST_F(GraphicsWindowRoles, TheWindowTextNamesTheProjectShown) {
+    PreviewProject clip("Beach walk"), empty(nullptr);
+    std::snprintf(arrangement.pi_FileName, sizeof arrangement.pi_FileName, "%s", "/home/me/Movies/Summer|cut.mvm");
+    std::snprintf(media.pi_FileName, sizeof media.pi_FileName, "%s", "/home/me/clips/beach.mp4");
+    struct Case {
+        const char* what;
+        const ProjektInfo* pi;
+        int32_t changes;
+        const char* name;
+    } cases[] = {
+        {"none", nullptr, 0, "EMPTY"},
+        {"preview project: its first object", &clip.pi, 0, "Beach walk"},
+        {"preview project without objects", &empty.pi, 0, "EMPTY"},
+        {"arrangement: cleaned title", &arrangement, 0, "Summercut"},
+        {"arrangement with changes", &arrangement, 3, "Summercut *"},
+        {"media: the file name as it is", &media, 0, "/home/me/clips/beach.mp4"},
+    };
+    for (const Case& c : cases) {
+        if (c.pi == &arrangement) SetChangeCount(&arrangement, c.changes);
+        EXPECT_EQ(GraphicsWindowProjectName(c.pi), c.name) << c.what;
+    }
+    EXPECT_EQ(GraphicsWindowCaption("", "clip"), "clip");
+    EXPECT_EQ(GraphicsWindowCaption("Source", "clip"), "Source: clip");
+
+    // The window's text follows what it shows; a refused project leaves it EMPTY.
+    CGraphicsEx* g = Show(kProgram);
+    ASSERT_NE(g, nullptr);
+    auto text = [&] {
+        char t[256] = {};
+        ::GetWindowText(g->m_hWnd, t, sizeof t);
+        return std::string(t);
+    };
+    EXPECT_EQ(text(), "Preview: EMPTY");
+    ShowProjectInGraphicsWindows(&arrangement, false, false);
+    EXPECT_EQ(text(), "Preview: Summercut *");
+    g->SetGraphicsWindowProject(&media, false, false);
+    EXPECT_EQ(text(), "Preview: /home/me/clips/beach.mp4");
+    g->SetGraphicsWindowProject(&unloaded, false, false);
+    EXPECT_EQ(text(), "Preview: EMPTY");
+    // Resizing keeps the name.
+    ::SetWindowPos(g->m_hWnd, nullptr, 0, 0, 500, 400, SWP_NOMOVE | SWP_NOZORDER);
+    EXPECT_EQ(text(), "Preview: EMPTY");
+}
+
+TEST_F(GraphicsWindowRoles, TheRecordControlAndTheMonitorsSharedModeFollowTheRoles) {
+    CGraphicsEx* program = Show(kProgram);
+    ASSERT_NE(program, nullptr);
+    ASSERT_NE(program->GetMonitor(), nullptr);
+    EXPECT_EQ(program->GetMonitor()->OwnerFlags(), 6u);  // the program monitor: shared master
+    auto addRecord = [](CGraphicsEx* w) {
+        const auto id = reinterpret_cast<HMENU>(static_cast<intptr_t>(kGraphicsRecordControlId));
+        return ::CreateWindowEx(0, "BUTTON", "O", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, w->m_hWnd, id, nullptr, nullptr);
+    };
+    const HWND programRecord = addRecord(program);
+    program->ApplyRoleToControls();
+    EXPECT_TRUE(::IsWindowVisible(programRecord));  // one window: also the source monitor
+
+    CGraphicsEx* source = Show(kSource);
+    ASSERT_NE(source, nullptr);
+    EXPECT_EQ(source->GetMonitor()->OwnerFlags(), 2u);
+    EXPECT_FALSE(::IsWindowVisible(programRecord));
+    const HWND sourceRecord = addRecord(source);
+    source->ApplyRoleToControls();
+    EXPECT_TRUE(::IsWindowVisible(sourceRecord));
+    // The source goes: the program window is the source monitor again.
+    Close(kSource);
+    EXPECT_TRUE(::IsWindowVisible(programRecord));
 }
 
 // The program's listener set and its idea of which projects exist.
