@@ -176,7 +176,9 @@ TEST_F(MainScreenLayout, WithoutAReadableLayoutTheProgramStartsWithThePreviewSta
         SCOPED_TRACE(c.what);
         const std::string data = DataWithLayouts(c.files, c.folder);
         Start(data);
-        if (c.line == kNoLayoutLine) EXPECT_EQ(layout::GetLayoutManager(), nullptr);
+        if (c.line == kNoLayoutLine) {
+            EXPECT_EQ(layout::GetLayoutManager(), nullptr);
+        }
         EXPECT_NE(err_.str().find(c.line), std::string::npos) << err_.str();
         // As without layouts: the preview window is made, owned by the main
         // window, and hidden until a movie plays.
