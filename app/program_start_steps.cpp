@@ -8,6 +8,8 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <ostream>
 #include <utility>
 
@@ -24,6 +26,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/frame/screen_modes.h"
 #include "app/frame/main_frame_layout.h"
+#include "app/frame/main_frame_services.h"
 #include "app/online/redirect_links.h"
 #include "app/paths/working_folders.h"
 #include "app/shell/application_profile.h"
@@ -71,6 +74,10 @@
 #include "export/export_services.h"
 #include "gui/controls/skinned_menu.h"
 #include "layout/workspaces/workspace_commands.h"
+#include "layout/layouts/layout.h"
+#include "layout/manager/layout_manager.h"
+#include "layout/records/layout_files.h"
+#include "layout/services/layout_service_functions.h"
 #include "media/media_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
@@ -175,6 +182,51 @@ const std::pair<int, std::string ProgramFolders::*> kFolderKinds[] = {
     {kScansKind, &ProgramFolders::scanDirectory}, {9, &ProgramFolders::picturePath},
 };
 
+// The preset layouts ship in the program's data ("Default/layout"); the
+// layout list reads its presets from the shared content folder. As an
+// installer does, the shipped files go there when missing or different (a
+// preset is the program's: the user's changes live in the user's own
+// layout files). A file that cannot be copied is said in the log.
+void InstallShippedLayouts() {
+    namespace fs = std::filesystem;
+    std::error_code error;
+    const fs::path shipped = fs::path(GetProgramFolder()) / "Default" / "layout";
+    if (!fs::is_directory(shipped, error)) return;
+    for (const auto& entry : fs::directory_iterator(shipped, error)) {
+        if (!entry.is_regular_file(error)) continue;
+        const std::string name = entry.path().filename().string();
+        const std::string target = layout::GetLayoutFilePath(layout::LayoutLocationPreset, name.c_str());
+        if (target.empty()) continue;
+        std::ifstream a(entry.path(), std::ios::binary), b(target, std::ios::binary);
+        const std::string have((std::istreambuf_iterator<char>(a)), std::istreambuf_iterator<char>());
+        if (b && std::string((std::istreambuf_iterator<char>(b)), std::istreambuf_iterator<char>()) == have) continue;
+        fs::create_directories(fs::path(target).parent_path(), error);
+        const fs::path part = target + ".part";
+        bool written = false;
+        {
+            std::ofstream out(part, std::ios::binary | std::ios::trunc);
+            out << have;
+            out.flush();
+            written = out.good();
+        }
+        // Never a half file in place of the old one.
+        if (written) fs::rename(part, target, error);
+        if (!written || error) {
+            fs::remove(part, error);
+            TraceAtLoggerLevel("Start-up: the shipped layout \"%s\" could not be copied to \"%s\"",
+                               entry.path().string().c_str(), target.c_str());
+        }
+    }
+}
+
+// True when the list holds a layout of `number` read from a file (a number
+// without one gets a layout of loose values only).
+bool HasLayoutFileOf(const layout::CLayoutWndManager& manager, layout::_tLayoutNumber number) {
+    for (layout::CLayout* l = manager.GetFirstLayout(); l != nullptr; l = manager.GetNextLayout(l))
+        if (l->GetNumber() == number && !l->GetPath().empty()) return true;
+    return false;
+}
+
 // One of the subsystem-20 services that other helpers bring: the step goes
 // on without it and says so.
 void NotYetJoined(const char* what) { TraceLine("Start-up: %s is not yet joined\n", what); }
@@ -187,6 +239,7 @@ ProgramStartSteps::~ProgramStartSteps() { ReleaseEverythingMade(); }
 
 void ProgramStartSteps::ReleaseEverythingMade() {
     mainWindow_.TearDown();
+    DropLayoutManager(false);
     debugWindows_.TearDown();
     effects3d_.TearDown();
     engines_.TearDown();
@@ -475,10 +528,29 @@ bool ProgramStartSteps::KeepFontRecord(CWem4App&) {
 
 bool ProgramStartSteps::CreateLayoutManager(CWem4App&) {
     CreateRecentFileList(ProgramSettingsSnapshot().MaxMRU, &ApplicationProfile());
-    // The main window takes its layout side; the manager waits for window layouts to ship.
-    TraceLine("Start-up: no layout manager (the program ships no window layouts yet)\n");
-    // A manager makes the preview window when a layout shows the video window.
+    // A manager makes the preview window when a layout shows the video window:
+    // the creation table is filled before the manager copies it.
     RegisterGraphicsLayoutWindowClass();
+    DropLayoutManager(false);
+    InstallShippedLayouts();
+    // The list: the shipped presets, then the user's own layouts; the
+    // editing screen's layout is the one the program starts with.
+    layouts_ = std::make_unique<layout::CLayoutWndManager>();
+    layouts_->Init(layout::GetBuiltInLayoutBlock(), layout::LAYOUT_NUM_EDIT);
+    if (!HasLayoutFileOf(*layouts_, layout::LAYOUT_NUM_EDIT)) {
+        // Nothing lost: the program starts with its preview window standing
+        // by itself. Said in the log and on the standard error (an install
+        // without its layouts is a fault the user can mend).
+        const std::string text = "no window layout of the editing screen could be read from \"" +
+                                 layout::GetLayoutFilePath(layout::LayoutLocationPreset, "*.pmly") + "\" or \"" +
+                                 layout::GetLayoutFilePath(layout::LayoutLocationUser, "*.umly") +
+                                 "\" (missing or damaged); the preview window stands by itself";
+        TraceAtLoggerLevel("Start-up: %s", text.c_str());
+        err_ << "vidcraft: " << text << "\n";
+        layouts_.reset();
+    } else {
+        MainFrameLayout().SetLayoutManager(layouts_.get());
+    }
     SetIplErrorHandling(ProgramSettingsSnapshot());
     return true;
 }
@@ -591,8 +663,8 @@ bool ProgramStartSteps::CheckScreenRequirements(CWem4App&) {
 }
 
 void ProgramStartSteps::OpenPreviewWindow(CWnd* frame) {
-    // The preview stands at the main window's top right, 400 x 300 and its
-    // frame; it shows itself when the movie plays (no layout places it yet).
+    // Without a layout the preview stands at the main window's top right,
+    // 400 x 300 and its frame; it shows itself when the movie plays.
     RECT r{};
     frame->GetWindowRect(&r);
     const RECT at{r.right - 440, r.top + 80, r.right - 20, r.top + 80 + 340};
@@ -600,6 +672,26 @@ void ProgramStartSteps::OpenPreviewWindow(CWnd* frame) {
         TraceAtLoggerLevel("Start-up: the preview window could not be made");
         return;
     }
+    // Undone the last first: the services go before the window.
+    mainWindow_.AtTearDown([] { CloseGraphics(); });
+    InstallPreviewWindowServices();
+}
+
+bool ProgramStartSteps::TakeLayoutPreviewWindow() {
+    if (!layouts_) return false;
+    layout::CLayoutWnd* video = layouts_->FindRegisteredWindow(layout::LAYOUT_WINDOW_VISIBLE_VIDEO);
+    if (video == nullptr || FindGraphicsWindow(kGraphicsRoleMainWindow) == nullptr) return false;
+    // The manager made it; it goes after its services, before the manager.
+    layout::CLayoutWndManager* manager = layouts_.get();
+    mainWindow_.AtTearDown([manager] {
+        if (layout::CLayoutWnd* w = manager->FindRegisteredWindow(layout::LAYOUT_WINDOW_VISIBLE_VIDEO))
+            layout::DestroyLayoutWindow(w);
+    });
+    InstallPreviewWindowServices();
+    return true;
+}
+
+void ProgramStartSteps::InstallPreviewWindowServices() {
     SetGraphicsWindowAccess(&ProgramGraphicsWindows());
     SetSkinDialogServices(&ProgramPreviewSkinDialogServices());
     InstallFrameServices(&g_previewFrameServices);
@@ -607,15 +699,37 @@ void ProgramStartSteps::OpenPreviewWindow(CWnd* frame) {
         InstallFrameServices(nullptr);
         SetSkinDialogServices(nullptr);
         SetGraphicsWindowAccess(nullptr);
-        CloseGraphics();
     });
+}
+
+void ProgramStartSteps::DropLayoutManager(bool save) {
+    if (!layouts_) return;
+    MainFrameLayout().SetLayoutManager(nullptr);
+    // The user's changes of the layouts go into the user's layout files.
+    if (save) layouts_->SaveLayoutList(layout::LayoutLocationUser);
+    layouts_.reset();
 }
 
 bool ProgramStartSteps::RegisterMainFrameLayout(CWem4App&) {
     // The main window joins the layout manager as its window "MainFrame".
     if (auto* frame = dynamic_cast<CMainFrameLayoutWnd*>(GetMainFrame())) {
         frame->JoinLayout();
-        OpenPreviewWindow(frame);
+        // The first switch shows the editing screen's layout: the manager
+        // makes its preview window docked at its place in the main window.
+        if (layouts_ != nullptr && layouts_->GetCurrentLayout() != nullptr) {
+            layout::LayoutSwitchRequest first;
+            first.visibleWindows = layouts_->GetCurrentLayout()->GetVisibleWindows();
+            first.options = layouts_->GetCurrentLayout()->GetOptions();
+            first.flags = layout::kSwitchStartUp;
+            layouts_->SwitchLayout(first);
+        }
+        if (!TakeLayoutPreviewWindow()) {
+            if (layouts_) {
+                TraceAtLoggerLevel("Start-up: the layout made no preview window; it stands by itself");
+                err_ << "vidcraft: the layout made no preview window; it stands by itself\n";
+            }
+            OpenPreviewWindow(frame);
+        }
     }
     monitor_.ShowHint(7915, kMonitorSource, __LINE__);
     return true;
@@ -974,7 +1088,7 @@ void ProgramStartSteps::FrameworkExit(CWem4App& app) {
     app.SetExitCode(app.FrameworkExitCode());
 }
 
-void ProgramStartSteps::DeleteLayoutManager(CWem4App&) {}
+void ProgramStartSteps::DeleteLayoutManager(CWem4App&) { DropLayoutManager(true); }
 
 void ProgramStartSteps::RevokeAutoPlay(CWem4App&) {}
 

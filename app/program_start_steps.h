@@ -4,6 +4,7 @@
 // seams of the subsystems not built yet (which answer that they are absent).
 
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,10 @@
 #include "platform/gdi/gdi.h"
 
 class CWnd;
+
+namespace layout {
+class CLayoutWndManager;
+}
 
 namespace vidcraft {
 
@@ -54,6 +59,13 @@ private:
     void ReleaseEverythingMade();
     // The main screen's preview window, owned by the main window.
     void OpenPreviewWindow(CWnd* frame);
+    // The preview window made by the layout's first switch; false (nothing
+    // installed) when the layout made none.
+    bool TakeLayoutPreviewWindow();
+    // The preview window's services for the other parts, until the main window goes.
+    void InstallPreviewWindowServices();
+    // The layout manager leaves the layout services and goes (its list saved first).
+    void DropLayoutManager(bool save);
 
     std::ostream& out_;
     std::ostream& err_;
@@ -64,6 +76,9 @@ private:
     ProgramWiring debugWindows_;
     ProgramWiring mainWindow_;  // what stands in for the main frame: with the framework's exit
     CStartupMonitor monitor_;
+    // The program's layout manager: null until made, and when no layout of
+    // the editing screen could be read.
+    std::unique_ptr<layout::CLayoutWndManager> layouts_;
     ProgramSettings loaded_{};  // the settings as loaded: the save writes what differs
     bool settingsLoaded_ = false;
     ProgramFontRecord font_{};         // the program's user-interface font

@@ -32,16 +32,21 @@ public:
     bool IsWorkDisplaySuspended() override;
 };
 
-// The main frame and its hint line for the layout engine's windows; the rest
-// keeps the layout engine's defaults (no layout manager yet: the application
-// that makes one derives from this class).
+// The main frame and its hint line for the layout engine's windows, and the
+// program's layout manager once the start-up has made one (null before and
+// when no layout could be read); the rest keeps the layout engine's defaults.
 class MainFrameLayoutServices : public layout::ILayoutServices {
 public:
-    layout::ILayoutWndManager* GetLayoutManager() override { return nullptr; }
+    layout::ILayoutWndManager* GetLayoutManager() override { return manager_; }
+    // The start-up hands over the manager it made, and null before it deletes it.
+    void SetLayoutManager(layout::ILayoutWndManager* manager) { manager_ = manager; }
     void SetMainFrameHintText(const std::string& text) override;
     // The frame's active child frame, or null.
     CWnd* MainWindowActiveFrame() override;
     CWnd* GetMainFrame() override;
+
+private:
+    layout::ILayoutWndManager* manager_ = nullptr;
 };
 
 WorkDisplayStatusProgress& MainFrameStatusProgress();

@@ -112,16 +112,18 @@ protected:
     void Run(int ms) {
         for (int t = 0; t < ms; t += 20) Run20ms();
     }
-    // The red of the monitor's centre as the screen composes the window.
+    // The red of the monitor's centre as the screen composes the top-level
+    // window holding it (the main window while a layout docks the preview).
     static int CentreRed(CGraphics* g) {
         const HWND monitor = g->GetMonitor()->m_hWnd;
+        const HWND top = ::GetAncestor(g->m_hWnd, GA_ROOT);
         RECT t{}, m{};
-        ::GetWindowRect(g->m_hWnd, &t);
+        ::GetWindowRect(top, &t);
         ::GetWindowRect(monitor, &m);
         const int w = t.right - t.left, h = t.bottom - t.top;
         plat::gdi::testing::Surface surface(w, h);
         surface.Fill(0x123456);
-        plat::desktop::ComposeTopLevel(g->m_hWnd, surface.dc());
+        plat::desktop::ComposeTopLevel(top, surface.dc());
         const uint32_t p = surface.Pixels()[((m.top + m.bottom) / 2 - t.top) * w + (m.left + m.right) / 2 - t.left];
         return static_cast<int>((p >> 16) & 0xFF);
     }
@@ -142,8 +144,9 @@ TEST_F(PreviewWindowProgram, TheMainScreensPreviewWindowIsBlackBeforeTheFirstFra
     CGraphics* g = FindGraphicsWindow(kGraphicsRoleMain);
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(GetMainGraphicsWindow(), g->m_hWnd);
-    // Hidden until the movie plays: no layout places it beside the arranger yet.
-    EXPECT_FALSE(::IsWindowVisible(g->m_hWnd));
+    // The shipped layout shows it docked in the main window from the start.
+    EXPECT_TRUE(::IsWindowVisible(g->m_hWnd));
+    EXPECT_EQ(::GetAncestor(g->m_hWnd, GA_ROOT), ::GetAncestor(GetMainGraphicsWindow(), GA_ROOT));
     ASSERT_NE(g->GetMonitor(), nullptr);
     EXPECT_NE(g->GetMonitor()->Mode(), nullptr);
     EXPECT_EQ(GetCurrentVideoModeWindow(), g->GetMonitor()->m_hWnd);
@@ -196,7 +199,7 @@ TEST_F(PreviewWindowProgram, PresentedFramesFollowTheHeardPositionAndTheStopKeep
     // The frames reached the screen as presents of the monitor's picture.
     const std::vector<plat::desktop::PresentRecord> log = plat::desktop::PresentLog();
     EXPECT_GE(log.size(), 40u);
-    for (const plat::desktop::PresentRecord& r : log) EXPECT_EQ(r.topLevel, g->m_hWnd);
+    for (const plat::desktop::PresentRecord& r : log) EXPECT_EQ(r.topLevel, ::GetAncestor(g->m_hWnd, GA_ROOT));
 
     TogglePlayback(movie_);
     ASSERT_FALSE(IsPlayingNow(nullptr, 0));

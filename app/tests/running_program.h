@@ -29,9 +29,10 @@ namespace app_test {
 
 class RunningProgram : public ::testing::Test {
 protected:
-    // Starts the program; `name` names the test's folder.
-    void StartProgram(const std::string& name) {
-        ::setenv("VIDCRAFT_DATA_DIR", VIDCRAFT_SHIPPED_DATA_FOLDER, 1);
+    // Starts the program; `name` names the test's folder, `data` is the
+    // program's data folder (the build's shipped data unless told).
+    void StartProgram(const std::string& name, const std::string& data = VIDCRAFT_SHIPPED_DATA_FOLDER) {
+        ::setenv("VIDCRAFT_DATA_DIR", data.c_str(), 1);
         SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
         plat::clock::UseVirtual(true);
         plat::clock::Advance(1000);

@@ -80,15 +80,44 @@ std::atomic<uint32_t> g_paintGeneration{0};
 // of its windows given back, so that a worker painting one window every
 // frame does not have the screen compose every other window again.
 std::atomic<uint32_t> g_sharedGeneration{0};
-std::mutex g_topGenerationsLock;
+std::mutex g_topGenerationsLock;  // guards g_topGenerations and g_changes
 std::map<HWND, uint32_t> g_topGenerations;  // one entry made per top-level window
+
+// The children of a top-level window changed since a screen back-end last
+// took its changes, so that a worker drawing one child every frame has the
+// screen compose that child's area and not the whole window.
+constexpr size_t kKeptChildren = 16;
+struct TopChanges {
+    bool whole = true;             // compose all of it (nothing taken yet, its own pixels, too many children)
+    uint32_t sharedSeen = 0;       // g_sharedGeneration at the last take
+    uint64_t layout = 0;           // LayoutSignature at the last take
+    std::vector<HWND> children;    // room for kKeptChildren made once
+};
+std::map<HWND, TopChanges> g_changes;  // one entry made per top-level window
 
 void CountSharedChange() {
     ++g_paintGeneration;
     ++g_sharedGeneration;
 }
 
-void CountContextGivenBack(HWND top) {
+// One window's pixels changed: a child's area, or the whole top-level window.
+void NoteChangedLocked(HWND top, HWND hwnd) {
+    TopChanges& c = g_changes[top];
+    if (c.whole) return;
+    if (hwnd == top) {
+        c.whole = true;
+        return;
+    }
+    if (std::find(c.children.begin(), c.children.end(), hwnd) != c.children.end()) return;
+    if (c.children.size() >= kKeptChildren) {
+        c.whole = true;
+        return;
+    }
+    if (c.children.capacity() < kKeptChildren) c.children.reserve(kKeptChildren);
+    c.children.push_back(hwnd);
+}
+
+void CountContextGivenBack(HWND top, HWND hwnd) {
     ++g_paintGeneration;
     if (top == nullptr) {
         ++g_sharedGeneration;
@@ -96,6 +125,7 @@ void CountContextGivenBack(HWND top) {
     }
     std::lock_guard lk(g_topGenerationsLock);
     ++g_topGenerations[top];
+    NoteChangedLocked(top, hwnd);
 }
 
 std::atomic<plat::desktop::ContextReleasedHook> g_contextReleased{nullptr};
@@ -252,7 +282,7 @@ int ReleaseWindowContext(HWND hwnd, HDC hdc) {
     if (hdc) DeleteDC(hdc);
     lock->Unlock();
     const HWND top = GetAncestor(hwnd, GA_ROOT);
-    CountContextGivenBack(top);
+    CountContextGivenBack(top, hwnd);
     if (!t_endingPaint)
         if (auto hook = g_contextReleased.load()) {
             if (top != nullptr) hook(top);
@@ -435,7 +465,9 @@ void ComposeWindow(HDC screen, HWND hwnd, HRGN clip, POINT origin = {0, 0}) {
     window = Shifted(window, origin);
     HRGN mine = level.mine;
     SetRectRgn(mine, window.left, window.top, window.right, window.bottom);
-    CombineRgn(mine, mine, clip, RGN_AND);
+    // Nothing of it (nor of its children, which stay inside it) is wanted:
+    // its pixels are not read and their lock is not waited for.
+    if (CombineRgn(mine, mine, clip, RGN_AND) == NULLREGION) return;
     // Held while this window's own pixels are read; its children take theirs.
     const std::shared_ptr<CMsgCriticalSection> lock = LockPixels(hwnd);
     Surfaces s;
@@ -660,6 +692,70 @@ HWND DeepestChildAt(HWND hwnd, POINT p) {
     return hwnd;
 }
 
+// A mark of where the windows of a top-level window stand: their places,
+// sizes, which show and their order. Two takes of the same mark saw no
+// window move, size, show, hide or change places in the z-order.
+void MixLayout(uint64_t& mark, uint64_t value) {
+    mark ^= value;
+    mark *= 1099511628211ull;
+}
+void LayoutOf(HWND hwnd, uint64_t& mark) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    const auto style = static_cast<uint64_t>(GetWindowLongPtr(hwnd, GWL_STYLE));
+    const auto exStyle = static_cast<uint64_t>(GetWindowLongPtr(hwnd, GWL_EXSTYLE));
+    MixLayout(mark, reinterpret_cast<uintptr_t>(hwnd));
+    MixLayout(mark, (static_cast<uint64_t>(static_cast<uint32_t>(r.left)) << 32) | static_cast<uint32_t>(r.top));
+    MixLayout(mark, (static_cast<uint64_t>(static_cast<uint32_t>(r.right)) << 32) | static_cast<uint32_t>(r.bottom));
+    MixLayout(mark, ((style & WS_VISIBLE) ? 1 : 0) | ((exStyle & WS_EX_LAYERED) ? 2 : 0));
+    if (!(style & WS_VISIBLE)) return;  // what is inside a hidden window does not show
+    for (HWND c = GetWindow(hwnd, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) LayoutOf(c, mark);
+    MixLayout(mark, 0xFFFFFFFFull);  // the end of a window's children
+}
+uint64_t LayoutSignature(HWND top) {
+    uint64_t mark = 14695981039346656037ull;
+    if (IsWindow(top)) LayoutOf(top, mark);
+    return mark;
+}
+
+// Adds to `area` (window coordinates of the top-level window at `top`) where
+// `child` shows: its rectangle inside its ancestors' client areas, less the
+// siblings above it (at each level) that are drawn whole over it.
+void AddShownPart(HWND topLevel, const RECT& top, HWND child, HRGN area) {
+    if (!IsWindow(child) || GetAncestor(child, GA_ROOT) != topLevel || child == topLevel) return;
+    thread_local struct Scratch {
+        HRGN part = CreateRectRgn(0, 0, 0, 0);
+        HRGN cover = CreateRectRgn(0, 0, 0, 0);
+        ~Scratch() {
+            DeleteObject(part);
+            DeleteObject(cover);
+        }
+    } k;
+    RECT r{};
+    GetWindowRect(child, &r);
+    SetRectRgn(k.part, r.left - top.left, r.top - top.top, r.right - top.left, r.bottom - top.top);
+    for (HWND w = child; w && w != topLevel; w = GetAncestor(w, GA_PARENT)) {
+        if (!(GetWindowLongPtr(w, GWL_STYLE) & WS_VISIBLE)) return;
+        for (HWND above = GetWindow(w, GW_HWNDPREV); above; above = GetWindow(above, GW_HWNDPREV)) {
+            if (!(GetWindowLongPtr(above, GWL_STYLE) & WS_VISIBLE) ||
+                (GetWindowLongPtr(above, GWL_EXSTYLE) & WS_EX_LAYERED) || HasWindowRegion(above))
+                continue;
+            RECT c{};
+            GetWindowRect(above, &c);
+            SetRectRgn(k.cover, c.left - top.left, c.top - top.top, c.right - top.left, c.bottom - top.top);
+            if (CombineRgn(k.part, k.part, k.cover, RGN_DIFF) == NULLREGION) return;
+        }
+        const HWND parent = GetAncestor(w, GA_PARENT);
+        if (!parent) return;
+        const RECT client = ClientOnScreen(parent);
+        SetRectRgn(k.cover, client.left - top.left, client.top - top.top, client.right - top.left,
+                   client.bottom - top.top);
+        if (CombineRgn(k.part, k.part, k.cover, RGN_AND) == NULLREGION) return;
+    }
+    if (!(GetWindowLongPtr(topLevel, GWL_STYLE) & WS_VISIBLE)) return;
+    CombineRgn(area, area, k.part, RGN_OR);
+}
+
 }  // namespace
 
 HDC BeginPaint(HWND hwnd, PAINTSTRUCT* paint) {
@@ -869,6 +965,39 @@ uint32_t PaintGenerationOf(HWND topLevel) {
     return g_sharedGeneration.load() + own;
 }
 void MarkPainted() { CountSharedChange(); }
+void MarkWindowPainted(HWND hwnd) {
+    const HWND top = IsWindow(hwnd) ? GetAncestor(hwnd, GA_ROOT) : nullptr;
+    CountContextGivenBack(top, hwnd);
+}
+
+bool TakeChangedArea(HWND topLevel, HRGN area) {
+    SetRectRgn(area, 0, 0, 0, 0);
+    // The children taken, copied out so the geometry is read without the lock.
+    thread_local std::vector<HWND> children = [] {
+        std::vector<HWND> v;
+        v.reserve(kKeptChildren);
+        return v;
+    }();
+    children.clear();
+    bool whole = false;
+    const uint64_t layout = LayoutSignature(topLevel);
+    {
+        std::lock_guard lk(g_topGenerationsLock);
+        TopChanges& c = g_changes[topLevel];
+        const uint32_t shared = g_sharedGeneration.load();
+        whole = c.whole || shared != c.sharedSeen || layout != c.layout;
+        children.assign(c.children.begin(), c.children.end());
+        c.children.clear();
+        c.whole = false;
+        c.sharedSeen = shared;
+        c.layout = layout;
+    }
+    if (whole) return false;
+    RECT top{};
+    GetWindowRect(topLevel, &top);
+    for (HWND child : children) AddShownPart(topLevel, top, child, area);
+    return true;
+}
 void SetContextReleasedHook(ContextReleasedHook hook) { g_contextReleased = hook; }
 
 bool LayeredPicture(HWND hwnd, std::vector<uint32_t>* pixels) {
@@ -940,6 +1069,21 @@ bool ComposeTopLevel(HWND hwnd, HDC target) {
     } all;
     SetRectRgn(all.region, 0, 0, window.right - window.left, window.bottom - window.top);
     ComposeWindow(target, hwnd, all.region, POINT{window.left, window.top});
+    SelectClipRgn(target, nullptr);
+    return true;
+}
+
+bool ComposeTopLevelArea(HWND hwnd, HDC target, HRGN area) {
+    if (!IsWindow(hwnd) || GetAncestor(hwnd, GA_ROOT) != hwnd || area == nullptr) return false;
+    RECT window{};
+    GetWindowRect(hwnd, &window);
+    thread_local struct AreaRegion {
+        HRGN region = CreateRectRgn(0, 0, 0, 0);
+        ~AreaRegion() { DeleteObject(region); }
+    } wanted;
+    SetRectRgn(wanted.region, 0, 0, window.right - window.left, window.bottom - window.top);
+    if (CombineRgn(wanted.region, wanted.region, area, RGN_AND) != NULLREGION)
+        ComposeWindow(target, hwnd, wanted.region, POINT{window.left, window.top});
     SelectClipRgn(target, nullptr);
     return true;
 }

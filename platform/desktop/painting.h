@@ -100,6 +100,10 @@ void ComposeScreen();
 // 0, 0: what a screen back-end shows in the window's own place. False for a
 // window that is not top-level.
 bool ComposeTopLevel(HWND hwnd, HDC target);
+// ComposeTopLevel inside `area` only (window coordinates): the target's
+// pixels outside it stay as they were. Windows wholly outside it are not
+// read (nor their pixels locks waited for).
+bool ComposeTopLevelArea(HWND hwnd, HDC target, HRGN area);
 // Goes up whenever a window context is given back (painting ended) or a
 // window region or layering is set: a screen back-end composes again only then.
 uint32_t PaintGeneration();
@@ -110,6 +114,24 @@ uint32_t PaintGenerationOf(HWND topLevel);
 // Counts a change of pixels a screen could show (PaintGeneration goes up):
 // for pixels changed other than through a window context given back.
 void MarkPainted();
+// Counts a change of one window's pixels only, as a context of it given
+// back does: its top-level window's generation goes up and the window is
+// among the changes TakeChangedArea reports. For a window presented after
+// it was drawn.
+void MarkWindowPainted(HWND hwnd);
+// What a screen back-end must compose again of a top-level window since it
+// last asked (each call takes the changes and starts counting anew). True
+// when only children of the window changed (contexts given back, windows
+// marked painted) and no window of it moved, was sized, shown, hidden or
+// restacked: `area` (window coordinates of the top-level window) is then
+// where those children show, each child's rectangle cut to its ancestors'
+// client areas and less the siblings drawn over it (empty when nothing
+// changed). False, with `area` empty, when the whole window is to be
+// composed: on the first call, when its own pixels changed, after a change
+// any window may show (regions, layering, MarkPainted), and when more
+// children changed than are kept count of. Allocates nothing after the
+// first calls; call it from one thread.
+bool TakeChangedArea(HWND topLevel, HRGN area);
 // Called with the top-level window when a context of one of its windows
 // that was fetched outside painting (GetDC, not BeginPaint) is given back:
 // a screen back-end shows what was drawn at once instead of at its next

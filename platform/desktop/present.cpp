@@ -55,7 +55,7 @@ BOOL PresentWindow(HWND hwnd, const RECT* changed) {
         plat::SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    MarkPainted();
+    MarkWindowPainted(hwnd);
     {
         Log& log = TheLog();
         std::lock_guard hold(log.lock);

@@ -328,9 +328,15 @@ void ToRgb565(const uint32_t* from, LONG count, char* to, bool mostSignificantFi
 }
 
 constexpr auto kRecomposeAfter = std::chrono::milliseconds(250);
+// While only children change (a video picture every frame), the whole
+// window is composed again this often all the same, for what was drawn
+// through contexts that are kept and never given back.
+constexpr auto kRecomposeWholeAfter = std::chrono::seconds(1);
 
 // Composes the window and puts it on the screen when its pixels changed (or
-// the server asked for them again).
+// the server asked for them again). When only children were drawn (a video
+// picture presented by a worker), only where they show is composed and
+// compared: the rest of the window keeps what it shows.
 void Present(HWND hwnd, Shown& shown) {
     State& s = S();
     const LONG w = Width(shown.rect), h = Height(shown.rect);
@@ -340,78 +346,117 @@ void Present(HWND hwnd, Shown& shown) {
     const auto now = std::chrono::steady_clock::now();
     if (!shown.dirty && generation == shown.generation && now - shown.composedAt < kRecomposeAfter)
         return;
+    const bool painted = generation != shown.generation;
     shown.generation = generation;
     shown.composedAt = now;
+    if (!s.changedArea) s.changedArea = CreateRectRgn(0, 0, 0, 0);
+    // Taken on every compose, so the next one sees only what changed after it.
+    const bool onlyChildren = plat::desktop::TakeChangedArea(hwnd, s.changedArea);
+    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
+    // The columns and rows composed: all, or the box around the children's area.
+    RECT box{0, 0, w, h};
+    const bool partial = onlyChildren && painted && !shown.dirty && !shown.argb && !shown.opaqueLayer &&
+                         shown.shownPixels.size() == count && now - shown.wholeAt < kRecomposeWholeAfter;
     // Kept between frames: a fresh full-HD buffer each time costs its page faults.
     std::vector<uint32_t>& px = shown.nextPixels;
     // The frame to show: the layered pictures in px, a plain window read
     // straight from the composing buffer (no copy of the whole frame).
     const uint32_t* frame = nullptr;
-    if (shown.argb) {
-        // The compositor blends it with what is below: the picture with its alpha.
-        plat::desktop::LayeredPicture(hwnd, &px);
-    } else if (shown.opaqueLayer) {
-        // Nothing blends: the picture opaque, cut to the pixels it covers.
-        std::vector<uint8_t>& covered = shown.nextCovered;
-        if (!plat::desktop::OpaqueLayeredPicture(hwnd, &px, &covered)) return;
-        if (covered != shown.covered) {
-            ApplyCoverage(shown, covered, w, h);
-            std::swap(shown.covered, covered);
-        }
-    } else {
+    if (partial) {
+        if (GetRgnBox(s.changedArea, &box) == NULLREGION) return;
+        box.left = std::max<LONG>(box.left, 0);
+        box.top = std::max<LONG>(box.top, 0);
+        box.right = std::min(box.right, w);
+        box.bottom = std::min(box.bottom, h);
+        if (box.right <= box.left || box.bottom <= box.top) return;
         if (!ComposeBuffer(w, h)) return;
-        plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
+        // The buffer starts as the window shows inside the box (it holds the
+        // last window composed): the area is composed over that.
+        for (LONG y = box.top; y < box.bottom; ++y)
+            std::memcpy(s.composeBits + static_cast<size_t>(y) * static_cast<size_t>(w) + box.left,
+                        shown.shownPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w) + box.left,
+                        static_cast<size_t>(Width(box)) * 4);
+        plat::desktop::ComposeTopLevelArea(hwnd, s.composeDc, s.changedArea);
         frame = s.composeBits;
+        ++s.composed.areas;
+        s.composed.areaPixels += static_cast<uint64_t>(Width(box)) * static_cast<uint64_t>(Height(box));
+    } else {
+        shown.wholeAt = now;
+        if (shown.argb) {
+            // The compositor blends it with what is below: the picture with its alpha.
+            plat::desktop::LayeredPicture(hwnd, &px);
+        } else if (shown.opaqueLayer) {
+            // Nothing blends: the picture opaque, cut to the pixels it covers.
+            std::vector<uint8_t>& covered = shown.nextCovered;
+            if (!plat::desktop::OpaqueLayeredPicture(hwnd, &px, &covered)) return;
+            if (covered != shown.covered) {
+                ApplyCoverage(shown, covered, w, h);
+                std::swap(shown.covered, covered);
+            }
+        } else {
+            if (!ComposeBuffer(w, h)) return;
+            plat::desktop::ComposeTopLevel(hwnd, s.composeDc);
+            frame = s.composeBits;
+        }
+        ++s.composed.whole;
+        s.composed.wholePixels += count;
     }
-    const size_t count = static_cast<size_t>(w) * static_cast<size_t>(h);
     if (!frame) {
         if (px.size() != count) return;
         frame = px.data();
     }
-    // Only the band of rows that changed travels (all of them when exposed).
-    LONG first = 0, last = h;
+    // Only the band of rows that changed travels (all of them when exposed),
+    // of the columns composed.
+    const LONG x0 = box.left, bw = Width(box);
+    const size_t rowBytes = static_cast<size_t>(bw) * 4;
+    auto at = [&](const uint32_t* pixels, LONG y) {
+        return pixels + static_cast<size_t>(y) * static_cast<size_t>(w) + x0;
+    };
+    LONG first = box.top, last = box.bottom;
     if (!shown.dirty && shown.shownPixels.size() == count) {
-        auto rowSame = [&](LONG y) {
-            return std::memcmp(frame + y * w, shown.shownPixels.data() + y * w,
-                               static_cast<size_t>(w) * 4) == 0;
-        };
-        while (first < h && rowSame(first)) ++first;
-        if (first == h) return;
+        auto rowSame = [&](LONG y) { return std::memcmp(at(frame, y), at(shown.shownPixels.data(), y), rowBytes) == 0; };
+        while (first < box.bottom && rowSame(first)) ++first;
+        if (first == box.bottom) return;
         while (last > first && rowSame(last - 1)) --last;
     }
     Visual* visual = shown.argb ? s.argbVisual : s.visual;
     const int depth = shown.argb ? 32 : s.depth;
     if (!MakeImage(shown, w, h, visual, depth)) return;
     const bool convert = s.rgb565 && !shown.argb;
+    const size_t pixelBytes = convert ? 2 : 4;
     for (LONG y = first; y < last; ++y) {
-        char* row =
-            shown.image->data + static_cast<size_t>(y) * static_cast<size_t>(shown.image->bytes_per_line);
-        const uint32_t* from = frame + static_cast<size_t>(y) * static_cast<size_t>(w);
+        char* row = shown.image->data + static_cast<size_t>(y) * static_cast<size_t>(shown.image->bytes_per_line) +
+                    static_cast<size_t>(x0) * pixelBytes;
         if (convert)
-            ToRgb565(from, w, row, shown.image->byte_order == MSBFirst);
+            ToRgb565(at(frame, y), bw, row, shown.image->byte_order == MSBFirst);
         else
-            std::memcpy(row, from, static_cast<size_t>(w) * 4);
+            std::memcpy(row, at(frame, y), rowBytes);
     }
     // One graphics context a window, kept with its image (none made per frame).
     if (!shown.gc) shown.gc = XCreateGC(s.dpy, shown.xid, 0, nullptr);
     GC gc = shown.gc;
     const auto rows = static_cast<unsigned>(last - first);
     if (shown.shmAttached)
-        XShmPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first,
-                     static_cast<unsigned>(w), rows, False);
+        XShmPutImage(s.dpy, shown.xid, gc, shown.image, x0, first, x0, first, static_cast<unsigned>(bw), rows,
+                     False);
     else
-        XPutImage(s.dpy, shown.xid, gc, shown.image, 0, first, 0, first, static_cast<unsigned>(w),
-                  rows);
+        XPutImage(s.dpy, shown.xid, gc, shown.image, x0, first, x0, first, static_cast<unsigned>(bw), rows);
     // The shared segment is rewritten next time: wait until the server read it.
     if (shown.shmAttached) XSync(s.dpy, False);
     if (frame == px.data()) {
         std::swap(shown.shownPixels, px);
     } else {
-        // Rows outside the band are the same already.
+        // What lies outside the band (and the box) is the same already.
         shown.shownPixels.resize(count);
-        std::memcpy(shown.shownPixels.data() + static_cast<size_t>(first) * static_cast<size_t>(w),
-                    frame + static_cast<size_t>(first) * static_cast<size_t>(w),
-                    static_cast<size_t>(last - first) * static_cast<size_t>(w) * 4);
+        if (bw == w) {
+            std::memcpy(shown.shownPixels.data() + static_cast<size_t>(first) * static_cast<size_t>(w),
+                        frame + static_cast<size_t>(first) * static_cast<size_t>(w),
+                        static_cast<size_t>(last - first) * static_cast<size_t>(w) * 4);
+        } else {
+            for (LONG y = first; y < last; ++y)
+                std::memcpy(shown.shownPixels.data() + static_cast<size_t>(y) * static_cast<size_t>(w) + x0,
+                            at(frame, y), rowBytes);
+        }
     }
     shown.dirty = false;
 }
@@ -1465,6 +1510,7 @@ void Disconnect() {
     for (auto& [hwnd, shown] : s.windows) all.push_back(hwnd);
     for (HWND hwnd : all) Forget(hwnd, true);
     ComposeBuffer(0, 0);
+    if (s.changedArea) DeleteObject(s.changedArea);
     if (!g_lost) {
         TearDownSelections();
         if (s.cursorShown) XFreeCursor(s.dpy, s.cursorShown);
@@ -1511,6 +1557,8 @@ bool Pump() {
     }
     return true;
 }
+
+ComposeCounts Composed() { return S().composed; }
 
 unsigned long XWindowOf(HWND hwnd) {
     auto it = S().windows.find(hwnd);

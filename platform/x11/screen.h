@@ -18,6 +18,7 @@
 // Without a display the program stays headless.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,18 @@ int VirtualKeyOf(unsigned long keySym);
 // Latin-1 to -4 and -9, Cyrillic, Greek, the euro sign and symbols made from
 // a code point.
 char32_t CharacterOfKeysym(unsigned long keySym);
+
+// What the screen has composed since it connected: whole top-level
+// windows, and areas of windows where only children were drawn (a video
+// picture), with the pixels of each (an area's bounding box). A child
+// presenting a frame costs one area of its size, not the whole window.
+struct ComposeCounts {
+    uint64_t whole = 0;
+    uint64_t wholePixels = 0;
+    uint64_t areas = 0;
+    uint64_t areaPixels = 0;
+};
+ComposeCounts Composed();
 
 // The last problem the back-end reported (also written to standard error).
 std::string LastMessage();

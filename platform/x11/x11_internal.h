@@ -13,6 +13,7 @@
 #include "platform/resources/resources.h"
 #include "platform/ui/monitors.h"
 #include "platform/ui/ui_types.h"
+#include "platform/x11/screen.h"
 
 namespace plat::x11::detail {
 // Xlib defines CursorShape as a macro: the lookup is named here, before it.
@@ -44,6 +45,7 @@ struct Shown {
     std::vector<uint32_t> nextPixels;   // the frame being composed
     uint32_t generation = 0;            // the painting generation last composed
     std::chrono::steady_clock::time_point composedAt{};
+    std::chrono::steady_clock::time_point wholeAt{};  // the last compose of the whole window
     // The image the pixels travel in, at the window's size.
     XImage* image = nullptr;
     GC gc = nullptr;  // the pixels are put with it; made with the image
@@ -128,6 +130,8 @@ struct State {
     HGDIOBJ composeOld = nullptr;
     uint32_t* composeBits = nullptr;
     SIZE composeSize{0, 0};
+    HRGN changedArea = nullptr;  // where a window's changed children show (kept between frames)
+    ComposeCounts composed;
     // Clipboard.
     DWORD clipboardSequence = 0;   // of our clipboard, last looked at
     DWORD importedSequence = ~0u;  // the sequence our own import left

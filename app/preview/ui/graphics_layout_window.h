@@ -36,6 +36,9 @@ public:
     int GetShowCommand() override { return SW_SHOWNOACTIVATE; }
     // Refused (0) while full screen.
     int ChangeStyle(layout::_tLayoutWndID visibleWindows, int32_t options) override;
+    // Docked a child of the main window; floating a pop-up with caption and sizing border.
+    DWORD GetDockedStyle() override { return WS_CHILD; }
+    DWORD GetFloatingStyle() override { return WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME; }
 
 protected:
     void ToggleFullScreen() override;

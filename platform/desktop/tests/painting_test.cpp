@@ -590,3 +590,116 @@ TEST_F(PaintingTest, AContextGivenBackCountsForItsOwnTopLevelWindowOnly) {
     EXPECT_GT(plat::desktop::PaintGenerationOf(main), mainBefore);
     EXPECT_GT(plat::desktop::PaintGenerationOf(video), videoBefore + 3);
 }
+
+// A worker drawing one child every frame changes only where that child
+// shows: the screen composes that area and keeps the rest of the window.
+// The area leaves out a sibling drawn over the child and what lies outside
+// the parent's client area; the window's own pixels, a moved child and a
+// region set ask for the whole window again.
+TEST_F(PaintingTest, AChildDrawnAloneChangesOnlyWhereItShows) {
+    const HWND main = Make("main", kBlue, WS_POPUP | WS_VISIBLE, 40, 30, 300, 200);
+    const HWND video = Make("video", kGreen, WS_CHILD | WS_VISIBLE, 100, 50, 160, 120, main);
+    // A sibling above the video's bottom-right corner, and one below it.
+    const HWND above = Make("above", kRed, WS_CHILD | WS_VISIBLE, 200, 130, 80, 60, main);
+    SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    const HWND below = Make("below", kRed, WS_CHILD | WS_VISIBLE, 10, 10, 20, 20, main);
+    SetWindowPos(below, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    Pump();
+    HRGN area = CreateRectRgn(0, 0, 0, 0);
+    EXPECT_FALSE(plat::desktop::TakeChangedArea(main, area)) << "the first look composes it all";
+    EXPECT_TRUE(plat::desktop::TakeChangedArea(main, area));
+    RECT box{};
+    EXPECT_EQ(GetRgnBox(area, &box), NULLREGION) << "nothing changed since";
+
+    auto drawVideo = [&](COLORREF colour) {
+        HDC dc = GetDC(video);
+        RECT all{0, 0, 160, 120};
+        HBRUSH b = CreateSolidBrush(colour);
+        FillRect(dc, &all, b);
+        DeleteObject(b);
+        ReleaseDC(video, dc);
+    };
+    drawVideo(RGB(10, 20, 30));
+    drawVideo(RGB(40, 50, 60));  // two frames before the screen looks: one area
+    ASSERT_TRUE(plat::desktop::TakeChangedArea(main, area));
+    EXPECT_EQ(GetRgnBox(area, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 100);
+    EXPECT_EQ(box.top, 50);
+    EXPECT_EQ(box.right, 260);
+    EXPECT_EQ(box.bottom, 170);
+    EXPECT_TRUE(PtInRegion(area, 150, 100));
+    EXPECT_TRUE(PtInRegion(area, 259, 129));
+    EXPECT_FALSE(PtInRegion(area, 200, 130)) << "the sibling above covers it";
+    EXPECT_FALSE(PtInRegion(area, 259, 169));
+
+    // Composing the area changes nothing else in the target.
+    plat::gdi::testing::Surface target(300, 200);
+    target.Fill(0x123456);
+    ASSERT_TRUE(plat::desktop::ComposeTopLevelArea(main, target.dc(), area));
+    const std::vector<uint32_t> pixels = target.Pixels();
+    const auto at = [&](int x, int y) { return pixels[static_cast<size_t>(y * 300 + x)] & 0xFFFFFF; };
+    EXPECT_EQ(at(100, 50), 0x28323Cu) << "the newest frame";
+    EXPECT_EQ(at(199, 169), 0x28323Cu);
+    EXPECT_EQ(at(220, 150), 0x123456u) << "the sibling above is left as it was";
+    EXPECT_EQ(at(99, 50), 0x123456u);
+    EXPECT_EQ(at(15, 15), 0x123456u);
+
+    // A nested child shows only inside its parent's client area.
+    const HWND inner = Make("inner", kGreen, WS_CHILD | WS_VISIBLE, -20, -20, 60, 60, video);
+    Pump();
+    EXPECT_FALSE(plat::desktop::TakeChangedArea(main, area)) << "a window was added and shown";
+    HDC dc = GetDC(inner);
+    ReleaseDC(inner, dc);
+    ASSERT_TRUE(plat::desktop::TakeChangedArea(main, area));
+    EXPECT_EQ(GetRgnBox(area, &box), SIMPLEREGION);
+    EXPECT_EQ(box.left, 100);
+    EXPECT_EQ(box.top, 50);
+    EXPECT_EQ(box.right, 140);
+    EXPECT_EQ(box.bottom, 90);
+
+    // The window's own pixels, a child moved, a region set: all of it again.
+    dc = GetDC(main);
+    ReleaseDC(main, dc);
+    EXPECT_FALSE(plat::desktop::TakeChangedArea(main, area));
+    EXPECT_EQ(GetRgnBox(area, &box), NULLREGION);
+    SetWindowPos(above, nullptr, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
+    drawVideo(RGB(1, 2, 3));
+    EXPECT_FALSE(plat::desktop::TakeChangedArea(main, area)) << "a sibling moved";
+    EXPECT_TRUE(plat::desktop::TakeChangedArea(main, area));
+    SetWindowRgn(below, CreateRectRgn(0, 0, 5, 5), FALSE);
+    EXPECT_FALSE(plat::desktop::TakeChangedArea(main, area)) << "a region was set";
+    // A present counts as the child's change only.
+    EXPECT_TRUE(plat::desktop::TakeChangedArea(main, area));
+    drawVideo(RGB(7, 8, 9));
+    ASSERT_TRUE(plat::desktop::TakeChangedArea(main, area));
+    plat::desktop::MarkWindowPainted(video);
+    ASSERT_TRUE(plat::desktop::TakeChangedArea(main, area));
+    EXPECT_TRUE(PtInRegion(area, 100, 50));
+    EXPECT_FALSE(PtInRegion(area, 99, 50));
+    DeleteObject(area);
+}
+
+// More children drawn between two looks than are kept count of: the whole
+// window is composed rather than any child missed.
+TEST_F(PaintingTest, ManyChildrenDrawnBetweenTwoLooksComposeTheWholeWindow) {
+    const HWND main = Make("main", kBlue, WS_POPUP | WS_VISIBLE, 0, 0, 400, 40);
+    std::vector<HWND> children;
+    for (int i = 0; i < 20; ++i) children.push_back(Make("c", kGreen, WS_CHILD | WS_VISIBLE, i * 20, 0, 20, 20, main));
+    Pump();
+    HRGN area = CreateRectRgn(0, 0, 0, 0);
+    plat::desktop::TakeChangedArea(main, area);
+    for (HWND c : children) {
+        HDC dc = GetDC(c);
+        ReleaseDC(c, dc);
+    }
+    EXPECT_FALSE(plat::desktop::TakeChangedArea(main, area));
+    for (int i = 0; i < 3; ++i) {
+        HDC dc = GetDC(children[static_cast<size_t>(i)]);
+        ReleaseDC(children[static_cast<size_t>(i)], dc);
+    }
+    ASSERT_TRUE(plat::desktop::TakeChangedArea(main, area));
+    RECT box{};
+    GetRgnBox(area, &box);
+    EXPECT_EQ(box.right, 60);
+    DeleteObject(area);
+}

@@ -17,6 +17,7 @@
 #include "platform/desktop/input.h"
 #include "platform/desktop/painting.h"
 #include "platform/desktop/present.h"
+#include "platform/gdi/tests/surface.h"
 #include "platform/resources/resources.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/beep.h"
@@ -1765,6 +1766,87 @@ TEST_F(X11Screen, FramesPresentedFromAWorkerReachTheScreenWithoutPainting) {
     worker.join();
     EXPECT_EQ(reached.load(), kFrames);
     EXPECT_EQ(plat::desktop::PresentLog(video).size(), static_cast<size_t>(reached.load()));
+}
+
+// A docked video child presenting frames costs compositions of its own
+// area, not of the whole main window: N frames from a worker are N areas of
+// the child's size at most, and the window as the server shows it stays
+// what composing it whole gives, a sibling drawn over the child's corner
+// included.
+TEST_F(X11Screen, FramesPresentedIntoAChildComposeOnlyTheChildsArea) {
+    g_fill = RGB(0, 0, 0);
+    const HWND top = Make(20, 20, 640, 480);
+    const HWND video = CreateWindowEx(0, "X11TestWindow", "", WS_CHILD | WS_VISIBLE, 300, 200, 160, 120, top,
+                                      nullptr, nullptr, nullptr);
+    const HWND above = CreateWindowEx(0, "X11TestWindow", "", WS_CHILD | WS_VISIBLE, 420, 280, 100, 100, top,
+                                      nullptr, nullptr, nullptr);
+    SetWindowPos(above, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    windows_.push_back(video);
+    windows_.push_back(above);
+    auto fill = [](HWND hwnd, COLORREF colour) {
+        HDC dc = GetDC(hwnd);
+        RECT all{0, 0, 1000, 1000};
+        HBRUSH b = CreateSolidBrush(colour);
+        FillRect(dc, &all, b);
+        DeleteObject(b);
+        ReleaseDC(hwnd, dc);
+    };
+    g_paints = 0;
+    ASSERT_TRUE(RunUntil([&] { return Viewable(top) && g_paints >= 3; }));
+    fill(top, RGB(0, 0, 90));
+    fill(above, RGB(250, 250, 250));
+    const ::Window xid = plat::x11::XWindowOf(top);
+    ASSERT_TRUE(RunUntil([&] { return PresentPixel(other_, xid, 430, 290) == 0xFAFAFAu; }));
+    const DWORD loopThread = plat::ui::CurrentThreadId();
+    const plat::x11::ComposeCounts before = plat::x11::Composed();
+    const auto started = std::chrono::steady_clock::now();
+    constexpr int kFrames = 40;
+    std::atomic<int> reached{0};
+    std::thread worker([&] {
+        struct EndLoop {
+            DWORD thread;
+            ~EndLoop() { PostThreadMessage(thread, WM_QUIT, 0, 0); }
+        } endLoop{loopThread};
+        Display* look = XOpenDisplay(server_.display().c_str());
+        ASSERT_NE(look, nullptr);
+        for (int i = 0; i < kFrames; ++i) {
+            fill(video, PresentFrameColour(i));
+            ASSERT_TRUE(plat::desktop::PresentWindow(video));
+            const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (std::chrono::steady_clock::now() < end &&
+                   PresentPixel(look, xid, 300, 200) != AsXPixel(PresentFrameColour(i)))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (PresentPixel(look, xid, 300, 200) != AsXPixel(PresentFrameColour(i))) break;
+            ++reached;
+        }
+        XCloseDisplay(look);
+    });
+    MSG m;
+    while (GetMessage(&m, nullptr, 0, 0) > 0) DispatchMessage(&m);
+    worker.join();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    ASSERT_EQ(reached.load(), kFrames);
+    const plat::x11::ComposeCounts after = plat::x11::Composed();
+    const uint64_t areas = after.areas - before.areas, wholes = after.whole - before.whole;
+    // The whole window only for the once-a-second safety pass; every other
+    // frame is one area no larger than the child.
+    EXPECT_LE(wholes, static_cast<uint64_t>(seconds) + 2) << "in " << seconds << " s";
+    EXPECT_GE(areas + wholes, static_cast<uint64_t>(kFrames));
+    EXPECT_GE(areas, static_cast<uint64_t>(kFrames) - wholes);
+    EXPECT_EQ(after.areaPixels - before.areaPixels, areas * 160u * 120u) << wholes << " whole, " << areas << " areas";
+    // What the server shows is the window composed whole.
+    plat::gdi::testing::Surface whole(640, 480);
+    ASSERT_TRUE(plat::desktop::ComposeTopLevel(top, whole.dc()));
+    const std::vector<uint32_t> shown = plat::x11::testing::ReadWindowPixels(other_, xid, 640, 480);
+    ASSERT_EQ(shown.size(), 640u * 480u);
+    size_t wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (shown[static_cast<size_t>(y * 640 + x)] != (whole.at(x, y) & 0xFFFFFF)) ++wrong;
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(PresentPixel(other_, xid, 419, 319), AsXPixel(PresentFrameColour(kFrames - 1)));
+    EXPECT_EQ(PresentPixel(other_, xid, 420, 280), 0xFAFAFAu) << "the sibling above the video's corner";
+    EXPECT_EQ(PresentPixel(other_, xid, 299, 200), 0x00005Au) << "the main window beside it";
 }
 
 // A long loop that pumps only paint messages while other messages wait (an

@@ -1,0 +1,198 @@
+// The main screen's window layouts in the running program: the start-up
+// reads the layouts shipped beside the program and makes the layout manager,
+// whose first switch makes the preview window docked at its place in the
+// main window. Without a readable layout of the editing screen (no layout
+// folder, a damaged file) the log and the standard error say so, and the
+// program starts with the preview window standing by itself.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/frame/current_project.h"
+#include "app/frame/main_frame_access.h"
+#include "app/preview/ui/graphics_window.h"
+#include "app/program_start_steps.h"
+#include "app/tests/running_program.h"
+#include "app/shell/wem4_app.h"
+#include "engine/audio/play/play_unit.h"
+#include "layout/layout_services.h"
+#include "layout/layouts/layout.h"
+#include "layout/manager/layout_manager.h"
+#include "platform/afx/app.h"
+#include "platform/afx/mdi.h"
+#include "platform/audio/pcm_sink.h"
+#include "platform/base/clock.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/window.h"
+
+namespace main_screen_layout_test {
+
+namespace fs = std::filesystem;
+using layout::CLayoutWndManager;
+
+constexpr const char* kNoLayoutLine = "no window layout of the editing screen could be read";
+
+class MainScreenLayout : public app_test::RunningProgram {
+protected:
+    void SetUp() override {
+        ClearInstalledLayouts();
+        data_ = std::string(std::getenv("XDG_CONFIG_HOME")) + "/../mainscreendata" + std::to_string(getpid());
+        fs::remove_all(data_);
+    }
+    void TearDown() override {
+        RunningProgram::TearDown();
+        std::error_code ec;
+        fs::remove_all(data_, ec);
+    }
+    // The presets an earlier start installed in the shared content folder.
+    static void ClearInstalledLayouts() {
+        const char* data = std::getenv("XDG_DATA_HOME");
+        if (data != nullptr) fs::remove_all(fs::path(data) / "Tovek" / "vidcraft" / "Default" / "layout");
+    }
+    void Start(const std::string& dataFolder) {
+        StartProgram("mainscreenlayout", dataFolder);
+        PumpQueue();
+    }
+    // The program's exit, ready for another start.
+    void Stop() {
+        StopPlaybackNow(0);
+        app_->ExitInstance();
+        app_.reset();
+        steps_.reset();
+        err_.str("");
+        ClearInstalledLayouts();
+        fs::remove_all(data_);
+    }
+    // The shipped data with its preset layout folder replaced: every entry
+    // linked, the "Default" folder rebuilt of links but for its "layout"
+    // folder, which holds `layouts` (none: no layout folder at all).
+    std::string DataWithLayouts(const std::vector<std::pair<std::string, std::string>>& layouts, bool folder) {
+        const fs::path shipped = VIDCRAFT_SHIPPED_DATA_FOLDER;
+        const fs::path data = data_;
+        fs::create_directories(data / "Default");
+        for (const auto& e : fs::directory_iterator(shipped))
+            if (e.path().filename() != "Default") fs::create_directory_symlink(e.path(), data / e.path().filename());
+        for (const auto& e : fs::directory_iterator(shipped / "Default"))
+            if (e.path().filename() != "layout") fs::create_symlink(e.path(), data / "Default" / e.path().filename());
+        if (folder) fs::create_directories(data / "Default" / "layout");
+        for (const auto& [name, text] : layouts) std::ofstream(data / "Default" / "layout" / name) << text;
+        return data.string();
+    }
+    static RECT ScreenRect(HWND window) {
+        RECT r{};
+        ::GetWindowRect(window, &r);
+        return r;
+    }
+    static RECT ClientOnScreen(HWND window) {
+        RECT r{};
+        ::GetClientRect(window, &r);
+        POINT corners[2] = {{r.left, r.top}, {r.right, r.bottom}};
+        ::ClientToScreen(window, &corners[0]);
+        ::ClientToScreen(window, &corners[1]);
+        return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
+    }
+    static bool Inside(const RECT& inner, const RECT& outer) {
+        return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+               inner.bottom <= outer.bottom;
+    }
+
+    std::string data_;
+};
+
+TEST_F(MainScreenLayout, TheShippedLayoutDocksThePreviewWindowAtItsPlaceInTheMainWindow) {
+    Start(VIDCRAFT_SHIPPED_DATA_FOLDER);
+    auto* manager = dynamic_cast<CLayoutWndManager*>(layout::GetLayoutManager());
+    ASSERT_NE(manager, nullptr) << err_.str();
+    layout::CLayout* current = manager->GetCurrentLayout();
+    ASSERT_NE(current, nullptr);
+    EXPECT_EQ(current->GetNumber(), layout::LAYOUT_NUM_EDIT);
+    EXPECT_EQ(fs::path(current->GetPath()).filename(), "Editing.pmly");
+    EXPECT_NE(current->GetVisibleWindows() & layout::LAYOUT_WINDOW_VISIBLE_VIDEO, 0u);
+
+    // The main frame and the preview window made by the manager are its windows.
+    CWnd* frame = GetMainFrameWindow();
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(manager->FindRegisteredWindow(layout::LAYOUT_WINDOW_VISIBLE_MAINFRAME)->GetLayoutHwnd(), frame->m_hWnd);
+    CGraphics* preview = FindGraphicsWindow(kGraphicsRoleMain);
+    ASSERT_NE(preview, nullptr);
+    layout::CLayoutWnd* video = manager->FindRegisteredWindow(layout::LAYOUT_WINDOW_VISIBLE_VIDEO);
+    ASSERT_NE(video, nullptr);
+    EXPECT_EQ(video->GetLayoutHwnd(), preview->m_hWnd);
+    EXPECT_EQ(GetMainGraphicsWindow(), preview->m_hWnd);
+
+    // Docked: a shown child of the main window, inside its client area at
+    // the layout's rectangle (240 x 200, 16 pixels in from the right, 120
+    // below the top of the main window).
+    EXPECT_TRUE(::IsWindowVisible(preview->m_hWnd));
+    EXPECT_NE(::GetWindowLongPtr(preview->m_hWnd, GWL_STYLE) & WS_CHILD, 0);
+    EXPECT_EQ(::GetParent(preview->m_hWnd), frame->m_hWnd);
+    const RECT main = ScreenRect(frame->m_hWnd);
+    const RECT at = ScreenRect(preview->m_hWnd);
+    EXPECT_TRUE(Inside(at, ClientOnScreen(frame->m_hWnd)));
+    RECT want{};
+    ASSERT_TRUE(current->GetWindowPosition(layout::LAYOUT_WINDOW_VISIBLE_VIDEO, &want, 0));
+    EXPECT_EQ(at.left, want.left);
+    EXPECT_EQ(at.top, want.top);
+    EXPECT_EQ(at.right, want.right);
+    EXPECT_EQ(at.bottom, want.bottom);
+    EXPECT_EQ(at.right, main.right - 16);
+    EXPECT_EQ(at.top, main.top + 120);
+    EXPECT_EQ(at.right - at.left, 240);
+    EXPECT_EQ(at.bottom - at.top, 200);
+
+    // The main window moved: the docked preview moves with it.
+    ::MoveWindow(frame->m_hWnd, main.left + 30, main.top + 10, main.right - main.left, main.bottom - main.top, TRUE);
+    const RECT moved = ScreenRect(preview->m_hWnd);
+    EXPECT_EQ(moved.left, at.left + 30);
+    EXPECT_EQ(moved.top, at.top + 10);
+}
+
+TEST_F(MainScreenLayout, WithoutAReadableLayoutTheProgramStartsWithThePreviewStandingByItself) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        bool folder;
+        const char* line;  // what the log says
+    } cases[] = {
+        {"no layout folder", {}, false, kNoLayoutLine},
+        {"an empty layout folder", {}, true, kNoLayoutLine},
+        {"a file of an unknown layout number", {{"Editing.pmly", "[LAYOUT]\nnumber=LAYOUT_NUM_NONE\n"}}, true,
+         kNoLayoutLine},
+        // Read as a layout of the editing screen that shows no window.
+        {"a file of bytes that are no layout", {{"Editing.pmly", std::string("\x00\xff[[=\n\x01", 7)}}, true,
+         "the layout made no preview window"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string data = DataWithLayouts(c.files, c.folder);
+        Start(data);
+        if (c.line == kNoLayoutLine) {
+            EXPECT_EQ(layout::GetLayoutManager(), nullptr);
+        }
+        EXPECT_NE(err_.str().find(c.line), std::string::npos) << err_.str();
+        // As without layouts: the preview window is made, owned by the main
+        // window, and hidden until a movie plays.
+        CGraphics* preview = FindGraphicsWindow(kGraphicsRoleMain);
+        ASSERT_NE(preview, nullptr);
+        EXPECT_EQ(::GetWindowLongPtr(preview->m_hWnd, GWL_STYLE) & WS_CHILD, 0);
+        EXPECT_FALSE(::IsWindowVisible(preview->m_hWnd));
+        // The files are left as they were.
+        for (const auto& [name, text] : c.files) {
+            std::ifstream in(fs::path(data) / "Default" / "layout" / name, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()), text);
+        }
+        Stop();
+    }
+}
+
+}  // namespace main_screen_layout_test
