@@ -89,7 +89,9 @@ public:
         if (o == nullptr) return 0;
         const ObjectMouseEdit edit = HitTestObject(o, pi, track, rect, point.x, point.y);
         if (edit == ObjectMouseEdit::Volume) return kCursorSizeNorthSouth;
-        return edit == ObjectMouseEdit::Move || edit == ObjectMouseEdit::None ? 0 : kCursorSizeWestEast;
+        // The body and the buttons keep the arrow.
+        if (edit == ObjectMouseEdit::Move || edit == ObjectMouseEdit::None || IsObjectButtonZone(edit)) return 0;
+        return kCursorSizeWestEast;
     }
 
     // A new press: whatever gesture did not end (its release went elsewhere) ends now.

@@ -1,5 +1,7 @@
 #include "app/arranger/mouse/ruler_mouse_actions.h"
 
+#include "app/arranger/mouse/object_mouse_editing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +13,7 @@
 #include "app/arranger/editing/set_view_range.h"
 #include "app/arranger/editing/snap_positions.h"
 #include "app/arranger/mouse/object_area_mouse_entry.h"
+#include "app/arranger/mouse/object_mouse_editing.h"
 #include "app/arranger/mouse/ruler_strip.h"
 #include "app/arranger/mouse/scroll_bar_mouse_actions.h"
 #include "app/arranger/views/arrangement_views.h"
@@ -309,10 +312,22 @@ int RulerButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool 
         }
     }
     if (IsInRulerStrip(pi, x, y, nullptr)) return 1;
-    // A synthetic click (the view's right click) never draws the range or reaches the objects.
-    if (synthetic) return 0;
+    // A synthetic click (the view's right click) never draws the range; in
+    // the tracks it picks the object under it, whose menu the view shows.
+    if (synthetic) {
+        if (!RangeSelectionApplies(pi)) ObjectAreaMouse().ButtonDown(nullptr, pi, x, y, keys, true);
+        return 0;
+    }
 
-    if (!RangeSelectionApplies(pi)) return ObjectAreaMouse().ButtonDown(nullptr, pi, x, y, keys, false);
+    if (!RangeSelectionApplies(pi)) {
+        const int taken = ObjectAreaMouse().ButtonDown(nullptr, pi, x, y, keys, false);
+        // An object drag scrolls the view on the heartbeat past its edge, as a range drag does.
+        if (IsObjectMouseGestureActive() && ObjectMouse().dragging) {
+            SampleInfo* track = nullptr;
+            if (ViewRect* r = HitTestTrack(pi, x, y, &track)) BeginMouseDrag(pi, r->ViewIndex, false);
+        }
+        return taken;
+    }
 
     SampleInfo* track = nullptr;
     ViewRect* r = HitTestTrack(pi, x, y, &track);
