@@ -13,6 +13,8 @@
 
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/arranger_view_services.h"
+#include "app/arranger/mouse/arranger_mouse_install.h"
+#include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/ruler_mouse_actions.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/ruler_strip.h"
@@ -23,6 +25,7 @@
 #include "app/frame/main_frame_timers.h"
 #include "app/views/tests/view_test_support.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/tests/project_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/views/mouse_mode.h"
@@ -375,6 +378,39 @@ TEST_F(RulerMouse, MarkerDragScrollsPastTheViewsEdge) {
     EXPECT_EQ(Start(), View0(pi).EndSample);
     Button(false);
     EXPECT_EQ(Start(), View0(pi).EndSample);
+}
+
+// An object dragged past the view's edge: the heartbeat scrolls the view as
+// it does for the range, and the object keeps its place under the pointer.
+TEST_F(RulerMouse, AnObjectDraggedPastTheViewsEdgeScrollsTheViewAndFollows) {
+    SetMouseMode(0x2);  // the object mode: presses in the tracks are the objects'
+    InstallArrangerMouse();
+    struct Uninstall {
+        ~Uninstall() { UninstallArrangerMouse(); }
+    } uninstall;
+    const std::string folder = TempFolder();
+    ProjektParams w = WaveParams("dragged", folder.c_str(), SI_FLAG_RAM, 1, 100000);
+    ProjektInfo* media = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    PlayListEntry* o = projekt_test::AddObjectOfMedia(GetTrack(pi, 0), media, 10000, 20000);
+    ASSERT_NE(o, nullptr);
+    MoveTo(X(15000), kTop + 30);
+    Button(true);
+    MoveTo(X(25000), kTop + 30);
+    EXPECT_EQ(o->ple_StartZeit, 20000);
+    ASSERT_TRUE(MouseDrag().active);
+    MoveTo(kAreaLeft + kAreaWidth + 40, kTop + 30);
+    const int32_t under = o->ple_StartZeit;
+    Heartbeat();
+    const int32_t scrolled = View0(pi).StartSample;
+    EXPECT_GT(scrolled, 0);
+    EXPECT_EQ(o->ple_StartZeit, under + scrolled);
+    Heartbeat();
+    EXPECT_EQ(o->ple_StartZeit, under + View0(pi).StartSample) << "and at every beat";
+    Button(false);
+    EXPECT_FALSE(MouseDrag().active);
+    Heartbeat();
+    EXPECT_EQ(o->ple_StartZeit, under + View0(pi).StartSample) << "the release ends the scrolling";
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
 }
 
 TEST_F(RulerMouse, ReleaseWithoutPressChangesNothing) {
