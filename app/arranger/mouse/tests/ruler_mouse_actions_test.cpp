@@ -25,6 +25,8 @@
 #include "app/arranger/editing/snap_positions.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/views/tests/view_test_support.h"
+#include "app/views/view_menus.h"
+#include "gui/Spindo/tq_menu.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/markers/cursor_entries.h"
@@ -501,6 +503,50 @@ TEST_F(RulerMouse, TheRangeStripIsRowOneBetweenStartAndEnd) {
     EXPECT_EQ(Start(), 5000);
     EXPECT_EQ(End(), 30000);
     SetSeparatePlayCursorMode(pi, false);
+}
+
+// The menus the view shows, by resource.
+class MenuResources final : public IContextMenuTracker {
+public:
+    std::vector<uint32_t> shown;
+    BOOL Track(TQ_Menu& menu, UINT, POINT, HWND) override {
+        shown.push_back(menu.GetResourceId());
+        return TRUE;
+    }
+};
+
+// The view's right button over an object shows the menu of the object's
+// material, the object picked first; over empty track space the track's menu.
+TEST_F(RulerMouse, TheRightButtonShowsTheMenuOfTheObjectUnderIt) {
+    SetMouseMode(0x2);
+    InstallArrangerMouse();
+    MenuResources menus;
+    SetContextMenuTracker(&menus);
+    struct Uninstall {
+        ~Uninstall() {
+            SetContextMenuTracker(nullptr);
+            UninstallArrangerMouse();
+        }
+    } uninstall;
+    const std::string folder = TempFolder();
+    ProjektParams audio = WaveParams("menu sound", folder.c_str(), SI_FLAG_RAM, 1, 100000);
+    ProjektParams video = WaveParams("menu video", folder.c_str(), SI_FLAG_VIDEO, 1, 100000);
+    PlayListEntry* sound = projekt_test::AddObjectOfMedia(GetTrack(pi, 0), CreateProjekt(&audio, CPO_NO_OVERVIEWS), 10000, 20000);
+    PlayListEntry* clip = projekt_test::AddObjectOfMedia(GetTrack(pi, 1), CreateProjekt(&video, CPO_NO_OVERVIEWS), 10000, 20000);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(clip, nullptr);
+    auto rightClick = [&](int32_t x, int32_t y) {
+        ::SendMessage(view->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+        ::SendMessage(view->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+        Pump();
+    };
+    rightClick(X(15000), kTop + kTrackHeight + 30);
+    rightClick(X(15000), kTop + 30);
+    rightClick(X(30000), kTop + 30);
+    EXPECT_EQ(menus.shown, (std::vector<uint32_t>{IDR_MENU_VIDEO_OBJECT, IDR_MENU_AUDIO_OBJECT, IDR_POPUPMENU_TRACK}));
+    EXPECT_NE(sound->ple_Flags & PLE_SELECTED, 0u) << "the sound stays picked for its menu";
+    EXPECT_EQ(clip->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
 }
 
 TEST_F(RulerMouse, ReleaseWithoutPressChangesNothing) {
