@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/arranger/arranger_not_joined.h"
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/big_cursor.h"
 #include "app/arranger/drawing/drag_feedback.h"
@@ -45,6 +46,8 @@ namespace {
 constexpr uint32_t kMouseModeScrub = 0x8000;
 constexpr uint32_t kMouseModeNoTrackChange = 0x200;
 constexpr uint32_t kMouseModeDisarm = 0x800;
+constexpr uint32_t kMouseModeObjects = 0x2;
+constexpr uint32_t kMouseModeCurve = 0x4;
 constexpr uint32_t kMouseModeDeleteAtOnce = 0x1000;
 constexpr uint32_t kMouseModePreviewAudio = 0x2000;
 // ple_Flags: the object has no media end (its length is free).
@@ -583,6 +586,13 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     if (!rightButton && (keys & MK_CONTROL) != 0 && Held(VK_MENU) && !IsStoryboardViewMode(pi)) {
         g_objectMouse.altScroll = POINT{x, y};
         return true;
+    }
+
+    // The curve mode edits the objects' and tracks' curves, which the mouse cannot edit yet.
+    if (IsMouseModeActive(kMouseModeCurve, pi) && !IsMouseModeActive(kMouseModeObjects, pi) && !rightButton) {
+        NoteArrangerNotJoined("Arranger", "the curve editing with the mouse");
+        ResetState();
+        return false;
     }
 
     if (IsMouseModeActive(kMouseModeScrub, pi) && !IsPlaying(pi, 0) && !rightButton) {

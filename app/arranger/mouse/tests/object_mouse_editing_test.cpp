@@ -727,6 +727,21 @@ TEST_F(ObjectMouseEditing, CtrlAndAltMoveTheViewWithThePointer) {
     EXPECT_EQ(CMouseHandler::LiveCount(), 0);
 }
 
+
+// The curve mode edits curves, which the mouse cannot edit yet: a press
+// there says so in the log and edits no object.
+TEST_F(ObjectMouseEditing, TheCurveModeEditsNoObject) {
+    Add(0, 20000, 70000);
+    SetMouseMode(MouseModeFromCommand(484));
+    Run({Down(X(30000), TrackY(0, 40)), Move(X(30000) + 20, TrackY(0, 40)), Up(X(30000) + 20, TrackY(0, 40))});
+    EXPECT_EQ(Objects(), "0:20000-70000 ");
+    EXPECT_FALSE(IsObjectMouseGestureActive());
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+    SetMouseMode(MouseModeFromCommand(485));  // stretching keeps the object bit: objects are edited
+    Run({Down(X(30000), TrackY(0, 40)), Move(X(30000) + 20, TrackY(0, 40)), Up(X(30000) + 20, TrackY(0, 40))});
+    EXPECT_EQ(Objects(), "0:30000-80000* ");
+}
+
 }  // namespace
 
 }  // namespace object_mouse_editing_test
