@@ -824,6 +824,8 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
     const bool moved = g_objectMouse.moved;
     bool removedByExplorer = false;
     if (g_objectMouse.moved) {
+        // The ripple's markers follow no later move, nor does the undo step keep them following.
+        ClearRippleMarkers(pi);
         DeselectAfterDrag(pi, true);
         bool removed = false;
         if (edit == ObjectMouseEdit::Move && IsReleasedOverExplorer(pi, view, x, y)) {

@@ -684,6 +684,10 @@ TEST_F(ObjectMouseEditing, AnEndTrimInTheIntelligentModeRipplesWhatLiesBehind) {
     EXPECT_TRUE(Command(kUndo, movie_));
     EXPECT_EQ(Places(), before);
     EXPECT_EQ(On(1).front()->ple_EndZeit, 70000);
+    // The step undone and done again: its markers follow no later move either.
+    ASSERT_TRUE(Command(33071, movie_));
+    for (auto* m = ListFirstAs<MarkerListEntry>(&movie_->pi_CursorList); m != nullptr; m = ListNextAs(m))
+        EXPECT_EQ(m->mle_Flags & kMarkerFollowsMove, 0u) << m->mle_StartSample;
 }
 
 TEST_F(ObjectMouseEditing, TheModeThatDeletesAtOnceDeletesThePressedObjectInOneUndoStep) {
