@@ -11,6 +11,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
+#include "platform/ui/window_tree.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ void ToggleEffectPreview(ProjektInfo* pi, SampleInfo* track, PlayListEntry* o) {
     ShowFrameAtCursorInObject(pi, o);
 }
 
+// A dialog opened from a press must get the mouse: the view gives its capture back first.
+void GiveBackTheMouse() {
+    if (::GetCapture() != nullptr) ::ReleaseCapture();
+}
+
 bool OpenEffect(ProjektInfo* pi, PlayListEntry* o) {
     if (ObjectMatches(o, kMaterial3DEffect)) return EditX3dObject(o);
     return ObjectCommandServices().OpenVideoPluginSettings(pi, o);
@@ -31,6 +37,7 @@ bool OpenEffect(ProjektInfo* pi, PlayListEntry* o) {
 
 bool RunObjectZoneAction(ProjektInfo* pi, SampleInfo* track, PlayListEntry* o, ObjectZone zone) {
     if (pi == nullptr || o == nullptr) return false;
+    if (zone != ObjectZone::Picture) GiveBackTheMouse();
     switch (zone) {
         case ObjectZone::Effect: return OpenEffect(pi, o);
         case ObjectZone::Picture: ToggleEffectPreview(pi, track, o); return true;
@@ -42,6 +49,7 @@ bool RunObjectZoneAction(ProjektInfo* pi, SampleInfo* track, PlayListEntry* o, O
 
 bool OpenObjectEditor(ProjektInfo* pi, PlayListEntry* o) {
     if (pi == nullptr || o == nullptr) return false;
+    GiveBackTheMouse();
     if (ObjectMatches(o, kMaterialTitle)) return EditTitleAt(o, pi);
     if (ObjectMatches(o, kMaterial3DEffect)) return EditX3dObject(o);
     if (ObjectMatches(o, kMaterialSynth)) return AudioToolServices().OpenSynthesizerEditor(pi, o);

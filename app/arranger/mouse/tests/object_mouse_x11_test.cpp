@@ -18,6 +18,8 @@
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_mouse_editing.h"
+#include "app/arranger/object_command_services.h"
+#include "app/arranger/drawing/object_drawing.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "app/views/tests/view_test_support.h"
 #include "model/objects/object_queries.h"
@@ -224,6 +226,42 @@ TEST_F(ObjectMouseThroughTheView, ItsOwnReleaseEndsTheDragAndALostCaptureCancels
     EXPECT_NE(::GetCapture(), view_->m_hWnd);
     EXPECT_FALSE(IsObjectMouseGestureActive());
     other.DestroyWindow();
+}
+
+// A press on an object's button opens its dialog with the mouse given back
+// by the view, so that the dialog gets the clicks; its release changes nothing.
+class PropertiesAsked final : public IObjectCommandServices {
+public:
+    HWND captureWhenAsked = reinterpret_cast<HWND>(1);
+    int asked = 0;
+    bool OpenObjectProperties(ProjektInfo*, PlayListEntry*) override {
+        ++asked;
+        captureWhenAsked = ::GetCapture();
+        return true;
+    }
+};
+
+TEST_F(ObjectMouseThroughTheView, AButtonsDialogOpensWithTheMouseGivenBack) {
+    PropertiesAsked properties;
+    SetObjectCommandServices(&properties);
+    Arrange();
+    PlayListEntry* o = On(0).front();
+    ViewRect area{};
+    TrackAreaOfView(&area, &Track(0)->si_ViewRecords[0].svr_Rect);
+    ObjectHandles handles;
+    ComputeObjectHandles(&handles, o, area, Track(0), movie_);
+    ASSERT_TRUE(handles.Has(kHandleLabelEnd));
+    const RECT& b = handles.r[kHandleLabelEnd];
+    const POINT at{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    EXPECT_EQ(properties.asked, 1);
+    EXPECT_EQ(properties.captureWhenAsked, nullptr) << "the view's capture was given back first";
+    Send(WM_MOUSEMOVE, POINT{at.x + 20, at.y}, MK_LBUTTON);
+    Send(WM_LBUTTONUP, POINT{at.x + 20, at.y}, 0);
+    EXPECT_EQ(Objects(), "0:20-60* 1:40-50 2:100-120 ");
+    EXPECT_EQ(properties.asked, 1);
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+    SetObjectCommandServices(nullptr);
 }
 
 TEST_F(ObjectMouseX11, DragTrimAndLassoWithTheRealPointerDoWhatTheHeadlessStepsDo) {
