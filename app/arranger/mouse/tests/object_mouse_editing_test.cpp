@@ -27,6 +27,7 @@
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_mouse_editing.h"
+#include "app/arranger/mouse/tests/mouse_test_layout.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "app/arranger/views/view_hit_tests.h"
 #include "app/arranger/mouse/object_zone_actions.h"
@@ -310,13 +311,10 @@ TEST_F(ObjectMouseEditing, AClickFocusesTheObjectAndTheDoubleClickOnTheVolumeHan
 
     a->ple_Volume = 0x8000;
     // The volume handle where the drawing puts it.
-    ViewRect area{};
-    TrackAreaOfView(&area, &Track(0)->si_ViewRecords[0].svr_Rect);
-    ObjectHandles handles;
-    ComputeObjectHandles(&handles, a, area, Track(0), movie_);
-    ASSERT_TRUE(handles.Has(kHandleVolume));
-    const RECT& h = handles.r[kHandleVolume];
-    ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{(h.left + h.right) / 2, (h.top + h.bottom) / 2});
+    bool has = false;
+    const POINT h = mouse_test::HandleCentre(movie_, Track(0), a, kHandleVolume, &has);
+    ASSERT_TRUE(has);
+    ArrangerMouseServices().ArrangerDoubleClick(movie_, h);
     EXPECT_EQ(a->ple_Volume, 0xFFFF);
     EXPECT_TRUE(Command(kUndo, movie_));
 }
@@ -426,13 +424,9 @@ TEST_F(ObjectMouseEditing, TheCursorOverAnEdgeSaysItTrims) {
 TEST_F(ObjectMouseEditing, TheVolumeHandleDraggedDownLowersTheVolumeInOneUndoStep) {
     PlayListEntry* a = Add(0, 20000, 70000);
     ASSERT_EQ(a->ple_Volume, 0xFFFF);
-    ViewRect area{};
-    TrackAreaOfView(&area, &Track(0)->si_ViewRecords[0].svr_Rect);
-    ObjectHandles handles;
-    ComputeObjectHandles(&handles, a, area, Track(0), movie_);
-    ASSERT_TRUE(handles.Has(kHandleVolume));
-    const POINT at{(handles.r[kHandleVolume].left + handles.r[kHandleVolume].right) / 2,
-                   (handles.r[kHandleVolume].top + handles.r[kHandleVolume].bottom) / 2};
+    bool has = false;
+    const POINT at = mouse_test::HandleCentre(movie_, Track(0), a, kHandleVolume, &has);
+    ASSERT_TRUE(has);
     EXPECT_EQ(ArrangerMouseServices().ArrangementCursor(movie_, at, 0), 32645);
     ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
     Run({Down(at.x, at.y), Move(at.x, at.y + 3)});
@@ -530,13 +524,10 @@ protected:
     }
     // A point inside the zone the drawing gives the object.
     POINT In(PlayListEntry* o, int handle, int32_t dx = 0) {
-        ViewRect area{};
-        TrackAreaOfView(&area, &Track(0)->si_ViewRecords[0].svr_Rect);
-        ObjectHandles handles;
-        ComputeObjectHandles(&handles, o, area, Track(0), movie_);
-        EXPECT_TRUE(handles.Has(handle)) << handle;
-        const RECT& r = handles.r[handle];
-        return POINT{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
+        bool has = false;
+        const POINT at = mouse_test::HandleCentre(movie_, Track(0), o, handle, &has, dx);
+        EXPECT_TRUE(has) << handle;
+        return at;
     }
     OpenedLog opened_;
     std::string& log_ = opened_.text;

@@ -19,7 +19,7 @@
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_mouse_editing.h"
 #include "app/arranger/object_command_services.h"
-#include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/mouse/tests/mouse_test_layout.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "app/views/tests/view_test_support.h"
 #include "model/objects/object_queries.h"
@@ -245,14 +245,9 @@ TEST_F(ObjectMouseThroughTheView, AButtonsDialogOpensWithTheMouseGivenBack) {
     PropertiesAsked properties;
     SetObjectCommandServices(&properties);
     Arrange();
-    PlayListEntry* o = On(0).front();
-    ViewRect area{};
-    TrackAreaOfView(&area, &Track(0)->si_ViewRecords[0].svr_Rect);
-    ObjectHandles handles;
-    ComputeObjectHandles(&handles, o, area, Track(0), movie_);
-    ASSERT_TRUE(handles.Has(kHandleLabelEnd));
-    const RECT& b = handles.r[kHandleLabelEnd];
-    const POINT at{(b.left + b.right) / 2, (b.top + b.bottom) / 2};
+    bool has = false;
+    const POINT at = mouse_test::HandleCentre(movie_, Track(0), On(0).front(), kHandleLabelEnd, &has);
+    ASSERT_TRUE(has);
     Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
     EXPECT_EQ(properties.asked, 1);
     EXPECT_EQ(properties.captureWhenAsked, nullptr) << "the view's capture was given back first";
