@@ -13,6 +13,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/views/mouse_mode.h"
 
 namespace {
 
@@ -89,7 +90,9 @@ public:
         if (o == nullptr) return 0;
         const ObjectMouseEdit edit = HitTestObject(o, pi, track, rect, point.x, point.y);
         if (edit == ObjectMouseEdit::Volume) return kCursorSizeNorthSouth;
-        return edit == ObjectMouseEdit::Move || edit == ObjectMouseEdit::None ? 0 : kCursorSizeWestEast;
+        // The body and the buttons keep the arrow.
+        if (edit == ObjectMouseEdit::Move || edit == ObjectMouseEdit::None || IsObjectButtonZone(edit)) return 0;
+        return kCursorSizeWestEast;
     }
 
     // A new press: whatever gesture did not end (its release went elsewhere) ends now.
@@ -105,6 +108,8 @@ public:
         ObjectAreaButtonDown(nullptr, pi, point.x, point.y, keys, true);
     }
     void ArrangerRightButtonUp(ProjektInfo*, POINT, UINT) override {}
+    // The program's mouse mode word, which the view's right button asks.
+    int MouseMode() override { return static_cast<int>(GetMouseMode()); }
     PlayListEntry* GetFocusObject(ProjektInfo* pi, int32_t* track) override { return ::GetFocusObject(pi, track); }
     int32_t TrackIndexAtPoint(ProjektInfo* pi, POINT point) override {
         return HitTestTrackIndex(pi, point.x, point.y);

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "app/arranger/arranger_not_joined.h"
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/big_cursor.h"
 #include "app/arranger/drawing/drag_feedback.h"
 #include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/drawing/object_labels.h"
 #include "app/arranger/drawing/object_move_marks.h"
 #include "app/arranger/drawing/object_volume_display.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
@@ -15,6 +17,9 @@
 #include "app/arranger/editing/object_edit_snapping.h"
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/editing/range_preview.h"
+#include "app/arranger/editing/scroll_tracks.h"
+#include "app/arranger/editing/scroll_view_to_position.h"
+#include "app/arranger/mouse/object_zone_actions.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
 #include "app/arranger/views/view_hit_tests.h"
@@ -28,6 +33,8 @@
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
 #include "model/editing/project_length.h"
+#include "model/objects/object_queries.h"
+#include "model/records/marker_list_entry.h"
 #include "model/records/sample_memory_playback.h"
 #include "model/undo/undo_history.h"
 #include "model/views/mouse_mode.h"
@@ -39,6 +46,12 @@ namespace {
 constexpr uint32_t kMouseModeScrub = 0x8000;
 constexpr uint32_t kMouseModeNoTrackChange = 0x200;
 constexpr uint32_t kMouseModeDisarm = 0x800;
+constexpr uint32_t kMouseModeObjects = 0x2;
+constexpr uint32_t kMouseModeCurve = 0x4;
+constexpr uint32_t kMouseModeDeleteAtOnce = 0x1000;
+constexpr uint32_t kMouseModePreviewAudio = 0x2000;
+// ple_Flags: the object has no media end (its length is free).
+constexpr uint32_t kObjectFreeLength = 0x40;
 constexpr int32_t kScrubPreviewLength = 10000;
 constexpr int32_t kUnityVolume = 0xFFFF;
 constexpr int kObjectEventMoved = 3;
@@ -50,6 +63,9 @@ ObjectMouseState g_objectMouse;
 // The selection the running drag moves, kept from its first step to its end
 // so that a step costs what the touched places cost, not the arrangement.
 MoveSelectionKeep g_dragSelection;
+// The objects the running trim's ripple moves with the trimmed end.
+std::vector<MoveMember> g_ripple;
+std::vector<PlayListEntry*> g_rippleObjects;
 // Never destroyed at exit (the graphics layer may be gone): the uninstall frees its pictures.
 CBigCursor& BigCursor() {
     static CBigCursor& cursor = *new CBigCursor;
@@ -117,8 +133,15 @@ void RedrawTracks(ProjektInfo* pi, int32_t from, int32_t to) {
 }
 
 // The edit's reference position: the end for edits of the end, else the start.
+// The offset edits follow the bound of the start or end part.
 int32_t ReferenceOf(const PlayListEntry* o, ObjectMouseEdit edit) {
-    return edit == ObjectMouseEdit::TrimEnd || edit == ObjectMouseEdit::RollEnd ? o->ple_EndZeit : o->ple_StartZeit;
+    switch (edit) {
+        case ObjectMouseEdit::TrimEnd:
+        case ObjectMouseEdit::RollEnd: return o->ple_EndZeit;
+        case ObjectMouseEdit::StartOffset: return o->ple_StartZeit + o->ple_StartOffset;
+        case ObjectMouseEdit::EndOffset: return o->ple_EndZeit - o->ple_EndOffset;
+        default: return o->ple_StartZeit;
+    }
 }
 
 DragMode SnapModeOf(ObjectMouseEdit edit) {
@@ -128,6 +151,8 @@ DragMode SnapModeOf(ObjectMouseEdit edit) {
         case ObjectMouseEdit::RollStart: return DragMode::RollStart;
         case ObjectMouseEdit::RollEnd: return DragMode::RollEnd;
         case ObjectMouseEdit::ContentDrag: return DragMode::ContentDrag;
+        case ObjectMouseEdit::StartOffset: return DragMode::StartOffset;
+        case ObjectMouseEdit::EndOffset: return DragMode::EndOffset;
         default: return DragMode::WholeObject;
     }
 }
@@ -140,6 +165,8 @@ DragFeedbackEdit FeedbackOf(ObjectMouseEdit edit) {
         case ObjectMouseEdit::RollEnd: return DragFeedbackEdit::RollEnd;
         case ObjectMouseEdit::ContentDrag: return DragFeedbackEdit::ContentDrag;
         case ObjectMouseEdit::Volume: return DragFeedbackEdit::Volume;
+        case ObjectMouseEdit::StartOffset: return DragFeedbackEdit::StartOffset;
+        case ObjectMouseEdit::EndOffset: return DragFeedbackEdit::EndOffset;
         default: return DragFeedbackEdit::Move;
     }
 }
@@ -152,6 +179,8 @@ void SetMoveStateFor(ObjectMouseEdit edit) {
         case ObjectMouseEdit::RollStart: SetMoveOptionWord(kMoveStateRollStart, 1); break;
         case ObjectMouseEdit::RollEnd: SetMoveOptionWord(kMoveStateRollEnd, 1); break;
         case ObjectMouseEdit::ContentDrag: SetMoveOptionWord(kMoveStateContentDrag, 1); break;
+        case ObjectMouseEdit::StartOffset: SetMoveOptionWord(kMoveStateStartOffset, 1); break;
+        case ObjectMouseEdit::EndOffset: SetMoveOptionWord(kMoveStateEndOffset, 1); break;
         default: break;
     }
 }
@@ -230,10 +259,79 @@ int EndEventOf(ObjectMouseEdit edit, bool moved) {
     }
 }
 
+// The markers the ripple flagged follow the objects no more.
+void ClearRippleMarkers(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m))
+        m->mle_Flags &= ~kMarkerFollowsMove;
+}
+
 void ResetState() {
+    if (!g_ripple.empty()) ClearRippleMarkers(g_objectMouse.project);
+    g_ripple.clear();
+    g_rippleObjects.clear();
     g_objectMouse = ObjectMouseState{};
     g_dragSelection.Reset();
     ResetMoveState();
+}
+
+// The intelligent mode's ripple of an end trim: every object behind the
+// trimmed end, on the object's track and the tracks below it, moves with
+// the end; so do the markers there other than START, END and PLAY. The
+// objects are kept in a list (not selected), so the trim's selection stays
+// the user's. Objects of free length ripple nothing.
+void PrepareRipple(ProjektInfo* pi, PlayListEntry* hot, int32_t hotTrack) {
+    g_ripple.clear();
+    g_rippleObjects.clear();
+    if ((hot->ple_Flags & kObjectFreeLength) != 0) return;
+    const int32_t from = hot->ple_EndZeit;
+    ForEachObject(pi, [&](SampleInfo* t, int32_t i, PlayListEntry* o) {
+        if (i < hotTrack || o == hot || (o->ple_Flags & PLE_SELECTED) != 0 || o->ple_StartZeit < from) return;
+        g_ripple.push_back(MoveMember{t, o});
+        g_rippleObjects.push_back(o);
+    });
+    for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
+        if (m->mle_Kind == MARKER_START || m->mle_Kind == MARKER_END || m->mle_Kind == MARKER_PLAY) continue;
+        if (m->mle_StartSample >= from) m->mle_Flags |= kMarkerFollowsMove;
+    }
+}
+
+// The track area the drag measures pixels in: the start track's, or the
+// first shown track's once the start track is scrolled out of the view.
+bool DragArea(ProjektInfo* pi, ViewRect* area) {
+    SampleInfo* track = GetTrack(pi, g_objectMouse.startTrack);
+    if (track != nullptr) TrackAreaOfView(area, &track->si_ViewRecords[0].svr_Rect);
+    if (track != nullptr && area->Width > 0) return true;
+    track = GetTrack(pi, std::max(0, pi->pi_ViewFirstTrack[0]));
+    if (track == nullptr) return false;
+    TrackAreaOfView(area, &track->si_ViewRecords[0].svr_Rect);
+    return area->Width > 0;
+}
+
+// Ctrl and Alt held: the view follows the pointer like a sheet under the
+// hand, a quarter of a track's height vertically scrolling one track.
+bool AltScrollStep(ProjektInfo* pi, int32_t x, int32_t y) {
+    ViewRect area{};
+    if (!DragArea(pi, &area)) return false;
+    ViewRect* rect = ActiveViewTrackRect(pi);
+    bool changed = false;
+    const int32_t dx = x - g_objectMouse.altScroll.x;
+    if (dx != 0 && rect != nullptr) {
+        const int64_t samples = dx >= 0 ? PixelDistanceToSamples(&area, dx) : -int64_t{PixelDistanceToSamples(&area, -dx)};
+        const int64_t length = int64_t{rect->EndSample} - rect->StartSample;
+        const int64_t start = std::clamp<int64_t>(rect->StartSample - samples, 0, std::max<int64_t>(0, pi->pi_Size - length));
+        changed = ShowActiveViewRange(pi, rect, start, start + length, true);
+    }
+    g_objectMouse.altScrollRows += y - g_objectMouse.altScroll.y;
+    g_objectMouse.altScroll = POINT{x, y};
+    SampleInfo* first = GetTrack(pi, std::max(0, pi->pi_ViewFirstTrack[0]));
+    const int32_t quarter = first != nullptr ? std::max(1, first->si_ViewRecords[0].svr_Rect.Height / 4) : 0;
+    if (quarter > 0 && std::abs(g_objectMouse.altScrollRows) >= quarter) {
+        // The pointer moving down brings the tracks above into the view.
+        changed |= g_objectMouse.altScrollRows > 0 ? ScrollTracksUp(pi, 1, 0) : ScrollTracksDown(pi, 1, 0);
+        g_objectMouse.altScrollRows = 0;
+    }
+    return changed;
 }
 
 // Objects are edited in arrangements; a wave project's view selects ranges instead.
@@ -258,7 +356,17 @@ RECT LassoPixels(ProjektInfo* pi, int32_t x, int32_t y) {
 
 const ObjectMouseState& ObjectMouse() { return g_objectMouse; }
 
-bool IsObjectMouseGestureActive() { return g_objectMouse.dragging || g_objectMouse.lassoState == 2 || g_objectMouse.scrubbing; }
+bool IsObjectMouseGestureActive() {
+    return g_objectMouse.dragging || g_objectMouse.lassoState == 2 || g_objectMouse.scrubbing ||
+           g_objectMouse.previewing || g_objectMouse.altScroll.x >= 0;
+}
+
+bool IsObjectButtonZone(ObjectMouseEdit edit) {
+    return edit == ObjectMouseEdit::EffectZone || edit == ObjectMouseEdit::PictureZone ||
+           edit == ObjectMouseEdit::PropertiesZone || edit == ObjectMouseEdit::TitleZone;
+}
+
+const std::vector<PlayListEntry*>& ObjectMouseRipple() { return g_rippleObjects; }
 
 bool PointInRectInclusive(const RECT& r, int32_t x, int32_t y) {
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
@@ -302,6 +410,17 @@ ObjectMouseEdit HitTestObject(PlayListEntry* o, ProjektInfo* pi, SampleInfo* tra
     if (ObjectMouseEdit e = edge(kHandleRightTrim, ObjectMouseEdit::RollEnd, ObjectMouseEdit::TrimEnd);
         e != ObjectMouseEdit::None)
         return e;
+    // The fade handles inside the edges drag the start and end parts; a 3D
+    // effect object has none to drag.
+    const bool effect3D = ObjectMatches(o, kMaterial3DEffect);
+    if (!effect3D && handles.Has(kHandleFadeIn) && PointInRectInclusive(handles.r[kHandleFadeIn], x, y))
+        return ObjectMouseEdit::StartOffset;
+    if (!effect3D && handles.Has(kHandleFadeOut) && PointInRectInclusive(handles.r[kHandleFadeOut], x, y))
+        return ObjectMouseEdit::EndOffset;
+    if (handles.Has(kHandleEffectButton) && PointInRectInclusive(handles.r[kHandleEffectButton], x, y))
+        return o->ple_ActiveFXFlags.IsAnySet() ? ObjectMouseEdit::EffectZone : ObjectMouseEdit::PictureZone;
+    if (handles.Has(kHandleLabelEnd) && PointInRectInclusive(handles.r[kHandleLabelEnd], x, y))
+        return ObjectMatches(o, kMaterialTitle) ? ObjectMouseEdit::TitleZone : ObjectMouseEdit::PropertiesZone;
     return ObjectMouseEdit::Move;
 }
 
@@ -461,6 +580,20 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     g_objectMouse.pressKeys = keys;
     g_objectMouse.startTrack = trackIndex;
     g_objectMouse.anchor = PixelToSampleInView(x, &area, pi);
+    g_objectMouse.viewStartAtPress = area.StartSample;
+
+    // Ctrl and Alt: the view follows the pointer until the release.
+    if (!rightButton && (keys & MK_CONTROL) != 0 && Held(VK_MENU) && !IsStoryboardViewMode(pi)) {
+        g_objectMouse.altScroll = POINT{x, y};
+        return true;
+    }
+
+    // The curve mode edits the objects' and tracks' curves, which the mouse cannot edit yet.
+    if (IsMouseModeActive(kMouseModeCurve, pi) && !IsMouseModeActive(kMouseModeObjects, pi) && !rightButton) {
+        NoteArrangerNotJoined("Arranger", "the curve editing with the mouse");
+        ResetState();
+        return false;
+    }
 
     if (IsMouseModeActive(kMouseModeScrub, pi) && !IsPlaying(pi, 0) && !rightButton) {
         g_objectMouse.scrubbing = true;
@@ -480,7 +613,12 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     const bool shift = (keys & MK_SHIFT) != 0, control = (keys & MK_CONTROL) != 0;
     if (object == nullptr) {
         BroadcastObjectEventHeldBy(pi, nullptr, kObjectEventGeometryChanged);
-        if (rightButton) return false;
+        if (rightButton) {
+            // No object has the focus: the view shows the track's menu.
+            SetFocusObject(pi, nullptr, false);
+            ResetState();
+            return false;
+        }
         if (!control) DeselectAll(pi);
         MarkSelectionChangesForRedraw(pi);
         g_objectMouse.lassoState = 2;
@@ -503,6 +641,15 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
         ResetState();
         return true;
     }
+    if (IsObjectButtonZone(edit)) {
+        // A button opens what lies behind it; nothing is dragged.
+        ResetState();
+        static constexpr ObjectZone kZones[] = {ObjectZone::Effect, ObjectZone::Picture, ObjectZone::Properties,
+                                                ObjectZone::Title};
+        RunObjectZoneAction(pi, track, object,
+                            kZones[static_cast<int>(edit) - static_cast<int>(ObjectMouseEdit::EffectZone)]);
+        return true;
+    }
 
     g_objectMouse.hot = object;
     g_objectMouse.edit = PrepareDrag(pi, object, edit);
@@ -512,7 +659,25 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     g_objectMouse.lastSelectedTrack = range.lastTrack;
     g_objectMouse.referenceStart = ReferenceOf(object, g_objectMouse.edit);
     g_objectMouse.volumeAtPress = object->ple_Volume;
+    if (g_objectMouse.edit == ObjectMouseEdit::TrimEnd && IsMouseModeActive(kMouseModeIntelligent, pi))
+        PrepareRipple(pi, object, trackIndex);
+    if (IsMouseModeActive(kMouseModeDeleteAtOnce, pi)) {
+        // This mode deletes what the press selected, one undo step.
+        ResetState();
+        if (DeleteSelectedObjects(pi, kDeleteSelectedNoRedraw)) {
+            UpdateProjektSize(pi, false, true, false);
+            RedrawArrangement(pi, 0);
+            MarkProjektChanged(pi);
+            CreateUndoSnapshot(pi);
+        }
+        return true;
+    }
     g_objectMouse.dragging = !IsMouseModeActive(kMouseModeDisarm, pi);
+    if (IsMouseModeActive(kMouseModePreviewAudio, pi) && !IsPlaying(pi, 0)) {
+        // The pressed object's span is heard until the release.
+        g_objectMouse.previewing = true;
+        StartRangePreview(pi, std::max(1, object->ple_EndZeit - object->ple_StartZeit), object->ple_StartZeit);
+    }
     return true;
 }
 
@@ -522,6 +687,7 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
         ObjectAreaCancel(pi);
         return true;
     }
+    if (g_objectMouse.altScroll.x >= 0) return AltScrollStep(pi, x, y);
     if (g_objectMouse.scrubbing) {
         SampleInfo* track = GetTrack(pi, std::max(0, g_objectMouse.startTrack));
         if (track == nullptr) return false;
@@ -562,7 +728,7 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     SampleInfo* startTrack = GetTrack(pi, g_objectMouse.startTrack);
     if (startTrack == nullptr) return false;
     ViewRect area{};
-    TrackAreaOfView(&area, &startTrack->si_ViewRecords[0].svr_Rect);
+    if (!DragArea(pi, &area)) return false;
     if (g_objectMouse.edit == ObjectMouseEdit::Volume) return DragVolume(pi, startTrack, area, y);
 
     // The track delta: the track under the pointer less the start track,
@@ -579,7 +745,10 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     }
     // The new reference position: the anchor moved by the dragged pixels, snapped unless Ctrl is held.
     const int32_t pixels = x - g_objectMouse.press.x;
-    const int32_t samples = pixels >= 0 ? PixelDistanceToSamples(&area, pixels) : -PixelDistanceToSamples(&area, -pixels);
+    // A view scrolled under the drag (the auto-scroll past its edge) moves the objects with it.
+    const int32_t scrolled = area.StartSample - g_objectMouse.viewStartAtPress;
+    const int32_t samples =
+        (pixels >= 0 ? PixelDistanceToSamples(&area, pixels) : -PixelDistanceToSamples(&area, -pixels)) + scrolled;
     int32_t position = g_objectMouse.referenceStart + samples;
     if ((keys & MK_CONTROL) == 0 && !Held(VK_CONTROL)) {
         const int32_t length = hot->ple_EndZeit - hot->ple_StartZeit;
@@ -592,8 +761,19 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     int32_t timeDelta = position - g_objectMouse.referenceStart - g_objectMouse.appliedTime;
     int32_t trackDelta = wantTracks - g_objectMouse.appliedTracks;
     if (timeDelta == 0 && trackDelta == 0) return false;
+    if (!g_ripple.empty() && timeDelta != 0) {
+        // The end moves only as far as the objects behind it can follow.
+        int32_t none = 0;
+        MoveObjectsOf(pi, g_ripple, pi, &timeDelta, &none, nullptr, nullptr, kMoveSelectedTrial);
+    }
+    if (timeDelta == 0 && trackDelta == 0) return false;
     if (!MoveObjects(pi, pi, &timeDelta, &trackDelta, hot, nullptr, 0, &g_dragSelection)) return false;
     if (timeDelta == 0 && trackDelta == 0) return false;
+    if (!g_ripple.empty() && timeDelta != 0) {
+        int32_t follow = timeDelta, none = 0;
+        MoveObjectsOf(pi, g_ripple, pi, &follow, &none, nullptr, nullptr, kMoveSelectedReal);
+        g_objectMouse.rippleApplied += follow;
+    }
     g_objectMouse.appliedTime += timeDelta;
     g_objectMouse.appliedTracks += trackDelta;
     g_objectMouse.moved = true;
@@ -614,11 +794,16 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
         return false;
     }
     HideFeedback(pi);
+    if (g_objectMouse.altScroll.x >= 0) {
+        ResetState();
+        return true;
+    }
     if (g_objectMouse.scrubbing) {
         StopRangePreview(pi);
         ResetState();
         return true;
     }
+    if (g_objectMouse.previewing) StopRangePreview(pi);
     if (g_objectMouse.lassoState == 2) {
         if (g_objectMouse.lassoShown) DrawLasso(pi);
         if ((keys & MK_CONTROL) == 0) {
@@ -639,6 +824,8 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
     const bool moved = g_objectMouse.moved;
     bool removedByExplorer = false;
     if (g_objectMouse.moved) {
+        // The ripple's markers follow no later move, nor does the undo step keep them following.
+        ClearRippleMarkers(pi);
         DeselectAfterDrag(pi, true);
         bool removed = false;
         if (edit == ObjectMouseEdit::Move && IsReleasedOverExplorer(pi, view, x, y)) {
@@ -684,7 +871,7 @@ void ObjectAreaCancel(ProjektInfo* pi) {
     if (pi == nullptr) pi = project;
     if (pi != nullptr && pi == project) {
         HideFeedback(pi);
-        if (g_objectMouse.scrubbing) StopRangePreview(pi);
+        if (g_objectMouse.scrubbing || g_objectMouse.previewing) StopRangePreview(pi);
         if (g_objectMouse.lassoState == 2 && g_objectMouse.lassoShown) DrawLasso(pi);
         if (g_objectMouse.edit == ObjectMouseEdit::Volume && g_objectMouse.moved && g_objectMouse.hot != nullptr) {
             g_objectMouse.hot->ple_Volume = g_objectMouse.volumeAtPress;
@@ -698,6 +885,10 @@ void ObjectAreaCancel(ProjektInfo* pi) {
             if (time != -g_objectMouse.appliedTime || tracks != -g_objectMouse.appliedTracks)
                 TraceLine("Arranger: a cancelled drag went back by %d samples and %d tracks of %d and %d\n", time,
                           tracks, -g_objectMouse.appliedTime, -g_objectMouse.appliedTracks);
+            if (!g_ripple.empty() && g_objectMouse.rippleApplied != 0) {
+                int32_t back = -g_objectMouse.rippleApplied, none = 0;
+                MoveObjectsOf(pi, g_ripple, pi, &back, &none, nullptr, nullptr, kMoveSelectedReal);
+            }
             RedrawTracks(pi, 0, pi->pi_SampleInfoCount - 1);
         }
         DeselectAfterDrag(pi, false);
@@ -721,15 +912,23 @@ bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT) {
     TrackAreaOfView(&area, rect);
     ObjectHandles handles;
     ComputeObjectHandles(&handles, o, area, track, pi);
-    if (handles.Has(kHandleVolume) && PointInRectInclusive(handles.r[kHandleVolume], x, y)) {
-        if (o->ple_Volume == kUnityVolume) return false;
-        o->ple_Volume = kUnityVolume;
+    // A handle's value back to its rest: one undo step, none when it was there.
+    auto reset = [&](int32_t* value, int32_t rest) {
+        if (*value == rest) return false;
+        *value = rest;
         o->ple_Flags |= kObjectChanged;
         RedrawTrack(pi, track);
         MarkProjektChanged(pi);
         CreateUndoSnapshot(pi);
         return true;
+    };
+    switch (HitTestObject(o, pi, track, rect, x, y)) {
+        case ObjectMouseEdit::Volume: return reset(&o->ple_Volume, kUnityVolume);
+        case ObjectMouseEdit::StartOffset: return reset(&o->ple_StartOffset, 0);
+        case ObjectMouseEdit::EndOffset: return reset(&o->ple_EndOffset, 0);
+        default: break;
     }
-    TraceLine("Arranger: the editor of the object under the double click is not available in this build yet\n");
-    return false;
+    if (handles.Has(kHandleVolume) && PointInRectInclusive(handles.r[kHandleVolume], x, y))
+        return reset(&o->ple_Volume, kUnityVolume);
+    return OpenObjectEditor(pi, o);
 }

@@ -25,8 +25,28 @@ struct ViewRect;
 
 // ContentDrag: Alt held at the start of a whole move drags the media inside
 // the objects while they stay where they are. Volume: the volume handle
-// dragged up and down sets the object's volume.
-enum class ObjectMouseEdit { None, Move, TrimStart, TrimEnd, RollStart, RollEnd, ContentDrag, Volume };
+// dragged up and down sets the object's volume. StartOffset, EndOffset: the
+// fade handles at the lower corners drag the length of the start or end
+// part (the fade or transition). The zones after them are buttons: a press
+// there opens what lies behind them and drags nothing (object_zone_actions.h).
+enum class ObjectMouseEdit {
+    None,
+    Move,
+    TrimStart,
+    TrimEnd,
+    RollStart,
+    RollEnd,
+    ContentDrag,
+    Volume,
+    StartOffset,
+    EndOffset,
+    EffectZone,
+    PictureZone,
+    PropertiesZone,
+    TitleZone,
+};
+// The edit is one of the buttons' zones.
+bool IsObjectButtonZone(ObjectMouseEdit edit);
 
 // Pixels the pointer must leave around the press before a drag starts.
 inline constexpr int32_t kObjectDragStartPixels = 5;
@@ -54,6 +74,17 @@ struct ObjectMouseState {
     RECT lassoRect{};
     bool lassoShown = false;
     bool scrubbing = false;
+    bool previewing = false;            // the preview-audio mode plays the pressed object's span
+    // The drag's view start at the press: a view that scrolls under the
+    // drag moves the objects with it.
+    int32_t viewStartAtPress = 0;
+    // The trim's ripple in the intelligent mode: what it moved the objects
+    // behind the trimmed end by so far.
+    int32_t rippleApplied = 0;
+    // Ctrl and Alt at the press: the view follows the pointer (x, y of the
+    // last step; -1 off).
+    POINT altScroll{-1, -1};
+    int32_t altScrollRows = 0;          // vertical pixels gathered towards the next track
 };
 const ObjectMouseState& ObjectMouse();
 // True while a press of the object area has not been released or cancelled.
@@ -71,8 +102,12 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
 void ObjectAreaCancel(ProjektInfo* pi);
 // The feedback's pictures and the tooltip freed (the program's exit).
 void ReleaseObjectMouseFeedback();
-// The double click: the volume handle resets the volume to 0 dB (one undo step).
+// The double click: the volume handle resets the volume to 0 dB, a fade
+// handle the start or end part to 0 (one undo step each); elsewhere on an
+// object the editor of its material opens.
 bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT keys);
+// The objects the running trim ripples (the intelligent mode), track by track.
+const std::vector<PlayListEntry*>& ObjectMouseRipple();
 
 // ---- lookups ----
 // Point test with the right and bottom edges included.

@@ -1,5 +1,8 @@
 #include "app/arranger/mouse/ruler_mouse_actions.h"
 
+#include "app/arranger/mouse/object_mouse_editing.h"
+#include "app/arranger/mouse/range_markers_together.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -11,6 +14,7 @@
 #include "app/arranger/editing/set_view_range.h"
 #include "app/arranger/editing/snap_positions.h"
 #include "app/arranger/mouse/object_area_mouse_entry.h"
+#include "app/arranger/mouse/object_mouse_editing.h"
 #include "app/arranger/mouse/ruler_strip.h"
 #include "app/arranger/mouse/scroll_bar_mouse_actions.h"
 #include "app/arranger/views/arrangement_views.h"
@@ -249,6 +253,13 @@ int HitTestRuler(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool allowPla
                 BroadcastMarkerEvent(pi, play, kMarkerEventMoved);
                 return view;
             }
+            if (start != nullptr && separate && (keys & MK_CONTROL) != 0 && IsPointOnRangeMarkers(pi, x)) {
+                // Ctrl on the range: START and END are dragged as one.
+                if (end != nullptr && AreMarkersGroupable(start, end)) JoinCursorGroup(start, end);
+                SetRangeMarkersTogether(true, ClampedPixelToSampleInView(x, &area, pi));
+                Select(start);
+                return view;
+            }
             if (start != nullptr) {
                 uint32_t flags = MCE_EXTERNAL_VIDEO_MODE | MCE_NO_RANGE_RESET;
                 if ((keys & MK_CONTROL) == 0) flags |= MCE_START_ALONE;
@@ -271,6 +282,7 @@ int HitTestRuler(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool allowPla
 int RulerButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool synthetic) {
     if (pi == nullptr) return 0;
     g_drag = DragState{};
+    SetRangeMarkersTogether(false);
     g_record.active = false;
     g_drag.press = POINT{x, y};
     IArrangerServices& ui = ArrangerServices();
@@ -309,10 +321,22 @@ int RulerButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys, bool 
         }
     }
     if (IsInRulerStrip(pi, x, y, nullptr)) return 1;
-    // A synthetic click (the view's right click) never draws the range or reaches the objects.
-    if (synthetic) return 0;
+    // A synthetic click (the view's right click) never draws the range; in
+    // the tracks it picks the object under it, whose menu the view shows.
+    if (synthetic) {
+        if (!RangeSelectionApplies(pi)) ObjectAreaMouse().ButtonDown(nullptr, pi, x, y, keys, true);
+        return 0;
+    }
 
-    if (!RangeSelectionApplies(pi)) return ObjectAreaMouse().ButtonDown(nullptr, pi, x, y, keys, false);
+    if (!RangeSelectionApplies(pi)) {
+        const int taken = ObjectAreaMouse().ButtonDown(nullptr, pi, x, y, keys, false);
+        // An object drag scrolls the view on the heartbeat past its edge, as a range drag does.
+        if (IsObjectMouseGestureActive() && ObjectMouse().dragging) {
+            SampleInfo* track = nullptr;
+            if (ViewRect* r = HitTestTrack(pi, x, y, &track)) BeginMouseDrag(pi, r->ViewIndex, false);
+        }
+        return taken;
+    }
 
     SampleInfo* track = nullptr;
     ViewRect* r = HitTestTrack(pi, x, y, &track);
@@ -430,6 +454,19 @@ bool ZoomDrag(ProjektInfo* pi, int32_t y, UINT keys) {
     return false;
 }
 
+// A START dragged right takes its grouped END along; once END can go no
+// further (the movie's end) and the pointer is more than a twentieth of the
+// view beyond START, END is let go (automatic when it lies at the end of the
+// content) and START goes on alone.
+void ReleaseStoppedEnd(ProjektInfo* pi, MarkerListEntry* start, int32_t x, int32_t p, const ViewRect& area) {
+    MarkerListEntry* end = FindCursorEntry(pi, MARKER_END, nullptr);
+    if (end == nullptr || end->mle_Group == 0 || end->mle_Group != start->mle_Group) return;
+    if (x - SampleToPixelInView(start->mle_StartSample, &area, pi) <= area.Width / 20) return;
+    ClearCursorGroup(end);
+    if (end->mle_StartSample >= GetEndOfLastObject(pi, 0)) end->mle_Flags |= kMarkerFlagRangeBlock;
+    MoveCursorEntry(pi, start, p, -1, MCE_NO_RANGE_RESET | MCE_START_ALONE | MCE_NO_GROUP_UPDATE, nullptr);
+}
+
 void DragMarker(ProjektInfo* pi, int32_t x) {
     ViewRect area;
     if (!RulerViewArea(pi, g_drag.rulerView, &area) || !StillListed(pi, g_drag.selected)) return;
@@ -437,6 +474,11 @@ void DragMarker(ProjektInfo* pi, int32_t x) {
     const int32_t p = std::clamp(ClampedPixelToSampleInView(x, &area, pi), area.StartSample, area.EndSample);
     const bool separate = UsesSeparatePlayCursor();
     const bool playing = IsPlaying(pi);
+    if (separate && AreRangeMarkersTogether()) {
+        MoveRangeMarkersTogether(pi, p);
+        g_drag.markerMoved = true;
+        return;
+    }
     if (IsEnd(m)) {
         MoveCursorEntry(pi, m, p, 0, MCE_NO_PREVIEW | 0x1, nullptr);
         pi->pi_RangeInfo.ri_Right = m->mle_StartSample;
@@ -453,6 +495,7 @@ void DragMarker(ProjektInfo* pi, int32_t x) {
     }
     const int32_t old = GetPlayCursorPosition(pi);
     MoveCursorEntry(pi, m, p, -1, IsStart(m) ? MCE_NO_RANGE_RESET : 0, nullptr);
+    if (IsStart(m) && m->mle_StartSample < p) ReleaseStoppedEnd(pi, m, x, p, area);
     if (IsStart(m) && !playing) {
         DrawPlayCursorInAllViews(pi, m->mle_StartSample, old);
         ArrangerServices().PublishPlayPosition(pi, m->mle_StartSample);
@@ -536,6 +579,16 @@ void RulerButtonUp(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys, int32_
         if (g_drag.shiftExtend) {
             RangeToMarkers(pi);
             ArrangerServices().DrawMarkers(pi);
+        } else if (AreRangeMarkersTogether()) {
+            // The range dragged as one lands with its START on the grid, its length kept.
+            if (m != nullptr && IsStart(m)) {
+                const int32_t from = m->mle_StartSample;
+                SetRangeMarkersTogether(true, from);
+                MoveRangeMarkersTogether(pi, SnapToGridInView(pi, &area, from, 0.5, 0));
+                BroadcastMarkerEvent(pi, m, kMarkerEventMoved);
+            }
+            SetRangeMarkersTogether(false);
+            ArrangerServices().DrawMarkers(pi);
         } else if (m != nullptr && !IsStoryboardViewMode(pi)) {
             uint32_t flags = MCE_JUMP_OR_MILLISECONDS | 0x1;
             if (TempoDialogOpen()) flags |= MCE_START_ALONE | MCE_NO_GROUP_UPDATE;
@@ -589,8 +642,15 @@ void RulerButtonUp(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys, int32_
 void CancelRulerAction(ProjektInfo* pi) {
     CancelScrollBarPress();
     EndMouseDrag();
+    const bool together = AreRangeMarkersTogether();
+    SetRangeMarkersTogether(false);
     if (pi != nullptr) {
-        if (g_drag.rangeDrag || g_drag.shiftExtend) {
+        if (together && StillListed(pi, g_drag.selected)) {
+            // The range dragged as one goes back whole.
+            SetRangeMarkersTogether(true, g_drag.selected->mle_StartSample);
+            MoveRangeMarkersTogether(pi, g_drag.selectedAtPress);
+            SetRangeMarkersTogether(false);
+        } else if (g_drag.rangeDrag || g_drag.shiftExtend) {
             pi->pi_RangeInfo = g_drag.rangeAtPress;
             RangeToMarkers(pi);
             DrawRangeChange(pi);

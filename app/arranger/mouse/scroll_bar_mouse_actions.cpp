@@ -10,7 +10,9 @@
 #include "app/arranger/editing/set_view_range.h"
 #include "app/arranger/editing/show_all_tracks.h"
 #include "app/arranger/mouse/object_area_mouse_entry.h"
+#include "app/arranger/mouse/range_markers_together.h"
 #include "app/arranger/view_zoom.h"
+#include "model/arrangement/arranger_services.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
 #include "app/arranger/views/view_hit_tests.h"
@@ -327,6 +329,11 @@ void ViewDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT keys) {
             return;
         }
         if (ViewButtonDown(pi, x, y) != 0) return;
+        // The range strip of the ruler takes the double click: it only shows the markers afresh.
+        if (IsOverRangeStrip(pi, x, y)) {
+            ArrangerServices().DrawMarkers(pi);
+            return;
+        }
         if (RangeSelectionApplies(pi)) {
             ViewRect* r = HitTestTrack(pi, x, y, nullptr);
             if (r == nullptr) return;

@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/views/arrangement_views.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
@@ -100,6 +102,19 @@ inline bool SetUpRange(ProjektInfo* pi, int32_t start, int32_t end) {
 inline int32_t MarkerAt(ProjektInfo* pi, int32_t kind) {
     const MarkerListEntry* m = FindCursorEntry(pi, kind, nullptr);
     return m != nullptr ? m->mle_StartSample : -1;
+}
+
+// The middle of one of the object's zones where the drawing puts it in view
+// 0 of its track (moved dx pixels); false in *has when it has none.
+inline POINT HandleCentre(ProjektInfo* pi, SampleInfo* track, PlayListEntry* object, int handle, bool* has,
+                          int32_t dx = 0) {
+    ViewRect area{};
+    TrackAreaOfView(&area, &track->si_ViewRecords[0].svr_Rect);
+    ObjectHandles handles;
+    ComputeObjectHandles(&handles, object, area, track, pi);
+    *has = handles.Has(handle);
+    const RECT& r = handles.r[handle];
+    return POINT{(r.left + r.right) / 2 + dx, (r.top + r.bottom) / 2};
 }
 
 }  // namespace mouse_test

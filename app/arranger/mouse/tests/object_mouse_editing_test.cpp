@@ -14,6 +14,7 @@
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "app/arranger/drawing/object_drawing.h"
+#include "app/arranger/drawing/object_labels.h"
 #include "app/arranger/arranger_key_services.h"
 #include "app/arranger/drawing/drag_feedback.h"
 #include "app/arranger/drawing/tests/view_canvas.h"
@@ -26,10 +27,20 @@
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_mouse_editing.h"
+#include "app/arranger/mouse/tests/mouse_test_layout.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "app/arranger/views/view_hit_tests.h"
+#include "app/arranger/mouse/object_zone_actions.h"
+#include "app/arranger/object_command_services.h"
 #include "app/preview/preview_host_services.h"
+#include "engine/audio/mixer/audio_tool_services.h"
+#include "engine/video/title_editing/title_editing.h"
+#include "engine/video/titles/title_data.h"
+#include "model/arrangement/object_records.h"
+#include "model/markers/cursor_entries.h"
+#include "model/records/marker_list_entry.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/editing/object_moves_engine.h"
 #include "model/editing/object_transitions.h"
 #include "model/objects/object_queries.h"
 #include "model/undo/undo_history.h"
@@ -89,8 +100,10 @@ protected:
         InstallRulerMouseActions();  // the view's presses go to the rulers first
         InstallArrangerMouse();
         plat::ui::ResetKeyState();
+        savedMode_ = GetMouseMode();
     }
     void TearDown() override {
+        SetMouseMode(savedMode_);
         UninstallArrangerMouse();
         UninstallRulerMouseActions();
         SetPreviewHostServices(nullptr);
@@ -126,6 +139,14 @@ protected:
                        std::to_string(o->ple_EndZeit) + ((o->ple_Flags & PLE_SELECTED) != 0 ? "*" : "") + " ";
         return out;
     }
+    // The places alone (an undo step's selection is the one its copy kept).
+    std::string Places() {
+        std::string out = Objects();
+        for (char& ch : out)
+            if (ch == '*') ch = ' ';
+        return out;
+    }
+    uint32_t savedMode_ = 0;
 };
 
 // The check table: a sequence, then the objects with their selection.
@@ -140,6 +161,8 @@ TEST_F(ObjectMouseEditing, ScriptedGesturesGiveTheSelectionAndPlacesTheySay) {
     // group 7 with G on track 3), E [40000, 60000) on track 1, B selected on track 2.
     const int32_t aBody = X(40000), aRightEdge = X(70000) - 3, aLeftEdge = X(20000) + 2;
     const int32_t low = TrackY(0, 45), high = TrackY(0, 10);
+    // The object mode: an end trim ripples nothing (the intelligent mode's ripple is tested on its own).
+    SetMouseMode(MouseModeFromCommand(483));
     const std::vector<Case> cases = {
         {"a click within five pixels only selects",
          {Down(aBody, low), Move(aBody + 5, low + 5), Up(aBody + 5, low + 5)},
@@ -201,7 +224,7 @@ TEST_F(ObjectMouseEditing, ScriptedGesturesGiveTheSelectionAndPlacesTheySay) {
         Select(Add(2, 100000, 120000));
         Add(3, 70000, 90000, SI_FLAG_RAM, 7);
         ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
-        const std::string before = Objects();
+        const std::string before = Places();
         Run(c.steps);
         EXPECT_EQ(Objects(), c.objects);
         EXPECT_EQ(CMouseHandler::LiveCount(), 0) << "every handler is released at the end of its gesture";
@@ -209,14 +232,7 @@ TEST_F(ObjectMouseEditing, ScriptedGesturesGiveTheSelectionAndPlacesTheySay) {
         EXPECT_FALSE(IsObjectMouseGestureActive());
         if (c.undoStep) {
             EXPECT_TRUE(Command(kUndo, movie_));
-            std::string undone = Objects();
-            // Undo gives the places back (the selection is the undo copy's).
-            for (char& ch : undone)
-                if (ch == '*') ch = ' ';
-            std::string expected = before;
-            for (char& ch : expected)
-                if (ch == '*') ch = ' ';
-            EXPECT_EQ(undone, expected);
+            EXPECT_EQ(Places(), before) << "undo gives the places back";
         }
     }
 }
@@ -295,13 +311,10 @@ TEST_F(ObjectMouseEditing, AClickFocusesTheObjectAndTheDoubleClickOnTheVolumeHan
 
     a->ple_Volume = 0x8000;
     // The volume handle where the drawing puts it.
-    ViewRect area{};
-    TrackAreaOfView(&area, &Track(0)->si_ViewRecords[0].svr_Rect);
-    ObjectHandles handles;
-    ComputeObjectHandles(&handles, a, area, Track(0), movie_);
-    ASSERT_TRUE(handles.Has(kHandleVolume));
-    const RECT& h = handles.r[kHandleVolume];
-    ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{(h.left + h.right) / 2, (h.top + h.bottom) / 2});
+    bool has = false;
+    const POINT h = mouse_test::HandleCentre(movie_, Track(0), a, kHandleVolume, &has);
+    ASSERT_TRUE(has);
+    ArrangerMouseServices().ArrangerDoubleClick(movie_, h);
     EXPECT_EQ(a->ple_Volume, 0xFFFF);
     EXPECT_TRUE(Command(kUndo, movie_));
 }
@@ -411,13 +424,9 @@ TEST_F(ObjectMouseEditing, TheCursorOverAnEdgeSaysItTrims) {
 TEST_F(ObjectMouseEditing, TheVolumeHandleDraggedDownLowersTheVolumeInOneUndoStep) {
     PlayListEntry* a = Add(0, 20000, 70000);
     ASSERT_EQ(a->ple_Volume, 0xFFFF);
-    ViewRect area{};
-    TrackAreaOfView(&area, &Track(0)->si_ViewRecords[0].svr_Rect);
-    ObjectHandles handles;
-    ComputeObjectHandles(&handles, a, area, Track(0), movie_);
-    ASSERT_TRUE(handles.Has(kHandleVolume));
-    const POINT at{(handles.r[kHandleVolume].left + handles.r[kHandleVolume].right) / 2,
-                   (handles.r[kHandleVolume].top + handles.r[kHandleVolume].bottom) / 2};
+    bool has = false;
+    const POINT at = mouse_test::HandleCentre(movie_, Track(0), a, kHandleVolume, &has);
+    ASSERT_TRUE(has);
     EXPECT_EQ(ArrangerMouseServices().ArrangementCursor(movie_, at, 0), 32645);
     ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
     Run({Down(at.x, at.y), Move(at.x, at.y + 3)});
@@ -454,6 +463,278 @@ TEST_F(ObjectMouseEditing, TheRightButtonPicksTheObjectUnderIt) {
     EXPECT_EQ(b->ple_Flags & PLE_SELECTED, 0u);
     EXPECT_FALSE(IsObjectMouseGestureActive()) << "no drag runs for the right button";
     EXPECT_EQ(ArrangerKeyServices().TrackIndexAtPoint(movie_, POINT{X(30000), TrackY(3, 10)}), 3);
+}
+
+
+// What the buttons and the double click open, written down in order.
+struct OpenedLog {
+    std::string text;
+    bool Note(const char* what) {
+        text += std::string(what) + " ";
+        return true;
+    }
+};
+class RecordingObjectTools final : public IObjectCommandServices {
+public:
+    explicit RecordingObjectTools(OpenedLog* log) : log_(log) {}
+    bool OpenObjectProperties(ProjektInfo*, PlayListEntry*) override { return log_->Note("properties"); }
+    bool OpenVideoPluginSettings(ProjektInfo*, PlayListEntry*) override { return log_->Note("effect"); }
+    OpenedLog* log_;
+};
+class RecordingAudioTools final : public IAudioToolServices {
+public:
+    explicit RecordingAudioTools(OpenedLog* log) : log_(log) {}
+    bool OpenAudioCleaningDialog(ProjektInfo*) override { return log_->Note("cleaning"); }
+    bool OpenSynthesizerEditor(ProjektInfo*, PlayListEntry*) override { return log_->Note("synthesizer"); }
+    OpenedLog* log_;
+};
+// The editor is there and the user cancels.
+class RecordingTitleEditor final : public TitleEditor {
+public:
+    explicit RecordingTitleEditor(OpenedLog* log) : log_(log) {}
+    bool Available() const override { return true; }
+    bool Run(PlayListEntry*&, ProjektInfo*) override { return !log_->Note("title"); }
+    OpenedLog* log_;
+};
+
+class ObjectZones : public ObjectMouseEditing {
+protected:
+    void SetUp() override {
+        ObjectMouseEditing::SetUp();
+        RegisterTitleDataHooks();
+        SetObjectCommandServices(&objectTools_);
+        SetAudioToolServices(&audioTools_);
+        SetTitleEditor(&titleEditor_);
+        SetMouseMode(MouseModeFromCommand(483));  // the object mode
+    }
+    void TearDown() override {
+        SetTitleEditor(nullptr);
+        SetAudioToolServices(nullptr);
+        SetObjectCommandServices(nullptr);
+        ObjectMouseEditing::TearDown();
+        RegisterObjectRecordHooks(ObjectRecordKind::kTitleData, {});
+    }
+    // An object of the material on track 0 over [20000, 70000); a tied one
+    // has its linked sound part behind it, a title its title record.
+    PlayListEntry* Object(uint32_t material, bool tied = false) {
+        PlayListEntry* o = Add(0, 20000, 70000, material);
+        if (tied) Add(0, 70000, 90000)->ple_Flags2 |= PLE2_LINKED_PART;
+        if ((material & SI_FLAG_TITLE) != 0) EXPECT_TRUE(CreateTitleData(o));
+        return o;
+    }
+    // A point inside the zone the drawing gives the object.
+    POINT In(PlayListEntry* o, int handle, int32_t dx = 0) {
+        bool has = false;
+        const POINT at = mouse_test::HandleCentre(movie_, Track(0), o, handle, &has, dx);
+        EXPECT_TRUE(has) << handle;
+        return at;
+    }
+    OpenedLog opened_;
+    std::string& log_ = opened_.text;
+    RecordingObjectTools objectTools_{&opened_};
+    RecordingAudioTools audioTools_{&opened_};
+    RecordingTitleEditor titleEditor_{&opened_};
+};
+
+// A press on a button opens what lies behind it, once, and drags nothing.
+TEST_F(ObjectZones, AButtonOpensWhatLiesBehindItAndDragsNothing) {
+    struct Case {
+        const char* name;
+        uint32_t material;
+        bool tied, effects;
+        int handle;
+        const char* opened;
+        bool previewOn;
+    };
+    const Case cases[] = {
+        {"a video's label-end button opens its properties", SI_FLAG_VIDEO, false, false, kHandleLabelEnd, "properties ", false},
+        {"a title's label-end button opens the title editor", SI_FLAG_TITLE, false, false, kHandleLabelEnd, "title ", false},
+        {"the effect button of a tied video with effects opens its effect", SI_FLAG_VIDEO, true, true, kHandleEffectButton,
+         "effect ", false},
+        {"the effect button of a tied video without effects switches its preview", SI_FLAG_VIDEO, true, false,
+         kHandleEffectButton, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t n = 0; n < kTrackCount; ++n)
+            for (PlayListEntry* o : On(n)) DeleteTrackObject(Track(n), o);
+        log_.clear();
+        PlayListEntry* o = Object(c.material, c.tied);
+        if (c.effects) o->ple_ActiveFXFlags.Include(CEffFlags(0x8, 0, 0, 0));
+        const POINT at = In(o, c.handle);
+        Run({Down(at.x, at.y), Move(at.x + 30, at.y), Up(at.x + 30, at.y)});
+        EXPECT_EQ(log_, c.opened);
+        EXPECT_EQ(o->ple_StartZeit, 20000) << "a button drags nothing";
+        EXPECT_EQ((o->ple_Flags & kObjectEffectPreviewOn) != 0, c.previewOn);
+        EXPECT_NE(o->ple_Flags & PLE_SELECTED, 0u) << "the pressed object is selected";
+        EXPECT_EQ(GetFocusObject(movie_, nullptr), o);
+        EXPECT_FALSE(IsObjectMouseGestureActive());
+        EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+        EXPECT_EQ(ArrangerMouseServices().ArrangementCursor(movie_, at, 0), 0) << "the arrow over a button";
+    }
+}
+
+TEST_F(ObjectZones, TheFadeHandlesDragTheStartAndEndPartsAndADoubleClickClearsThem) {
+    PlayListEntry* a = Object(SI_FLAG_RAM);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    const POINT in = In(a, kHandleFadeIn, 2), out = In(a, kHandleFadeOut, -2);
+    EXPECT_EQ(ArrangerMouseServices().ArrangementCursor(movie_, in, 0), 32644);
+    Run({Down(in.x, in.y), Move(in.x + 10, in.y), Up(in.x + 10, in.y)});
+    EXPECT_EQ(a->ple_StartOffset, 10 * kSamplesPerPixel);
+    EXPECT_EQ(a->ple_StartZeit, 20000) << "the object stays where it is";
+    EXPECT_EQ(a->ple_EndZeit, 70000);
+    Run({Down(out.x, out.y), Move(out.x - 8, out.y), Up(out.x - 8, out.y)});
+    EXPECT_EQ(a->ple_EndOffset, 8 * kSamplesPerPixel);
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(On(0).front()->ple_EndOffset, 0) << "each drag is one undo step";
+    EXPECT_EQ(On(0).front()->ple_StartOffset, 10 * kSamplesPerPixel);
+
+    a = On(0).front();
+    ArrangerMouseServices().ArrangerDoubleClick(movie_, In(a, kHandleFadeIn, 2));
+    EXPECT_EQ(a->ple_StartOffset, 0);
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(On(0).front()->ple_StartOffset, 10 * kSamplesPerPixel);
+    EXPECT_EQ(log_, "") << "a double click on a handle opens no editor";
+}
+
+TEST_F(ObjectZones, ADoubleClickOpensTheEditorOfTheObjectsMaterial) {
+    const struct {
+        uint32_t material;
+        const char* opened;
+    } cases[] = {
+        {SI_FLAG_RAM, "cleaning "},
+        {SI_FLAG_SYNTH, "synthesizer "},
+        {SI_FLAG_TITLE, "title "},
+        {SI_FLAG_VIDEO, "effect "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.material);
+        for (int32_t n = 0; n < kTrackCount; ++n)
+            for (PlayListEntry* o : On(n)) DeleteTrackObject(Track(n), o);
+        log_.clear();
+        PlayListEntry* o = Object(c.material);
+        ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{X(30000), TrackY(0, 30)});
+        EXPECT_EQ(log_, c.opened);
+        EXPECT_EQ(o->ple_StartZeit, 20000);
+    }
+    log_.clear();
+    ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{X(150000), TrackY(0, 30)});
+    EXPECT_EQ(log_, "") << "no object, no editor";
+}
+
+// The right press of the view picks the object under it (its menu is the
+// one the view shows); empty space leaves no object focused, so the view
+// shows the track's menu.
+TEST_F(ObjectZones, ARightPressPicksTheObjectForItsMenu) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    PlayListEntry* e = Add(1, 40000, 60000);
+    Run({Down(X(50000), TrackY(1, 30)), Up(X(50000), TrackY(1, 30))});
+    ASSERT_EQ(GetFocusObject(movie_, nullptr), e);
+    IArrangerMouseServices& mouse = ArrangerMouseServices();
+    mouse.RulerButtonDown(nullptr, movie_, POINT{X(30000), TrackY(0, 40)}, MK_RBUTTON);
+    mouse.RulerButtonUp(nullptr, movie_, POINT{X(30000), TrackY(0, 40)}, MK_RBUTTON, 0);
+    EXPECT_EQ(GetFocusObject(movie_, nullptr), a);
+    EXPECT_NE(a->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_EQ(e->ple_Flags & PLE_SELECTED, 0u);
+    mouse.RulerButtonDown(nullptr, movie_, POINT{X(150000), TrackY(0, 40)}, MK_RBUTTON);
+    mouse.RulerButtonUp(nullptr, movie_, POINT{X(150000), TrackY(0, 40)}, MK_RBUTTON, 0);
+    EXPECT_EQ(GetFocusObject(movie_, nullptr), nullptr);
+    EXPECT_FALSE(IsObjectMouseGestureActive());
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+}
+
+// In the intelligent mode an end trim moves what lies behind the end with
+// it, on the track and the tracks below, and the markers there; a cancel
+// puts all of it back and the release is one undo step.
+TEST_F(ObjectMouseEditing, AnEndTrimInTheIntelligentModeRipplesWhatLiesBehind) {
+    SetMouseMode(MouseModeFromCommand(482));
+    Add(1, 20000, 70000);
+    Add(1, 80000, 90000);
+    Add(2, 75000, 95000);
+    Add(2, 10000, 30000);   // starts before the end: stays
+    Add(0, 100000, 120000); // a track above: stays
+    const CursorDescription d{75000, 75000, 0x7FFF, -0x8000, "jump"};
+    MarkerListEntry* mark = NewCursorEntry(movie_, MARKER_POSITION, &d, nullptr);
+    ASSERT_NE(mark, nullptr);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    const std::string before = Places();
+    const int32_t edge = X(70000) - 3, y = TrackY(1, 45);
+
+    Run({Down(edge, y), Move(edge - 20, y)});
+    EXPECT_EQ(Objects(), "0:100000-120000 1:20000-60000* 1:70000-80000 2:10000-30000 2:65000-85000 ");
+    EXPECT_EQ(mark->mle_StartSample, 65000);
+    Run({Lose()});
+    EXPECT_EQ(Objects(), "0:100000-120000 1:20000-70000* 1:80000-90000 2:10000-30000 2:75000-95000 ");
+    EXPECT_EQ(mark->mle_StartSample, 75000) << "the cancel takes the marker back too";
+
+    Run({Down(edge, y), Move(edge + 10, y), Up(edge + 10, y)});
+    EXPECT_EQ(Objects(), "0:100000-120000 1:20000-75000* 1:85000-95000 2:10000-30000 2:80000-100000 ");
+    EXPECT_EQ(mark->mle_StartSample, 80000);
+    EXPECT_EQ(mark->mle_Flags & kMarkerFollowsMove, 0u) << "the marker follows no later move";
+    EXPECT_TRUE(ObjectMouseRipple().empty());
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(Places(), before);
+    EXPECT_EQ(On(1).front()->ple_EndZeit, 70000);
+    // The step undone and done again: its markers follow no later move either.
+    ASSERT_TRUE(Command(33071, movie_));
+    for (auto* m = ListFirstAs<MarkerListEntry>(&movie_->pi_CursorList); m != nullptr; m = ListNextAs(m))
+        EXPECT_EQ(m->mle_Flags & kMarkerFollowsMove, 0u) << m->mle_StartSample;
+}
+
+TEST_F(ObjectMouseEditing, TheModeThatDeletesAtOnceDeletesThePressedObjectInOneUndoStep) {
+    Add(0, 20000, 70000);
+    Add(1, 40000, 60000);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    SetMouseMode(0x1002);
+    Run({Down(X(30000), TrackY(0, 40)), Move(X(30000) + 20, TrackY(0, 40)), Up(X(30000) + 20, TrackY(0, 40))});
+    EXPECT_EQ(Objects(), "1:40000-60000 ");
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(On(0).size(), 1u);
+}
+
+TEST_F(ObjectMouseEditing, ThePreviewAudioModePlaysThePressedObjectUntilTheRelease) {
+    Add(0, 20000, 70000);
+    SetMouseMode(MouseModeFromCommand(486));
+    Run({Down(X(30000), TrackY(0, 40))});
+    EXPECT_TRUE(IsRangePreviewPlaying());
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Left, 20000);
+    EXPECT_EQ(movie_->pi_RangeInfo.ri_Right, 70000);
+    Run({Up(X(30000), TrackY(0, 40))});
+    EXPECT_FALSE(IsRangePreviewPlaying());
+    Run({Down(X(30000), TrackY(0, 40)), Lose()});
+    EXPECT_FALSE(IsRangePreviewPlaying()) << "a lost capture ends the preview";
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+}
+
+TEST_F(ObjectMouseEditing, CtrlAndAltMoveTheViewWithThePointer) {
+    Add(0, 20000, 70000);
+    movie_->pi_Size = 1000000;
+    movie_->pi_ViewEndTrack[0] = 3;
+    const int32_t x = X(30000), y = TrackY(0, 40);
+    Run({Key(VK_MENU, true), Down(x, y, MK_CONTROL), Move(x - 20, y, MK_CONTROL)});
+    EXPECT_EQ(Track(0)->si_ViewRecords[0].svr_Rect.StartSample, 20 * kSamplesPerPixel);
+    EXPECT_EQ(On(0).front()->ple_StartZeit, 20000) << "the objects stay";
+    Run({Move(x - 20, y - 20, MK_CONTROL)});
+    EXPECT_EQ(movie_->pi_ViewFirstTrack[0], 1) << "a quarter of a track up shows the next track";
+    Run({Up(x - 20, y - 20, MK_CONTROL), Key(VK_MENU, false)});
+    EXPECT_FALSE(IsObjectMouseGestureActive());
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+}
+
+
+// The curve mode edits curves, which the mouse cannot edit yet: a press
+// there says so in the log and edits no object.
+TEST_F(ObjectMouseEditing, TheCurveModeEditsNoObject) {
+    Add(0, 20000, 70000);
+    SetMouseMode(MouseModeFromCommand(484));
+    Run({Down(X(30000), TrackY(0, 40)), Move(X(30000) + 20, TrackY(0, 40)), Up(X(30000) + 20, TrackY(0, 40))});
+    EXPECT_EQ(Objects(), "0:20000-70000 ");
+    EXPECT_FALSE(IsObjectMouseGestureActive());
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+    SetMouseMode(MouseModeFromCommand(485));  // stretching keeps the object bit: objects are edited
+    Run({Down(X(30000), TrackY(0, 40)), Move(X(30000) + 20, TrackY(0, 40)), Up(X(30000) + 20, TrackY(0, 40))});
+    EXPECT_EQ(Objects(), "0:30000-80000* ");
 }
 
 }  // namespace

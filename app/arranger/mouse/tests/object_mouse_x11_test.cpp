@@ -18,6 +18,8 @@
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_mouse_editing.h"
+#include "app/arranger/object_command_services.h"
+#include "app/arranger/mouse/tests/mouse_test_layout.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "app/views/tests/view_test_support.h"
 #include "model/objects/object_queries.h"
@@ -226,6 +228,37 @@ TEST_F(ObjectMouseThroughTheView, ItsOwnReleaseEndsTheDragAndALostCaptureCancels
     other.DestroyWindow();
 }
 
+// A press on an object's button opens its dialog with the mouse given back
+// by the view, so that the dialog gets the clicks; its release changes nothing.
+class PropertiesAsked final : public IObjectCommandServices {
+public:
+    HWND captureWhenAsked = reinterpret_cast<HWND>(1);
+    int asked = 0;
+    bool OpenObjectProperties(ProjektInfo*, PlayListEntry*) override {
+        ++asked;
+        captureWhenAsked = ::GetCapture();
+        return true;
+    }
+};
+
+TEST_F(ObjectMouseThroughTheView, AButtonsDialogOpensWithTheMouseGivenBack) {
+    PropertiesAsked properties;
+    SetObjectCommandServices(&properties);
+    Arrange();
+    bool has = false;
+    const POINT at = mouse_test::HandleCentre(movie_, Track(0), On(0).front(), kHandleLabelEnd, &has);
+    ASSERT_TRUE(has);
+    Send(WM_LBUTTONDOWN, at, MK_LBUTTON);
+    EXPECT_EQ(properties.asked, 1);
+    EXPECT_EQ(properties.captureWhenAsked, nullptr) << "the view's capture was given back first";
+    Send(WM_MOUSEMOVE, POINT{at.x + 20, at.y}, MK_LBUTTON);
+    Send(WM_LBUTTONUP, POINT{at.x + 20, at.y}, 0);
+    EXPECT_EQ(Objects(), "0:20-60* 1:40-50 2:100-120 ");
+    EXPECT_EQ(properties.asked, 1);
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+    SetObjectCommandServices(nullptr);
+}
+
 TEST_F(ObjectMouseX11, DragTrimAndLassoWithTheRealPointerDoWhatTheHeadlessStepsDo) {
     const int32_t y0 = kTrackTop[0] + 45, y1 = kTrackTop[0] + kTrackHeight + 45;
     struct Family {
@@ -236,9 +269,9 @@ TEST_F(ObjectMouseX11, DragTrimAndLassoWithTheRealPointerDoWhatTheHeadlessStepsD
         {"an object dragged by three frames",
          {{X(40), y0}, {{X(40) + 6, y0}, {X(40) + 12, y0}}},
          "0:23-63* 1:40-50 2:100-120 "},
-        {"its end trimmed by two frames",
+        {"its end trimmed by two frames, what lies behind it below following (the intelligent mode's ripple)",
          {{X(60) - 3, y0}, {{X(60) - 6, y0}, {X(60) - 11, y0}}},
-         "0:20-58* 1:40-50 2:100-120 "},
+         "0:20-58* 1:40-50 2:98-118 "},
         {"a lasso over two objects",
          {{X(5), kTrackTop[0] + 5}, {{X(30), y0}, {X(45), y1}}},
          "0:20-60* 1:40-50* 2:100-120 "},

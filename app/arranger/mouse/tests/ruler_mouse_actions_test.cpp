@@ -13,6 +13,9 @@
 
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/arranger_view_services.h"
+#include "app/arranger/mouse/arranger_mouse_install.h"
+#include "app/arranger/mouse/mouse_handler.h"
+#include "app/arranger/mouse/range_markers_together.h"
 #include "app/arranger/mouse/ruler_mouse_actions.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/ruler_strip.h"
@@ -22,7 +25,10 @@
 #include "app/arranger/editing/snap_positions.h"
 #include "app/frame/main_frame_timers.h"
 #include "app/views/tests/view_test_support.h"
+#include "app/views/view_menus.h"
+#include "gui/Spindo/tq_menu.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/tests/project_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/views/mouse_mode.h"
@@ -375,6 +381,172 @@ TEST_F(RulerMouse, MarkerDragScrollsPastTheViewsEdge) {
     EXPECT_EQ(Start(), View0(pi).EndSample);
     Button(false);
     EXPECT_EQ(Start(), View0(pi).EndSample);
+}
+
+// An object dragged past the view's edge: the heartbeat scrolls the view as
+// it does for the range, and the object keeps its place under the pointer.
+TEST_F(RulerMouse, AnObjectDraggedPastTheViewsEdgeScrollsTheViewAndFollows) {
+    SetMouseMode(0x2);  // the object mode: presses in the tracks are the objects'
+    InstallArrangerMouse();
+    struct Uninstall {
+        ~Uninstall() { UninstallArrangerMouse(); }
+    } uninstall;
+    const std::string folder = TempFolder();
+    ProjektParams w = WaveParams("dragged", folder.c_str(), SI_FLAG_RAM, 1, 100000);
+    ProjektInfo* media = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    PlayListEntry* o = projekt_test::AddObjectOfMedia(GetTrack(pi, 0), media, 10000, 20000);
+    ASSERT_NE(o, nullptr);
+    MoveTo(X(15000), kTop + 30);
+    Button(true);
+    MoveTo(X(25000), kTop + 30);
+    EXPECT_EQ(o->ple_StartZeit, 20000);
+    ASSERT_TRUE(MouseDrag().active);
+    MoveTo(kAreaLeft + kAreaWidth + 40, kTop + 30);
+    const int32_t under = o->ple_StartZeit;
+    Heartbeat();
+    const int32_t scrolled = View0(pi).StartSample;
+    EXPECT_GT(scrolled, 0);
+    EXPECT_EQ(o->ple_StartZeit, under + scrolled);
+    Heartbeat();
+    EXPECT_EQ(o->ple_StartZeit, under + View0(pi).StartSample) << "and at every beat";
+    Button(false);
+    EXPECT_FALSE(MouseDrag().active);
+    Heartbeat();
+    EXPECT_EQ(o->ple_StartZeit, under + View0(pi).StartSample) << "the release ends the scrolling";
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+}
+
+// With the separate play cursor Ctrl on the range drags START and END as
+// one: the length stays, the movie's start holds it, the release lands it on
+// the grid and a lost capture takes it back.
+TEST_F(RulerMouse, CtrlOnTheRangeDragsStartAndEndAsOne) {
+    SetSeparatePlayCursorMode(pi, true);
+    struct Off {
+        ProjektInfo* pi;
+        ~Off() { SetSeparatePlayCursorMode(pi, false); }
+    } off{pi};
+    MarkerListEntry* start = FindCursorEntry(pi, MARKER_START, nullptr);
+    MarkerListEntry* end = FindCursorEntry(pi, MARKER_END, nullptr);
+    const int32_t y = GetMarkerRow(start) == 1 ? 10 : 30;  // START's row of the strip
+    const UINT ctrl = MK_LBUTTON | MK_CONTROL;
+    RulerButtonDown(nullptr, pi, X(15000), y, ctrl, false);
+    EXPECT_TRUE(AreRangeMarkersTogether());
+    EXPECT_NE(start->mle_Group, 0);
+    EXPECT_EQ(start->mle_Group, end->mle_Group) << "the two are grouped";
+    RulerMouseMove(pi, X(20000), y, false, ctrl);
+    EXPECT_EQ(Start(), 10000);
+    EXPECT_EQ(End(), 35000);
+    RulerMouseMove(pi, X(0), y, false, ctrl);
+    EXPECT_EQ(Start(), 0) << "held at the movie's start";
+    EXPECT_EQ(End(), 25000) << "with its length";
+    RulerMouseMove(pi, X(12000), y, false, ctrl);
+    RulerButtonUp(nullptr, pi, X(12000), y, MK_CONTROL, 400);
+    EXPECT_FALSE(AreRangeMarkersTogether());
+    EXPECT_EQ(Start(), 12000);
+    EXPECT_EQ(End(), 37000);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Left, 12000);
+    EXPECT_EQ(pi->pi_RangeInfo.ri_Right, 37000);
+
+    RulerButtonDown(nullptr, pi, X(20000), y, ctrl, false);
+    RulerMouseMove(pi, X(30000), y, false, ctrl);
+    ASSERT_EQ(Start(), 22000);
+    CancelRulerAction(pi);
+    EXPECT_EQ(Start(), 12000) << "a lost capture takes the range back whole";
+    EXPECT_EQ(End(), 37000);
+    EXPECT_FALSE(AreRangeMarkersTogether());
+
+    // Without Ctrl the press between them places START alone.
+    RulerButtonDown(nullptr, pi, X(20000), y, MK_LBUTTON, false);
+    RulerButtonUp(nullptr, pi, X(20000), y, 0, 100);
+    EXPECT_EQ(Start(), 20000);
+    EXPECT_EQ(End(), 37000);
+}
+
+// A START dragged right takes its grouped END along; once END stops at the
+// movie's end and the pointer is more than a twentieth of the view beyond
+// START, END is let go, automatic at the end, and START goes on alone.
+TEST_F(RulerMouse, StartDraggedOnLetsItsStoppedEndGo) {
+    pi->pi_Size = 40000;
+    ASSERT_TRUE(SetUpRange(pi, 5000, 35000));
+    MarkerListEntry* start = FindCursorEntry(pi, MARKER_START, nullptr);
+    MarkerListEntry* end = FindCursorEntry(pi, MARKER_END, nullptr);
+    JoinCursorGroup(start, end);
+    end->mle_Flags &= ~kMarkerFlagRangeBlock;
+    RulerButtonDown(nullptr, pi, X(5000), 20, MK_LBUTTON, false);
+    RulerMouseMove(pi, X(8000), 20, false, MK_LBUTTON);
+    EXPECT_EQ(Start(), 8000);
+    EXPECT_EQ(End(), 38000) << "END follows START";
+    EXPECT_EQ(start->mle_Group, end->mle_Group);
+    RulerMouseMove(pi, X(10000), 20, false, MK_LBUTTON);
+    EXPECT_EQ(End(), 40000);
+    EXPECT_EQ(Start(), 10000) << "stopped with END, the pointer 0 pixels beyond";
+    RulerMouseMove(pi, X(15000), 20, false, MK_LBUTTON);
+    EXPECT_EQ(Start(), 15000) << "50 pixels beyond (a twentieth is 20): START goes on";
+    EXPECT_EQ(End(), 40000);
+    EXPECT_NE(end->mle_Flags & kMarkerFlagRangeBlock, 0u) << "END at the end of the content is automatic";
+    RulerButtonUp(nullptr, pi, X(15000), 20, 0, 400);
+}
+
+TEST_F(RulerMouse, TheRangeStripIsRowOneBetweenStartAndEnd) {
+    EXPECT_FALSE(IsOverRangeStrip(pi, X(15000), 10)) << "only with the separate play cursor";
+    SetSeparatePlayCursorMode(pi, true);
+    EXPECT_TRUE(IsOverRangeStrip(pi, X(15000), 10));
+    EXPECT_FALSE(IsOverRangeStrip(pi, X(15000), 30)) << "row 3";
+    EXPECT_FALSE(IsOverRangeStrip(pi, X(32000), 10)) << "right of END";
+    EXPECT_FALSE(IsOverRangeStrip(pi, X(15000), kTop + 10)) << "the tracks";
+    // Its double click changes neither the view nor the range.
+    SetMouseMode(0x1);
+    const ViewRect shown = View0(pi);
+    ArrangerMouseServices().ArrangerDoubleClick(pi, POINT{X(15000), 10});
+    EXPECT_EQ(View0(pi).StartSample, shown.StartSample);
+    EXPECT_EQ(View0(pi).EndSample, shown.EndSample);
+    EXPECT_EQ(Start(), 5000);
+    EXPECT_EQ(End(), 30000);
+    SetSeparatePlayCursorMode(pi, false);
+}
+
+// The menus the view shows, by resource.
+class MenuResources final : public IContextMenuTracker {
+public:
+    std::vector<uint32_t> shown;
+    BOOL Track(TQ_Menu& menu, UINT, POINT, HWND) override {
+        shown.push_back(menu.GetResourceId());
+        return TRUE;
+    }
+};
+
+// The view's right button over an object shows the menu of the object's
+// material, the object picked first; over empty track space the track's menu.
+TEST_F(RulerMouse, TheRightButtonShowsTheMenuOfTheObjectUnderIt) {
+    SetMouseMode(0x2);
+    InstallArrangerMouse();
+    MenuResources menus;
+    SetContextMenuTracker(&menus);
+    struct Uninstall {
+        ~Uninstall() {
+            SetContextMenuTracker(nullptr);
+            UninstallArrangerMouse();
+        }
+    } uninstall;
+    const std::string folder = TempFolder();
+    ProjektParams audio = WaveParams("menu sound", folder.c_str(), SI_FLAG_RAM, 1, 100000);
+    ProjektParams video = WaveParams("menu video", folder.c_str(), SI_FLAG_VIDEO, 1, 100000);
+    PlayListEntry* sound = projekt_test::AddObjectOfMedia(GetTrack(pi, 0), CreateProjekt(&audio, CPO_NO_OVERVIEWS), 10000, 20000);
+    PlayListEntry* clip = projekt_test::AddObjectOfMedia(GetTrack(pi, 1), CreateProjekt(&video, CPO_NO_OVERVIEWS), 10000, 20000);
+    ASSERT_NE(sound, nullptr);
+    ASSERT_NE(clip, nullptr);
+    auto rightClick = [&](int32_t x, int32_t y) {
+        ::SendMessage(view->m_hWnd, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(x, y));
+        ::SendMessage(view->m_hWnd, WM_RBUTTONUP, 0, MAKELPARAM(x, y));
+        Pump();
+    };
+    rightClick(X(15000), kTop + kTrackHeight + 30);
+    rightClick(X(15000), kTop + 30);
+    rightClick(X(30000), kTop + 30);
+    EXPECT_EQ(menus.shown, (std::vector<uint32_t>{IDR_MENU_VIDEO_OBJECT, IDR_MENU_AUDIO_OBJECT, IDR_POPUPMENU_TRACK}));
+    EXPECT_NE(sound->ple_Flags & PLE_SELECTED, 0u) << "the sound stays picked for its menu";
+    EXPECT_EQ(clip->ple_Flags & PLE_SELECTED, 0u);
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
 }
 
 TEST_F(RulerMouse, ReleaseWithoutPressChangesNothing) {
