@@ -99,9 +99,10 @@ void WithDrag(benchmark::State& state, Body body) {
     ReleaseSampleBase();
 }
 
-// The timed steps with the allocations they make, per step.
+// The timed steps with the allocations they make, per step, after one untimed step.
 template <class Step>
 void TimedCountingAllocations(benchmark::State& state, const char* name, const char* peer, Step step) {
+    step();  // the first makes what later steps reuse (the big cursor's kept picture among them)
     size_t made = 0;  // in the steps only, not the timing's own bookkeeping
     TimedAgainstPeer(state, name, peer, [&] {
         const size_t before = bench_alloc::Count();

@@ -19,6 +19,7 @@ struct Table {
     using Objects = std::unordered_map<uintptr_t, Object>;
     static constexpr size_t kSpareNodes = 256;
     static constexpr size_t kSpareRectStores = 64;
+    static constexpr size_t kReadyNodes = 64;
     std::mutex mutex;
     Objects objects;
     std::vector<Objects::node_type> spareNodes;
@@ -35,6 +36,12 @@ Table& TheTable() {
         auto* t = new Table;
         t->spareNodes.reserve(Table::kSpareNodes);
         t->spareRects.reserve(Table::kSpareRectStores);
+        // Entries ready for a first redraw's objects, so a drag reaching a
+        // busier place than it has drawn so far still finds them.
+        for (uintptr_t h = 1; h <= Table::kReadyNodes; ++h) {
+            t->objects.emplace(h, Brush{});
+            t->spareNodes.push_back(t->objects.extract(h));
+        }
         const COLORREF greys[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
                                   RGB(64, 64, 64), RGB(0, 0, 0)};
         auto add = [t](Object o) {

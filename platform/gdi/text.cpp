@@ -411,10 +411,16 @@ long ShapeRuns(FontFace& f, std::u32string_view s, Sink&& sink) {
     return pen;
 }
 
-Shaped Shape(FontFace& f, std::u32string_view s) {
-    Shaped out;
+// Into `out`, its glyphs' room kept.
+void ShapeInto(FontFace& f, std::u32string_view s, Shaped& out) {
+    out.glyphs.clear();
     const long pen = ShapeRuns(f, s, [&out](const Glyph& g) { out.glyphs.push_back(g); });
     out.width = static_cast<int>((pen + 32) >> 6);
+}
+
+Shaped Shape(FontFace& f, std::u32string_view s) {
+    Shaped out;
+    ShapeInto(f, s, out);
     return out;
 }
 
@@ -649,10 +655,14 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     auto lock = LockTable();
     TextTarget t;
     if (!Target(hdc, t)) return FALSE;
-    const std::u32string s = Decode(text, count);
+    // Labels are drawn on every redraw: the decoded text and its glyphs keep their room.
+    thread_local std::u32string decoded;
+    thread_local Shaped shaped;
+    DecodeInto(text, count, decoded);
+    const std::u32string& s = decoded;
     if ((options & ETO_OPAQUE) != 0 && rect != nullptr) FillBackground(t, *rect);
     if (t.surface == nullptr || s.empty()) return TRUE;
-    Shaped shaped = Shape(*t.face, s);
+    ShapeInto(*t.face, s, shaped);
     if (dx != nullptr) {
         // The caller's advances place each character; a glyph keeps its
         // offset from the first glyph of its character.
