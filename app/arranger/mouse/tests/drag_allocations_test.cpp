@@ -12,10 +12,8 @@
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/object_move_marks.h"
 #include "app/arranger/drawing/tests/view_canvas.h"
-#include "app/arranger/editing/tests/editing_test_support.h"
-#include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/mouse/mouse_handler.h"
-#include "app/arranger/mouse/ruler_mouse_install.h"
+#include "app/arranger/mouse/tests/object_area_fixture.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "model/arrangement/arranger_services.h"
 #include "platform/afx/wnd.h"
@@ -38,17 +36,10 @@ public:
     void ReleaseObjectBitmap(void* bitmap) override { FreeSavedBits(static_cast<SavedBitmapBits*>(bitmap)); }
 };
 
-class DragAllocations : public editing_test::EditingFixture {
+class DragAllocations : public object_area_test::ObjectAreaFixture {
 protected:
     void SetUp() override {
-        EditingFixture::SetUp();
-        movie_->pi_RasterOn = 0;
-        std::vector<SampleInfo*> tracks;
-        for (int32_t n = 0; n < kTrackCount; ++n) tracks.push_back(Track(n));
-        LayOutViews(movie_, tracks, 1);
-        InstallRulerMouseActions();
-        InstallArrangerMouse();
-        plat::ui::ResetKeyState();
+        ObjectAreaFixture::SetUp();
         SetArrangerServices(&kept_);
         canvas_ = std::make_unique<view_canvas_test::ViewCanvas>(1100, 500);
         ASSERT_TRUE(owner_.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 1100, 600, nullptr, nullptr));
@@ -62,11 +53,8 @@ protected:
         owner_.DestroyWindow();
         canvas_.reset();
         for (int v = 0; v < kProjektViewCount; ++v) FreeViewBitmaps(movie_, v);
-        UninstallArrangerMouse();
-        UninstallRulerMouseActions();
         SetArrangerServices(nullptr);
-        plat::ui::ResetKeyState();
-        EditingFixture::TearDown();
+        ObjectAreaFixture::TearDown();
     }
 
     // Tracks 0 to 3 full of objects across the view, a gap between each two.
