@@ -15,6 +15,7 @@
 #include "app/arranger/editing/object_edit_snapping.h"
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/editing/range_preview.h"
+#include "app/arranger/mouse/held_objects_watch.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
 #include "app/arranger/views/view_hit_tests.h"
@@ -50,6 +51,11 @@ ObjectMouseState g_objectMouse;
 // The selection the running drag moves, kept from its first step to its end
 // so that a step costs what the touched places cost, not the arrangement.
 MoveSelectionKeep g_dragSelection;
+// The objects the running drag holds; never destroyed (it may be told of frees at exit).
+HeldObjectsWatch& HeldObjects() {
+    static HeldObjectsWatch& watch = *new HeldObjectsWatch;
+    return watch;
+}
 // Never destroyed at exit (the graphics layer may be gone): the uninstall frees its pictures.
 CBigCursor& BigCursor() {
     static CBigCursor& cursor = *new CBigCursor;
@@ -231,9 +237,33 @@ int EndEventOf(ObjectMouseEdit edit, bool moved) {
 }
 
 void ResetState() {
+    HeldObjects().Stop();
     g_objectMouse = ObjectMouseState{};
     g_dragSelection.Reset();
     ResetMoveState();
+}
+
+// The pressed object and the selection it drags, watched until the gesture ends.
+void WatchHeldObjects(ProjektInfo* pi, const PlayListEntry* hot) {
+    static std::vector<uint64_t> ids;
+    ids.clear();
+    ids.push_back(hot->ple_ID);
+    ForEachObject(pi, [](SampleInfo*, int32_t, PlayListEntry* o) {
+        if ((o->ple_Flags & PLE_SELECTED) != 0) ids.push_back(o->ple_ID);
+    });
+    HeldObjects().Watch(ids);
+}
+
+// The model freed an object the drag holds (an undo step restored, a
+// deletion): nothing the gesture kept is touched again, no step is recorded,
+// and the tracks show what the project holds now.
+void LetGoOfFreedObjects(ProjektInfo* pi) {
+    TraceLine("Arranger: an object the drag held was freed under it, so the drag ends\n");
+    HideObjectMoveTooltip();
+    BigCursor().Discard();
+    EraseObjectBorderMarks(pi);
+    ResetState();
+    RedrawTracks(pi, 0, pi->pi_SampleInfoCount - 1);
 }
 
 // Objects are edited in arrangements; a wave project's view selects ranges instead.
@@ -513,11 +543,16 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     g_objectMouse.referenceStart = ReferenceOf(object, g_objectMouse.edit);
     g_objectMouse.volumeAtPress = object->ple_Volume;
     g_objectMouse.dragging = !IsMouseModeActive(kMouseModeDisarm, pi);
+    if (g_objectMouse.dragging) WatchHeldObjects(pi, object);
     return true;
 }
 
 bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT) {
     if (pi == nullptr || pi != g_objectMouse.project) return false;
+    if (HeldObjects().Gone()) {
+        LetGoOfFreedObjects(pi);
+        return true;
+    }
     if (IsObjectMouseGestureActive() && Held(VK_ESCAPE)) {
         ObjectAreaCancel(pi);
         return true;
@@ -613,6 +648,10 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
         ResetState();
         return false;
     }
+    if (HeldObjects().Gone()) {
+        LetGoOfFreedObjects(pi);
+        return true;
+    }
     HideFeedback(pi);
     if (g_objectMouse.scrubbing) {
         StopRangePreview(pi);
@@ -682,6 +721,10 @@ void ObjectAreaCancel(ProjektInfo* pi) {
     }
     ProjektInfo* project = g_objectMouse.project;
     if (pi == nullptr) pi = project;
+    if (pi != nullptr && pi == project && HeldObjects().Gone()) {
+        LetGoOfFreedObjects(pi);
+        return;
+    }
     if (pi != nullptr && pi == project) {
         HideFeedback(pi);
         if (g_objectMouse.scrubbing) StopRangePreview(pi);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
 #include "app/arranger/drawing/object_move_marks.h"
 #include "app/arranger/drawing/tests/view_canvas.h"
@@ -63,18 +62,6 @@ protected:
             for (int32_t start = 0; start + kObjectLength <= kVisibleEnd; start += kObjectLength + kObjectGap)
                 Add(n, start, start + kObjectLength);
     }
-
-    // No helper of the test allocates between these: the calls the view makes.
-    void Press(int32_t x, int32_t y, UINT keys) {
-        IArrangerMouseServices& mouse = ArrangerMouseServices();
-        const POINT p{x, y};
-        mouse.BeginViewMouseAction(movie_, mouse.HitTestTrack(movie_, p), false);
-        mouse.RulerButtonDown(nullptr, movie_, p, keys | MK_LBUTTON);
-    }
-    void MoveTo(int32_t x, int32_t y, UINT keys) {
-        ArrangerMouseServices().RulerMouseMove(movie_, POINT{x, y}, false, keys | MK_LBUTTON, 0, 1);
-    }
-    void Release(int32_t x, int32_t y) { ArrangerMouseServices().RulerButtonUp(nullptr, movie_, POINT{x, y}, 0, 100); }
 
     KeptPixels kept_;
     std::unique_ptr<view_canvas_test::ViewCanvas> canvas_;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
@@ -31,6 +32,19 @@ protected:
         plat::ui::ResetKeyState();
         EditingFixture::TearDown();
     }
+
+    // The calls the view makes for a press, a move with the button down and
+    // the release (no allocation of their own between them).
+    void Press(int32_t x, int32_t y, UINT keys = 0) {
+        IArrangerMouseServices& mouse = ArrangerMouseServices();
+        const POINT p{x, y};
+        mouse.BeginViewMouseAction(movie_, mouse.HitTestTrack(movie_, p), false);
+        mouse.RulerButtonDown(nullptr, movie_, p, keys | MK_LBUTTON);
+    }
+    void MoveTo(int32_t x, int32_t y, UINT keys = 0) {
+        ArrangerMouseServices().RulerMouseMove(movie_, POINT{x, y}, false, keys | MK_LBUTTON, 0, 1);
+    }
+    void Release(int32_t x, int32_t y) { ArrangerMouseServices().RulerButtonUp(nullptr, movie_, POINT{x, y}, 0, 100); }
 };
 
 }  // namespace object_area_test
