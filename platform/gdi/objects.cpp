@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -241,8 +242,9 @@ std::vector<RECT> TakeRectStore() {
 namespace {
 // Pixel storage of deleted bitmaps, kept for bitmaps of about the same size.
 // Its lock is taken last: never while it is held is another taken.
+constexpr size_t kRoundedStoreBytes = size_t{1} << 20;
 struct PixelStores {
-    static constexpr size_t kStores = 16;
+    static constexpr size_t kStores = 64;
     static constexpr size_t kBytes = size_t{64} << 20;
     std::mutex mutex;
     std::vector<std::vector<uint8_t>> stores;
@@ -262,11 +264,11 @@ std::vector<uint8_t> TakePixelStore(size_t bytes) {
     PixelStores& p = ThePixelStores();
     {
         std::lock_guard<std::mutex> lock(p.mutex);
-        // The smallest kept store that holds the pixels without wasting half of itself.
+        // The smallest kept store that holds the pixels without wasting three quarters of itself.
         size_t best = p.stores.size();
         for (size_t i = 0; i < p.stores.size(); ++i) {
             const size_t room = p.stores[i].capacity();
-            if (room >= bytes && room / 2 <= bytes && (best == p.stores.size() || room < p.stores[best].capacity()))
+            if (room >= bytes && room / 4 <= bytes && (best == p.stores.size() || room < p.stores[best].capacity()))
                 best = i;
         }
         if (best < p.stores.size()) {
@@ -277,7 +279,13 @@ std::vector<uint8_t> TakePixelStore(size_t bytes) {
             return store;
         }
     }
-    return std::vector<uint8_t>(bytes, 0);
+    // Room to grow: a bitmap made a little larger each time (an object trimmed
+    // by a drag) finds this store again until it doubles. Large pictures
+    // (whole tracks, the screen) get their exact size.
+    std::vector<uint8_t> store;
+    if (bytes <= kRoundedStoreBytes) store.reserve(std::bit_ceil(bytes));
+    store.assign(bytes, 0);
+    return store;
 }
 
 void KeepPixelStore(std::vector<uint8_t> store) {

@@ -12,11 +12,13 @@
 #include "app/arranger/drawing/object_move_marks.h"
 #include "app/arranger/drawing/tests/view_canvas.h"
 #include "app/arranger/mouse/mouse_handler.h"
+#include "app/arranger/mouse/object_mouse_editing.h"
 #include "app/arranger/mouse/tests/object_area_fixture.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "model/arrangement/arranger_services.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/tests/allocation_counter.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ui/input_state.h"
 
 namespace drag_allocations_test {
@@ -68,34 +70,64 @@ protected:
     CWnd owner_, view_;
 };
 
-// The body of an object dragged right over its neighbour and back, snapping
-// and not (Ctrl): after the first two motions, none allocates.
+// The body of an object dragged left over its neighbour and back, snapping
+// and not (Ctrl), and its end and start trimmed inwards and back (the lower
+// halves of its edges): the route once, then again counted. The second time
+// over sizes and places it has been through, no motion allocates.
 TEST_F(DragAllocations, ADragsMotionsAllocateNothingOnceUnderWay) {
     FillTracks();
     PlayListEntry* dragged = On(1)[4];
-    const int32_t startBefore = dragged->ple_StartZeit;
-    const int32_t x = kAreaLeft + (startBefore + kObjectLength / 2) / kSamplesPerPixel;
+    auto pixel = [](int32_t sample) { return kAreaLeft + sample / kSamplesPerPixel; };
     const int32_t y = kTrackTop[0] + kTrackHeight + kTrackHeight / 2 + 10;
-    for (const UINT keys : {UINT{0}, UINT{MK_CONTROL}}) {
-        SCOPED_TRACE(keys == 0 ? "snapping" : "Ctrl: no snap");
-        plat::ui::SetKeyDown(VK_CONTROL, keys != 0);
-        Press(x, y, keys);
-        MoveTo(x + 10, y, keys);
-        MoveTo(x + 12, y, keys);
-        constexpr int kMotions = 80;
-        int32_t at = x + 12;
+    enum class Part { Body, End, Start };
+    struct Case {
+        const char* name;
+        Part where;
+        UINT keys;
+        int32_t step;  // pixels a motion, the first half of the route
+        bool startMoves, endMoves;
+    };
+    const Case cases[] = {
+        {"a move, snapping", Part::Body, 0, -3, true, true},
+        {"a move, Ctrl: no snap", Part::Body, MK_CONTROL, -3, true, true},
+        {"the end trimmed", Part::End, MK_CONTROL, -1, false, true},
+        {"the start trimmed", Part::Start, MK_CONTROL, 1, true, false},
+    };
+    // What stays after the first drag (the tracks' kept pictures, the fonts made
+    // once); every other picture a drag makes goes with its end.
+    size_t pictures = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int32_t startBefore = dragged->ple_StartZeit, endBefore = dragged->ple_EndZeit;
+        const int32_t x = c.where == Part::Body  ? pixel((startBefore + endBefore) / 2)
+                          : c.where == Part::End ? pixel(endBefore) - 2
+                                                 : pixel(startBefore) + 2;
+        plat::ui::SetKeyDown(VK_CONTROL, c.keys != 0);
+        Press(x, y, c.keys);
+        constexpr int kMotions = 60;
+        int32_t at = x;
+        auto route = [&] {
+            for (int i = 0; i < kMotions; ++i) {
+                at += i < kMotions / 2 ? c.step : -c.step;
+                MoveTo(at, y, c.keys);
+            }
+        };
+        MoveTo(x + 2 * c.step, y, c.keys);  // out of the press's square
+        route();
         allocation_test::ResetCountedAllocations();
         allocation_test::CountAllocations(true);
-        for (int i = 0; i < kMotions; ++i) {
-            at += i < kMotions / 2 ? 3 : -3;
-            MoveTo(at, y, keys);
-        }
+        route();
         allocation_test::CountAllocations(false);
         EXPECT_EQ(allocation_test::CountedAllocations(), 0) << "over " << kMotions << " motions";
-        EXPECT_NE(dragged->ple_StartZeit, startBefore) << "the drag moved the object";
+        MoveTo(x + 2 * c.step, y, c.keys);
+        EXPECT_EQ(dragged->ple_StartZeit != startBefore, c.startMoves);
+        EXPECT_EQ(dragged->ple_EndZeit != endBefore, c.endMoves);
         EXPECT_FALSE(LastObjectMoveTooltipText().empty()) << "the tooltip showed the position";
-        Release(at, y);
+        Release(x + 2 * c.step, y);
         EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+        ReleaseObjectMouseFeedback();
+        if (pictures == 0) pictures = plat::gdi::LiveObjectCount();
+        EXPECT_EQ(plat::gdi::LiveObjectCount(), pictures) << "the drag's pictures and contexts were all deleted";
         plat::ui::SetKeyDown(VK_CONTROL, false);
     }
 }
