@@ -21,6 +21,7 @@
 #include "app/frame/main_frame_access.h"
 #include "app/program_start_steps.h"
 #include "app/shell/wem4_app.h"
+#include "app/tests/program_on_screen.h"
 #include "app/views/draw_mode_window_map.h"
 #include "app/views/project_view.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
@@ -157,81 +158,67 @@ protected:
 };
 
 TEST_F(ObjectEditsOnScreen, SplitAndDeleteByTheirCommandsAreEachTakenBackByOneUndo) {
-    ASSERT_TRUE(plat::x11::Connect(server_.display().c_str()));
-    std::ostringstream out, err;
-    vidcraft::ProgramStartSteps steps(out, err);
-    {
-        CWem4App app(steps, {}, false);
-        // The steps in a body of their own: a failed assertion ends them, and
-        // the program still exits in order.
-        const auto body = [&] {
-            ASSERT_TRUE(app.InitInstance()) << err.str();
-            ProjektInfo* pi = GetCurrentPI();
-            ASSERT_NE(pi, nullptr);
-            if (GetInsertMode() == 0) {
-                ASSERT_EQ(SetInsertMode(kInsertModeAppend), S_OK);
-            }
-            ChooseSound();
-            const auto inserted = Spans(pi);
-            ASSERT_EQ(inserted.size(), 1u) << "the chosen sound";
-            const auto [start, end] = inserted.front();
-            ASSERT_GT(end - start, kRate);
-            // The play cursor (the range start, without a play cursor of its own) inside the sound.
-            const int32_t cut = start + kRate / 2;
-            if (MarkerListEntry* s = FindCursorEntry(pi, MARKER_START, nullptr))
-                MoveCursorEntry(pi, s, cut, -1, 0, nullptr);
-            ASSERT_EQ(GetPlayCursorPosition(pi), cut);
-            HWND arranger = GetDrawModeWnd(GetProjectView(pi), pi->pi_DrawMode);
-            ASSERT_NE(arranger, nullptr);
-            HWND main = GetMainFrameHwnd();
-            const int top =
-                ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)->si_ViewRecords[0].svr_Rect.Top;
-            ASSERT_GT(top, 0);
-            app_test::X11Observer observer(server_.display());
-            ASSERT_TRUE(observer.Connected());
+    app_test::RunProgramOnScreen(server_.display(), [&](CWem4App&, ProjektInfo* pi) {
+        if (GetInsertMode() == 0) {
+            ASSERT_EQ(SetInsertMode(kInsertModeAppend), S_OK);
+        }
+        ChooseSound();
+        const auto inserted = Spans(pi);
+        ASSERT_EQ(inserted.size(), 1u) << "the chosen sound";
+        const auto [start, end] = inserted.front();
+        ASSERT_GT(end - start, kRate);
+        // The play cursor (the range start, without a play cursor of its own) inside the sound.
+        const int32_t cut = start + kRate / 2;
+        if (MarkerListEntry* s = FindCursorEntry(pi, MARKER_START, nullptr))
+            MoveCursorEntry(pi, s, cut, -1, 0, nullptr);
+        ASSERT_EQ(GetPlayCursorPosition(pi), cut);
+        HWND arranger = GetDrawModeWnd(GetProjectView(pi), pi->pi_DrawMode);
+        ASSERT_NE(arranger, nullptr);
+        HWND main = GetMainFrameHwnd();
+        const int top =
+            ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)->si_ViewRecords[0].svr_Rect.Top;
+        ASSERT_GT(top, 0);
+        app_test::X11Observer observer(server_.display());
+        ASSERT_TRUE(observer.Connected());
 
-            ::SendMessage(main, WM_COMMAND, kSelectAllObjects, 0);
-            const std::vector<uint32_t> selected = ArrangerShot(observer, arranger, top);
-            ASSERT_FALSE(selected.empty());
+        ::SendMessage(main, WM_COMMAND, kSelectAllObjects, 0);
+        const std::vector<uint32_t> selected = ArrangerShot(observer, arranger, top);
+        ASSERT_FALSE(selected.empty());
 
-            ::SendMessage(main, WM_COMMAND, kSplitObjects, 0);
-            ASSERT_EQ(Spans(pi),
-                      (std::vector<std::pair<int32_t, int32_t>>{{start, cut}, {cut, end}}));
-            const std::vector<uint32_t> split = ArrangerShot(observer, arranger, top);
-            EXPECT_NE(split, selected) << "the split is not shown";
+        ::SendMessage(main, WM_COMMAND, kSplitObjects, 0);
+        ASSERT_EQ(Spans(pi),
+                  (std::vector<std::pair<int32_t, int32_t>>{{start, cut}, {cut, end}}));
+        const std::vector<uint32_t> split = ArrangerShot(observer, arranger, top);
+        EXPECT_NE(split, selected) << "the split is not shown";
 
-            // The right half goes: the split left it selected.
-            ::SendMessage(main, WM_COMMAND, kDeleteObjects, 0);
-            ASSERT_EQ(Spans(pi), (std::vector<std::pair<int32_t, int32_t>>{{start, cut}}));
-            const std::vector<uint32_t> deleted = ArrangerShot(observer, arranger, top);
-            EXPECT_NE(deleted, split) << "the deletion is not shown";
+        // The right half goes: the split left it selected.
+        ::SendMessage(main, WM_COMMAND, kDeleteObjects, 0);
+        ASSERT_EQ(Spans(pi), (std::vector<std::pair<int32_t, int32_t>>{{start, cut}}));
+        const std::vector<uint32_t> deleted = ArrangerShot(observer, arranger, top);
+        EXPECT_NE(deleted, split) << "the deletion is not shown";
 
-            ::SendMessage(main, WM_COMMAND, kUndo, 0);
-            EXPECT_EQ(Spans(pi),
-                      (std::vector<std::pair<int32_t, int32_t>>{{start, cut}, {cut, end}}));
-            EXPECT_TRUE(ArrangerShot(observer, arranger, top) == split)
-                << "the Undo of the deletion shows another picture";
-            ::SendMessage(main, WM_COMMAND, kUndo, 0);
-            EXPECT_EQ(Spans(pi), inserted);
-            EXPECT_TRUE(ArrangerShot(observer, arranger, top) == selected)
-                << "the Undo of the split shows another picture";
+        ::SendMessage(main, WM_COMMAND, kUndo, 0);
+        EXPECT_EQ(Spans(pi),
+                  (std::vector<std::pair<int32_t, int32_t>>{{start, cut}, {cut, end}}));
+        EXPECT_TRUE(ArrangerShot(observer, arranger, top) == split)
+            << "the Undo of the deletion shows another picture";
+        ::SendMessage(main, WM_COMMAND, kUndo, 0);
+        EXPECT_EQ(Spans(pi), inserted);
+        EXPECT_TRUE(ArrangerShot(observer, arranger, top) == selected)
+            << "the Undo of the split shows another picture";
 
-            // Group (Ctrl+L) gives the selected object a group; Undo takes it back.
-            PlayListEntry* object = FirstObject(pi);
-            ASSERT_NE(object, nullptr);
-            ASSERT_EQ(object->ple_GroupNumber, 0);
-            ::SendMessage(main, WM_COMMAND, kGroup, 0);
-            EXPECT_NE(FirstObject(pi)->ple_GroupNumber, 0);
-            ArrangerShot(observer, arranger, top);
-            ::SendMessage(main, WM_COMMAND, kUndo, 0);
-            EXPECT_EQ(FirstObject(pi)->ple_GroupNumber, 0);
-            EXPECT_TRUE(ArrangerShot(observer, arranger, top) == selected)
-                << "the Undo of the group shows another picture";
-        };
-        body();
-        app.ExitInstance();
-    }
-    plat::x11::Disconnect();
+        // Group (Ctrl+L) gives the selected object a group; Undo takes it back.
+        PlayListEntry* object = FirstObject(pi);
+        ASSERT_NE(object, nullptr);
+        ASSERT_EQ(object->ple_GroupNumber, 0);
+        ::SendMessage(main, WM_COMMAND, kGroup, 0);
+        EXPECT_NE(FirstObject(pi)->ple_GroupNumber, 0);
+        ArrangerShot(observer, arranger, top);
+        ::SendMessage(main, WM_COMMAND, kUndo, 0);
+        EXPECT_EQ(FirstObject(pi)->ple_GroupNumber, 0);
+        EXPECT_TRUE(ArrangerShot(observer, arranger, top) == selected)
+            << "the Undo of the group shows another picture";
+    });
 }
 
 }  // namespace object_edits_on_screen_test

@@ -13,12 +13,14 @@
 
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/object_command_services.h"
+#include "app/tests/quiet_tone.h"
 #include "app/tests/running_program.h"
 #include "engine/audio/play/tests/play_test_support.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
+#include "model/arrangement/tests/object_records.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/track_curve_edits.h"
 #include "model/arrangement/project_lookup.h"
@@ -28,25 +30,8 @@
 
 namespace range_commands_program_test {
 
-// Two seconds of a quiet 16-bit mono square wave at 48000 Hz.
-void WriteTone(const std::string& path) {
-    constexpr uint32_t kFrames = 2 * 48000;
-    std::string data(kFrames * 2, '\0');
-    for (uint32_t i = 0; i < kFrames; ++i)
-        plat::StoreLe16(reinterpret_cast<uint8_t*>(&data[i * 2]), uint16_t((i / 50) % 2 == 0 ? 1500 : -1500));
-    play_test::WriteWav(path, 48000, 1, data);
-}
-
-// (track, start, end) of every object, track by track.
-using Record = std::tuple<int32_t, int32_t, int32_t>;
-std::vector<Record> Records(ProjektInfo* pi) {
-    std::vector<Record> all;
-    int32_t n = 0;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si), ++n)
-        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
-            all.emplace_back(n, o->ple_StartZeit, o->ple_EndZeit);
-    return all;
-}
+using object_records_test::Record;
+using object_records_test::Records;
 
 class RangeCommandsProgram : public app_test::RunningProgram {
 protected:
@@ -54,7 +39,7 @@ protected:
         StartProgram("rangecommands");
         if (HasFatalFailure()) return;
         const std::string wave = root_ + "/tone.wav";
-        WriteTone(wave);
+        app_test::WriteQuietTone(wave);
         ASSERT_GE(movie_->pi_SampleInfoCount, 3);
         // The tone on three tracks, a quarter of a second further on each.
         for (int32_t track = 0; track < 3; ++track)

@@ -43,4 +43,20 @@ void OtherClient::TakeTheKeyboard() {
     FocusTo(c_->theirs);
 }
 
+void OtherClient::PointerTo(int x, int y) {
+    XTestFakeMotionEvent(c_->dpy, DefaultScreen(c_->dpy), x, y, CurrentTime);
+    XSync(c_->dpy, False);
+}
+
+void OtherClient::LeftButton(bool down) {
+    XTestFakeButtonEvent(c_->dpy, 1, down ? True : False, CurrentTime);
+    XSync(c_->dpy, False);
+}
+
+void OtherClient::Key(unsigned long keysym, bool down) {
+    XTestFakeKeyEvent(c_->dpy, XKeysymToKeycode(c_->dpy, static_cast<KeySym>(keysym)), down ? True : False,
+                      CurrentTime);
+    XSync(c_->dpy, False);
+}
+
 }  // namespace app_test

@@ -22,6 +22,12 @@ public:
     void FocusTo(unsigned long window);
     // Maps a window of this client and gives it the keyboard.
     void TakeTheKeyboard();
+    // The real pointer moved to a point of the screen, its left button
+    // pressed or let go, and a key of the keyboard (an X key symbol such as
+    // XK_Control_L or XK_c) pressed or let go, as a user's hand does them.
+    void PointerTo(int x, int y);
+    void LeftButton(bool down);
+    void Key(unsigned long keysym, bool down);
 
 private:
     struct Connection;

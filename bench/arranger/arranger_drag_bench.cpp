@@ -17,8 +17,11 @@
 // the gesture kept its selection).
 // Peer in the same run: a BitBlt of the big cursor's rectangle, the floor
 // of showing anything there. "peer" is the time over the peer's; "allocs"
-// the allocations per motion (those of the motion are the track's redraw:
-// pens, brushes, regions and the tooltip's text).
+// the allocations per timed step. A drag's motions start after two that get
+// it under way (the first motion starts the move and shows the tooltip); from
+// then on a motion allocates nothing, the track's redraw included: the
+// drawing layer keeps the entries and storage of the pens, brushes, regions,
+// bitmaps and contexts it deletes, and text is measured in kept buffers.
 
 #include <benchmark/benchmark.h>
 
@@ -78,10 +81,7 @@ void WithDrag(benchmark::State& state, Body body) {
         SetViewDCSource(&kDragCanvasSource);
         SetObjectMoveTooltipWindows(view.m_hWnd, &owner);
         SetPreviewOptionWord(0);  // no preview window in a benchmark
-        const size_t before = bench_alloc::Count();
         body(pi, start);
-        state.counters["allocs"] = static_cast<double>(bench_alloc::Count() - before) /
-                                   static_cast<double>(std::max<int64_t>(state.iterations(), 1));
         state.counters["objects"] = static_cast<double>(state.range(0));
         EraseObjectBorderMarks(pi);
         DestroyObjectMoveTooltip();
@@ -99,6 +99,20 @@ void WithDrag(benchmark::State& state, Body body) {
     ReleaseSampleBase();
 }
 
+// The timed steps with the allocations they make, per step, after one untimed step.
+template <class Step>
+void TimedCountingAllocations(benchmark::State& state, const char* name, const char* peer, Step step) {
+    step();  // the first makes what later steps reuse (the big cursor's kept picture among them)
+    size_t made = 0;  // in the steps only, not the timing's own bookkeeping
+    TimedAgainstPeer(state, name, peer, [&] {
+        const size_t before = bench_alloc::Count();
+        step();
+        made += bench_alloc::Count() - before;
+    });
+    state.counters["allocs"] =
+        static_cast<double>(made) / static_cast<double>(std::max<int64_t>(state.iterations(), 1));
+}
+
 // The object of track 1 that starts a few seconds into the view.
 PlayListEntry* DraggedObject(ProjektInfo* pi, int32_t start) {
     SampleInfo* track = GetTrack(pi, 1);
@@ -111,7 +125,7 @@ void BM_BlitOfTheBigCursorRect(benchmark::State& state) {
     WithDrag(state, [&state](ProjektInfo*, int32_t) {
         MemoryCanvas source(nullptr, kCursorWidth, kCursorHeight);
         int x = 300;
-        TimedAgainstPeer(state, "blit", nullptr, [&] {
+        TimedCountingAllocations(state, "blit", nullptr, [&] {
             ::BitBlt(g_dragCanvas->dc(), x, 20 + kTrackHeight, kCursorWidth, kCursorHeight, source.dc(), 0, 0,
                      SRCCOPY);
             x = x == 300 ? 310 : 300;
@@ -125,7 +139,7 @@ void BM_ObjectDragFeedback(benchmark::State& state) {
         if (o == nullptr) return state.SkipWithError("no object");
         CBigCursor cursor;
         int x = 300;
-        TimedAgainstPeer(state, "feedback", "blit", [&] {
+        TimedCountingAllocations(state, "feedback", "blit", [&] {
             cursor.DrawInView(pi, x, 20 + kTrackHeight, x + kCursorWidth, 20 + 2 * kTrackHeight);
             ShowDragFeedback(pi, GetTrack(pi, 1), o, kFeedbackMove, 0);
             o->ple_StartZeit += x == 300 ? 480 : -480;
@@ -146,10 +160,13 @@ void BM_ObjectDragMotion(benchmark::State& state) {
         const int32_t y = 20 + kTrackHeight + kTrackHeight / 2 + 10;
         if (!ObjectAreaButtonDown(nullptr, pi, x, y, MK_LBUTTON, false)) return state.SkipWithError("no press");
         int32_t to = x + 20;
-        TimedAgainstPeer(state, "motion", "blit", [&] {
+        auto move = [&] {
             ObjectAreaMouseMove(pi, to, y, MK_LBUTTON | MK_CONTROL, MK_LBUTTON);
             to = to == x + 20 ? x + 30 : x + 20;
-        });
+        };
+        move();
+        move();
+        TimedCountingAllocations(state, "motion", "blit", move);
         ObjectAreaCancel(pi);
     });
 }
@@ -163,7 +180,7 @@ void DragSteps(benchmark::State& state, const char* name, bool kept) {
         ResetMoveState();
         MoveSelectionKeep keep;
         int32_t step = 480;
-        TimedAgainstPeer(state, name, "blit", [&] {
+        TimedCountingAllocations(state, name, "blit", [&] {
             int32_t time = step, tracks = 0;
             if (kept)
                 MoveObjects(pi, pi, &time, &tracks, o, nullptr, 0, &keep);

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <iterator>
+#include <mutex>
 #include <new>
 
 #include "core/events/program_events.h"
@@ -166,7 +168,52 @@ PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare) {
 namespace {
 IObjectFreedServices g_noObjectFreed;
 std::atomic<IObjectFreedServices*> g_objectFreed{&g_noObjectFreed};
+
+// The watchers, in fixed room: a free allocates nothing and, with none
+// watching, takes no lock.
+struct FreedWatchers {
+    std::mutex lock;
+    IObjectFreedServices* slots[4] = {};
+    std::atomic<int> count{0};
+};
+// Never destroyed: a watcher may leave at exit after this file's statics.
+FreedWatchers& Watchers() {
+    static FreedWatchers& watchers = *new FreedWatchers;
+    return watchers;
+}
+void TellWatchers(uint64_t id) {
+    FreedWatchers& w = Watchers();
+    if (w.count.load(std::memory_order_acquire) == 0) return;
+    std::lock_guard<std::mutex> hold(w.lock);
+    for (IObjectFreedServices* watcher : w.slots)
+        if (watcher != nullptr) watcher->ObjectFreed(id);
+}
 }  // namespace
+
+bool AddObjectFreedWatcher(IObjectFreedServices* watcher) {
+    if (watcher == nullptr) return false;
+    FreedWatchers& w = Watchers();
+    std::lock_guard<std::mutex> hold(w.lock);
+    if (std::find(std::begin(w.slots), std::end(w.slots), watcher) != std::end(w.slots)) return false;
+    for (IObjectFreedServices*& slot : w.slots) {
+        if (slot != nullptr) continue;
+        slot = watcher;
+        w.count.fetch_add(1, std::memory_order_release);
+        return true;
+    }
+    return false;
+}
+
+void RemoveObjectFreedWatcher(IObjectFreedServices* watcher) {
+    if (watcher == nullptr) return;
+    FreedWatchers& w = Watchers();
+    std::lock_guard<std::mutex> hold(w.lock);
+    for (IObjectFreedServices*& slot : w.slots) {
+        if (slot != watcher) continue;
+        slot = nullptr;
+        w.count.fetch_sub(1, std::memory_order_release);
+    }
+}
 
 void IObjectFreedServices::ObjectFreed(uint64_t) {}
 
@@ -184,6 +231,7 @@ void FreePlayListEntryHeldBy(PlayListEntry* ple, ProjektInfo* holder) {
         return;
     }
     g_objectFreed.load()->ObjectFreed(ple->ple_ID);
+    TellWatchers(ple->ple_ID);
     ReleaseObjectDrawing(ple);
     const uint32_t material = MaterialFlags(ple);
     if (material & SI_FLAG_3D_EFFECT) FreeVfxObjectData(ple);

@@ -307,6 +307,12 @@ public:
 };
 // Null puts the default back.
 void SetObjectFreedServices(IObjectFreedServices* services);
+// Watchers told the id of every object freed, besides the services above
+// (a gesture that holds objects learns that it must let go of them). Called
+// on the freeing thread, they must only take note. At most four at once:
+// false when there is no room or the watcher is there already.
+bool AddObjectFreedWatcher(IObjectFreedServices* watcher);
+void RemoveObjectFreedWatcher(IObjectFreedServices* watcher);
 // The same when the caller knows which loaded virtual project holds the object
 // (null: none, e.g. it was just unlinked): the removal is announced with that
 // project instead of one found by a walk over every object of every project.

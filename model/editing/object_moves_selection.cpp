@@ -6,7 +6,6 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
 #include "core/log/logger.h"
@@ -295,39 +294,62 @@ void FollowMovedSelection(MoveContext& c, int32_t td) {
 
 // Objects that shared an edge before the edit share it afterwards: a start
 // group whose starts drifted apart takes the latest start, an end group the
-// earliest end (each member kept at least empty).
-using EdgeGroups = std::map<int32_t, std::vector<PlayListEntry*>>;
+// earliest end (each member kept at least empty). A group is the members of
+// one edge position, in the order they were noted; the list is sorted by
+// (edge, order) and kept by the caller, so a drag's step allocates nothing.
+struct EdgeMember {
+    int32_t edge;
+    int32_t order;
+    PlayListEntry* ple;
+    bool operator<(const EdgeMember& other) const {
+        return edge != other.edge ? edge < other.edge : order < other.order;
+    }
+};
+using EdgeGroups = std::vector<EdgeMember>;
+
+// Calls `group(first, last)` for each run of one edge in the sorted list.
+template <class Group>
+void ForEachEdgeGroup(const EdgeGroups& members, Group group) {
+    for (size_t i = 0; i < members.size();) {
+        size_t j = i + 1;
+        while (j < members.size() && members[j].edge == members[i].edge) ++j;
+        group(members.begin() + static_cast<std::ptrdiff_t>(i), members.begin() + static_cast<std::ptrdiff_t>(j));
+        i = j;
+    }
+}
 
 void AlignEdgeGroups(const EdgeGroups& starts, const EdgeGroups& ends) {
-    for (const auto& [key, members] : starts) {
+    ForEachEdgeGroup(starts, [](EdgeGroups::const_iterator first, EdgeGroups::const_iterator last) {
         int32_t latest = INT_MIN;
         bool differ = false;
-        for (PlayListEntry* o : members) {
-            differ = differ || o->ple_StartZeit != members.front()->ple_StartZeit;
-            latest = std::max(latest, o->ple_StartZeit);
+        for (auto m = first; m != last; ++m) {
+            differ = differ || m->ple->ple_StartZeit != first->ple->ple_StartZeit;
+            latest = std::max(latest, m->ple->ple_StartZeit);
         }
-        if (!differ) continue;
+        if (!differ) return;
         TraceLine("Playl::CheckForStartChanges: Help! StartZeiten are no longer the same!\n");
-        for (PlayListEntry* o : members) {
+        for (auto m = first; m != last; ++m) {
+            PlayListEntry* o = m->ple;
             const int32_t start = std::min(o->ple_EndZeit, latest);
             o->ple_EndSample = o->ple_StartSample + (o->ple_EndZeit - start);
             o->ple_StartZeit = start;
         }
-    }
-    for (const auto& [key, members] : ends) {
+    });
+    ForEachEdgeGroup(ends, [](EdgeGroups::const_iterator first, EdgeGroups::const_iterator last) {
         int32_t earliest = INT_MAX;
         bool differ = false;
-        for (PlayListEntry* o : members) {
-            differ = differ || o->ple_EndZeit != members.front()->ple_EndZeit;
-            earliest = std::min(earliest, o->ple_EndZeit);
+        for (auto m = first; m != last; ++m) {
+            differ = differ || m->ple->ple_EndZeit != first->ple->ple_EndZeit;
+            earliest = std::min(earliest, m->ple->ple_EndZeit);
         }
-        if (!differ) continue;
-        for (PlayListEntry* o : members) {
+        if (!differ) return;
+        for (auto m = first; m != last; ++m) {
+            PlayListEntry* o = m->ple;
             const int32_t end = std::max(o->ple_StartZeit, earliest);
             o->ple_EndSample = o->ple_StartSample + (end - o->ple_StartZeit);
             o->ple_EndZeit = end;
         }
-    }
+    });
 }
 
 // The apply pass of a whole move: the moving objects (and a linked part in
@@ -361,7 +383,8 @@ void ApplyWholeMove(MoveContext& c, int32_t d, int32_t td) {
 
 // The apply pass of the edge and region edits.
 void ApplyEdges(MoveContext& c, int32_t d) {
-    std::vector<MoveEntry> resort;
+    thread_local std::vector<MoveEntry> resort;  // its room kept from step to step
+    resort.clear();
     for (const MoveEntry& m : c.selected) {
         PlayListEntry* o = m.ple;
         if (IsLinkedPartObject(o)) continue;
@@ -503,14 +526,21 @@ bool MoveObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelta, int32
     for (SampleInfo* t : c.tracks) c.spans.push_back({t, INT32_MAX, INT32_MIN});
     NoteOldPlaces(c);
 
-    // Edges shared before the edit: by start and by end, linked parts aside.
-    EdgeGroups starts, ends;
+    // Edges shared before the edit: by start and by end, linked parts aside
+    // (the lists' room kept from step to step).
+    thread_local EdgeGroups starts, ends;
+    starts.clear();
+    ends.clear();
     if (c.mode != EditMode::Whole) {
+        int32_t order = 0;
         for (const MoveEntry& m : c.selected) {
             if (IsLinkedPartObject(m.ple)) continue;
-            starts[m.ple->ple_StartZeit].push_back(m.ple);
-            ends[m.ple->ple_EndZeit].push_back(m.ple);
+            starts.push_back({m.ple->ple_StartZeit, order, m.ple});
+            ends.push_back({m.ple->ple_EndZeit, order, m.ple});
+            ++order;
         }
+        std::sort(starts.begin(), starts.end());
+        std::sort(ends.begin(), ends.end());
     }
     if (c.mode == EditMode::Whole)
         ApplyWholeMove(c, static_cast<int32_t>(d), td);

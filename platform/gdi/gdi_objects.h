@@ -215,6 +215,17 @@ std::unique_lock<std::mutex> LockTable();
 void* AddObject(Object object);
 Object* FindObject(const void* handle);
 void RemoveObject(const void* handle);
+// Erases an object of the table (the lock held). Its table entry and its
+// storage (a bitmap's pixels, a region's rectangles) are kept for the next
+// objects made, so drawing that makes and deletes the same objects again and
+// again, as every redraw does, stops allocating once it has run once.
+void EraseObject(uintptr_t handle);
+// Zeroed pixel storage of `bytes` bytes, from a deleted bitmap's when one of a
+// fitting size is kept (any thread, with or without the table's lock).
+std::vector<uint8_t> TakePixelStore(size_t bytes);
+void KeepPixelStore(std::vector<uint8_t> store);
+// Empty rectangle storage for a region, from a deleted region's (the lock held).
+std::vector<RECT> TakeRectStore();
 template <class T>
 T* Find(const void* handle) {
     Object* o = FindObject(handle);

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <limits>
 #include <unordered_map>
@@ -13,10 +14,17 @@
 namespace plat::gdi {
 namespace {
 
-// Handles are never reused, so a stale handle finds nothing.
+// Handles are never reused, so a stale handle finds nothing; the entries
+// behind them are (`spareNodes`), with the rectangles of deleted regions.
 struct Table {
+    using Objects = std::unordered_map<uintptr_t, Object>;
+    static constexpr size_t kSpareNodes = 256;
+    static constexpr size_t kSpareRectStores = 64;
+    static constexpr size_t kReadyNodes = 64;
     std::mutex mutex;
-    std::unordered_map<uintptr_t, Object> objects;
+    Objects objects;
+    std::vector<Objects::node_type> spareNodes;
+    std::vector<std::vector<RECT>> spareRects;
     uintptr_t next = 0x1000;
     uintptr_t stock[DEFAULT_GUI_FONT + 1] = {};
     uintptr_t screen = 0;
@@ -27,6 +35,14 @@ struct Table {
 Table& TheTable() {
     static Table* table = [] {
         auto* t = new Table;
+        t->spareNodes.reserve(Table::kSpareNodes);
+        t->spareRects.reserve(Table::kSpareRectStores);
+        // Entries ready for a first redraw's objects, so a drag reaching a
+        // busier place than it has drawn so far still finds them.
+        for (uintptr_t h = 1; h <= Table::kReadyNodes; ++h) {
+            t->objects.emplace(h, Brush{});
+            t->spareNodes.push_back(t->objects.extract(h));
+        }
         const COLORREF greys[] = {RGB(255, 255, 255), RGB(192, 192, 192), RGB(128, 128, 128),
                                   RGB(64, 64, 64), RGB(0, 0, 0)};
         auto add = [t](Object o) {
@@ -73,7 +89,7 @@ Bitmap MakeBitmap(int width, int height, int bpp, bool topDown) {
     b.bpp = bpp;
     b.topDown = topDown;
     b.stride = bpp == 32 ? width * 4 : (width + 15) / 16 * 2;
-    b.store.assign(static_cast<size_t>(b.stride) * static_cast<size_t>(height), 0);
+    b.store = TakePixelStore(static_cast<size_t>(b.stride) * static_cast<size_t>(height));
     return b;
 }
 
@@ -184,8 +200,106 @@ void* AddObject(Object object) {
     Table& t = TheTable();
     const uintptr_t h = t.next;
     t.next += 4;
-    t.objects.emplace(h, std::move(object));
+    if (t.spareNodes.empty()) {
+        t.objects.emplace(h, std::move(object));
+    } else {
+        Table::Objects::node_type node = std::move(t.spareNodes.back());
+        t.spareNodes.pop_back();
+        node.key() = h;
+        node.mapped() = std::move(object);
+        t.objects.insert(std::move(node));
+    }
     return reinterpret_cast<void*>(h);
+}
+
+void EraseObject(uintptr_t handle) {
+    Table& t = TheTable();
+    auto it = t.objects.find(handle);
+    if (it == t.objects.end()) return;
+    Table::Objects::node_type node = t.objects.extract(it);
+    Object& o = node.mapped();
+    auto keepRects = [&t](std::vector<RECT>& rects) {
+        if (rects.capacity() == 0 || t.spareRects.size() >= Table::kSpareRectStores) return;
+        rects.clear();
+        t.spareRects.push_back(std::move(rects));
+    };
+    if (auto* b = std::get_if<Bitmap>(&o)) KeepPixelStore(std::move(b->store));
+    if (auto* r = std::get_if<Region>(&o)) keepRects(r->rects);
+    if (auto* dc = std::get_if<Dc>(&o)) keepRects(dc->clip.rects);
+    // Whatever else the object held goes now; its entry waits for the next object.
+    o = Brush{};
+    if (t.spareNodes.size() < Table::kSpareNodes) t.spareNodes.push_back(std::move(node));
+}
+
+std::vector<RECT> TakeRectStore() {
+    Table& t = TheTable();
+    if (t.spareRects.empty()) return {};
+    std::vector<RECT> rects = std::move(t.spareRects.back());
+    t.spareRects.pop_back();
+    return rects;
+}
+
+namespace {
+// Pixel storage of deleted bitmaps, kept for bitmaps of about the same size.
+// Its lock is taken last: never while it is held is another taken.
+constexpr size_t kRoundedStoreBytes = size_t{1} << 20;
+struct PixelStores {
+    static constexpr size_t kStores = 64;
+    static constexpr size_t kBytes = size_t{64} << 20;
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> stores;
+    size_t bytes = 0;
+};
+PixelStores& ThePixelStores() {
+    static PixelStores* stores = [] {
+        auto* s = new PixelStores;
+        s->stores.reserve(PixelStores::kStores);
+        return s;
+    }();
+    return *stores;
+}
+}  // namespace
+
+std::vector<uint8_t> TakePixelStore(size_t bytes) {
+    PixelStores& p = ThePixelStores();
+    {
+        std::lock_guard<std::mutex> lock(p.mutex);
+        // The smallest kept store that holds the pixels without wasting three quarters of itself.
+        size_t best = p.stores.size();
+        for (size_t i = 0; i < p.stores.size(); ++i) {
+            const size_t room = p.stores[i].capacity();
+            if (room >= bytes && room / 4 <= bytes && (best == p.stores.size() || room < p.stores[best].capacity()))
+                best = i;
+        }
+        if (best < p.stores.size()) {
+            std::vector<uint8_t> store = std::move(p.stores[best]);
+            p.stores.erase(p.stores.begin() + static_cast<std::ptrdiff_t>(best));
+            p.bytes -= store.capacity();
+            store.assign(bytes, 0);
+            return store;
+        }
+    }
+    // Room to grow: a bitmap made a little larger each time (an object trimmed
+    // by a drag) finds this store again until it doubles. Large pictures
+    // (whole tracks, the screen) get their exact size.
+    std::vector<uint8_t> store;
+    if (bytes <= kRoundedStoreBytes) store.reserve(std::bit_ceil(bytes));
+    store.assign(bytes, 0);
+    return store;
+}
+
+void KeepPixelStore(std::vector<uint8_t> store) {
+    const size_t room = store.capacity();
+    if (room == 0 || room > PixelStores::kBytes) return;
+    PixelStores& p = ThePixelStores();
+    std::lock_guard<std::mutex> lock(p.mutex);
+    // The oldest stores make way; what is left over is freed as the lock is let go.
+    while (!p.stores.empty() && (p.stores.size() >= PixelStores::kStores || p.bytes + room > PixelStores::kBytes)) {
+        p.bytes -= p.stores.front().capacity();
+        p.stores.erase(p.stores.begin());
+    }
+    p.bytes += room;
+    p.stores.push_back(std::move(store));
 }
 
 Object* FindObject(const void* handle) {
@@ -194,7 +308,7 @@ Object* FindObject(const void* handle) {
     return it == t.objects.end() ? nullptr : &it->second;
 }
 
-void RemoveObject(const void* handle) { TheTable().objects.erase(reinterpret_cast<uintptr_t>(handle)); }
+void RemoveObject(const void* handle) { EraseObject(reinterpret_cast<uintptr_t>(handle)); }
 
 bool IsStock(const void* handle) {
     const Table& t = TheTable();
@@ -238,7 +352,9 @@ using namespace plat::gdi;
 HDC CreateCompatibleDC(HDC hdc) {
     auto lock = LockTable();
     if (hdc != nullptr && FindDc(hdc) == nullptr) return nullptr;
-    return static_cast<HDC>(AddObject(NewDc()));
+    Dc dc = NewDc();
+    dc.clip.rects = TakeRectStore();  // a clip selected into it needs no new room
+    return static_cast<HDC>(AddObject(std::move(dc)));
 }
 
 BOOL DeleteDC(HDC hdc) {
@@ -249,7 +365,7 @@ BOOL DeleteDC(HDC hdc) {
     if (Bitmap* b = Surface(dc); b != nullptr && !dc->screen) b->selectedIn = nullptr;
     for (const DcState& state : dc->saved)
         if (Bitmap* b = Find<Bitmap>(state.bitmap); b != nullptr && !dc->screen) b->selectedIn = nullptr;
-    TheTable().objects.erase(reinterpret_cast<uintptr_t>(hdc));
+    EraseObject(reinterpret_cast<uintptr_t>(hdc));
     return TRUE;
 }
 
@@ -431,7 +547,7 @@ BOOL DeleteObject(HGDIOBJ object) {
                 return FALSE;
         }
     }
-    TheTable().objects.erase(reinterpret_cast<uintptr_t>(object));
+    EraseObject(reinterpret_cast<uintptr_t>(object));
     return TRUE;
 }
 
@@ -588,7 +704,10 @@ HBITMAP CreateDIBSection(HDC hdc, const BITMAPINFO* info, UINT usage, void** bit
     b.dibSection = true;
     // DIB rows end on a 4-byte boundary.
     b.stride = static_cast<int>((static_cast<int64_t>(h.biWidth) * bpp + 31) / 32 * 4);
-    b.store.assign(static_cast<size_t>(b.stride) * static_cast<size_t>(height), 0);
+    if (const size_t bytes = static_cast<size_t>(b.stride) * static_cast<size_t>(height); b.store.size() != bytes) {
+        KeepPixelStore(std::move(b.store));
+        b.store = TakePixelStore(bytes);
+    }
     const auto* colours = reinterpret_cast<const uint8_t*>(info) + h.biSize;
     if (bpp <= 8) {
         const DWORD most = 1u << bpp;

@@ -353,7 +353,12 @@ HRGN ExtCreateRegion(const void* transform, DWORD size, const RGNDATA* data) {
 
 HRGN CreateRectRgn(int left, int top, int right, int bottom) {
     auto lock = LockTable();
-    return static_cast<HRGN>(AddObject(Region::FromRect(left, top, right, bottom)));
+    // Built in a deleted region's storage: a window's shape made on every move allocates nothing.
+    Region r{TakeRectStore()};
+    if (left > right) std::swap(left, right);
+    if (top > bottom) std::swap(top, bottom);
+    if (left < right && top < bottom) r.rects.push_back(RECT{left, top, right, bottom});
+    return static_cast<HRGN>(AddObject(std::move(r)));
 }
 
 HRGN CreateRectRgnIndirect(const RECT* rect) {
@@ -491,8 +496,25 @@ int GetClipBox(HDC hdc, RECT* box) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || box == nullptr) return ERROR;
     Bitmap* s = Surface(dc);
-    const Region bounds = s != nullptr ? Region::FromRect(0, 0, s->width, s->height) : Region{};
-    const Region visible = dc->hasClip ? Combine(bounds, dc->clip, RGN_AND) : bounds;
+    if (s == nullptr || s->width <= 0 || s->height <= 0) {
+        *box = RECT{0, 0, 0, 0};
+        return NULLREGION;
+    }
+    const RECT bounds{0, 0, s->width, s->height};
+    if (!dc->hasClip) {
+        *box = bounds;
+        return SIMPLEREGION;
+    }
+    // A clip inside the surface is its own visible part (asked on every
+    // object drawn, so it builds nothing); only one reaching outside is cut.
+    const bool inside = std::all_of(dc->clip.rects.begin(), dc->clip.rects.end(), [&bounds](const RECT& r) {
+        return r.left >= bounds.left && r.top >= bounds.top && r.right <= bounds.right && r.bottom <= bounds.bottom;
+    });
+    if (inside) {
+        *box = dc->clip.Box();
+        return dc->clip.Kind();
+    }
+    const Region visible = Combine(Region::FromRect(0, 0, s->width, s->height), dc->clip, RGN_AND);
     *box = visible.Box();
     return visible.Kind();
 }

@@ -363,12 +363,24 @@ struct Shaped {
     int width = 0;
 };
 
+// One HarfBuzz buffer per thread, kept: shaping a short text (a tooltip's
+// position on every motion of a drag) then allocates nothing.
+hb_buffer_t* KeptShapingBuffer() {
+    struct Kept {
+        hb_buffer_t* buffer = hb_buffer_create();
+        ~Kept() { hb_buffer_destroy(buffer); }
+    };
+    thread_local Kept kept;
+    return kept.buffer;
+}
+
 // Shapes runs of one face each with HarfBuzz (kerning, ligatures, marks,
 // complex scripts); positions add up in 26.6 and round once per glyph.
-Shaped Shape(FontFace& f, std::u32string_view s) {
-    Shaped out;
+// Hands every glyph to `sink` and answers the pen's end in 26.6.
+template <class Sink>
+long ShapeRuns(FontFace& f, std::u32string_view s, Sink&& sink) {
     long pen = 0;
-    hb_buffer_t* buffer = hb_buffer_create();
+    hb_buffer_t* buffer = KeptShapingBuffer();
     for (size_t i = 0; i < s.size();) {
         const int face = FaceFor(f, s[i]);
         size_t j = i + 1;
@@ -391,12 +403,24 @@ Shaped Shape(FontFace& f, std::u32string_view s) {
             const long advance = pos[k].x_advance + (pos[k].x_advance != 0 ? f.emboldenExtra : 0);
             g.advance = static_cast<int>((pen + advance + 32) >> 6) - static_cast<int>((pen + 32) >> 6);
             pen += advance;
-            out.glyphs.push_back(g);
+            sink(g);
         }
         i = j;
     }
-    hb_buffer_destroy(buffer);
+    hb_buffer_clear_contents(buffer);
+    return pen;
+}
+
+// Into `out`, its glyphs' room kept.
+void ShapeInto(FontFace& f, std::u32string_view s, Shaped& out) {
+    out.glyphs.clear();
+    const long pen = ShapeRuns(f, s, [&out](const Glyph& g) { out.glyphs.push_back(g); });
     out.width = static_cast<int>((pen + 32) >> 6);
+}
+
+Shaped Shape(FontFace& f, std::u32string_view s) {
+    Shaped out;
+    ShapeInto(f, s, out);
     return out;
 }
 
@@ -415,19 +439,27 @@ FontFace* FaceOf(Dc* dc) {
     return f;
 }
 
-std::u32string Decode(const char* text, int count) {
-    std::u32string out;
-    if (text == nullptr) return out;
+void DecodeInto(const char* text, int count, std::u32string& out) {
+    out.clear();
+    if (text == nullptr) return;
     const std::string_view s(text, count < 0 ? std::strlen(text) : static_cast<size_t>(count));
     for (size_t pos = 0; pos < s.size();) {
         char32_t cp = 0;
         pos += plat::DecodeUtf8Char(s, pos, cp);
         out.push_back(cp);
     }
+}
+
+std::u32string Decode(const char* text, int count) {
+    std::u32string out;
+    DecodeInto(text, count, out);
     return out;
 }
 
-int Width(FontFace& f, std::u32string_view s) { return Shape(f, s).width; }
+// The width alone keeps no glyph.
+int Width(FontFace& f, std::u32string_view s) {
+    return static_cast<int>((ShapeRuns(f, s, [](const Glyph&) {}) + 32) >> 6);
+}
 
 // A glyph rendered once per font and kept; null when the face cannot render it.
 const GlyphImage* Render(FontFace& f, int face, unsigned id) {
@@ -601,7 +633,10 @@ BOOL GetTextExtentPoint32(HDC hdc, const char* text, int count, SIZE* size) {
     auto lock = LockTable();
     TextTarget t;
     if (size == nullptr || text == nullptr || !Target(hdc, t)) return FALSE;
-    *size = SIZE{Width(*t.face, Decode(text, count)), t.face->ascent + t.face->descent};
+    // Measured again and again (a tooltip on every motion): the decoded text's room is kept.
+    thread_local std::u32string decoded;
+    DecodeInto(text, count, decoded);
+    *size = SIZE{Width(*t.face, decoded), t.face->ascent + t.face->descent};
     return TRUE;
 }
 
@@ -620,10 +655,14 @@ BOOL ExtTextOut(HDC hdc, int x, int y, UINT options, const RECT* rect, const cha
     auto lock = LockTable();
     TextTarget t;
     if (!Target(hdc, t)) return FALSE;
-    const std::u32string s = Decode(text, count);
+    // Labels are drawn on every redraw: the decoded text and its glyphs keep their room.
+    thread_local std::u32string decoded;
+    thread_local Shaped shaped;
+    DecodeInto(text, count, decoded);
+    const std::u32string& s = decoded;
     if ((options & ETO_OPAQUE) != 0 && rect != nullptr) FillBackground(t, *rect);
     if (t.surface == nullptr || s.empty()) return TRUE;
-    Shaped shaped = Shape(*t.face, s);
+    ShapeInto(*t.face, s, shaped);
     if (dx != nullptr) {
         // The caller's advances place each character; a glyph keeps its
         // offset from the first glyph of its character.

@@ -49,10 +49,12 @@ bool CBigCursor::Picture::Make(HDC like, int w, int h) {
 
 void CBigCursor::Picture::Free() {
     if (dc != nullptr && old != nullptr) ::SelectObject(dc, old);
-    if (bitmap != nullptr && !::DeleteObject(bitmap))
-        TraceLine("%s, line %ld, Failed to delete bitmap\n", __FILE__, static_cast<long>(__LINE__));
+    // The context goes first: a fresh context had no bitmap to put back
+    // (`old` is null), and a bitmap still selected could not be deleted.
     if (dc != nullptr && !::DeleteDC(dc))
         TraceLine("%s, line %ld, Failed to delete dc\n", __FILE__, static_cast<long>(__LINE__));
+    if (bitmap != nullptr && !::DeleteObject(bitmap))
+        TraceLine("%s, line %ld, Failed to delete bitmap\n", __FILE__, static_cast<long>(__LINE__));
     *this = Picture{};
 }
 

@@ -74,6 +74,12 @@ void ReleaseArrangerViewDC(ProjektInfo* pi, int32_t view, HDC dc) {
 }
 const ViewDCSource kArrangerWindowDCs{ArrangerViewDC, ReleaseArrangerViewDC};
 
+// The view buttons drawn outside painting (a press shows at once) take the skin's pictures.
+ViewDrawingPictures MainFrameViewPictures() {
+    CMainFrame* frame = GetMainFrame();
+    return frame != nullptr ? ViewPicturesFromSkin(frame->Skin().arranger) : ViewDrawingPictures{};
+}
+
 const ArrangerSkin* MainFrameArrangerSkin() {
     CMainFrame* frame = GetMainFrame();
     return frame != nullptr ? &frame->Skin().arranger : nullptr;
@@ -109,6 +115,7 @@ void InstallArrangerDrawing() {
     SetDrawingEntryPoints(&kEntryPoints);
     SetViewDCSource(&kArrangerWindowDCs);
     SetTrackHeaderSkinSource(MainFrameArrangerSkin);
+    SetViewPicturesSource(MainFrameViewPictures);
     InstallRulerDrawing();
     SetGridThumbnailServices(&ThumbnailGridSpans());
     SetTransitionButtonPictureSource(MainFrameTransitionButton);
@@ -118,6 +125,7 @@ void UninstallArrangerDrawing() {
     SetTransitionButtonPictureSource(nullptr);
     SetGridThumbnailServices(nullptr);
     UninstallRulerDrawing();
+    SetViewPicturesSource(nullptr);
     SetTrackHeaderSkinSource(nullptr);
     SetViewDCSource(nullptr);
     SetDrawingEntryPoints(nullptr);

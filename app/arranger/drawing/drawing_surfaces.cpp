@@ -140,11 +140,19 @@ void FreeSavedBits(SavedBitmapBits* bits) { std::free(bits); }
 
 void SaveBitmapBits(SavedBitmapBits** slot, HBITMAP bitmap) {
     if (slot == nullptr) return;
+    BITMAP size{};
+    const bool readable =
+        ReadBitmap(bitmap, &size) && size.bmBits != nullptr && size.bmWidth > 0 && size.bmHeight > 0;
+    const size_t bytes = readable ? static_cast<size_t>(size.bmWidthBytes) * static_cast<size_t>(size.bmHeight) : 0;
+    // An object drawn again at its size (every motion of a drag) keeps its pixels in the same block.
+    if (SavedBitmapBits* kept = *slot; readable && kept != nullptr && kept->width == size.bmWidth &&
+                                       kept->height == size.bmHeight && kept->rowBytes == size.bmWidthBytes) {
+        std::memcpy(kept->rows, size.bmBits, bytes);
+        return;
+    }
     FreeSavedBits(*slot);
     *slot = nullptr;
-    BITMAP size{};
-    if (!ReadBitmap(bitmap, &size) || size.bmBits == nullptr || size.bmWidth <= 0 || size.bmHeight <= 0) return;
-    const size_t bytes = static_cast<size_t>(size.bmWidthBytes) * static_cast<size_t>(size.bmHeight);
+    if (!readable) return;
     auto* saved = static_cast<SavedBitmapBits*>(std::malloc(offsetof(SavedBitmapBits, rows) + bytes));
     if (saved == nullptr) return;
     saved->width = size.bmWidth;

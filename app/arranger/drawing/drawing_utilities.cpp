@@ -71,23 +71,24 @@ void DrawLineInclusive(HDC dc, int x0, int y0, int x1, int y1) {
 bool DrawTextFitted(HDC dc, const char* text, RECT* rect, uint32_t align) {
     if (dc == nullptr || text == nullptr || rect == nullptr) return false;
     const int width = rect->right - rect->left;
-    std::string shown = text;
+    // Every object's label on every redraw (a drag's motions among them): the room is kept.
+    thread_local std::string shown;
+    shown.assign(text);
     bool shortened = false;
     if (Extent(dc, shown.data(), shown.size()).cx > width) {
         shortened = true;
-        std::string base = shown;
+        size_t kept = shown.size();
         do {
-            base.pop_back();
-            shown = base + "...";
-        } while (!base.empty() && Extent(dc, shown.data(), shown.size()).cx > width);
+            if (kept > 0) --kept;
+            shown.resize(kept);
+            shown += "...";
+        } while (kept > 0 && Extent(dc, shown.data(), shown.size()).cx > width);
     }
     const SIZE extent = Extent(dc, shown.data(), shown.size());
     int x = rect->left;
     if (!shortened && (align & 0x6) != 0) x += (width - extent.cx) / 2;
-    const int saved = ::SaveDC(dc);
-    ::IntersectClipRect(dc, rect->left, rect->top, rect->right, rect->bottom);
-    ::TextOut(dc, x, rect->top, shown.data(), static_cast<int>(shown.size()));
-    ::RestoreDC(dc, saved);
+    // Cut at the rectangle as the text is drawn, the context's clip left as it is.
+    ::ExtTextOut(dc, x, rect->top, ETO_CLIPPED, rect, shown.data(), static_cast<int>(shown.size()), nullptr);
     rect->right = x + extent.cx;
     rect->bottom = rect->top + extent.cy;
     return true;

@@ -76,7 +76,13 @@ uint32_t ProjectDrawModeWord(const ProjektInfo* pi) {
 
 std::string BuildObjectLabelText(const ProjektInfo* pi, const PlayListEntry* o, uint32_t mode) {
     std::string text;
-    if (o == nullptr) return text;
+    BuildObjectLabelTextInto(pi, o, mode, text);
+    return text;
+}
+
+void BuildObjectLabelTextInto(const ProjektInfo* pi, const PlayListEntry* o, uint32_t mode, std::string& text) {
+    text.clear();
+    if (o == nullptr) return;
     const uint32_t media = MediaFlags(o);
     if (IsObjectMuted(o)) text = "MUTE ";
     if ((mode & kLabelMediaName) != 0) {
@@ -98,14 +104,13 @@ std::string BuildObjectLabelText(const ProjektInfo* pi, const PlayListEntry* o, 
     const ProjektInfo* mediaProject = o->ple_Projekt;
     if ((mode & kLabelMediaTempo) != 0 && mediaProject != nullptr) {
         std::snprintf(note, sizeof note, " %6.2f BPM ", mediaProject->pi_BPM);
-        text = note + text;
+        text.insert(0, note);
     }
     if (IsAudioKind(media) && mediaProject != nullptr && IsValidBPM(mediaProject->pi_BPM)) {
         std::snprintf(note, sizeof note, "  %.2f BPM", mediaProject->pi_BPM);
         text += note;
     }
     if (o->ple_AVOffset != 0) text += " AVOffset";
-    return text;
 }
 
 RECT ObjectLabelBand(int32_t width, int32_t height, const ObjectHandles& h) {
@@ -117,7 +122,9 @@ RECT ObjectLabelBand(int32_t width, int32_t height, const ObjectHandles& h) {
 bool DrawObjectLabel(HDC dc, const ProjektInfo* pi, const PlayListEntry* o, int32_t width, int32_t height,
                      const ObjectHandles& handles, COLORREF colour) {
     if (dc == nullptr || o == nullptr || height <= kObjectLabelBarHeight) return false;
-    const std::string text = BuildObjectLabelText(pi, o, ProjectDrawModeWord(pi));
+    // Built on every redraw of every object: the room is kept.
+    thread_local std::string text;
+    BuildObjectLabelTextInto(pi, o, ProjectDrawModeWord(pi), text);
     RECT band = ObjectLabelBand(width, height, handles);
     if (text.empty() || band.right <= band.left) return false;
     ::SetBkMode(dc, TRANSPARENT);

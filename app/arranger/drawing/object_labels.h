@@ -37,6 +37,9 @@ uint32_t ProjectDrawModeWord(const ProjektInfo* pi);
 // with bit 0x400 the media's tempo before the text; "  n.nn BPM" for audio
 // media of a valid tempo; " AVOffset" when sound and picture are shifted.
 std::string BuildObjectLabelText(const ProjektInfo* pi, const PlayListEntry* object, uint32_t drawModeWord);
+// The same into `text` (its room kept).
+void BuildObjectLabelTextInto(const ProjektInfo* pi, const PlayListEntry* object, uint32_t drawModeWord,
+                              std::string& text);
 
 // The label band in the object's own pixels: the bottom 13 rows from 5
 // pixels after the object's visible start (20 after a fade-in handle) to

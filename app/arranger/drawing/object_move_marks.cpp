@@ -93,8 +93,9 @@ struct MemoryPicture {
     bool valid() const { return dc != nullptr && bitmap != nullptr; }
     void Free() {
         if (dc != nullptr && old != nullptr) ::SelectObject(dc, old);
-        if (bitmap != nullptr) ::DeleteObject(bitmap);
+        // The context first: with no bitmap to put back the picture is still selected in it.
         if (dc != nullptr) ::DeleteDC(dc);
+        if (bitmap != nullptr) ::DeleteObject(bitmap);
         *this = MemoryPicture{};
     }
 };

@@ -9,6 +9,7 @@
 #include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/drawing/gadget_button.h"
 #include "app/arranger/drawing/storyboard_row_scroll.h"
+#include "app/arranger/drawing/view_drawing.h"
 #include "app/skin/frame_skin_elements.h"
 #include "app/views/draw_mode_window_map.h"
 #include "core/log/logger.h"
@@ -230,6 +231,47 @@ void DrawGadget(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewRect* ba
         DrawHorizontalBar(dc, pi, trackView, bar, pictures);
 }
 
+namespace {
+
+// The button held down (none: view -1) and the pictures of buttons drawn outside painting.
+struct PressedViewButton {
+    const ProjektInfo* project = nullptr;
+    int view = -1;
+    int button = -1;
+};
+PressedViewButton g_pressedButton;
+ViewPicturesSource g_viewPictures = nullptr;
+
+void DrawViewButtons(HDC dc, ProjektInfo* pi, int view, const ViewDrawingPictures& pictures) {
+    for (int i = 0; i < kViewButtonCount; ++i) {
+        const ViewRect& place = pi->pi_ViewButtons[view][i];
+        GadgetButton button;
+        button.X = place.Left;
+        button.Y = place.Top;
+        button.Width = place.Width;
+        button.Height = place.Height;
+        button.State = kGadgetTransparent | (IsViewButtonPressed(pi, view, i) ? kGadgetPressed : 0);
+        button.Released = pictures.buttons[i].released;
+        button.Pressed = pictures.buttons[i].pressed;
+        button.Hover = pictures.buttons[i].hover;
+        DrawGadgetButton(dc, &button);
+    }
+}
+
+}  // namespace
+
+void SetPressedViewButton(const ProjektInfo* pi, int view, int button) {
+    const bool valid = pi != nullptr && view >= 0 && view < kProjektViewCount && button >= 0 && button < kViewButtonCount;
+    g_pressedButton = valid ? PressedViewButton{pi, view, button} : PressedViewButton{};
+}
+
+bool IsViewButtonPressed(const ProjektInfo* pi, int view, int button) {
+    return pi != nullptr && g_pressedButton.project == pi && g_pressedButton.view == view &&
+           g_pressedButton.button == button;
+}
+
+void SetViewPicturesSource(ViewPicturesSource source) { g_viewPictures = source; }
+
 bool DrawViewScrollBars(ProjektInfo* pi, HDC dc, int view, const ViewDrawingPictures& pictures) {
     AssertOnArrangerThread();
     if (pi == nullptr || dc == nullptr || view < 0 || view >= std::min(pi->pi_ViewCount, kProjektViewCount)) return false;
@@ -239,19 +281,7 @@ bool DrawViewScrollBars(ProjektInfo* pi, HDC dc, int view, const ViewDrawingPict
     DrawGadget(dc, pi, trackView, &pi->pi_ScrollBars[VerticalBarIndex(view)], true, pictures.vertical);
     DrawGadget(dc, pi, trackView, &pi->pi_ScrollBars[HorizontalBarIndex(view)], false, pictures.horizontal);
     if (pi->pi_Type != PI_TYPE_VIRTUAL) return true;
-    for (int i = 0; i < kViewButtonCount; ++i) {
-        const ViewRect& place = pi->pi_ViewButtons[view][i];
-        GadgetButton button;
-        button.X = place.Left;
-        button.Y = place.Top;
-        button.Width = place.Width;
-        button.Height = place.Height;
-        button.State = kGadgetTransparent;
-        button.Released = pictures.buttons[i].released;
-        button.Pressed = pictures.buttons[i].pressed;
-        button.Hover = pictures.buttons[i].hover;
-        DrawGadgetButton(dc, &button);
-    }
+    DrawViewButtons(dc, pi, view, pictures);
     return true;
 }
 
@@ -289,5 +319,19 @@ int DrawAllScrollBars(ProjektInfo* pi, const ViewDrawingPictures& pictures) {
     // What the window's painting draws, into the same window.
     const int drawn = DrawViewsIntoDC(dc, pi, pictures);
     ReleaseViewDC(pi, 0, dc);
+    return drawn;
+}
+
+int DrawViewButtonsNow(ProjektInfo* pi) {
+    if (pi == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL || g_viewPictures == nullptr) return 0;
+    // The context the drawings outside painting use (the program's draws every bar and button again as it
+    // is given back, in the same state).
+    HDC dc = FetchViewDC(pi, 0);
+    if (dc == nullptr) return 0;
+    const ViewDrawingPictures pictures = g_viewPictures();
+    int drawn = 0;
+    for (int view = 0; view < std::min(pi->pi_ViewCount, kProjektViewCount); ++view, drawn += kViewButtonCount)
+        DrawViewButtons(dc, pi, view, pictures);
+    ReturnViewDC(pi, 0, dc);
     return drawn;
 }

@@ -58,3 +58,15 @@ int DrawViewsIntoDC(HDC dc, ProjektInfo* pi, const ViewDrawingPictures& pictures
 void DrawScrollBar(ProjektInfo* pi, const ViewRect& trackView, ViewRect* bar, bool vertical,
                    const ScrollBarPictures& pictures);
 int DrawAllScrollBars(ProjektInfo* pi, const ViewDrawingPictures& pictures);
+
+// The view button held down: drawn with its pressed picture (sunken without
+// one) until it is let go. One at a time; a view of -1 lets go.
+void SetPressedViewButton(const ProjektInfo* pi, int view, int button);
+bool IsViewButtonPressed(const ProjektInfo* pi, int view, int button);
+// Where the buttons drawn outside painting take their pictures (the
+// program: its skin's); null: none are drawn outside painting.
+using ViewPicturesSource = ViewDrawingPictures (*)();
+void SetViewPicturesSource(ViewPicturesSource source);
+// Every view's eight buttons drawn again at once through the arranger
+// window's drawing context, the pressed one down; the buttons drawn.
+int DrawViewButtonsNow(ProjektInfo* pi);

@@ -20,6 +20,7 @@
 #include "app/arranger/editing/scroll_tracks.h"
 #include "app/arranger/editing/scroll_view_to_position.h"
 #include "app/arranger/mouse/object_zone_actions.h"
+#include "app/arranger/mouse/held_objects_watch.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
 #include "app/arranger/views/view_hit_tests.h"
@@ -66,6 +67,11 @@ MoveSelectionKeep g_dragSelection;
 // The objects the running trim's ripple moves with the trimmed end.
 std::vector<MoveMember> g_ripple;
 std::vector<PlayListEntry*> g_rippleObjects;
+// The objects the running drag holds; never destroyed (it may be told of frees at exit).
+HeldObjectsWatch& HeldObjects() {
+    static HeldObjectsWatch& watch = *new HeldObjectsWatch;
+    return watch;
+}
 // Never destroyed at exit (the graphics layer may be gone): the uninstall frees its pictures.
 CBigCursor& BigCursor() {
     static CBigCursor& cursor = *new CBigCursor;
@@ -270,6 +276,7 @@ void ResetState() {
     if (!g_ripple.empty()) ClearRippleMarkers(g_objectMouse.project);
     g_ripple.clear();
     g_rippleObjects.clear();
+    HeldObjects().Stop();
     g_objectMouse = ObjectMouseState{};
     g_dragSelection.Reset();
     ResetMoveState();
@@ -332,6 +339,27 @@ bool AltScrollStep(ProjektInfo* pi, int32_t x, int32_t y) {
         g_objectMouse.altScrollRows = 0;
     }
     return changed;
+// The pressed object and the selection it drags, watched until the gesture ends.
+void WatchHeldObjects(ProjektInfo* pi, const PlayListEntry* hot) {
+    static std::vector<uint64_t> ids;
+    ids.clear();
+    ids.push_back(hot->ple_ID);
+    ForEachObject(pi, [](SampleInfo*, int32_t, PlayListEntry* o) {
+        if ((o->ple_Flags & PLE_SELECTED) != 0) ids.push_back(o->ple_ID);
+    });
+    HeldObjects().Watch(ids);
+}
+
+// The model freed an object the drag holds (an undo step restored, a
+// deletion): nothing the gesture kept is touched again, no step is recorded,
+// and the tracks show what the project holds now.
+void LetGoOfFreedObjects(ProjektInfo* pi) {
+    TraceLine("Arranger: an object the drag held was freed under it, so the drag ends\n");
+    HideObjectMoveTooltip();
+    BigCursor().Discard();
+    EraseObjectBorderMarks(pi);
+    ResetState();
+    RedrawTracks(pi, 0, pi->pi_SampleInfoCount - 1);
 }
 
 // Objects are edited in arrangements; a wave project's view selects ranges instead.
@@ -678,11 +706,16 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
         g_objectMouse.previewing = true;
         StartRangePreview(pi, std::max(1, object->ple_EndZeit - object->ple_StartZeit), object->ple_StartZeit);
     }
+    if (g_objectMouse.dragging) WatchHeldObjects(pi, object);
     return true;
 }
 
 bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT) {
     if (pi == nullptr || pi != g_objectMouse.project) return false;
+    if (HeldObjects().Gone()) {
+        LetGoOfFreedObjects(pi);
+        return true;
+    }
     if (IsObjectMouseGestureActive() && Held(VK_ESCAPE)) {
         ObjectAreaCancel(pi);
         return true;
@@ -793,6 +826,10 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
         ResetState();
         return false;
     }
+    if (HeldObjects().Gone()) {
+        LetGoOfFreedObjects(pi);
+        return true;
+    }
     HideFeedback(pi);
     if (g_objectMouse.altScroll.x >= 0) {
         ResetState();
@@ -869,6 +906,10 @@ void ObjectAreaCancel(ProjektInfo* pi) {
     }
     ProjektInfo* project = g_objectMouse.project;
     if (pi == nullptr) pi = project;
+    if (pi != nullptr && pi == project && HeldObjects().Gone()) {
+        LetGoOfFreedObjects(pi);
+        return;
+    }
     if (pi != nullptr && pi == project) {
         HideFeedback(pi);
         if (g_objectMouse.scrubbing || g_objectMouse.previewing) StopRangePreview(pi);

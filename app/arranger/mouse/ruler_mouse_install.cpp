@@ -67,6 +67,6 @@ void UninstallRulerMouseActions() {
     SetArrangerRulerAnswers(nullptr);
     SetRulerMouseActions(g_previousRuler);
     ResetRulerDrag();
-    CancelScrollBarPress();
+    CancelScrollBarPress(false);
     g_rulerInstalled = false;
 }

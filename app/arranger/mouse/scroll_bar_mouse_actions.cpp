@@ -1,11 +1,13 @@
 #include "app/arranger/mouse/scroll_bar_mouse_actions.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/arranger_view_services.h"
 #include "app/arranger/drawing/scroll_bar_geometry.h"
 #include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/drawing/view_scroll_bars.h"
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/editing/set_view_range.h"
 #include "app/arranger/editing/show_all_tracks.h"
@@ -50,6 +52,15 @@ struct BarDrag {
 };
 
 BarDrag g_bar;  // user-interface thread
+ProjektInfo* g_buttonProject = nullptr;  // the project whose view button is held down
+
+// The held view button is let go; drawn up again at once unless the project may be gone.
+void LetGoOfViewButton(bool redraw) {
+    ProjektInfo* pi = std::exchange(g_buttonProject, nullptr);
+    if (pi == nullptr) return;
+    SetPressedViewButton(nullptr, -1, -1);
+    if (redraw) DrawViewButtonsNow(pi);
+}
 
 bool Inside(const ViewRect& r, int32_t x, int32_t y) {
     return r.Width > 0 && r.Height > 0 && x >= r.Left && x <= r.Left + r.Width && y >= r.Top &&
@@ -204,6 +215,10 @@ int ViewButtonDown(ProjektInfo* pi, int32_t x, int32_t y) {
         for (int button = 0; button < kViewButtonCount; ++button) {
             if (!Inside(pi->pi_ViewButtons[view][button], x, y)) continue;
             MakeActive(pi, view);
+            // Shown down at once and while held; the release shows it up again.
+            g_buttonProject = pi;
+            SetPressedViewButton(pi, view, button);
+            DrawViewButtonsNow(pi);
             IArrangerMouseServices& mouse = ArrangerMouseServices();
             switch (button) {
                 case kViewButtonVerticalZoomIn: mouse.ZoomTracksIn(pi); g_bar.pressed = true; break;
@@ -289,13 +304,17 @@ bool ScrollBarMouseMove(ProjektInfo* pi, int32_t x, int32_t y) {
 }
 
 int ScrollBarButtonUp(ProjektInfo* pi, int32_t x, int32_t y) {
+    LetGoOfViewButton(true);
     if (g_bar.pressed && pi != nullptr) RedrawChangedViews(pi, 1, 0);
     g_bar = BarDrag{};
     return HitTestView(pi, x, y);
 }
 
 bool IsScrollBarPressed() { return g_bar.pressed; }
-void CancelScrollBarPress() { g_bar = BarDrag{}; }
+void CancelScrollBarPress(bool redraw) {
+    LetGoOfViewButton(redraw);
+    g_bar = BarDrag{};
+}
 
 ScrollBarDragView ScrollBarDragState() { return ScrollBarDragView{g_bar.pressed, g_bar.bar, g_bar.thumbDrag, g_bar.part}; }
 

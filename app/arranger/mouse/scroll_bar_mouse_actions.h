@@ -32,8 +32,10 @@ bool ScrollBarMouseMove(ProjektInfo* pi, int32_t x, int32_t y);
 // Ends the press: the bar under the point, -1 when none.
 int ScrollBarButtonUp(ProjektInfo* pi, int32_t x, int32_t y);
 bool IsScrollBarPressed();
-// The press ends without its final drawing (the capture went away).
-void CancelScrollBarPress();
+// The press ends without its final drawing (the capture went away); a view
+// button held down is drawn up again unless `redraw` is false (the mouse
+// is uninstalled and the project may be gone).
+void CancelScrollBarPress(bool redraw = true);
 
 // A double click on a scroll bar, a view button, or in the tracks (the range
 // zoom); what none of them takes goes to the object editing.

@@ -49,6 +49,11 @@ void HandleElement(std::string_view tag, std::string_view rawLabel, ToolTipMarku
 std::string ToolTipMarkupUnescape(std::string_view text) {
     std::string out;
     out.reserve(text.size());
+    AppendToolTipMarkupUnescaped(text, out);
+    return out;
+}
+
+void AppendToolTipMarkupUnescaped(std::string_view text, std::string& out) {
     size_t i = 0;
     while (i < text.size()) {
         const size_t amp = text.find('&', i);
@@ -65,7 +70,6 @@ std::string ToolTipMarkupUnescape(std::string_view text) {
         out.append(text.substr(amp + 1, semi - amp - 1));
         i = semi + 1;
     }
-    return out;
 }
 
 bool ToolTipMarkupSection(std::string_view tag, std::string* section) {
@@ -82,15 +86,21 @@ bool ToolTipMarkupSection(std::string_view tag, std::string* section) {
 
 std::string ParseToolTipMarkup(std::string_view s, ToolTipMarkupSink* sink) {
     std::string out;
+    ParseToolTipMarkupInto(s, sink, out);
+    return out;
+}
+
+void ParseToolTipMarkupInto(std::string_view s, ToolTipMarkupSink* sink, std::string& out) {
+    out.clear();
     out.reserve(s.size());
     size_t pos = 0;
     while (pos < s.size()) {
         size_t lt = s.find('<', pos);
         if (lt == std::string_view::npos) {
-            out += ToolTipMarkupUnescape(s.substr(pos));
+            AppendToolTipMarkupUnescaped(s.substr(pos), out);
             break;
         }
-        out += ToolTipMarkupUnescape(s.substr(pos, lt - pos));
+        AppendToolTipMarkupUnescaped(s.substr(pos, lt - pos), out);
         if (lt + 1 < s.size() && s[lt + 1] == '/') {
             const size_t gt = s.find('>', lt);
             if (gt == std::string_view::npos) {
@@ -109,13 +119,13 @@ std::string ParseToolTipMarkup(std::string_view s, ToolTipMarkupSink* sink) {
             const size_t k = s.find_first_of("<>", j);
             if (k == std::string_view::npos) {
                 out.append(s.substr(lt));
-                return out;
+                return;
             }
             if (s[k] == '>') {
                 if (openEnd != std::string_view::npos) {
                     // A second '>' before any '<': the rest is plain text.
                     out.append(s.substr(lt));
-                    return out;
+                    return;
                 }
                 openEnd = k;
                 j = k + 1;
@@ -124,7 +134,7 @@ std::string ParseToolTipMarkup(std::string_view s, ToolTipMarkupSink* sink) {
             const size_t closeEnd = s.find('>', k + 1);
             if (closeEnd == std::string_view::npos) {
                 out.append(s.substr(lt));
-                return out;
+                return;
             }
             if (k + 1 < s.size() && s[k + 1] == '/') {
                 const bool ended = openEnd != std::string_view::npos;
@@ -144,5 +154,4 @@ std::string ParseToolTipMarkup(std::string_view s, ToolTipMarkupSink* sink) {
             }
         }
     }
-    return out;
 }

@@ -34,9 +34,13 @@ public:
 
 // The displayed text of the markup; the sink may be null (links then fail).
 std::string ParseToolTipMarkup(std::string_view markup, ToolTipMarkupSink* sink);
+// The same into `out` (emptied first, its room kept); `markup` must not lie in `out`.
+void ParseToolTipMarkupInto(std::string_view markup, ToolTipMarkupSink* sink, std::string& out);
 
 // Plain text through the escape rule.
 std::string ToolTipMarkupUnescape(std::string_view text);
+// The same, added to the end of `out`.
+void AppendToolTipMarkupUnescaped(std::string_view text, std::string& out);
 
 // The "INI" value of a tag (from its '<' up to, not including, its '>'):
 // false when there is none, it is not closed inside the tag or is too long.

@@ -48,33 +48,42 @@ struct Walk {
     const ToolTipTextMeasure& measure;
     bool singleLine;
 
-    // The size of every line, at least the standard height.
-    std::vector<SIZE> Lines(LONG standard) const {
-        std::vector<SIZE> lines;
+    // The size of every line, at least the standard height, into `lines`
+    // (its room kept). Text runs are measured where they lie in the text.
+    void Lines(LONG standard, std::vector<SIZE>& lines) const {
+        lines.clear();
         SIZE current{0, standard};
-        std::string run;
+        const std::string_view text = tool.text;
+        size_t runStart = 0;
         size_t link = 0;
-        auto flush = [&] {
-            if (!run.empty()) current.cx += measure(run, 0).cx;
-            run.clear();
+        auto flush = [&](size_t end) {
+            if (end > runStart) current.cx += RunWidth(text.substr(runStart, end - runStart));
         };
-        for (char c : tool.text) {
+        for (size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
             if (c == '\n' && !singleLine) {
-                flush();
+                flush(i);
                 lines.push_back(current);
                 current = SIZE{0, standard};
+                runStart = i + 1;
             } else if (IsMark(c) && link < tool.links.size()) {
-                flush();
+                flush(i);
                 const LinkExtent e = MeasureLink(tool.links[link++], measure);
                 current.cx += e.width;
                 current.cy = std::max(current.cy, e.height);
-            } else {
-                run += c == '\n' ? ' ' : c;
+                runStart = i + 1;
             }
         }
-        flush();
+        flush(text.size());
         lines.push_back(current);
-        return lines;
+    }
+
+    // On one line a line feed is measured as a space.
+    LONG RunWidth(std::string_view run) const {
+        if (!singleLine || run.find('\n') == std::string_view::npos) return measure(run, 0).cx;
+        std::string spaced(run);
+        std::replace(spaced.begin(), spaced.end(), '\n', ' ');
+        return measure(spaced, 0).cx;
     }
 };
 
@@ -82,7 +91,7 @@ ToolTipMeasurement Measure(ToolTipEntry& tool, const ToolTipTextMeasure& measure
     ToolTipMeasurement m;
     m.standardLineHeight = measure(tool.text, 0).cy;
     const Walk walk{tool, measure, singleLine};
-    tool.lineSizes = walk.Lines(m.standardLineHeight);
+    walk.Lines(m.standardLineHeight, tool.lineSizes);
     tool.lineCount = static_cast<int>(tool.lineSizes.size());
     LONG widest = 0;
     LONG heights = 0;

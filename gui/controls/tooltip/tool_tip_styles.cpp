@@ -343,7 +343,7 @@ bool ToolTipEntryMarkup::AddGraphicLink(const std::string& section, const std::s
 void SetToolTipEntryText(ToolTipStyleReader& reader, ToolTipEntry& tool, ToolTipFontTable& fonts,
                          std::string_view markup) {
     ToolTipEntryMarkup sink(reader, tool, fonts);
-    tool.text = ParseToolTipMarkup(markup, &sink);
+    ParseToolTipMarkupInto(markup, &sink, tool.text);
 }
 
 // ---- fonts ----

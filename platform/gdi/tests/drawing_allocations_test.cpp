@@ -1,7 +1,11 @@
 // The plain drawing calls of a warm context allocate nothing: each call's
 // visible parts are kept in place, with and without a clip of a few parts.
+// Objects made and deleted on every redraw (pens, brushes, contexts, regions,
+// bitmaps) and text measured on every motion allocate nothing once warm,
+// and what they reuse starts as a fresh object does.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -115,6 +119,142 @@ TEST(DrawingAllocations, StretchedFramesAndClipRegionsAllocateNothingOnceWarm) {
     for (const auto& [name, call] : calls) EXPECT_EQ(AllocationsAfterTwoFrames(call), 0) << name;
     for (HRGN r : {a, b, c, piece}) DeleteObject(r);
     DrawDibClose(drawDib);
+}
+
+HBITMAP TopDownDib(int width, int height, uint32_t** bits) {
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* pixels = nullptr;
+    HBITMAP bitmap = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &pixels, nullptr, 0);
+    *bits = static_cast<uint32_t*>(pixels);
+    return bitmap;
+}
+
+// What one object's redraw makes and deletes: a context with a bitmap of the
+// object's size, a clip, a pen and a brush, the clip box asked, a text measured.
+TEST(DrawingAllocations, ObjectsMadeAndDeletedOnEveryRedrawAllocateNothingOnceWarm) {
+    Surface target(200, 100);
+    LOGFONT description{};
+    description.lfHeight = -12;
+    description.lfWeight = FW_NORMAL;
+    std::strcpy(description.lfFaceName, "Arial");
+    HFONT font = CreateFontIndirect(&description);
+    HGDIOBJ oldFont = SelectObject(target.dc(), font);
+    const std::vector<std::pair<std::string, std::function<void()>>> calls = {
+        {"pen and brush", [&] {
+             HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+             HBRUSH brush = CreateSolidBrush(RGB(4, 5, 6));
+             HGDIOBJ oldPen = SelectObject(target.dc(), pen);
+             HGDIOBJ oldBrush = SelectObject(target.dc(), brush);
+             Rectangle(target.dc(), 2, 2, 40, 30);
+             SelectObject(target.dc(), oldBrush);
+             SelectObject(target.dc(), oldPen);
+             DeleteObject(brush);
+             DeleteObject(pen);
+         }},
+        {"context and bitmap", [&] {
+             uint32_t* bits = nullptr;
+             HBITMAP bitmap = TopDownDib(64, 40, &bits);
+             HDC memory = CreateCompatibleDC(target.dc());
+             HGDIOBJ before = SelectObject(memory, bitmap);
+             HRGN clip = CreateRectRgn(4, 4, 60, 36);
+             SelectClipRgn(memory, clip);
+             RECT box{};
+             GetClipBox(memory, &box);
+             BitBlt(target.dc(), 10, 10, 64, 40, memory, 0, 0, SRCCOPY);
+             SelectObject(memory, before);
+             DeleteDC(memory);
+             DeleteObject(clip);
+             DeleteObject(bitmap);
+         }},
+        {"clip box of a clipped context", [&] {
+             HRGN clip = CreateRectRgn(0, 0, 50, 50);
+             SelectClipRgn(target.dc(), clip);
+             RECT box{};
+             GetClipBox(target.dc(), &box);
+             SelectClipRgn(target.dc(), nullptr);
+             DeleteObject(clip);
+         }},
+        {"text measured", [&] {
+             SIZE size{};
+             GetTextExtentPoint32(target.dc(), "00:01:23:45 (a position)", 24, &size);
+         }},
+    };
+    for (const auto& [name, call] : calls) EXPECT_EQ(AllocationsAfterTwoFrames(call), 0) << name;
+    SelectObject(target.dc(), oldFont);
+    DeleteObject(font);
+}
+
+TEST(DrawingAllocations, AReusedBitmapStartsBlankAndAStaleHandleStaysDead) {
+    uint32_t* bits = nullptr;
+    HBITMAP first = TopDownDib(16, 8, &bits);
+    ASSERT_NE(bits, nullptr);
+    for (int i = 0; i < 16 * 8; ++i) bits[i] = 0x00ABCDEF;
+    HPEN pen = CreatePen(PS_SOLID, 1, RGB(9, 9, 9));
+    ASSERT_TRUE(DeleteObject(first));
+    ASSERT_TRUE(DeleteObject(pen));
+    // Made in what the deleted ones left: blank pixels, and new handles.
+    HBITMAP second = TopDownDib(16, 8, &bits);
+    HBRUSH brush = CreateSolidBrush(RGB(7, 7, 7));
+    ASSERT_NE(second, nullptr);
+    int painted = 0;
+    for (int i = 0; i < 16 * 8; ++i) painted += bits[i] != 0 ? 1 : 0;
+    EXPECT_EQ(painted, 0) << "a new bitmap is black, whatever storage it was given";
+    EXPECT_NE(static_cast<void*>(second), static_cast<void*>(first));
+    EXPECT_NE(static_cast<void*>(brush), static_cast<void*>(pen));
+    BITMAP info{};
+    EXPECT_EQ(GetObject(first, sizeof info, &info), 0) << "the deleted bitmap's handle finds nothing";
+    EXPECT_FALSE(DeleteObject(pen)) << "nor does the deleted pen's";
+    EXPECT_EQ(GetObject(second, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 16);
+    // A bitmap of another size gets its own storage of the right size.
+    HBITMAP wide = TopDownDib(300, 200, &bits);
+    ASSERT_NE(bits, nullptr);
+    bits[300 * 200 - 1] = 1;  // the last pixel is there
+    DeleteObject(wide);
+    DeleteObject(second);
+    DeleteObject(brush);
+}
+
+// The clip box is the visible part of the clip on the surface.
+TEST(DrawingAllocations, TheClipBoxIsTheClipsPartOnTheSurface) {
+    Surface target(40, 30);
+    struct Case {
+        const char* name;
+        std::vector<RECT> clip;  // none: no clip
+        RECT box;
+        int kind;
+    };
+    const std::vector<Case> cases = {
+        {"no clip", {}, {0, 0, 40, 30}, SIMPLEREGION},
+        {"inside", {{5, 5, 20, 10}}, {5, 5, 20, 10}, SIMPLEREGION},
+        {"two parts inside", {{5, 5, 10, 10}, {15, 20, 30, 25}}, {5, 5, 30, 25}, COMPLEXREGION},
+        {"reaching out", {{30, 20, 60, 50}}, {30, 20, 40, 30}, SIMPLEREGION},
+        {"one part outside", {{5, 5, 10, 10}, {50, 40, 60, 50}}, {5, 5, 10, 10}, SIMPLEREGION},
+        {"all outside", {{50, 40, 60, 50}}, {0, 0, 0, 0}, NULLREGION},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!c.clip.empty()) {
+            HRGN clip = CreateRectRgn(0, 0, 0, 0);
+            for (const RECT& r : c.clip) {
+                HRGN part = CreateRectRgnIndirect(&r);
+                CombineRgn(clip, clip, part, RGN_OR);
+                DeleteObject(part);
+            }
+            SelectClipRgn(target.dc(), clip);
+            DeleteObject(clip);
+        }
+        RECT box{-1, -1, -1, -1};
+        EXPECT_EQ(GetClipBox(target.dc(), &box), c.kind);
+        EXPECT_EQ(std::vector<LONG>({box.left, box.top, box.right, box.bottom}),
+                  std::vector<LONG>({c.box.left, c.box.top, c.box.right, c.box.bottom}));
+        SelectClipRgn(target.dc(), nullptr);
+    }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_pointer.h"
+#include "model/arrangement/tests/object_records.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/envelope_points.h"
 #include "model/markers/track_curve_edits.h"
@@ -38,7 +39,7 @@ constexpr UINT kDeleteRange = 32978;
 constexpr uint32_t kLocked = 0x40;
 
 // (track, start, end) of every object, track by track.
-using Record = std::tuple<int32_t, int32_t, int32_t>;
+using Record = object_records_test::Record;
 
 class RangeClipboard : public editing_test::EditingFixture {
 protected:
@@ -62,14 +63,7 @@ protected:
         CloseClipProjekt(FindClipProjekt(kClipWave));
         EditingFixture::TearDown();
     }
-    static std::vector<Record> Records(ProjektInfo* pi) {
-        std::vector<Record> all;
-        int32_t n = 0;
-        for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si), ++n)
-            for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
-                all.emplace_back(n, o->ple_StartZeit, o->ple_EndZeit);
-        return all;
-    }
+    static std::vector<Record> Records(ProjektInfo* pi) { return object_records_test::Records(pi); }
     static std::vector<int32_t> Markers(ProjektInfo* pi, int32_t kind) {
         std::vector<int32_t> at;
         for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m))

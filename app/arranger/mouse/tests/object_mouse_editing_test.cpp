@@ -28,6 +28,7 @@
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_mouse_editing.h"
 #include "app/arranger/mouse/tests/mouse_test_layout.h"
+#include "app/arranger/mouse/tests/object_area_fixture.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "app/arranger/views/view_hit_tests.h"
 #include "app/arranger/mouse/object_zone_actions.h"
@@ -89,27 +90,17 @@ Step Lose() { return {Do::Lose}; }
 // A key held (x: the key, y: 1 down, 0 up), as the keyboard has it now.
 Step Key(int key, bool down) { return {Do::Key, key, down ? 1 : 0}; }
 
-class ObjectMouseEditing : public editing_test::EditingFixture {
+class ObjectMouseEditing : public object_area_test::ObjectAreaFixture {
 protected:
     void SetUp() override {
-        EditingFixture::SetUp();
-        movie_->pi_RasterOn = 0;
-        std::vector<SampleInfo*> tracks;
-        for (int32_t n = 0; n < kTrackCount; ++n) tracks.push_back(Track(n));
-        LayOutViews(movie_, tracks, 1);
-        InstallRulerMouseActions();  // the view's presses go to the rulers first
-        InstallArrangerMouse();
-        plat::ui::ResetKeyState();
+        ObjectAreaFixture::SetUp();
         savedMode_ = GetMouseMode();
     }
     void TearDown() override {
         SetMouseMode(savedMode_);
-        UninstallArrangerMouse();
-        UninstallRulerMouseActions();
         SetPreviewHostServices(nullptr);
         SetArrangerWindowOverride(nullptr);
-        plat::ui::ResetKeyState();
-        EditingFixture::TearDown();
+        ObjectAreaFixture::TearDown();
     }
 
     // The steps as the view sends them.
