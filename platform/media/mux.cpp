@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/fs/folders.h"
@@ -110,6 +111,28 @@ MediaError Output::Encode(AVCodecContext* codec, AVStream* stream, AVFrame* fram
         if (err < 0) return FailWrite(err, "packet");
     }
     if (err != AVERROR(EAGAIN) && err != AVERROR_EOF) return Fail(MediaErrc::CannotWrite, "encoder: " + AvErrorText(err));
+    return {};
+}
+
+MediaError Output::Copy(AVStream* stream, AVRational timeBase, const uint8_t* data, size_t size, int64_t pts,
+                        int64_t dts, int64_t duration, bool key) {
+    if (!open_ || !stream) return MakeMediaError(MediaErrc::InvalidArgument, path_, "output is not open");
+    if (size > size_t(INT32_MAX)) return MakeMediaError(MediaErrc::InvalidArgument, path_, "packet too large");
+    AVPacket* p = copied_.get();
+    av_packet_unref(p);
+    // Not reference-counted: the muxer makes its own copy of the bytes.
+    p->data = const_cast<uint8_t*>(data);
+    p->size = static_cast<int>(size);
+    p->pts = pts;
+    p->dts = dts;
+    p->duration = duration;
+    p->flags = key ? AV_PKT_FLAG_KEY : 0;
+    p->stream_index = stream->index;
+    av_packet_rescale_ts(p, timeBase, stream->time_base);
+    const int err = av_interleaved_write_frame(format_.get(), p);
+    p->data = nullptr;
+    p->size = 0;
+    if (err < 0) return FailWrite(err, "packet");
     return {};
 }
 

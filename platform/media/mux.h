@@ -54,6 +54,11 @@ public:
     MediaError Begin();
     // Sends `frame` (null: the end) to `codec` and muxes what comes out.
     MediaError Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
+    // Muxes one coded packet unchanged into `stream`, with times in `timeBase`
+    // (re-stamped into the stream's), interleaved with the encoded ones. The
+    // muxer copies the bytes.
+    MediaError Copy(AVStream* stream, AVRational timeBase, const uint8_t* data, size_t size, int64_t pts, int64_t dts,
+                    int64_t duration, bool key);
     // Writes the trailer and gives the file its name. Without `replace` an
     // existing file of the name is kept and FileExists returned; the complete
     // file then waits under its partial name for Rename (or is removed when
@@ -77,6 +82,7 @@ private:
     const AVOutputFormat* muxer_ = nullptr;
     std::unique_ptr<AVFormatContext, OutputCloser> format_;
     std::unique_ptr<AVPacket, PacketFree> packet_{av_packet_alloc()};
+    std::unique_ptr<AVPacket, PacketFree> copied_{av_packet_alloc()};
     AVDictionary* muxerOptions_ = nullptr;
     int64_t finalBytes_ = 0;
     bool open_ = false;

@@ -1,0 +1,237 @@
+// DV in AVI through the video writer, read back with FFmpeg's own demuxer
+// and decoder: the stream is "dvsd" of the standard's size, sampling and
+// shape, every frame keeps its number, and coded frames copied from another
+// file arrive byte for byte between the encoded ones.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/pixdesc.h>
+}
+
+#include "platform/fs/tests/test_folder.h"
+#include "platform/media/output_formats.h"
+#include "platform/media/tests/clip_writer.h"
+#include "platform/media/video_decoder.h"
+#include "platform/media/video_writer.h"
+
+namespace {
+
+using namespace plat::media;
+
+// Frame n as bottom-up 24-bit BGR: its number in eight bright stripes.
+void DrawBgr(std::vector<uint8_t>& px, int height, int n) {
+    px.assign(size_t(kDvWidth) * 3 * height, 0);
+    for (int row = 0; row < height; ++row)
+        for (int x = 0; x < kDvWidth; ++x) {
+            const bool lit = (n >> (x * 8 / kDvWidth)) & 1;
+            uint8_t* p = &px[(size_t(row) * kDvWidth + x) * 3];
+            p[0] = p[1] = p[2] = lit ? 235 : static_cast<uint8_t>(16 + (row % 64));
+        }
+}
+
+MediaError WriteDv(const std::string& path, const VideoWriteOptions& o, int first, int frames) {
+    VideoWriter w;
+    if (MediaError e = w.Open(path, o)) return e;
+    std::vector<uint8_t> px;
+    std::vector<int16_t> sound(size_t(48000 / 25) * 2, 1000);
+    for (int n = 0; n < frames; ++n) {
+        DrawBgr(px, o.height, first + n);
+        if (MediaError e = w.WriteFrame(px.data(), kDvWidth * 3)) return e;
+        if (o.withAudio)
+            if (MediaError e = w.WriteAudio(sound.data(), 1600)) return e;
+    }
+    return w.Finish();
+}
+
+struct FormatFree {
+    void operator()(AVFormatContext* f) const { avformat_close_input(&f); }
+};
+
+struct StreamFacts {
+    std::string videoCodec, audioCodec, pixelFormat;
+    uint32_t tag = 0;
+    int width = 0, height = 0, sampleRate = 0, channels = 0;
+    AVRational rate{0, 1}, sampleAspect{0, 1};
+    std::vector<std::vector<uint8_t>> packets;  // the video stream's, in order
+    std::vector<int> numbers;                   // what each decoded frame shows
+};
+
+// Everything read with FFmpeg alone, none of our reading code.
+StreamFacts ReadBack(const std::string& path) {
+    StreamFacts facts;
+    AVFormatContext* raw = nullptr;
+    if (avformat_open_input(&raw, path.c_str(), nullptr, nullptr) < 0) return facts;
+    std::unique_ptr<AVFormatContext, FormatFree> f(raw);
+    avformat_find_stream_info(raw, nullptr);
+    const int v = av_find_best_stream(raw, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int a = av_find_best_stream(raw, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (v < 0) return facts;
+    const AVCodecParameters* vp = raw->streams[v]->codecpar;
+    facts.videoCodec = avcodec_get_name(vp->codec_id);
+    facts.tag = vp->codec_tag;
+    facts.width = vp->width;
+    facts.height = vp->height;
+    facts.rate = raw->streams[v]->avg_frame_rate;
+    if (a >= 0) {
+        facts.audioCodec = avcodec_get_name(raw->streams[a]->codecpar->codec_id);
+        facts.sampleRate = raw->streams[a]->codecpar->sample_rate;
+        facts.channels = raw->streams[a]->codecpar->ch_layout.nb_channels;
+    }
+    const AVCodec* dec = avcodec_find_decoder(vp->codec_id);
+    AVCodecContext* c = avcodec_alloc_context3(dec);
+    avcodec_parameters_to_context(c, vp);
+    avcodec_open2(c, dec, nullptr);
+    AVPacket* pkt = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    auto take = [&] {
+        while (avcodec_receive_frame(c, frame) == 0) {
+            facts.pixelFormat = av_get_pix_fmt_name(AVPixelFormat(frame->format));
+            facts.sampleAspect = frame->sample_aspect_ratio;
+            facts.numbers.push_back(mediatest::ReadStripes(frame->width, frame->height, [&](int x, int y) {
+                return frame->data[0][y * frame->linesize[0] + x];
+            }));
+        }
+    };
+    while (av_read_frame(raw, pkt) >= 0) {
+        if (pkt->stream_index == v) {
+            facts.packets.emplace_back(pkt->data, pkt->data + pkt->size);
+            avcodec_send_packet(c, pkt);
+            take();
+        }
+        av_packet_unref(pkt);
+    }
+    avcodec_send_packet(c, nullptr);
+    take();
+    av_frame_free(&frame);
+    av_packet_free(&pkt);
+    avcodec_free_context(&c);
+    return facts;
+}
+
+TEST(DvWriter, BothStandardsAreDvsdOfTheirSizeSamplingAndShape) {
+    TestFolder dir;
+    struct Case {
+        DvStandard standard;
+        bool wide;
+        const char* pixelFormat;
+        int height;
+        AVRational rate;
+        AVRational sampleAspect;
+    };
+    const Case cases[] = {
+        {DvStandard::Pal, false, "yuv420p", 576, {25, 1}, {16, 15}},
+        {DvStandard::Pal, true, "yuv420p", 576, {25, 1}, {64, 45}},
+        {DvStandard::Ntsc, false, "yuv411p", 480, {30000, 1001}, {8, 9}},
+        {DvStandard::Ntsc, true, "yuv411p", 480, {30000, 1001}, {32, 27}},
+    };
+    constexpr int kFrames = 12;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.pixelFormat) + (c.wide ? " 16:9" : " 4:3"));
+        const std::string path = dir.Path() + "/clip.avi";
+        const MediaError e = WriteDv(path, MakeDvWriteOptions(c.standard, c.wide, true), 0, kFrames);
+        ASSERT_FALSE(e) << e.text;
+        EXPECT_FALSE(std::filesystem::exists(path + ".part"));
+        const StreamFacts facts = ReadBack(path);
+        EXPECT_EQ(facts.videoCodec, "dvvideo");
+        EXPECT_EQ(facts.tag, MKTAG('d', 'v', 's', 'd'));
+        EXPECT_EQ(facts.width, 720);
+        EXPECT_EQ(facts.height, c.height);
+        EXPECT_EQ(av_cmp_q(facts.rate, c.rate), 0) << facts.rate.num << "/" << facts.rate.den;
+        EXPECT_EQ(facts.pixelFormat, c.pixelFormat);
+        // The shape comes from the flag inside each DV frame.
+        EXPECT_EQ(av_cmp_q(facts.sampleAspect, c.sampleAspect), 0)
+            << facts.sampleAspect.num << ":" << facts.sampleAspect.den;
+        EXPECT_EQ(facts.audioCodec, "pcm_s16le");
+        EXPECT_EQ(facts.sampleRate, 48000);
+        EXPECT_EQ(facts.channels, 2);
+        ASSERT_EQ(facts.packets.size(), size_t(kFrames));
+        for (const auto& p : facts.packets) EXPECT_EQ(p.size(), size_t(DvFrameBytes(c.standard)));
+        ASSERT_EQ(facts.numbers.size(), size_t(kFrames));
+        for (int n = 0; n < kFrames; ++n) EXPECT_EQ(facts.numbers[n], n);
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(DvWriter, CopiedFramesArriveByteForByteBetweenEncodedOnes) {
+    TestFolder dir;
+    const std::string source = dir.Path() + "/source.avi";
+    const std::string out = dir.Path() + "/out.avi";
+    const VideoWriteOptions o = MakeDvWriteOptions(DvStandard::Pal, false, true);
+    ASSERT_FALSE(WriteDv(source, o, 100, 6));
+    const StreamFacts src = ReadBack(source);
+    ASSERT_EQ(src.packets.size(), 6u);
+
+    VideoWriter w;
+    ASSERT_FALSE(w.Open(out, o));
+    std::vector<uint8_t> px;
+    std::vector<int16_t> sound(1920 * 2, -500);
+    auto encode = [&](int n) {
+        DrawBgr(px, 576, n);
+        const MediaError e = w.WriteFrame(px.data(), kDvWidth * 3);
+        ASSERT_FALSE(e) << e.text;
+        ASSERT_FALSE(w.WriteAudio(sound.data(), 1920));
+    };
+    encode(0);
+    encode(1);
+    for (int i = 1; i <= 3; ++i) {
+        VideoWriter::EncodedPicture p;
+        p.data = src.packets[i].data();
+        p.size = src.packets[i].size();
+        const MediaError e = w.CopyPicture(p);
+        ASSERT_FALSE(e) << e.text;
+        ASSERT_FALSE(w.WriteAudio(sound.data(), 1920));
+    }
+    encode(5);
+    ASSERT_FALSE(w.Finish());
+
+    const StreamFacts got = ReadBack(out);
+    ASSERT_EQ(got.packets.size(), 6u);
+    for (int i = 1; i <= 3; ++i) EXPECT_EQ(got.packets[1 + i], src.packets[i]) << "copied frame " << i;
+    EXPECT_EQ(got.numbers, (std::vector<int>{0, 1, 101, 102, 103, 5}));
+}
+
+TEST(DvWriter, ACopyThatCannotBePlacedIsRefusedAndTheFileGoesOn) {
+    TestFolder dir;
+    const uint8_t bytes[16] = {};
+    VideoWriter closed;
+    EXPECT_EQ(closed.CopyPicture({bytes, sizeof bytes}).code, MediaErrc::InvalidArgument);
+
+    VideoWriter w;
+    const std::string path = dir.Path() + "/out.avi";
+    ASSERT_FALSE(w.Open(path, MakeDvWriteOptions(DvStandard::Ntsc, false, false)));
+    EXPECT_EQ(w.CopyPicture({nullptr, 120000}).code, MediaErrc::InvalidArgument);
+    EXPECT_EQ(w.CopyPicture({bytes, 0}).code, MediaErrc::InvalidArgument);
+    std::vector<uint8_t> px;
+    DrawBgr(px, 480, 7);
+    ASSERT_FALSE(w.WriteFrame(px.data(), kDvWidth * 3));
+    ASSERT_FALSE(w.Finish());
+    EXPECT_EQ(ReadBack(path).numbers, std::vector<int>{7});
+
+    // An encoder that holds pictures back cannot take a copy between its own.
+    const AVCodec* x264 = avcodec_find_encoder_by_name("libx264");
+    if (!x264) GTEST_SKIP() << "no libx264 encoder";
+    VideoWriteOptions h;
+    h.container = "matroska";
+    h.codec = "libx264";
+    h.width = 64;
+    h.height = 48;
+    h.input = PixelLayout::Bgr24;
+    VideoWriter x;
+    ASSERT_FALSE(x.Open(dir.Path() + "/x.mkv", h));
+    std::vector<uint8_t> small(64 * 48 * 3, 90);
+    ASSERT_FALSE(x.WriteFrame(small.data(), 64 * 3));
+    const MediaError refused = x.CopyPicture({bytes, sizeof bytes});
+    EXPECT_EQ(refused.code, MediaErrc::InvalidArgument);
+    EXPECT_NE(refused.text.find("holds pictures back"), std::string::npos) << refused.text;
+    EXPECT_FALSE(x.Finish());
+}
+
+}  // namespace
