@@ -17,6 +17,8 @@ extern "C" {
 }
 
 #include "platform/fs/tests/test_folder.h"
+#include "platform/media/audio_writer.h"
+#include "platform/media/coded_frames.h"
 #include "platform/media/output_formats.h"
 #include "platform/media/tests/clip_writer.h"
 #include "platform/media/video_decoder.h"
@@ -232,6 +234,85 @@ TEST(DvWriter, ACopyThatCannotBePlacedIsRefusedAndTheFileGoesOn) {
     EXPECT_EQ(refused.code, MediaErrc::InvalidArgument);
     EXPECT_NE(refused.text.find("holds pictures back"), std::string::npos) << refused.text;
     EXPECT_FALSE(x.Finish());
+}
+
+TEST(CodedFrames, PicturesComeAsTheFileHoldsThemByNumberAndByTime) {
+    TestFolder dir;
+    struct Case {
+        DvStandard standard;
+        int frames;
+    };
+    for (const Case c : {Case{DvStandard::Pal, 30}, Case{DvStandard::Ntsc, 31}}) {
+        SCOPED_TRACE(DvHeight(c.standard));
+        const std::string path = dir.Path() + "/clip.avi";
+        const VideoWriteOptions o = MakeDvWriteOptions(c.standard, false, true);
+        ASSERT_FALSE(WriteDv(path, o, 0, c.frames));
+        const StreamFacts truth = ReadBack(path);
+        ASSERT_EQ(truth.packets.size(), size_t(c.frames));
+
+        CodedFrameReader r;
+        ASSERT_FALSE(r.Open(path));
+        EXPECT_EQ(r.Facts().codec, "dvvideo");
+        EXPECT_EQ(r.Facts().width, 720);
+        EXPECT_EQ(r.Facts().height, DvHeight(c.standard));
+        EXPECT_EQ(r.Facts().frameRate.num * o.frameRate.den, o.frameRate.num * r.Facts().frameRate.den);
+        EXPECT_EQ(r.Facts().frames, c.frames);
+        EXPECT_TRUE(r.Facts().allKeyFrames);
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        auto same = [&](int n) {
+            return size == truth.packets[n].size() && std::equal(data, data + size, truth.packets[n].begin());
+        };
+        for (int n = 0; n < c.frames; ++n) {
+            ASSERT_FALSE(r.ReadFrame(n, &data, &size));
+            EXPECT_TRUE(same(n)) << "in order, picture " << n;
+        }
+        // Back and forth, and by the millisecond times a caller cuts to whole numbers.
+        for (int n : {17, 3, 4, 0, c.frames - 1, 9}) {
+            ASSERT_FALSE(r.ReadFrame(n, &data, &size));
+            EXPECT_TRUE(same(n)) << "picture " << n;
+            const int64_t millis = int64_t(n * 1000.0 * o.frameRate.den / o.frameRate.num);
+            ASSERT_FALSE(r.ReadAt(millis, &data, &size));
+            EXPECT_TRUE(same(n)) << "at " << millis << " ms";
+        }
+        ASSERT_FALSE(r.ReadAt(39, &data, &size));  // inside the first picture's span at either rate
+        EXPECT_TRUE(same(1) || same(0));
+        EXPECT_EQ(r.ReadFrame(c.frames, &data, &size).code, MediaErrc::OutOfRange);
+        EXPECT_EQ(data, nullptr);
+        EXPECT_EQ(r.ReadFrame(-1, &data, &size).code, MediaErrc::OutOfRange);
+        EXPECT_EQ(r.ReadAt(-5, &data, &size).code, MediaErrc::OutOfRange);
+        ASSERT_FALSE(r.ReadFrame(2, &data, &size));  // still usable after a refusal
+        EXPECT_TRUE(same(2));
+        std::filesystem::remove(path);
+    }
+}
+
+TEST(CodedFrames, FilesWithoutPicturesAreRefused) {
+    TestFolder dir;
+    const std::string wav = dir.Path() + "/tone.wav";
+    AudioWriteOptions a;
+    a.codec = "pcm_s16le";
+    a.sampleRate = 48000;
+    a.channels = 2;
+    AudioWriter w;
+    ASSERT_FALSE(w.Open(wav, a));
+    std::vector<float> tone(4800 * 2, 0.1f);
+    ASSERT_FALSE(w.Write(tone.data(), 4800));
+    ASSERT_FALSE(w.Finish());
+    const std::string junk = dir.Path() + "/junk.avi";
+    FILE* f = std::fopen(junk.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("RIFF\x10\0\0\0AVI LIST not really", f);
+    std::fclose(f);
+
+    CodedFrameReader r;
+    EXPECT_EQ(r.Open(wav).code, MediaErrc::NoStream);
+    EXPECT_FALSE(r.IsOpen());
+    EXPECT_TRUE(r.Open(junk));
+    EXPECT_EQ(r.Open(dir.Path() + "/absent.avi").code, MediaErrc::FileNotFound);
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    EXPECT_EQ(r.ReadFrame(0, &data, &size).code, MediaErrc::InvalidArgument);
 }
 
 }  // namespace
