@@ -138,7 +138,7 @@ void CodedPictures(const std::string& path) {
     const uint8_t* bytes = nullptr;
     size_t length = 0;
     for (int64_t n : {int64_t(0), int64_t(1), int64_t(2), reader.Facts().frames - 1, int64_t(1)})
-        (void)reader.ReadFrame(n, &bytes, &length);
+        if (!reader.ReadFrame(n, &bytes, &length)) (void)ReadDvFrameHeader(bytes, length);
     (void)reader.ReadAt(40, &bytes, &length);
     (void)reader.ReadAt(int64_t(1) << 50, &bytes, &length);
 }

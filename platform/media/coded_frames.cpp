@@ -6,6 +6,24 @@
 
 namespace plat::media {
 
+DvFrameHeader ReadDvFrameHeader(const uint8_t* data, size_t size) {
+    DvFrameHeader h;
+    if (!data || (size != 120000 && size != 144000)) return h;
+    // The first block of the frame is its header block (section type 0), with
+    // the 50-field bit in its fourth byte.
+    if ((data[0] >> 5) != 0) return h;
+    const bool pal = (data[3] & 0x80) != 0;
+    if (pal != (size == 144000)) return h;
+    h.valid = true;
+    h.pal = pal;
+    // The video control pack (0x61) in the video auxiliary blocks: its
+    // display mode 2 is 16:9, and mode 7 too in a frame without a set type.
+    const uint8_t* vsc = data + 80 * 5 + 48 + 5;
+    const unsigned appliedType = data[4] & 0x07;
+    if (vsc[0] == 0x61) h.wide = (vsc[2] & 0x07) == 0x02 || (appliedType == 0 && (vsc[2] & 0x07) == 0x07);
+    return h;
+}
+
 struct CodedFrameReader::Impl {
     std::unique_ptr<detail::Input> input = std::make_unique<detail::Input>();
     detail::Input& in() { return *input; }

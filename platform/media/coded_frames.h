@@ -25,6 +25,15 @@ struct CodedStreamFacts {
     bool allKeyFrames = false;  // an intra-only codec: any picture can be copied alone
 };
 
+// What the header of one coded DV frame says: its system (625 lines at 50
+// fields, or 525 at 60) and whether its pictures are flagged 16:9.
+struct DvFrameHeader {
+    bool valid = false;  // a whole frame of 120000 (525) or 144000 (625) bytes with a DV header
+    bool pal = false;    // the 625-line system
+    bool wide = false;   // 16:9
+};
+DvFrameHeader ReadDvFrameHeader(const uint8_t* data, size_t size);
+
 class CodedFrameReader {
 public:
     CodedFrameReader();

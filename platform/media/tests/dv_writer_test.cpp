@@ -155,7 +155,13 @@ TEST(DvWriter, BothStandardsAreDvsdOfTheirSizeSamplingAndShape) {
         EXPECT_EQ(facts.sampleRate, 48000);
         EXPECT_EQ(facts.channels, 2);
         ASSERT_EQ(facts.packets.size(), size_t(kFrames));
-        for (const auto& p : facts.packets) EXPECT_EQ(p.size(), size_t(DvFrameBytes(c.standard)));
+        for (const auto& p : facts.packets) {
+            EXPECT_EQ(p.size(), size_t(DvFrameBytes(c.standard)));
+            const DvFrameHeader h = ReadDvFrameHeader(p.data(), p.size());
+            EXPECT_TRUE(h.valid);
+            EXPECT_EQ(h.pal, c.standard == DvStandard::Pal);
+            EXPECT_EQ(h.wide, c.wide);
+        }
         ASSERT_EQ(facts.numbers.size(), size_t(kFrames));
         for (int n = 0; n < kFrames; ++n) EXPECT_EQ(facts.numbers[n], n);
         std::filesystem::remove(path);
@@ -285,6 +291,17 @@ TEST(CodedFrames, PicturesComeAsTheFileHoldsThemByNumberAndByTime) {
         EXPECT_TRUE(same(2));
         std::filesystem::remove(path);
     }
+}
+
+TEST(CodedFrames, ADvHeaderOfTheWrongSizeOrSystemIsNotValid) {
+    std::vector<uint8_t> frame(144000, 0);
+    frame[3] = 0x80;  // 625 lines
+    EXPECT_TRUE(ReadDvFrameHeader(frame.data(), frame.size()).valid);
+    EXPECT_FALSE(ReadDvFrameHeader(frame.data(), 120000).valid);  // 525-line size, 625-line bit
+    EXPECT_FALSE(ReadDvFrameHeader(frame.data(), 143999).valid);
+    EXPECT_FALSE(ReadDvFrameHeader(nullptr, 144000).valid);
+    frame[0] = 0x3F;  // not a header block
+    EXPECT_FALSE(ReadDvFrameHeader(frame.data(), frame.size()).valid);
 }
 
 TEST(CodedFrames, FilesWithoutPicturesAreRefused) {
