@@ -20,6 +20,7 @@
 #include "engine/video/readers/import_module_interfaces.h"
 #include "model/records/ntsc_country.h"
 #include "platform/com/com_runtime.h"
+#include "export/tests/dv_test_frames.h"
 #include "platform/fs/tests/test_folder.h"
 #include "platform/media/coded_frames.h"
 #include "platform/media/media_probe.h"
@@ -30,7 +31,8 @@
 namespace {
 
 namespace fs = std::filesystem;
-using plat::media::MediaErrc;
+using dvtest::CodedFramesOf;
+using dvtest::DecodedNumbers;
 
 constexpr int kRow = 720 * 3;
 
@@ -66,34 +68,6 @@ struct Frame {
 };
 
 constexpr AudioWaveFormat kPcm48k{1, 2, 48000, 192000, 4, 16, 0};
-
-int NumberOf(const plat::media::VideoFrame& f) {
-    int n = 0;
-    for (int bit = 0; bit < 8; ++bit) {
-        const int x = (2 * bit + 1) * f.Width() / 16;
-        if (f.Plane(0)[size_t(f.Height() / 2) * f.Stride(0) + size_t(x) * 4 + 1] > 128) n |= 1 << bit;
-    }
-    return n;
-}
-
-std::vector<int> DecodedNumbers(const std::string& path) {
-    plat::media::VideoDecoder d;
-    std::vector<int> numbers;
-    if (d.Open(path)) return numbers;
-    plat::media::VideoFrame f;
-    while (!d.NextFrame(f)) numbers.push_back(NumberOf(f));
-    return numbers;
-}
-
-std::vector<std::vector<uint8_t>> CodedFrames(const std::string& path) {
-    plat::media::CodedFrameReader r;
-    std::vector<std::vector<uint8_t>> frames;
-    if (r.Open(path)) return frames;
-    const uint8_t* data = nullptr;
-    size_t size = 0;
-    for (int64_t n = 0; !r.ReadFrame(n, &data, &size); ++n) frames.emplace_back(data, data + size);
-    return frames;
-}
 
 class DvExportTest : public ::testing::Test {
 protected:
@@ -160,7 +134,7 @@ TEST_F(DvExportTest, AFiftyFramePalExportIsDvAviThatDecodesFrameExact) {
         std::vector<int> expected(50);
         for (int n = 0; n < 50; ++n) expected[n] = n;
         EXPECT_EQ(DecodedNumbers(path), expected);
-        for (const auto& coded : CodedFrames(path)) {
+        for (const auto& coded : CodedFramesOf(path)) {
             const auto h = plat::media::ReadDvFrameHeader(coded.data(), coded.size());
             EXPECT_TRUE(h.valid && h.pal);
             EXPECT_EQ(h.wide, wide);
@@ -230,7 +204,7 @@ TEST_F(DvExportTest, CodedFramesOfTheSameFormatGoInUnchanged) {
         for (int n = 0; n < 4; ++n) ASSERT_FALSE(w.WriteFrame(f.Number(100 + n).Rows(), kRow));
         ASSERT_FALSE(w.Finish());
     }
-    const auto sourceFrames = CodedFrames(source);
+    const auto sourceFrames = CodedFramesOf(source);
     ASSERT_EQ(sourceFrames.size(), 4u);
 
     const std::string path = dir.Path() + "/smart.avi";
@@ -288,7 +262,7 @@ TEST_F(DvExportTest, CodedFramesOfTheSameFormatGoInUnchanged) {
     ASSERT_EQ(Write(frame.Number(5)), S_OK);
     ASSERT_EQ(dv->CloseWriter(), S_OK);
 
-    const auto out = CodedFrames(path);
+    const auto out = CodedFramesOf(path);
     ASSERT_EQ(out.size(), 5u);
     for (int i = 1; i <= 3; ++i) EXPECT_EQ(out[i], sourceFrames[i]) << "copied frame " << i;
     EXPECT_EQ(DecodedNumbers(path), (std::vector<int>{1, 101, 102, 103, 5}));
