@@ -3,6 +3,7 @@
 #include "core/log/logger.h"
 #include "engine/video/export/export_factories.h"
 #include "engine/video/export/export_params.h"
+#include "export/dv_export.h"
 #include "export/export_engine.h"
 
 HRESULT ExportMovieAsMp4(ProjektInfo* project, const char* fileName,
@@ -14,6 +15,22 @@ HRESULT ExportMovieAsMp4(ProjektInfo* project, const char* fileName,
     params.fileFilterId = kStringMp4FileFilter;
     params.userInterface = userInterface;
     SetExportParamsTitle(&params, "mp4");
+    if (fileName != nullptr && !SetExportParamsFileName(&params, fileName)) return E_INVALIDARG;
+    params.sourceOption = 1;
+    params.rangeMode = kExportRangeWhole;
+    movie_export::CExport exporter;
+    return exporter.Export(&params);
+}
+
+HRESULT ExportMovieAsDv(ProjektInfo* project, const char* fileName,
+                        video_export::IQZUserInterfaceCallback* userInterface) {
+    TExportParams params;
+    ClearExportParams(&params);
+    params.project = project;
+    params.exporterFactory = &Create1394ExportObject;
+    params.fileFilterId = kStringDvFileFilter;
+    params.userInterface = userInterface;
+    SetExportParamsTitle(&params, "avi");
     if (fileName != nullptr && !SetExportParamsFileName(&params, fileName)) return E_INVALIDARG;
     params.sourceOption = 1;
     params.rangeMode = kExportRangeWhole;
