@@ -227,6 +227,9 @@ HRESULT C1394Export::InitWriter(const char* fileName, const BITMAPINFOHEADER* vi
     plat::media::VideoWriteOptions o = plat::media::MakeDvWriteOptions(
         Ntsc() ? plat::media::DvStandard::Ntsc : plat::media::DvStandard::Pal, Wide(), withAudio_);
     o.rowsBottomUp = video->biHeight > 0;
+    // Coded frames go in between only on the copy branch; otherwise the
+    // encoder may work on several frames at once.
+    o.copiesPictures = compressedOn_;
     if (withAudio_) {
         o.audio.inputRate = int(audio->samplesPerSecond);
         o.audio.inputChannels = audio->channels;
