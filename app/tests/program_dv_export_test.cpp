@@ -3,7 +3,9 @@
 // or black blocks along the top, a 1 kHz tone) is loaded into the movie and
 // exported through the DV export entry; ffprobe and ffmpeg read the file
 // back: "dvsd" 720 x 576 in 4:2:0 with 16-bit PCM at 48 kHz, every frame of
-// the movie, each showing its number, and a clean decode.
+// the movie, each showing its number, and a clean decode. The clip is
+// unchanged, so its frames are copied byte for byte; with an effect on the
+// object they are rendered and encoded again.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
@@ -19,10 +22,12 @@
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/video/export/module_pool.h"
 #include "export/export_movie.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/import/load_file_as_object.h"
 #include "model/records/ntsc_country.h"
 #include "platform/fs/tests/command_output.h"
+#include "platform/media/coded_frames.h"
 
 namespace program_dv_export_test {
 
@@ -30,6 +35,16 @@ namespace fs = std::filesystem;
 using command_output::Output;
 
 constexpr int kFrames = 50;
+
+std::vector<std::vector<uint8_t>> CodedFrames(const std::string& path) {
+    plat::media::CodedFrameReader r;
+    std::vector<std::vector<uint8_t>> frames;
+    if (r.Open(path)) return frames;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    for (int64_t n = 0; !r.ReadFrame(n, &data, &size); ++n) frames.emplace_back(data, data + size);
+    return frames;
+}
 
 int FrameNumberOf(const std::string& path, int frame) {
     const std::string rgb = Output("ffmpeg -v error -i '" + path + "' -vf 'select=eq(n\\," + std::to_string(frame) +
@@ -59,6 +74,7 @@ TEST(ProgramDvExport, AMovieExportsAsDvAviThatFfmpegDecodesFrameExact) {
         "-c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -shortest '" + source + "'";
     ASSERT_EQ(std::system(make.c_str()), 0) << make;
     const std::string out = (folder / "exported.avi").string();
+    const std::string changed = (folder / "changed.avi").string();
     program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
     {
         program_test::ProgramRun program;
@@ -70,10 +86,14 @@ TEST(ProgramDvExport, AMovieExportsAsDvAviThatFfmpegDecodesFrameExact) {
         movie->pi_Res[0] = 720;
         movie->pi_Res[1] = 576;
         movie->pi_AspectRatio = 4.0 / 3.0;
-        ASSERT_NE(LoadFileAsObject(source.c_str(), source.c_str(), 0, 0, movie, 2, 1, 0, 0, -1), nullptr);
+        PlayListEntry* clip = LoadFileAsObject(source.c_str(), source.c_str(), 0, 0, movie, 2, 1, 0, 0, -1);
+        ASSERT_NE(clip, nullptr);
         message_box_test::RecordingMessageBoxUi boxes;
         SetMessageBoxUi(&boxes);
         EXPECT_EQ(ExportMovieAsDv(movie, out.c_str(), nullptr), S_OK);
+        clip->ple_EffectFlagsC = 0x1000;  // an effect on the object: its frames are rendered
+        EXPECT_EQ(ExportMovieAsDv(movie, changed.c_str(), nullptr), S_OK);
+        clip->ple_EffectFlagsC = 0;
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
         SetMessageBoxUi(nullptr);
         program.app.ExitInstance();
@@ -93,6 +113,16 @@ TEST(ProgramDvExport, AMovieExportsAsDvAviThatFfmpegDecodesFrameExact) {
     EXPECT_NE(audio.find("codec_name=pcm_s16le\nsample_rate=48000\nchannels=2"), std::string::npos) << audio;
     EXPECT_EQ(Output("ffmpeg -v error -i '" + out + "' -f null - 2>&1"), "");
     for (int frame : {0, 1, 24, kFrames - 1}) EXPECT_EQ(FrameNumberOf(out, frame), frame) << "frame " << frame;
+    // Unchanged: every frame is the source's own; changed: encoded again.
+    const auto sourceFrames = CodedFrames(source);
+    ASSERT_EQ(sourceFrames.size(), size_t(kFrames));
+    EXPECT_EQ(CodedFrames(out), sourceFrames);
+    const auto rendered = CodedFrames(changed);
+    ASSERT_EQ(rendered.size(), size_t(kFrames));
+    int same = 0;
+    for (int n = 0; n < kFrames; ++n) same += rendered[n] == sourceFrames[n];
+    EXPECT_LT(same, kFrames / 2);
+    EXPECT_EQ(Output("ffmpeg -v error -i '" + changed + "' -f null - 2>&1"), "");
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
