@@ -134,6 +134,12 @@ TEST_F(DvSmartCopierTest, AMovieOfUnchangedDvIsCopiedAndAChangedFrameRendered) {
     }
     ASSERT_EQ(exporter->CloseWriter(), S_OK);
     EXPECT_EQ(rendered, 1);
+    // Copy mode lists no pieces, only its (unused) sound file.
+    uint32_t count = 9;
+    ASSERT_EQ(copier.GetCount(1, &count), S_OK);
+    EXPECT_EQ(count, 0u);
+    ASSERT_EQ(copier.GetCount(0, &count), S_OK);
+    EXPECT_EQ(count, 1u);
 
     const auto written = CodedFramesOf(out);
     ASSERT_EQ(written.size(), 5u);
