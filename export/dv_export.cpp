@@ -92,6 +92,7 @@ HRESULT C1394Export::Failed(HRESULT hr, const std::string& text) {
 
 HRESULT C1394Export::WriterFailed(int code, const std::string& text) {
     Drop();
+    aborted_ = true;  // the file is gone: CloseWriter lists nothing
     return Failed(code == int(plat::media::MediaErrc::DiskFull) ? kExportModuleDiskFull : E_FAIL, text);
 }
 

@@ -319,9 +319,12 @@ TEST_F(DvExportTest, AFullDiskIsTheExportsDiskFullCodeAndLeavesNoFile) {
         HRESULT hr = S_OK;
         for (int n = 0; n < 100 && hr == S_OK; ++n)
             hr = e->WriteVideoFrame(kExportUnitFrames, n, frame.Number(n).bytes.data(), nullptr, 0);
-        if (hr == S_OK) hr = e->CloseWriter();
-        e->CloseWriter();
-        _exit(hr == kExportModuleDiskFull ? 0 : 3);
+        // The full disk shows at a frame or at the close; the file that failed is not listed.
+        const HRESULT closed = e->CloseWriter();
+        if (hr == S_OK) hr = closed;
+        uint32_t listed = 9;
+        e->GetCount(0, &listed);
+        _exit(hr == kExportModuleDiskFull ? (listed == 0 ? 0 : 4) : 3);
     }
     int status = 0;
     ASSERT_EQ(::waitpid(pid, &status, 0), pid);
