@@ -99,6 +99,11 @@ public:
     // Checks the settings, opens the encoder and adds its stream to `out`.
     MediaError Open(Output& out, const AudioWriteOptions& options);
     MediaError Write(Output& out, const void* samples, int frames);
+    // One packet already coded by this stream's codec (an AC-3 frame of a
+    // source), muxed unchanged at the stream's next time; it lasts `frames`
+    // samples. Refused once the encoder has taken sound when it holds some
+    // back (its own packets would come before the copy).
+    MediaError Copy(Output& out, const uint8_t* data, size_t size, int frames);
     // Encodes the short rest and drains the encoder.
     MediaError Flush(Output& out);
 
@@ -116,6 +121,7 @@ private:
     int chunk_ = 0;  // samples per encoded frame
     int inputChannels_ = 0;
     int64_t pts_ = 0;
+    bool encoded_ = false;  // sound went into the encoder
 };
 
 }  // namespace plat::media::detail

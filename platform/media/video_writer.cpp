@@ -352,6 +352,12 @@ MediaError VideoWriter::WriteAudio(const void* samples, int frames) {
     return impl_->audio.Write(impl_->out, samples, frames);
 }
 
+MediaError VideoWriter::CopyAudio(const uint8_t* data, size_t size, int frames) {
+    if (!impl_ || !impl_->out.Open()) return MakeMediaError(MediaErrc::InvalidArgument, {}, "writer is not open");
+    if (!impl_->withAudio) return MakeMediaError(MediaErrc::InvalidArgument, impl_->out.Path(), "no sound stream");
+    return impl_->audio.Copy(impl_->out, data, size, frames);
+}
+
 MediaError VideoWriter::Finish(bool replace) {
     if (!impl_ || !impl_->out.Open()) return MakeMediaError(MediaErrc::InvalidArgument, {}, "writer is not open");
     Impl& m = *impl_;

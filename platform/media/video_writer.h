@@ -101,6 +101,10 @@ public:
         int ptsOffset = 0;  // pictures the presentation lies after the decoding (reordered groups)
     };
     MediaError CopyPicture(const EncodedPicture& picture);
+    // A sound packet already coded by the writer's sound codec (an AC-3
+    // frame), muxed unchanged at the sound's next time; it lasts `frames`
+    // samples. Refused after encoded sound when the encoder holds some back.
+    MediaError CopyAudio(const uint8_t* data, size_t size, int frames);
     // Appends sound; InvalidArgument when the writer has no sound stream.
     MediaError WriteAudio(const void* samples, int frames);
     // Flushes, writes the index and gives the file its name. Without

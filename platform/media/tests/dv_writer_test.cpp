@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,6 +64,7 @@ struct StreamFacts {
     int width = 0, height = 0, sampleRate = 0, channels = 0;
     AVRational rate{0, 1}, sampleAspect{0, 1};
     std::vector<std::vector<uint8_t>> packets;  // the video stream's, in order
+    std::vector<std::vector<uint8_t>> audioPackets;
     std::vector<int> numbers;                   // what each decoded frame shows
 };
 
@@ -107,6 +109,8 @@ StreamFacts ReadBack(const std::string& path) {
             facts.packets.emplace_back(pkt->data, pkt->data + pkt->size);
             avcodec_send_packet(c, pkt);
             take();
+        } else if (pkt->stream_index == a) {
+            facts.audioPackets.emplace_back(pkt->data, pkt->data + pkt->size);
         }
         av_packet_unref(pkt);
     }
@@ -240,6 +244,62 @@ TEST(DvWriter, ACopyThatCannotBePlacedIsRefusedAndTheFileGoesOn) {
     EXPECT_EQ(refused.code, MediaErrc::InvalidArgument);
     EXPECT_NE(refused.text.find("holds pictures back"), std::string::npos) << refused.text;
     EXPECT_FALSE(x.Finish());
+}
+
+TEST(PacketCopy, CodedSoundOfASourceGoesIntoAnMpegFileUnchanged) {
+    if (!HasEncoder("ac3") || !HasEncoder("mpeg2video")) GTEST_SKIP() << "no ac3 or mpeg2video encoder";
+    TestFolder dir;
+    VideoWriteOptions o;
+    o.container = "vob";
+    o.codec = "mpeg2video";
+    o.width = 320;
+    o.height = 240;
+    o.input = PixelLayout::Bgr24;
+    o.withAudio = true;
+    o.audio.codec = "ac3";
+    o.audio.sampleRate = 48000;
+    o.audio.channels = 2;
+    o.audio.bitRate = 192000;
+    std::vector<uint8_t> px(320 * 240 * 3, 80);
+    std::vector<float> tone(48000 * 2);
+    for (size_t i = 0; i < tone.size(); ++i) tone[i] = 0.3f * float(std::sin(double(i / 2) * 0.13));
+    const std::string source = dir.Path() + "/source.mpg";
+    {
+        VideoWriter w;
+        const MediaError opened = w.Open(source, o);
+        ASSERT_FALSE(opened) << opened.text;
+        for (int n = 0; n < 25; ++n) ASSERT_FALSE(w.WriteFrame(px.data(), 320 * 3));
+        ASSERT_FALSE(w.WriteAudio(tone.data(), 48000));
+        // The encoder holds sound back: a copy cannot follow its own.
+        const uint8_t bytes[8] = {};
+        const MediaError refused = w.CopyAudio(bytes, sizeof bytes, 1536);
+        EXPECT_EQ(refused.code, MediaErrc::InvalidArgument);
+        EXPECT_NE(refused.text.find("holds sound back"), std::string::npos) << refused.text;
+        ASSERT_FALSE(w.Finish());
+    }
+    const StreamFacts src = ReadBack(source);
+    ASSERT_GT(src.audioPackets.size(), 20u);
+
+    const std::string out = dir.Path() + "/copied.mpg";
+    VideoWriter w;
+    ASSERT_FALSE(w.Open(out, o));
+    EXPECT_EQ(w.CopyAudio(nullptr, 10, 1536).code, MediaErrc::InvalidArgument);
+    size_t next = 0;
+    for (int n = 0; n < 25; ++n) {
+        ASSERT_FALSE(w.WriteFrame(px.data(), 320 * 3));
+        // The sound of each picture's span: 1920 samples, in frames of 1536.
+        while (next < src.audioPackets.size() && int64_t(next) * 1536 < int64_t(n + 1) * 1920) {
+            const MediaError e = w.CopyAudio(src.audioPackets[next].data(), src.audioPackets[next].size(), 1536);
+            ASSERT_FALSE(e) << e.text;
+            ++next;
+        }
+    }
+    ASSERT_FALSE(w.Finish());
+    const StreamFacts got = ReadBack(out);
+    EXPECT_EQ(got.audioCodec, "ac3");
+    ASSERT_EQ(got.audioPackets.size(), next);
+    for (size_t i = 0; i < next; ++i) EXPECT_EQ(got.audioPackets[i], src.audioPackets[i]) << "sound packet " << i;
+    EXPECT_EQ(got.numbers.size(), 25u);
 }
 
 TEST(CodedFrames, PicturesComeAsTheFileHoldsThemByNumberAndByTime) {
