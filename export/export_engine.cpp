@@ -34,6 +34,7 @@
 #include "engine/video/frames/video_frame_format.h"
 #include "engine/video/render/video_engine.h"
 #include "export/export_driver.h"
+#include "export/export_dv_smart_copy.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/editing/gap_detection.h"
@@ -678,6 +679,7 @@ void CExportEngine::RemoveOwnFiles() {
 }
 
 void CExportEngine::ReleaseAll() {
+    dvCopy_.reset();
     mixdown_.reset();
     resampler_.reset();
     videoBuffer_.clear();
@@ -791,6 +793,9 @@ void CExportEngine::InitWriter() {
                                                 std::max(project_->pi_Periods, 1));
     const auto* header = videoBuffer_.empty() ? nullptr : reinterpret_cast<const BITMAPINFOHEADER*>(videoBuffer_.data());
     outputExisted_ = FileExists(outputFileName_);
+    // Unchanged DV material is copied: the exporter takes coded frames only when told before it opens.
+    dvCopy_ = header != nullptr ? ExportDvSmartCopy::Start(exporter_, info_, outputFileName_) : nullptr;
+    dvCopied_ = 0;
     const HRESULT hr = exporter_->InitWriter(outputFileName_.c_str(), header, frames, withAudio ? &audio : nullptr,
                                              settings_.exporterFlags);
     if (FAILED(hr)) {
@@ -911,6 +916,19 @@ void CExportEngine::RenderPicture(uint8_t* pixels, int64_t position, const char*
 }
 
 void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
+    if (dvCopy_ != nullptr) {
+        uint32_t copiedBytes = 0;
+        const HRESULT copied = dvCopy_->WriteFrame(project_, position, rangeStart_ + rangeLength_, frameIndex, &copiedBytes);
+        if (FAILED(copied)) {
+            writerFailed_ = true;
+            Throw(copied, ExporterFailureText());
+        }
+        if (copied == S_OK) {
+            byteCounter_ += copiedBytes;
+            dvCopied_ = dvCopy_->CopiedFrames();
+            return;
+        }
+    }
     uint8_t* target = FrameTarget();
     uint8_t* pixels = target + sizeof(BITMAPINFOHEADER);
     if (secondField_.empty()) {

@@ -24,6 +24,7 @@
 
 struct IQZVideoAllocator;
 class PullMixdown;
+class ExportDvSmartCopy;
 
 namespace movie_export {
 
@@ -173,6 +174,8 @@ public:
     bool Cancelled() const { return cancelled_; }
     // The text of the last run's failure (the exporter's reason where it gave one).
     const std::string& FailureText() const { return failureText_; }
+    // Frames of the last run's current file copied unchanged by the DV smart copy.
+    int64_t DvCopiedFrames() const { return dvCopied_; }
     const ExportTimes& Times() const { return times_; }
     int64_t FramesWritten() const { return framesWritten_; }
     // The settings the run used, with the chosen file name.
@@ -250,6 +253,8 @@ private:
     IQZVideoAllocator* allocator_ = nullptr;
     std::unique_ptr<PullMixdown> mixdown_;
     std::unique_ptr<CExportAudioResampler> resampler_;
+    std::unique_ptr<ExportDvSmartCopy> dvCopy_;  // a DV export with smart render, while its file is open
+    int64_t dvCopied_ = 0;
     std::vector<int16_t> audioBuffer_;  // one frame's mixed sound, for the mono conversion
     uint64_t maxFileSize_ = 0;
     bool cancelled_ = false;

@@ -4,6 +4,7 @@
 #include "engine/video/export/export_factories.h"
 #include "engine/video/export/export_params.h"
 #include "engine/video/export/picture_export.h"
+#include "export/dv_export.h"
 #include "export/export_engine.h"
 
 HRESULT ExportMovieAsMp4(ProjektInfo* project, const char* fileName,
@@ -36,6 +37,22 @@ HRESULT ExportFrameAsPicture(ProjektInfo* project, bool bitmap, const char* file
     if (fileName != nullptr && !SetExportParamsFileName(&params, fileName)) return E_INVALIDARG;
     // The picture format travels in the exporter flags' low byte.
     params.exporterFlags = bitmap ? kPictureKindBitmap : kPictureKindJpeg;
+    params.sourceOption = 1;
+    params.rangeMode = kExportRangeWhole;
+    movie_export::CExport exporter;
+    return exporter.Export(&params);
+}
+
+HRESULT ExportMovieAsDv(ProjektInfo* project, const char* fileName,
+                        video_export::IQZUserInterfaceCallback* userInterface) {
+    TExportParams params;
+    ClearExportParams(&params);
+    params.project = project;
+    params.exporterFactory = &Create1394ExportObject;
+    params.fileFilterId = kStringDvFileFilter;
+    params.userInterface = userInterface;
+    SetExportParamsTitle(&params, "avi");
+    if (fileName != nullptr && !SetExportParamsFileName(&params, fileName)) return E_INVALIDARG;
     params.sourceOption = 1;
     params.rangeMode = kExportRangeWhole;
     movie_export::CExport exporter;

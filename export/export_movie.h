@@ -23,6 +23,15 @@ inline constexpr int32_t kStringMp4FileFilter = 8379;
 HRESULT ExportMovieAsMp4(ProjektInfo* project, const char* fileName,
                          video_export::IQZUserInterfaceCallback* userInterface);
 
+// The file filter of the DV type's save dialog ("Movie files (*.avi)").
+inline constexpr int32_t kStringDvFileFilter = 259;
+
+// Exports the movie (the whole of it) as DV AVI through the built-in DV
+// exporter (its standard and shape from the project and the user's
+// country): the same run, progress, cancel and messages as the MP4 export.
+HRESULT ExportMovieAsDv(ProjektInfo* project, const char* fileName,
+                        video_export::IQZUserInterfaceCallback* userInterface);
+
 // The export types' commands (34845 + the type): the single-frame picture
 // types write the picture at the play cursor, every other type runs the
 // MP4 export for now. False only without a project to export.

@@ -1,6 +1,10 @@
-// Export: the answers while it is not built.
+// Export: what start-up and exit ask of it. The registry clean-up is the
+// export settings storage's; the module pool release and the device presets
+// answer as a program without them until they are built.
 
 #include "export/export_services.h"
+
+#include "engine/video/export/export_settings_storage.h"
 
 #include <atomic>
 
@@ -10,10 +14,7 @@ namespace {
 
 class StandIns final : public IExportServices {
 public:
-    HRESULT DeleteExportRegistrySettings() override {
-        Absent("DeleteExportRegistrySettings");
-        return E_FAIL;
-    }
+    HRESULT DeleteExportRegistrySettings() override { return RemoveExportRegistrySettings(); }
     void ReleaseModulePool() override {
         Absent("ReleaseModulePool");
     }

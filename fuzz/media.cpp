@@ -15,6 +15,7 @@
 #include "platform/media/acm_stream.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
+#include "platform/media/coded_frames.h"
 #include "platform/media/media_probe.h"
 #include "platform/media/sample_source.h"
 #include "platform/media/stream_index.h"
@@ -130,6 +131,18 @@ void Convert(const uint8_t* data, size_t size) {
     }
 }
 
+// The coded pictures a smart copy takes: in order, by time and seeking back.
+void CodedPictures(const std::string& path) {
+    CodedFrameReader reader;
+    if (reader.Open(path, Bounded())) return;
+    const uint8_t* bytes = nullptr;
+    size_t length = 0;
+    for (int64_t n : {int64_t(0), int64_t(1), int64_t(2), reader.Facts().frames - 1, int64_t(1)})
+        if (!reader.ReadFrame(n, &bytes, &length)) (void)ReadDvFrameHeader(bytes, length);
+    (void)reader.ReadAt(40, &bytes, &length);
+    (void)reader.ReadAt(int64_t(1) << 50, &bytes, &length);
+}
+
 }  // namespace
 
 static int FuzzOne(const uint8_t* data, size_t size) {
@@ -141,6 +154,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
             Index(path, StreamKind::Video);
             Pictures(path);
             Samples(path, StreamKind::Video, SampleSubtype::Rgb24);
+            CodedPictures(path);
         }
         if (info.bestAudio >= 0) {
             Index(path, StreamKind::Audio);

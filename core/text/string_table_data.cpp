@@ -11,6 +11,7 @@ extern const size_t kProgramStringCount;
 
 const ProgramString kProgramStrings[] = {
     {117, "This file is not supported by %s."},
+    {120, "The file system limitation of the target drive sometimes makes it necessary to split this export into various sections. However, this conflicts with the \"Export references\" option.\n\nYou may shorten the film in the Arranger, remove this option, or continue the export and risk some loss of data."},
     {121, "Switch off references"},
     {122, "Continue"},
     {125, "Please type in another file name.\nA file with the current name already exists!"},

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 
 #include "platform/fs/folders.h"
@@ -56,6 +57,9 @@ MediaError Output::Choose(const std::string& path, const std::string& container)
 MediaError Output::CheckFits(const AVCodec* encoder) const {
     // A muxer that cannot tell takes only its own default codecs.
     const int fits = avformat_query_codec(muxer_, encoder->id, FF_COMPLIANCE_NORMAL);
+    // MPEG program streams carry AC-3 as DVDs do, though their muxers cannot say so.
+    const std::string name = muxer_->name;
+    if (encoder->id == AV_CODEC_ID_AC3 && (name == "vob" || name == "dvd" || name == "mpeg")) return {};
     if (fits == 0 || (fits < 0 && encoder->id != muxer_->audio_codec && encoder->id != muxer_->video_codec))
         return MakeMediaError(MediaErrc::InvalidArgument, path_,
                               std::string("container ") + muxer_->name + " cannot hold " + encoder->name);
@@ -131,6 +135,28 @@ MediaError Output::Encode(AVCodecContext* codec, AVStream* stream, AVFrame* fram
         if (err < 0) return FailWrite(err, "packet");
     }
     if (err != AVERROR(EAGAIN) && err != AVERROR_EOF) return Fail(MediaErrc::CannotWrite, "encoder: " + AvErrorText(err));
+    return {};
+}
+
+MediaError Output::Copy(AVStream* stream, AVRational timeBase, const uint8_t* data, size_t size, int64_t pts,
+                        int64_t dts, int64_t duration, bool key) {
+    if (!open_ || !stream) return MakeMediaError(MediaErrc::InvalidArgument, path_, "output is not open");
+    if (size > size_t(INT32_MAX)) return MakeMediaError(MediaErrc::InvalidArgument, path_, "packet too large");
+    AVPacket* p = copied_.get();
+    av_packet_unref(p);
+    // Not reference-counted: the muxer makes its own copy of the bytes.
+    p->data = const_cast<uint8_t*>(data);
+    p->size = static_cast<int>(size);
+    p->pts = pts;
+    p->dts = dts;
+    p->duration = duration;
+    p->flags = key ? AV_PKT_FLAG_KEY : 0;
+    p->stream_index = stream->index;
+    av_packet_rescale_ts(p, timeBase, stream->time_base);
+    const int err = av_interleaved_write_frame(format_.get(), p);
+    p->data = nullptr;
+    p->size = 0;
+    if (err < 0) return FailWrite(err, "packet");
     return {};
 }
 
@@ -246,8 +272,20 @@ MediaError AudioEncoderStream::Open(Output& out, const AudioWriteOptions& o) {
 MediaError AudioEncoderStream::Write(Output& out, const void* samples, int frames) {
     if (frames < 0 || (frames > 0 && !samples)) return MakeMediaError(MediaErrc::InvalidArgument, out.Path(), "no samples");
     if (frames == 0) return {};
+    encoded_ = true;
     if (MediaError e = Queue(out, static_cast<const uint8_t*>(samples), frames)) return e;
     return Drain(out, false);
+}
+
+MediaError AudioEncoderStream::Copy(Output& out, const uint8_t* data, size_t size, int frames) {
+    if (!data || size == 0 || frames <= 0) return MakeMediaError(MediaErrc::InvalidArgument, out.Path(), "no coded sound");
+    if (encoded_ && ((codec_->codec->capabilities & AV_CODEC_CAP_DELAY) || codec_->initial_padding > 0 ||
+                     av_audio_fifo_size(fifo_.get()) > 0))
+        return MakeMediaError(MediaErrc::InvalidArgument, out.Path(),
+                              std::string(codec_->codec->name) + " holds sound back: no copy after its own");
+    const MediaError e = out.Copy(stream_, codec_->time_base, data, size, pts_, pts_, frames, true);
+    if (!e) pts_ += frames;
+    return e;
 }
 
 MediaError AudioEncoderStream::Queue(Output& out, const uint8_t* in, int frames) {

@@ -57,6 +57,11 @@ public:
     MediaError Begin();
     // Sends `frame` (null: the end) to `codec` and muxes what comes out.
     MediaError Encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame);
+    // Muxes one coded packet unchanged into `stream`, with times in `timeBase`
+    // (re-stamped into the stream's), interleaved with the encoded ones. The
+    // muxer copies the bytes.
+    MediaError Copy(AVStream* stream, AVRational timeBase, const uint8_t* data, size_t size, int64_t pts, int64_t dts,
+                    int64_t duration, bool key);
     // Writes the trailer and gives the file its name. Without `replace` an
     // existing file of the name is kept and FileExists returned; the complete
     // file then waits under its partial name for Rename (or is removed when
@@ -80,6 +85,7 @@ private:
     const AVOutputFormat* muxer_ = nullptr;
     std::unique_ptr<AVFormatContext, OutputCloser> format_;
     std::unique_ptr<AVPacket, PacketFree> packet_{av_packet_alloc()};
+    std::unique_ptr<AVPacket, PacketFree> copied_{av_packet_alloc()};
     AVDictionary* muxerOptions_ = nullptr;
     int64_t finalBytes_ = 0;
     bool open_ = false;
@@ -96,6 +102,11 @@ public:
     // Checks the settings, opens the encoder and adds its stream to `out`.
     MediaError Open(Output& out, const AudioWriteOptions& options);
     MediaError Write(Output& out, const void* samples, int frames);
+    // One packet already coded by this stream's codec (an AC-3 frame of a
+    // source), muxed unchanged at the stream's next time; it lasts `frames`
+    // samples. Refused once the encoder has taken sound when it holds some
+    // back (its own packets would come before the copy).
+    MediaError Copy(Output& out, const uint8_t* data, size_t size, int frames);
     // Encodes the short rest and drains the encoder.
     MediaError Flush(Output& out);
 
@@ -113,6 +124,7 @@ private:
     int chunk_ = 0;  // samples per encoded frame
     int inputChannels_ = 0;
     int64_t pts_ = 0;
+    bool encoded_ = false;  // sound went into the encoder
 };
 
 }  // namespace plat::media::detail

@@ -97,6 +97,26 @@ MediaError MakeAudioWriteOptions(OutputFormatId id, AudioWriteOptions* options) 
     return {};
 }
 
+VideoWriteOptions MakeDvWriteOptions(DvStandard standard, bool wide, bool withAudio) {
+    VideoWriteOptions o;
+    o.container = "avi";
+    o.codec = "dvvideo";
+    o.width = kDvWidth;
+    o.height = DvHeight(standard);
+    o.frameRate = standard == DvStandard::Pal ? Rational{25, 1} : Rational{30000, 1001};
+    o.displayAspect = wide ? Rational{16, 9} : Rational{4, 3};
+    o.colour = ColourStandard::Bt601;
+    o.input = PixelLayout::Bgr24;
+    o.rowsBottomUp = true;
+    o.copiesPictures = true;  // unchanged source frames go in between
+    o.withAudio = withAudio;
+    o.audio.codec = "pcm_s16le";
+    o.audio.sampleRate = 48000;
+    o.audio.channels = 2;
+    o.audio.input = SampleLayout::Int16;
+    return o;
+}
+
 MediaError MakeVideoWriteOptions(OutputFormatId id, const PictureShape& shape, VideoWriteOptions* options) {
     const OutputFormat& f = GetOutputFormat(id);
     auto refuse = [&](const std::string& why) {

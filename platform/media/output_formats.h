@@ -54,6 +54,19 @@ MediaError MakeVideoWriteOptions(OutputFormatId id, const PictureShape& shape, V
 // The row's sound settings, for the sound-only row or a movie's sound stream.
 MediaError MakeAudioWriteOptions(OutputFormatId id, AudioWriteOptions* options);
 
+// DV in AVI as camcorders and editors exchange it: a "dvsd" video stream of
+// 720 x 576 at 25 frames a second in 4:2:0 (PAL) or 720 x 480 at 30000/1001
+// in 4:1:1 (NTSC), 4:3 or 16:9 (flagged in every frame), beside 16-bit PCM
+// at 48 kHz stereo. The input is 24-bit BGR rows bottom row first, sound
+// 16-bit interleaved stereo. Past 1 GiB the AVI muxer goes on in OpenDML
+// extension chunks.
+enum class DvStandard { Pal, Ntsc };
+VideoWriteOptions MakeDvWriteOptions(DvStandard standard, bool wide, bool withAudio);
+inline constexpr int kDvWidth = 720;
+inline int DvHeight(DvStandard s) { return s == DvStandard::Pal ? 576 : 480; }
+// Bytes of one coded DV frame: 144000 (PAL) and 120000 (NTSC).
+inline int DvFrameBytes(DvStandard s) { return s == DvStandard::Pal ? 144000 : 120000; }
+
 // Ok when the installed FFmpeg has the encoder, else NoEncoder with a text
 // naming the codec ("Windows Media Video 9 (wmv3) is not available here").
 MediaError CheckEncoder(const std::string& encoder);

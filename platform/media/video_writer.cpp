@@ -35,8 +35,10 @@ bool IsRgb(PixelLayout input) { return input == PixelLayout::Bgra || input == Pi
 
 // The input's own layout where the encoder takes it (lossless codecs stay
 // exact), else 4:2:0, else BGRA, else the encoder's first format.
-AVPixelFormat PickPixelFormat(const AVCodec* enc, PixelLayout input) {
+AVPixelFormat PickPixelFormat(const AVCodec* enc, PixelLayout input, int height) {
     if (!enc->pix_fmts) return AV_PIX_FMT_YUV420P;
+    // DV's sampling is fixed by its standard: 4:1:1 in 525-line (480) pictures.
+    if (enc->id == AV_CODEC_ID_DVVIDEO && height == 480) return AV_PIX_FMT_YUV411P;
     // Motion JPEG takes limited-range 4:2:0 only as a non-standard extension.
     const AVPixelFormat yuv = enc->id == AV_CODEC_ID_MJPEG ? AV_PIX_FMT_YUVJ420P : AV_PIX_FMT_YUV420P;
     const AVPixelFormat own = input == PixelLayout::Yuv420 ? yuv : InputPixelFormat(input);
@@ -113,6 +115,7 @@ struct VideoWriter::Impl {
     bool variableRate = false;
     int quantiser = 0;       // fixed quantiser given to every picture; 0: none
     int64_t next = 0;        // the next picture's time in the encoder's time base
+    int64_t encoded = 0;     // pictures given to the encoder
 
     MediaError OpenVideo(const VideoWriteOptions& o) {
         const std::string& path = out.Path();
@@ -155,7 +158,7 @@ struct VideoWriter::Impl {
         const AVClass* muxerClass = out.Muxer()->priv_class;
         if (o.fastStart && !(muxerClass && av_opt_find(&muxerClass, "movflags", nullptr, 0, AV_OPT_SEARCH_FAKE_OBJ)))
             return refuse(std::string("container ") + out.Muxer()->name + " has no index to move to the front");
-        const AVPixelFormat pix = PickPixelFormat(enc, o.input);
+        const AVPixelFormat pix = PickPixelFormat(enc, o.input, o.height);
         const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(pix);
         if ((o.width & ((1 << d->log2_chroma_w) - 1)) || (o.height & ((1 << d->log2_chroma_h) - 1)))
             return refuse(std::string(enc->name) + " needs an even picture size, not " + std::to_string(o.width) +
@@ -177,6 +180,7 @@ struct VideoWriter::Impl {
         c->bit_rate = o.bitRate;
         if (o.keyFrameInterval > 0) c->gop_size = o.keyFrameInterval;
         c->thread_count = o.threads;
+        if (o.copiesPictures) c->thread_type = FF_THREAD_SLICE;
         if (out.Muxer()->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (o.quality != -1 && crf) {
             av_opt_set_int(c->priv_data, "crf", o.quality, 0);
@@ -313,7 +317,25 @@ MediaError VideoWriter::WritePicture(const Picture& p) {
     m.frame->pts = pts;
     m.frame->quality = m.quantiser * FF_QP2LAMBDA;
     m.next = pts + 1;
+    ++m.encoded;
     return m.out.Encode(m.codec.get(), m.stream, m.frame.get());
+}
+
+MediaError VideoWriter::CopyPicture(const EncodedPicture& p) {
+    if (!impl_ || !impl_->out.Open()) return MakeMediaError(MediaErrc::InvalidArgument, {}, "writer is not open");
+    Impl& m = *impl_;
+    if (!p.data || p.size == 0) return MakeMediaError(MediaErrc::InvalidArgument, m.out.Path(), "no coded picture");
+    if (m.variableRate)
+        return MakeMediaError(MediaErrc::InvalidArgument, m.out.Path(), "coded pictures go into constant-rate files");
+    // An encoder that holds pictures back would put its own after the copy.
+    if (m.encoded > 0 &&
+        ((m.codec->codec->capabilities & AV_CODEC_CAP_DELAY) || m.codec->active_thread_type == FF_THREAD_FRAME))
+        return MakeMediaError(MediaErrc::InvalidArgument, m.out.Path(),
+                              std::string(m.codec->codec->name) + " holds pictures back: no copy between its own");
+    const int64_t pts = m.next + p.ptsOffset;
+    const int64_t dts = m.next;
+    m.next += 1;
+    return m.out.Copy(m.stream, m.codec->time_base, p.data, p.size, pts, dts, 1, p.key);
 }
 
 MediaError VideoWriter::WriteFrame(const uint8_t* pixels, int stride) {
@@ -329,6 +351,12 @@ MediaError VideoWriter::WriteAudio(const void* samples, int frames) {
     if (!impl_ || !impl_->out.Open()) return MakeMediaError(MediaErrc::InvalidArgument, {}, "writer is not open");
     if (!impl_->withAudio) return MakeMediaError(MediaErrc::InvalidArgument, impl_->out.Path(), "no sound stream");
     return impl_->audio.Write(impl_->out, samples, frames);
+}
+
+MediaError VideoWriter::CopyAudio(const uint8_t* data, size_t size, int frames) {
+    if (!impl_ || !impl_->out.Open()) return MakeMediaError(MediaErrc::InvalidArgument, {}, "writer is not open");
+    if (!impl_->withAudio) return MakeMediaError(MediaErrc::InvalidArgument, impl_->out.Path(), "no sound stream");
+    return impl_->audio.Copy(impl_->out, data, size, frames);
 }
 
 MediaError VideoWriter::Finish(bool replace) {

@@ -39,6 +39,10 @@ struct VideoWriteOptions {
     int64_t bitRate = 0;       // bits per second; 0: the encoder's default
     int keyFrameInterval = 0;  // frames from one key frame to the next; 0: the encoder's default
     int threads = 0;           // encoder threads; 0: FFmpeg's choice
+    // Coded pictures will be copied in between the encoded ones (CopyPicture):
+    // the encoder then works on one picture at a time, in slices, so that it
+    // never holds a picture back.
+    bool copiesPictures = false;
     // The encoder's own constant-quality scale, lower is better: CRF 0-51 for
     // H.264, quantiser 1-31 for MPEG-4, MPEG-2 and Motion JPEG; -1: bit rate
     // or the encoder's default. Refused for encoders without such a scale.
@@ -95,6 +99,23 @@ public:
     // Appends one picture of width x height pixels of a one-plane layout
     // (BGRA, BGR, YUY2), rows `stride` bytes apart, in the order rowsBottomUp says.
     MediaError WriteFrame(const uint8_t* pixels, int stride);
+    // A picture already coded by the writer's codec (a DV frame, an MPEG
+    // picture of a copied group), muxed unchanged into the next picture's
+    // place: it takes the time the next WritePicture would have had. The
+    // bytes are copied before the call returns. Refused in variable-rate
+    // files, and between the writer's own pictures when its encoder holds
+    // pictures back (B-frames): copy whole groups there, before encoding.
+    struct EncodedPicture {
+        const uint8_t* data = nullptr;
+        size_t size = 0;
+        bool key = true;
+        int ptsOffset = 0;  // pictures the presentation lies after the decoding (reordered groups)
+    };
+    MediaError CopyPicture(const EncodedPicture& picture);
+    // A sound packet already coded by the writer's sound codec (an AC-3
+    // frame), muxed unchanged at the sound's next time; it lasts `frames`
+    // samples. Refused after encoded sound when the encoder holds some back.
+    MediaError CopyAudio(const uint8_t* data, size_t size, int frames);
     // Appends sound; InvalidArgument when the writer has no sound stream.
     MediaError WriteAudio(const void* samples, int frames);
     // Flushes, writes the index and gives the file its name. Without

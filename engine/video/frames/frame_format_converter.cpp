@@ -12,9 +12,12 @@ namespace {
 // Results beyond this are refused rather than allocated.
 constexpr int64_t kMaxImageBytes = int64_t{1} << 31;
 
+// A colour table holds at most 256 entries: a larger count would put the
+// pixels far beyond the frame.
 bool Usable(const BitmapInfoHeader& h) {
     return h.biWidth > 0 && h.biHeight != 0 && h.biHeight != INT32_MIN && h.biWidth <= 65536 &&
-           std::abs(h.biHeight) <= 65536;
+           std::abs(h.biHeight) <= 65536 && h.biClrUsed <= 256 && (h.biSize == 0 || h.biSize >= 40) &&
+           h.biSize <= 1024;
 }
 
 int64_t RowBytes(const BitmapInfoHeader& h) {
@@ -36,12 +39,20 @@ int64_t HeaderAndColours(const BitmapInfoHeader& h) {
 void FrameFormatConverter::Reset() {
     idle_ = true;
     source_ = {};
+    target_ = {};
     buffer_.clear();
     buffer_.shrink_to_fit();
 }
 
 HRESULT FrameFormatConverter::Prepare(const BitmapInfoHeader* source, const BitmapInfoHeader* target, uint32_t flags) {
     if (source == nullptr || target == nullptr) return E_POINTER;
+    Reset();
+    return SetUp(source, target, flags);
+}
+
+// Prepare without giving the buffer back first: a stream whose headers
+// change but whose result keeps its size is set up again without allocating.
+HRESULT FrameFormatConverter::SetUp(const BitmapInfoHeader* source, const BitmapInfoHeader* target, uint32_t flags) {
     const bool sameSize = source->biWidth == target->biWidth && source->biHeight == target->biHeight;
     const bool bothRgb = source->biCompression == kBiRgb && target->biCompression == kBiRgb;
     const bool formatsPair = source->biCompression == target->biCompression ||
@@ -57,10 +68,12 @@ HRESULT FrameFormatConverter::Prepare(const BitmapInfoHeader* source, const Bitm
         return E_FAIL;
     }
     source_ = *source;
+    target_ = *target;
     idle_ = false;
-    buffer_.assign(static_cast<size_t>(targetBytes) + sizeof(BitmapInfoHeader), 0);
+    const size_t bytes = static_cast<size_t>(targetBytes) + sizeof(BitmapInfoHeader);
+    if (bytes > buffer_.capacity()) ++allocations_;
+    buffer_.assign(bytes, 0);
     std::memcpy(buffer_.data(), target, sizeof(BitmapInfoHeader));
-    ++allocations_;
     return S_OK;
 }
 
@@ -68,9 +81,10 @@ HRESULT FrameFormatConverter::Convert(const BitmapInfoHeader* sourceFrame, const
                                       BitmapInfoHeader** out, uint32_t flags) {
     if (sourceFrame == nullptr || target == nullptr || out == nullptr) return E_POINTER;
     if (idle_ || std::memcmp(sourceFrame, &source_, sizeof source_) != 0 ||
-        std::memcmp(buffer_.data(), target, sizeof *target) != 0) {
-        Reset();
-        if (const HRESULT hr = Prepare(sourceFrame, target, flags); hr != S_OK) return hr;
+        std::memcmp(&target_, target, sizeof *target) != 0) {
+        if (const HRESULT hr = SetUp(sourceFrame, target, flags); hr != S_OK) return hr;
+    } else {
+        std::memcpy(buffer_.data(), target, sizeof *target);  // a copy before may have left the source's header
     }
     auto* result = reinterpret_cast<BitmapInfoHeader*>(buffer_.data());
     uint8_t* resultPixels = buffer_.data() + sizeof(BitmapInfoHeader);

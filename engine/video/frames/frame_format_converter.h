@@ -42,11 +42,16 @@ public:
                     uint32_t flags);
     void Reset();
     bool IsIdle() const { return idle_; }
-    // Result buffers made so far (each Prepare makes one).
+    // Result buffers made so far: a set-up for another image size makes one.
     int Allocations() const { return allocations_; }
 
 private:
+    HRESULT SetUp(const BitmapInfoHeader* source, const BitmapInfoHeader* target, uint32_t flags);
+
     BitmapInfoHeader source_{};
+    // The target the result is made for: a same-size copy puts the source's
+    // header at the buffer's start, so the set-up is checked against this.
+    BitmapInfoHeader target_{};
     std::vector<uint8_t> buffer_;
     bool idle_ = true;
     int allocations_ = 0;

@@ -135,6 +135,21 @@ TEST(WriterDiskFull, TheFileSizeLimitIsDiskFullAndLeavesNoFile) {
              ::setrlimit(RLIMIT_FSIZE, &limit);
              return NothingLeft(path, w.Finish());
          }, "trailer"},
+        {"DV frames, encoded and copied", [](const std::string& path) {
+             rlimit limit{1024 * 1024, RLIM_INFINITY};
+             ::setrlimit(RLIMIT_FSIZE, &limit);
+             VideoWriter w;
+             if (MediaError e = w.Open(path, MakeDvWriteOptions(DvStandard::Pal, false, true))) return e;
+             std::vector<uint8_t> px(size_t(kDvWidth) * 3 * 576, 128);
+             std::vector<uint8_t> coded(size_t(DvFrameBytes(DvStandard::Pal)), 0x3F);
+             std::vector<int16_t> sound(1920 * 2, 0);
+             for (int n = 0; n < 20; ++n) {
+                 if (MediaError e = w.WriteFrame(px.data(), kDvWidth * 3)) return NothingLeft(path, e);
+                 if (MediaError e = w.WriteAudio(sound.data(), 1920)) return NothingLeft(path, e);
+                 if (MediaError e = w.CopyPicture({coded.data(), coded.size()})) return NothingLeft(path, e);
+             }
+             return MediaError{MediaErrc::Ok, "40 DV frames fitted"};
+         }, "packet"},
         {"sound", [](const std::string& path) {
              rlimit limit{100 * 1024, RLIM_INFINITY};
              ::setrlimit(RLIMIT_FSIZE, &limit);
@@ -151,7 +166,9 @@ TEST(WriterDiskFull, TheFileSizeLimitIsDiskFullAndLeavesNoFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string path = dir.Path() + (std::strcmp(c.what, "sound") ? "/out.mp4" : "/out.wav");
+        const std::string path = dir.Path() + (std::strcmp(c.what, "sound") == 0  ? "/out.wav"
+                                               : std::strncmp(c.what, "DV", 2) == 0 ? "/out.avi"
+                                                                                    : "/out.mp4");
         const ChildResult r = InChild([&](std::string*) {
             ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails with EFBIG instead
             return c.run(path);

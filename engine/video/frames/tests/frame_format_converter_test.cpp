@@ -123,4 +123,38 @@ TEST(FrameFormatConverter, UnsupportedPairsAreRefused) {
     EXPECT_EQ(out, nullptr);
 }
 
+TEST(FrameFormatConverter, ACopyWithAnotherHeaderKeepsItsBufferFrameAfterFrame) {
+    // Same size and format, headers differing only in the resolution field:
+    // each result carries the source's header, and the buffer stays.
+    Frame f = LinesFrame(64, 48);
+    f.Header()->biXPelsPerMeter = 2835;
+    const BitmapInfoHeader target = HeaderOf(64, 48, 24, kBiRgb);
+    FrameFormatConverter converter;
+    BitmapInfoHeader* out = nullptr;
+    for (int pass = 0; pass < 5; ++pass) {
+        ASSERT_EQ(converter.Convert(f.Header(), &target, &out, 0), S_OK);
+        EXPECT_EQ(out->biXPelsPerMeter, 2835);
+        EXPECT_EQ(LineValue(out, 7), 17);
+    }
+    EXPECT_EQ(converter.Allocations(), 1);
+    // Another source of the same result size is set up again in the same buffer.
+    Frame other = LinesFrame(64, 48);
+    ASSERT_EQ(converter.Convert(other.Header(), &target, &out, kKeepTopFieldDoubled), S_OK);
+    EXPECT_EQ(LineValue(out, 1), 12);
+    EXPECT_EQ(converter.Allocations(), 1);
+}
+
+TEST(FrameFormatConverter, AColourTableThatCannotBeThereIsRefused) {
+    // The pixels would start a colour table of a billion entries after the header.
+    Frame f = LinesFrame(16, 8);
+    f.Header()->biClrUsed = 1u << 30;
+    FrameFormatConverter converter;
+    BitmapInfoHeader* out = nullptr;
+    EXPECT_EQ(converter.Convert(f.Header(), f.Header(), &out, 0), E_FAIL);
+    EXPECT_TRUE(converter.IsIdle());
+    f.Header()->biClrUsed = 0;
+    f.Header()->biSize = 12;  // an old-style core header is not this layout
+    EXPECT_EQ(converter.Convert(f.Header(), f.Header(), &out, 0), E_FAIL);
+}
+
 }  // namespace frame_format_converter_test

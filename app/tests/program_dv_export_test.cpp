@@ -1,0 +1,130 @@
+// A movie exported as DV AVI in the program itself: a two-second DV clip
+// made by the test with ffmpeg (colour bars, the frame number as eight white
+// or black blocks along the top, a 1 kHz tone) is loaded into the movie and
+// exported through the DV export entry; ffprobe and ffmpeg read the file
+// back: "dvsd" 720 x 576 in 4:2:0 with 16-bit PCM at 48 kHz, every frame of
+// the movie, each showing its number, and a clean decode. The clip is
+// unchanged, so its frames are copied byte for byte; with an effect on the
+// object they are rendered and encoded again.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/frame/current_project.h"
+#include "app/frame/main_frame_access.h"
+#include "app/tests/program_start.h"
+#include "core/messages/tests/message_box_test_support.h"
+#include "engine/video/export/module_pool.h"
+#include "export/export_movie.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/import/load_file_as_object.h"
+#include "model/records/ntsc_country.h"
+#include "platform/fs/tests/command_output.h"
+#include "platform/media/coded_frames.h"
+
+namespace program_dv_export_test {
+
+namespace fs = std::filesystem;
+using command_output::Output;
+
+constexpr int kFrames = 50;
+
+std::vector<std::vector<uint8_t>> CodedFrames(const std::string& path) {
+    plat::media::CodedFrameReader r;
+    std::vector<std::vector<uint8_t>> frames;
+    if (r.Open(path)) return frames;
+    const uint8_t* data = nullptr;
+    size_t size = 0;
+    for (int64_t n = 0; !r.ReadFrame(n, &data, &size); ++n) frames.emplace_back(data, data + size);
+    return frames;
+}
+
+int FrameNumberOf(const std::string& path, int frame) {
+    const std::string rgb = Output("ffmpeg -v error -i '" + path + "' -vf 'select=eq(n\\," + std::to_string(frame) +
+                                   ")' -frames:v 1 -f rawvideo -pix_fmt rgb24 - 2>/dev/null");
+    if (rgb.size() != size_t(720 * 576 * 3)) return -1;
+    int number = 0;
+    for (int b = 0; b < 8; ++b) {
+        const int x = (2 * b + 1) * 720 / 16;
+        if (static_cast<unsigned char>(rgb[size_t((12 * 720 + x) * 3 + 1)]) > 128) number |= 1 << b;
+    }
+    return number;
+}
+
+TEST(ProgramDvExport, AMovieExportsAsDvAviThatFfmpegDecodesFrameExact) {
+    if (!command_output::HaveProgram("ffmpeg") || !command_output::HaveProgram("ffprobe"))
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed for this test";
+    SetLocaleTerritoryOverride("DE");
+    const fs::path folder = fs::temp_directory_path() / ("program-dv-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string source = (folder / "bars.avi").string();
+    const std::string make =
+        "ffmpeg -v error -nostdin -y -f lavfi -i smptebars=size=720x576:rate=25:duration=2 "
+        "-f lavfi -i \"sine=frequency=1000:sample_rate=48000:duration=2\" -ac 2 "
+        "-vf \"format=rgb24,geq=r='if(lt(Y\\,24)\\,255*gt(bitand(N\\,pow(2\\,floor(X*8/W)))\\,0)\\,r(X\\,Y))':"
+        "g='if(lt(Y\\,24)\\,255*gt(bitand(N\\,pow(2\\,floor(X*8/W)))\\,0)\\,g(X\\,Y))':"
+        "b='if(lt(Y\\,24)\\,255*gt(bitand(N\\,pow(2\\,floor(X*8/W)))\\,0)\\,b(X\\,Y))'\" "
+        "-c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le -shortest '" + source + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    const std::string out = (folder / "exported.avi").string();
+    const std::string changed = (folder / "changed.avi").string();
+    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
+    {
+        program_test::ProgramRun program;
+        RestartModulePool();
+        ASSERT_TRUE(program.app.InitInstance()) << program.err.str();
+        ProjektInfo* movie = GetCurrentPI();
+        ASSERT_NE(movie, nullptr);
+        movie->pi_FrameRate = 25.0;
+        movie->pi_Res[0] = 720;
+        movie->pi_Res[1] = 576;
+        movie->pi_AspectRatio = 4.0 / 3.0;
+        PlayListEntry* clip = LoadFileAsObject(source.c_str(), source.c_str(), 0, 0, movie, 2, 1, 0, 0, -1);
+        ASSERT_NE(clip, nullptr);
+        message_box_test::RecordingMessageBoxUi boxes;
+        SetMessageBoxUi(&boxes);
+        EXPECT_EQ(ExportMovieAsDv(movie, out.c_str(), nullptr), S_OK);
+        clip->ple_EffectFlagsC = 0x1000;  // an effect on the object: its frames are rendered
+        EXPECT_EQ(ExportMovieAsDv(movie, changed.c_str(), nullptr), S_OK);
+        clip->ple_EffectFlagsC = 0;
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+        SetMessageBoxUi(nullptr);
+        program.app.ExitInstance();
+    }
+    SetLocaleTerritoryOverride(std::nullopt);
+    ASSERT_TRUE(fs::exists(out));
+    const std::string video = Output("ffprobe -v error -select_streams v:0 -count_frames -show_entries "
+                                     "stream=codec_name,codec_tag_string,pix_fmt,width,height,nb_read_frames "
+                                     "-of default=nw=1 '" + out + "'");
+    EXPECT_NE(video.find("codec_name=dvvideo"), std::string::npos) << video;
+    EXPECT_NE(video.find("codec_tag_string=dvsd"), std::string::npos) << video;
+    EXPECT_NE(video.find("width=720\nheight=576"), std::string::npos) << video;
+    EXPECT_NE(video.find("pix_fmt=yuv420p"), std::string::npos) << video;
+    EXPECT_NE(video.find("nb_read_frames=" + std::to_string(kFrames)), std::string::npos) << video;
+    const std::string audio = Output("ffprobe -v error -select_streams a:0 -show_entries "
+                                     "stream=codec_name,sample_rate,channels -of default=nw=1 '" + out + "'");
+    EXPECT_NE(audio.find("codec_name=pcm_s16le\nsample_rate=48000\nchannels=2"), std::string::npos) << audio;
+    EXPECT_EQ(Output("ffmpeg -v error -i '" + out + "' -f null - 2>&1"), "");
+    for (int frame : {0, 1, 24, kFrames - 1}) EXPECT_EQ(FrameNumberOf(out, frame), frame) << "frame " << frame;
+    // Unchanged: every frame is the source's own; changed: encoded again.
+    const auto sourceFrames = CodedFrames(source);
+    ASSERT_EQ(sourceFrames.size(), size_t(kFrames));
+    EXPECT_EQ(CodedFrames(out), sourceFrames);
+    const auto rendered = CodedFrames(changed);
+    ASSERT_EQ(rendered.size(), size_t(kFrames));
+    int same = 0;
+    for (int n = 0; n < kFrames; ++n) same += rendered[n] == sourceFrames[n];
+    EXPECT_LT(same, kFrames / 2);
+    EXPECT_EQ(Output("ffmpeg -v error -i '" + changed + "' -f null - 2>&1"), "");
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace program_dv_export_test
