@@ -176,11 +176,13 @@ public:
     }
     void EndLoadProgress() override { ++ends; }
     void ReapplyCurrentLayout() override { ++layouts; }
+    bool ShowsLoadProgressText() const override { return named; }
     std::vector<std::string> titles, texts;
     std::vector<int32_t> ranges, positions;
     int ends = 0;
     int layouts = 0;
-    int stopAt = -1;  // the step that answers "stop" (1-based), -1 never
+    int stopAt = -1;     // the step that answers "stop" (1-based), -1 never
+    bool named = true;   // the steps show the file's name
 };
 
 // Each failure answers with its code, and shows its message only when the
@@ -499,6 +501,17 @@ TEST_F(ProjectLoaderTest, OpeningManyMediaReportsProgress) {
     EXPECT_EQ(progress.layouts, 2);  // once per movie loaded
     DeleteProjekt(shown);
     DeleteProjekt(quiet);
+    CloseUnusedWaveProjekte();
+
+    // A progress that shows no names takes the same steps, each with an empty text.
+    progress = RecordingProgress();
+    progress.named = false;
+    ProjektInfo* unnamed = LoadProject(six.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(progress.positions, (std::vector<int32_t>{0, 100, 200, 300, 400, 500}));
+    EXPECT_EQ(progress.texts, std::vector<std::string>(6));
+    EXPECT_EQ(progress.ends, 1);
+    DeleteProjekt(unnamed);
     CloseUnusedWaveProjekte();
 
     progress = RecordingProgress();
