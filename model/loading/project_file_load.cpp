@@ -122,18 +122,20 @@ private:
 }  // namespace
 
 // One line for the whole list: how many of its media files were opened, and
-// the ones that were not (as the list names them).
+// the ones that were not (as the list names them, the first kMissingNamed).
 std::string MediaOpenedLine(const std::vector<FilePhysical>& records, const PhysicalProjectTable& opened) {
-    size_t found = 0;
+    constexpr size_t kMissingNamed = 32;
+    size_t found = 0, named = 0;
     std::string missing;
     for (size_t i = 0; i < records.size(); ++i) {
         if (i < opened.size() && opened[i] != nullptr) {
             ++found;
-            continue;
+        } else if (named++ < kMissingNamed) {
+            missing += missing.empty() ? "; missing: " : ", ";
+            missing += Join(records[i].folder, records[i].fileName);
         }
-        missing += missing.empty() ? "; missing: " : ", ";
-        missing += Join(records[i].folder, records[i].fileName);
     }
+    if (named > kMissingNamed) missing += " and " + std::to_string(named - kMissingNamed) + " more";
     return std::to_string(found) + " of " + std::to_string(records.size()) + " media files opened" + missing + "\n";
 }
 

@@ -97,7 +97,7 @@ PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FileP
 
 // The log line a load of that list writes once: how many of the media files
 // were opened (non-null in `opened`) and the folder and name of each one
-// that was not.
+// that was not (the first 32, then how many more).
 std::string MediaOpenedLine(const std::vector<FilePhysical>& records, const PhysicalProjectTable& opened);
 
 // The same for the project in one list of an open file (a "KTRV" form or a

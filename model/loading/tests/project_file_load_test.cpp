@@ -827,6 +827,16 @@ TEST(ProjectFileLogLine, NamesTheMediaThatWereNotOpened) {
     };
     for (const Case& c : cases) EXPECT_EQ(MediaOpenedLine(three, c.opened), c.line);
     EXPECT_EQ(MediaOpenedLine({}, {}), "0 of 0 media files opened\n");
+
+    // A long list names its first 32 missing files and counts the rest.
+    std::vector<FilePhysical> many;
+    for (int i = 0; i < 40; ++i) many.push_back(record("/m", ("f" + std::to_string(i) + ".wav").c_str()));
+    PhysicalProjectTable none(many.size(), nullptr);
+    none[0] = some;
+    const std::string line = MediaOpenedLine(many, none);
+    EXPECT_EQ(line.rfind("1 of 40 media files opened; missing: /m/f1.wav, /m/f2.wav, ", 0), 0u) << line;
+    EXPECT_NE(line.find(", /m/f32.wav and 7 more\n"), std::string::npos) << line;
+    EXPECT_EQ(line.find("f33.wav"), std::string::npos) << line;
 }
 
 }  // namespace project_file_load_test
