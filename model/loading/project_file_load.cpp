@@ -21,6 +21,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/loading/file_checks.h"
 #include "model/loading/project_loader.h"
 #include "model/media/riff_info/wave_extra_chunks_read.h"
 #include "model/projects/movie_project_file.h"
@@ -100,24 +101,6 @@ std::unordered_map<std::string, ProjektInfo*> OpenWaveProjects() {
         }
     return out;
 }
-
-// Whether paths name regular files, asked of the file system once per path
-// during a load. The answers are forgotten whenever the files may have
-// changed: after a question to the user (a file put back, chosen or found
-// elsewhere) and after a media file was opened (an opening may write files
-// beside it).
-class FileChecks {
-public:
-    bool IsRegularFile(const std::string& path) {
-        const auto [known, fresh] = answers_.try_emplace(path, false);
-        if (fresh) known->second = plat::IsRegularFile(path);
-        return known->second;
-    }
-    void Forget() { answers_.clear(); }
-
-private:
-    std::unordered_map<std::string, bool> answers_;
-};
 
 }  // namespace
 
