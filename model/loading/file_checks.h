@@ -13,8 +13,9 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 class FileChecks {
 public:
@@ -31,10 +32,14 @@ private:
         int asked = 0;
         bool found = false;   // a name of it was a regular file (the folder can be searched)
         bool listed = false;  // read (or too large to read: then `regular` stays empty)
-        std::unordered_set<std::string> regular;
+        std::vector<std::string> regular;  // sorted
     };
     bool Check(const std::string& path);
+    Folder& FolderOf(std::string_view folder);
 
     std::unordered_map<std::string, bool> answers_;
     std::unordered_map<std::string, Folder> folders_;
+    // The folder asked about last (the media of a list mostly share one).
+    std::string lastFolder_;
+    Folder* last_ = nullptr;
 };
