@@ -525,6 +525,40 @@ TEST_F(ProjectLoaderTest, OpeningManyMediaReportsProgress) {
     SetProjectFileLoadServices(nullptr);
 }
 
+// Media still open whose files lie side by side: the folder is read on the
+// way, and a file gone since it was opened is still the one missing file
+// the user is asked about, the others taken as they are.
+TEST_F(ProjectLoaderTest, AMediaFileGoneFromAReadFolderIsAskedFor) {
+    constexpr int kMedia = 12;
+    const std::string path = MovieWithMedia("Twelve.ZUZ", kMedia);
+    ProjektInfo* first = LoadProject(path.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(first, nullptr);  // its media stay open
+    const std::string gone = TempPath("Twelve.ZUZ-10.wav");
+    ASSERT_TRUE(std::filesystem::remove(gone));
+    const std::string copy = TempPath("TwelveCopy.ZUZ");
+    std::filesystem::copy_file(path, copy);
+
+    struct Asked : IProjectFileLoadServices {
+        std::vector<std::string> paths;
+        HRESULT AskForMissingFile(std::string&, const std::string& shown, int32_t, int32_t, ProjektInfo*,
+                                  int32_t) override {
+            paths.push_back(shown);
+            return kLoadSkip;
+        }
+    } asked;
+    SetProjectFileLoadServices(&asked);
+    const int32_t waves = CountLists().wave;
+    ProjektInfo* second = LoadProject(copy.c_str(), kLoadModeDocument, nullptr, 0, 0, -1, 120.0f, nullptr);
+    SetProjectFileLoadServices(nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(asked.paths, std::vector<std::string>{gone});
+    EXPECT_EQ(CountLists().wave, waves);  // the open media were taken, none opened again
+    EXPECT_EQ(ListFirstAs<SampleInfo>(&second->pi_SampleInfoList)->si_PlayListEntryCount, kMedia - 1);
+    DeleteProjekt(second);
+    DeleteProjekt(first);
+    CloseUnusedWaveProjekte();
+}
+
 // The program's load services show the progress through the core progress
 // seam; a Cancel there leaves the rest of the media unopened.
 TEST_F(ProjectLoaderTest, TheProgramsProgressCancelStopsOpeningMedia) {
