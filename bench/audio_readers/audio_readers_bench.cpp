@@ -2,9 +2,10 @@
 // kind: sequential 4096-byte reads through the whole file (bytes per second
 // of decoded sound; 176,400 is real time) beside FFmpeg decoding the same
 // file into 16-bit PCM in 4096-byte steps (and pread for plain PCM; for Ogg
-// Vorbis also the vorbisfile library's own 16-bit output, ov_read, which the
-// reader is built on: FFmpeg's Vorbis decoder is another decoder whose
-// samples differ from the library's by a unit), reads at random places, and
+// Vorbis also the vorbisfile library's own 16-bit output, ov_read, and its
+// float output alone, ov_read_float, which the reader is built on: FFmpeg's
+// Vorbis decoder is another decoder whose samples differ from the library's
+// by a unit), reads at random places, and
 // opening an MP3 file with and without the frame table a project stores.
 // Sequential reads also count their allocations.
 
@@ -148,15 +149,19 @@ void BM_PreadSequential(benchmark::State& state) {
     ::close(fd);
 }
 
+// The Ogg Vorbis file opened by the library itself (false, the benchmark skipped, when it does not open).
+bool OpenTone(benchmark::State& state, OggVorbis_File* file) {
+    const std::string path = TheFiles().folder + "/" + kNames[2];
+    if (OpenOggStream(path.c_str(), file)) return true;
+    state.SkipWithError("open failed");
+    return false;
+}
+
 // The Ogg Vorbis reader's library: ov_read of the same file in 4096-byte steps,
 // from the start again at the end.
 void BM_VorbisfileSequential(benchmark::State& state) {
-    const std::string path = TheFiles().folder + "/" + kNames[2];
     OggVorbis_File file{};
-    if (!OpenOggStream(path.c_str(), &file)) {
-        state.SkipWithError("open failed");
-        return;
-    }
+    if (!OpenTone(state, &file)) return;
     std::vector<char> buffer(4096);
     for (auto _ : state) {
         int done = 0, section = 0;
@@ -171,6 +176,29 @@ void BM_VorbisfileSequential(benchmark::State& state) {
     ov_clear(&file);
     state.SetBytesProcessed(state.iterations() * 4096);
     state.SetLabel("vorbisfile tone.ogg");
+}
+
+// The part of the reader's read that is the library's: ov_read_float of the
+// same 1024 frames a step, the samples left as the decoder gives them (no
+// conversion, no copy). The reader's sequential read less this is the cost of
+// its own layer (the interleaving into 16 bits and the bookkeeping).
+void BM_VorbisfileFloatSequential(benchmark::State& state) {
+    OggVorbis_File file{};
+    if (!OpenTone(state, &file)) return;
+    for (auto _ : state) {
+        int done = 0, section = 0;
+        while (done < 1024) {
+            float** pcm = nullptr;
+            const long n = ov_read_float(&file, &pcm, 1024 - done, &section);
+            if (n <= 0) break;
+            benchmark::DoNotOptimize(pcm);
+            done += static_cast<int>(n);
+        }
+        if (done < 1024) ov_pcm_seek(&file, 0);
+    }
+    ov_clear(&file);
+    state.SetBytesProcessed(state.iterations() * 4096);
+    state.SetLabel("vorbisfile float tone.ogg");
 }
 
 void BM_RandomReads(benchmark::State& state) {
@@ -214,5 +242,6 @@ BENCHMARK(BM_SequentialReads)->DenseRange(0, 3);
 BENCHMARK(BM_FfmpegSequential)->DenseRange(0, 3);
 BENCHMARK(BM_PreadSequential);
 BENCHMARK(BM_VorbisfileSequential);
+BENCHMARK(BM_VorbisfileFloatSequential);
 BENCHMARK(BM_RandomReads)->DenseRange(0, 3);
 BENCHMARK(BM_Mp3Open)->Arg(0)->Arg(1);

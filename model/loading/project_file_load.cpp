@@ -21,6 +21,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/loading/file_checks.h"
 #include "model/loading/project_loader.h"
 #include "model/media/riff_info/wave_extra_chunks_read.h"
 #include "model/projects/movie_project_file.h"
@@ -101,23 +102,27 @@ std::unordered_map<std::string, ProjektInfo*> OpenWaveProjects() {
     return out;
 }
 
-// Whether paths name regular files, asked of the file system once per path
-// during a load. The answers are forgotten whenever the files may have
-// changed: after a question to the user (a file put back, chosen or found
-// elsewhere) and after a media file was opened (an opening may write files
-// beside it).
-class FileChecks {
-public:
-    bool IsRegularFile(const std::string& path) {
-        const auto [known, fresh] = answers_.try_emplace(path, false);
-        if (fresh) known->second = plat::IsRegularFile(path);
-        return known->second;
-    }
-    void Forget() { answers_.clear(); }
+}  // namespace
 
-private:
-    std::unordered_map<std::string, bool> answers_;
-};
+// One line for the whole list: how many of its media files were opened, and
+// the ones that were not (as the list names them, the first kMissingNamed).
+std::string MediaOpenedLine(const std::vector<FilePhysical>& records, const PhysicalProjectTable& opened) {
+    constexpr size_t kMissingNamed = 32;
+    size_t found = 0, named = 0;
+    std::string missing;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (i < opened.size() && opened[i] != nullptr) {
+            ++found;
+        } else if (named++ < kMissingNamed) {
+            missing += missing.empty() ? "; missing: " : ", ";
+            missing += Join(records[i].folder, records[i].fileName);
+        }
+    }
+    if (named > kMissingNamed) missing += " and " + std::to_string(named - kMissingNamed) + " more";
+    return std::to_string(found) + " of " + std::to_string(records.size()) + " media files opened" + missing + "\n";
+}
+
+namespace {
 
 ProjektInfo* LoadMedia(const std::string& path, ProjektInfo* vip,
                        const std::unordered_map<std::string, ProjektInfo*>& open, FileChecks& files) {
@@ -233,14 +238,18 @@ PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FileP
     IProjectFileLoadServices& ui = ProjectFileLoadServices();
     const int64_t count = static_cast<int64_t>(records.size());
     const bool progress = count > kQuietMediaCount && (loadFlags & (kLoadNoProgress | 0x1)) == 0;
+    const bool named = progress && ui.ShowsLoadProgressText();
     if (progress)
         ui.BeginLoadProgress(LoadMessageText(kStringLoading),
                              static_cast<int32_t>(std::min<int64_t>((count * 10000 - 10000) / 90, INT32_MAX)));
     for (size_t i = 0; i < records.size(); ++i) {
         ProjektInfo* media = nullptr;
+        // Every file is a step (the user may stop at each); its name is made
+        // only for a progress that shows it.
         if (progress && !stopped &&
             !ui.StepLoadProgress(static_cast<int32_t>(std::min<size_t>(i * 100, INT32_MAX)),
-                                 ShortenPath(Join(records[i].folder, records[i].fileName), 40, false)))
+                                 named ? ShortenPath(Join(records[i].folder, records[i].fileName), 40, false)
+                                       : std::string()))
             stopped = true;
         if (stopped) {
             table.push_back(nullptr);
@@ -272,13 +281,11 @@ PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FileP
             if (answer == kLoadSkipAll || answer == kLoadCancel) skipAll = true;
             break;
         }
-        if (media != nullptr) {
-            ApplyFilePhysical(media, records[i]);
-            TraceLevel(5, "%12s %3ld %3ld\n", media->pi_FileName, static_cast<long>(i), static_cast<long>(records.size()));
-        }
+        if (media != nullptr) ApplyFilePhysical(media, records[i]);
         table.push_back(media);
     }
     if (progress) ui.EndLoadProgress();
+    TraceLevel(5, "%s", MediaOpenedLine(records, table).c_str());
     return table;
 }
 

@@ -49,6 +49,9 @@ public:
     // more than 5 files: the range, then the position and the file; Step
     // answers false when the user asked to stop (the rest are skipped). The
     // default shows nothing and never stops.
+    // Whether Step shows the file's name: a progress that does not is given
+    // an empty text (the default and the program's progress window show none).
+    virtual bool ShowsLoadProgressText() const { return false; }
     virtual void BeginLoadProgress(const std::string& /*title*/, int32_t /*range*/) {}
     virtual bool StepLoadProgress(int32_t /*position*/, const std::string& /*text*/) { return true; }
     virtual void EndLoadProgress() {}
@@ -91,6 +94,11 @@ std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t
 // one found nowhere goes through the missing-file question.
 PhysicalProjectTable LoadPhysicalFiles(ProjektInfo* vip, const std::vector<FilePhysical>& records,
                                        const std::string& projectFolder, uint32_t loadFlags);
+
+// The log line a load of that list writes once: how many of the media files
+// were opened (non-null in `opened`) and the folder and name of each one
+// that was not (the first 32, then how many more).
+std::string MediaOpenedLine(const std::vector<FilePhysical>& records, const PhysicalProjectTable& opened);
 
 // The same for the project in one list of an open file (a "KTRV" form or a
 // movie file's project list) the file is descended into.

@@ -123,6 +123,24 @@ bool ListFolder(const std::string& path, std::vector<FolderEntry>& out, int* err
     return Succeed(err);
 }
 
+bool ListRegularFileNames(const std::string& path, size_t most, std::vector<std::string>& out) {
+    out.clear();
+    DIR* dir = path.empty() ? nullptr : ::opendir(path.c_str());
+    if (dir == nullptr) return false;
+    size_t seen = 0;
+    bool whole = true;
+    while (dirent* e = ::readdir(dir)) {
+        if (++seen > most + 2) {  // "." and ".." are entries too
+            whole = false;
+            break;
+        }
+        if (e->d_type == DT_REG) out.emplace_back(e->d_name);
+    }
+    ::closedir(dir);
+    if (!whole) out.clear();
+    return whole;
+}
+
 bool DeleteFile(const std::string& path, int* err) {
     if (::unlink(path.c_str()) != 0) return FailFolder(err, errno);
     return Succeed(err);

@@ -37,6 +37,12 @@ struct FolderEntry {
 // The entries of a folder except "." and "..", in no particular order.
 bool ListFolder(const std::string& path, std::vector<FolderEntry>& out, int* err = nullptr);
 
+// The names of the folder's entries that are regular files by the folder's
+// own record of their type (no call per entry: links, entries of unknown
+// type and everything else are left out). False, with `out` empty, when the
+// folder cannot be read or holds more than `most` entries.
+bool ListRegularFileNames(const std::string& path, size_t most, std::vector<std::string>& out);
+
 // Deletes a file or a symbolic link (never a folder).
 bool DeleteFile(const std::string& path, int* err = nullptr);
 

@@ -224,6 +224,10 @@ StandInParameterList StandInParameters(int32_t type) {
     }
 }
 
+// Tests set it: stand-ins take the general preset path, the reference their
+// own path is compared with.
+std::atomic<bool> g_generalStandInPresets{false};
+
 // The built-in stand-in: an effect of the type that passes audio through
 // unchanged, with the parameters its callers read and the presets the factory
 // applies (0 to 10, all at the defaults). Most stand-ins are made to be loaded
@@ -264,6 +268,30 @@ public:
         Lock(0, true);  // the values' settings nest in one hold
         ApplyPresetValues(index, values, ids, count);
         Unlock(0);
+    }
+    // The factory's default preset of list 0 on a stand-in it has just
+    // built, which no other thread can reach yet and whose values are the
+    // defaults every preset holds: what ApplyPreset does, without the lock
+    // and without setting a value to itself. Setting a value marks the
+    // effect changed and no longer at its default, even to the same value;
+    // each value's change is passed on (from itself to itself); the change
+    // of all is announced; then the preset's own marks.
+    void ApplyPresetAsBuilt(int32_t index) {
+        if (!PresetsDeferred() || index < 0 || index >= kPresets || g_generalStandInPresets.load(std::memory_order_relaxed))
+            return ApplyPreset(index, 0, 0);
+        for (const StandInParameter& p : StandInParameters(standInType_)) {
+            const float value = DefaultOf(p.id);
+            PropagateParameterChange(this, p.id, value, value, false, 16);
+        }
+        ClearStateFlags(EFFECT_DEFAULT);
+        SetStateFlags(EFFECT_MODIFIED);
+        const int32_t t = GetEffectType();
+        OnParameterChanged(t == 235 || t == 237 || t == 239 || t == 400 || t == 401 ? -3 : -1);
+        if (index == 1) SetStateFlags(EFFECT_DEFAULT);
+        if (index == 0) {
+            SetStateFlags(EFFECT_WAS_RESETED);
+            ClearStateFlags(EFFECT_MODIFIED);
+        }
     }
 
 protected:
@@ -344,7 +372,9 @@ public:
 
 std::array<std::atomic<BuiltInEffectFn>, 402> g_builtIns{};
 
-CAudioEffect* BuildBuiltIn(int32_t type, AudioEffectInitData* init) {
+// The effect of a built-in type; *standIn is the stand-in when it is one (else null).
+CAudioEffect* BuildBuiltIn(int32_t type, AudioEffectInitData* init, CIdentityEffect** standIn) {
+    *standIn = nullptr;
     if (type >= 0 && type < static_cast<int32_t>(g_builtIns.size())) {
         if (BuiltInEffectFn fn = g_builtIns[static_cast<size_t>(type)].load(); fn != nullptr)
             return fn(type, init);
@@ -352,20 +382,25 @@ CAudioEffect* BuildBuiltIn(int32_t type, AudioEffectInitData* init) {
     switch (type) {
         case 142:
         case 143:
-        case 144: return new CIdentityEffect(148, init, static_cast<float>(type - 142));
-        case 147: return new CIdentityEffect(149, init);
+        case 144: return *standIn = new CIdentityEffect(148, init, static_cast<float>(type - 142));
+        case 147: return *standIn = new CIdentityEffect(149, init);
         case 203:
         case 353:
         case 363: return new CCompoundDenoisDehiss(type, init);
-        default: return new CIdentityEffect(type, init);
+        default: return *standIn = new CIdentityEffect(type, init);
     }
 }
 
 // Applies preset n (else 1) from list 0 and, where the effect has it, list 1.
-void ApplyDefaultPreset(IAudioEffect* effect, int32_t n) {
+// `standIn` is the effect when it is a stand-in just built (else null).
+void ApplyDefaultPreset(IAudioEffect* effect, int32_t n, CIdentityEffect* standIn) {
     for (int32_t candidate : {n, 1}) {
         if (!effect->HasPreset(candidate, 0)) continue;
-        effect->ApplyPreset(candidate, 0, 0);
+        if (standIn != nullptr) {
+            standIn->ApplyPresetAsBuilt(candidate);
+        } else {
+            effect->ApplyPreset(candidate, 0, 0);
+        }
         if (effect->HasPresetList(1)) effect->ApplyPreset(candidate, 0, 1);
         effect->TestAndClearModified(true);
         return;
@@ -383,6 +418,8 @@ EffectCreationReport ReportEffectCreationError(int32_t code, int32_t type) {
     const DspErrorReport r = ReportDspPluginError(code, nullptr, type, nullptr);
     return {r.box, r.log};
 }
+
+void UseGeneralStandInPresets(bool general) { g_generalStandInPresets.store(general, std::memory_order_relaxed); }
 
 void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor) {
     if (type >= 0 && type < static_cast<int32_t>(g_builtIns.size()))
@@ -413,6 +450,7 @@ IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int
     if (type == 237 && initData != nullptr && initData->ownerValue == 4) initData->keepWord = 8;
     const bool libraryOnly = (flags & kCreateLibraryOnly) != 0;
     IAudioEffect* effect = nullptr;
+    CIdentityEffect* standIn = nullptr;
     if (type == 240 && (initData == nullptr || (initData->playModes & 0x400) == 0)) {
         if (!DspPluginFailed(type)) ReportEffectCreationError(13, type);
         return nullptr;
@@ -441,7 +479,7 @@ IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int
                     ReportEffectCreationError(14, type);
                     return nullptr;
                 }
-                effect = BuildBuiltIn(type, initData);
+                effect = BuildBuiltIn(type, initData, &standIn);
                 break;
             case Build::LibraryOnly:
             case Build::NotBuilt: break;
@@ -452,7 +490,7 @@ IAudioEffect* CreateAudioEffect(int32_t type, AudioEffectInitData* initData, int
         return nullptr;
     }
     if (effect->GetHost() == nullptr && host != nullptr) effect->SetHost(host);
-    if (entry->preset != kNoPreset) ApplyDefaultPreset(effect, entry->preset);
+    if (entry->preset != kNoPreset) ApplyDefaultPreset(effect, entry->preset, standIn);
     if (initData == nullptr) return effect;
     if (initData->sampleRate > 0) effect->SetProperty(1, initData->sampleRate);
     if ((initData->playModes & 0x400) != 0) {

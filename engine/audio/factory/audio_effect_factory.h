@@ -39,6 +39,10 @@ IAudioEffect* NewAudioEffectChain(const int32_t* types, int32_t count,
 // A built-in constructor for a type; null removes it (the stand-in answers again).
 using BuiltInEffectFn = CAudioEffect* (*)(int32_t type, AudioEffectInitData* initData);
 void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor);
+// The stand-ins apply their default preset as built, without the lock and
+// without setting each value to itself; true makes them take the general
+// path instead (the reference tests compare the two with).
+void UseGeneralStandInPresets(bool general);
 // Installs CreateAudioEffect as the effect base's clone-by-type factory.
 void InstallAudioEffectFactory();
 

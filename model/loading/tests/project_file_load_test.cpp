@@ -805,4 +805,38 @@ TEST_F(ProjectFileTest, TextsTempoAndDspMarkersComeBackWithTheProject) {
     EXPECT_EQ(back->pi_CursorCount, vip->pi_CursorCount);
 }
 
+// A load writes one log line for its media list: the count opened, then
+// every file that was not, by the folder and name the list gives.
+TEST(ProjectFileLogLine, NamesTheMediaThatWereNotOpened) {
+    auto record = [](const char* folder, const char* name) {
+        FilePhysical r;
+        r.folder = folder;
+        r.fileName = name;
+        return r;
+    };
+    ProjektInfo* some = reinterpret_cast<ProjektInfo*>(&some);  // any non-null entry
+    const std::vector<FilePhysical> three = {record("/media", "a.wav"), record("/media/", "b.wav"), record("", "c.wav")};
+    struct Case {
+        PhysicalProjectTable opened;
+        std::string line;
+    } cases[] = {
+        {{some, some, some}, "3 of 3 media files opened\n"},
+        {{some, nullptr, some}, "2 of 3 media files opened; missing: /media/b.wav\n"},
+        {{nullptr, some, nullptr}, "1 of 3 media files opened; missing: /media/a.wav, c.wav\n"},
+        {{some}, "1 of 3 media files opened; missing: /media/b.wav, c.wav\n"},  // a table cut short
+    };
+    for (const Case& c : cases) EXPECT_EQ(MediaOpenedLine(three, c.opened), c.line);
+    EXPECT_EQ(MediaOpenedLine({}, {}), "0 of 0 media files opened\n");
+
+    // A long list names its first 32 missing files and counts the rest.
+    std::vector<FilePhysical> many;
+    for (int i = 0; i < 40; ++i) many.push_back(record("/m", ("f" + std::to_string(i) + ".wav").c_str()));
+    PhysicalProjectTable none(many.size(), nullptr);
+    none[0] = some;
+    const std::string line = MediaOpenedLine(many, none);
+    EXPECT_EQ(line.rfind("1 of 40 media files opened; missing: /m/f1.wav, /m/f2.wav, ", 0), 0u) << line;
+    EXPECT_NE(line.find(", /m/f32.wav and 7 more\n"), std::string::npos) << line;
+    EXPECT_EQ(line.find("f33.wav"), std::string::npos) << line;
+}
+
 }  // namespace project_file_load_test

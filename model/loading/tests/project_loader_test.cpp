@@ -176,11 +176,13 @@ public:
     }
     void EndLoadProgress() override { ++ends; }
     void ReapplyCurrentLayout() override { ++layouts; }
+    bool ShowsLoadProgressText() const override { return named; }
     std::vector<std::string> titles, texts;
     std::vector<int32_t> ranges, positions;
     int ends = 0;
     int layouts = 0;
-    int stopAt = -1;  // the step that answers "stop" (1-based), -1 never
+    int stopAt = -1;     // the step that answers "stop" (1-based), -1 never
+    bool named = true;   // the steps show the file's name
 };
 
 // Each failure answers with its code, and shows its message only when the
@@ -501,6 +503,17 @@ TEST_F(ProjectLoaderTest, OpeningManyMediaReportsProgress) {
     DeleteProjekt(quiet);
     CloseUnusedWaveProjekte();
 
+    // A progress that shows no names takes the same steps, each with an empty text.
+    progress = RecordingProgress();
+    progress.named = false;
+    ProjektInfo* unnamed = LoadProject(six.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(unnamed, nullptr);
+    EXPECT_EQ(progress.positions, (std::vector<int32_t>{0, 100, 200, 300, 400, 500}));
+    EXPECT_EQ(progress.texts, std::vector<std::string>(6));
+    EXPECT_EQ(progress.ends, 1);
+    DeleteProjekt(unnamed);
+    CloseUnusedWaveProjekte();
+
     progress = RecordingProgress();
     progress.stopAt = 2;
     const int32_t waves = CountLists().wave;
@@ -510,6 +523,40 @@ TEST_F(ProjectLoaderTest, OpeningManyMediaReportsProgress) {
     EXPECT_EQ(CountLists().wave, waves + 2);
     EXPECT_EQ(progress.ends, 1);
     SetProjectFileLoadServices(nullptr);
+}
+
+// Media still open whose files lie side by side: the folder is read on the
+// way, and a file gone since it was opened is still the one missing file
+// the user is asked about, the others taken as they are.
+TEST_F(ProjectLoaderTest, AMediaFileGoneFromAReadFolderIsAskedFor) {
+    constexpr int kMedia = 12;
+    const std::string path = MovieWithMedia("Twelve.ZUZ", kMedia);
+    ProjektInfo* first = LoadProject(path.c_str(), kLoadModeDocument, nullptr, 0, kLoad2NoQuestions, -1, 120.0f, nullptr);
+    ASSERT_NE(first, nullptr);  // its media stay open
+    const std::string gone = TempPath("Twelve.ZUZ-10.wav");
+    ASSERT_TRUE(std::filesystem::remove(gone));
+    const std::string copy = TempPath("TwelveCopy.ZUZ");
+    std::filesystem::copy_file(path, copy);
+
+    struct Asked : IProjectFileLoadServices {
+        std::vector<std::string> paths;
+        HRESULT AskForMissingFile(std::string&, const std::string& shown, int32_t, int32_t, ProjektInfo*,
+                                  int32_t) override {
+            paths.push_back(shown);
+            return kLoadSkip;
+        }
+    } asked;
+    SetProjectFileLoadServices(&asked);
+    const int32_t waves = CountLists().wave;
+    ProjektInfo* second = LoadProject(copy.c_str(), kLoadModeDocument, nullptr, 0, 0, -1, 120.0f, nullptr);
+    SetProjectFileLoadServices(nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(asked.paths, std::vector<std::string>{gone});
+    EXPECT_EQ(CountLists().wave, waves);  // the open media were taken, none opened again
+    EXPECT_EQ(ListFirstAs<SampleInfo>(&second->pi_SampleInfoList)->si_PlayListEntryCount, kMedia - 1);
+    DeleteProjekt(second);
+    DeleteProjekt(first);
+    CloseUnusedWaveProjekte();
 }
 
 // The program's load services show the progress through the core progress

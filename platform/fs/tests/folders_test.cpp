@@ -1,6 +1,7 @@
 #include "platform/fs/folders.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -58,6 +59,25 @@ TEST(Folders, ListReportsLinksWithoutFollowingThem) {
     int err = 0;
     EXPECT_FALSE(plat::ListFolder(tmp.Path() + "/missing", entries, &err));
     EXPECT_EQ(err, ENOENT);
+}
+
+// Regular files by the folder's own record: links, folders and pipes are
+// left out; a folder with more entries than asked for gives nothing.
+TEST(Folders, RegularFileNamesComeFromTheListingAlone) {
+    TestFolder tmp;
+    Touch(tmp.Path() + "/a.wav");
+    Touch(tmp.Path() + "/b c.wav");
+    ASSERT_TRUE(plat::CreateFolder(tmp.Path() + "/sub"));
+    ASSERT_EQ(::symlink((tmp.Path() + "/a.wav").c_str(), (tmp.Path() + "/link.wav").c_str()), 0);
+    ASSERT_EQ(::mkfifo((tmp.Path() + "/pipe").c_str(), 0644), 0);
+    std::vector<std::string> names;
+    ASSERT_TRUE(plat::ListRegularFileNames(tmp.Path(), 5, names));
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.wav", "b c.wav"}));
+    EXPECT_FALSE(plat::ListRegularFileNames(tmp.Path(), 4, names));
+    EXPECT_TRUE(names.empty());
+    EXPECT_FALSE(plat::ListRegularFileNames(tmp.Path() + "/missing", 5, names));
+    EXPECT_FALSE(plat::ListRegularFileNames("", 5, names));
 }
 
 TEST(Folders, TreeDeleteRemovesLinksNotTheirTargets) {

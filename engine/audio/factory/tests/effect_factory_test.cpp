@@ -110,6 +110,44 @@ TEST(EffectFactory, StandInPresetsAnswerAlikeBeforeAndAfterTheyAreBuilt) {
     }
 }
 
+// A stand-in just built takes its default preset without the lock and
+// without setting each value to itself; the general path (every value set
+// under the lock) must leave the same effect: values, state and marks, for
+// every kind of stand-in (tempo variants, dynamics announcing a reload,
+// presets 0, 1 and others, none at all).
+TEST(EffectFactory, StandInsAsBuiltEqualTheGeneralPresetPath) {
+    const int32_t types[] = {142, 143, 144, 147, 148, 149, 150, 156, 202, 236, 237, 238, 241,
+                             352, 362, 400, 401, 15, 24, 41, 46, 84, 88, 121};
+    int32_t compared = 0;
+    for (const int32_t type : types) {
+        IAudioEffect* made[2] = {};
+        for (const bool general : {false, true}) {
+            UseGeneralStandInPresets(general);
+            AudioEffectInitData record;
+            record.sampleRate = 48000;
+            made[general ? 1 : 0] = CreateAudioEffect(type, &record, 0, nullptr);
+        }
+        UseGeneralStandInPresets(false);
+        IAudioEffect* built = made[0];
+        IAudioEffect* reference = made[1];
+        ASSERT_EQ(built == nullptr, reference == nullptr) << type;
+        if (built == nullptr) continue;
+        ++compared;
+        EXPECT_EQ(built->GetEffectType(), reference->GetEffectType()) << type;
+        EXPECT_EQ(built->GetState(), reference->GetState()) << type;
+        EXPECT_EQ(built->GetStateFlags(), reference->GetStateFlags()) << type;
+        EXPECT_EQ(built->GetSwitches(), reference->GetSwitches()) << type;
+        ASSERT_EQ(built->GetParameterCount(), reference->GetParameterCount()) << type;
+        for (int32_t i = 0; i < built->GetParameterCount(); ++i)
+            EXPECT_EQ(built->GetParameterValueByIndex(i), reference->GetParameterValueByIndex(i)) << type << " " << i;
+        EXPECT_EQ(built->TestAndClearModified(false), reference->TestAndClearModified(false)) << type;
+        EXPECT_EQ(built->GetPresetCount(0), reference->GetPresetCount(0)) << type;
+        built->Release(true);
+        reference->Release(true);
+    }
+    EXPECT_GE(compared, 15);
+}
+
 TEST(EffectFactory, TypesThatCannotBeMadeAreReported) {
     TraceLines trace;
     message_box_test::ScopedMessageBoxRecorder boxes;
