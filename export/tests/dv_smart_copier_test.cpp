@@ -25,6 +25,7 @@
 #include "platform/media/video_decoder.h"
 #include "platform/media/video_writer.h"
 
+namespace dv_smart_copier_test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -318,3 +319,5 @@ TEST_F(DvSmartCopierTest, TheSplitQuestionIsAskedOnlyWhenReferencesMeetSplitting
 }
 
 }  // namespace
+
+}  // namespace dv_smart_copier_test
