@@ -67,9 +67,9 @@ constexpr UINT kMonitorMenuCommands[] = {33396, 33397, 33398, 33399, 33400, 3340
 
 }  // namespace
 
-const std::vector<TransportControlRow>& TransportControlTable() {
-    using K = TransportControlKind;
-    static const std::vector<TransportControlRow> table = {
+const std::vector<TransportBarRow>& TransportBarTable() {
+    using K = TransportBarKind;
+    static const std::vector<TransportBarRow> table = {
         {"ctrl_scroll", 52402, K::Fader, 4, 0, 0},
         {"ctrl_enhanced", 52403, K::Button, 0, 0, 0},
         {"ctrl_enhanced_normal", 52434, K::Button, 0, 0, 0},
@@ -111,8 +111,8 @@ const std::vector<TransportControlRow>& TransportControlTable() {
     return table;
 }
 
-const TransportControlRow* FindTransportControlRow(UINT id) {
-    for (const TransportControlRow& row : TransportControlTable())
+const TransportBarRow* FindTransportBarRow(UINT id) {
+    for (const TransportBarRow& row : TransportBarTable())
         if (row.id == id) return &row;
     return nullptr;
 }
@@ -153,14 +153,23 @@ CTransportShuttleButtons& CNewVovevWindowBase::Driver() { return TransportShuttl
 
 // ---- skin values -----------------------------------------------------------------
 
+void CNewVovevWindowBase::IniLocation(const std::string** file, const std::string** section) {
+    if (!iniKnown_) {
+        GetIniLocation(&iniFile_, &iniSection_);
+        iniKnown_ = true;
+    }
+    *file = &iniFile_;
+    *section = &iniSection_;
+}
+
 std::string CNewVovevWindowBase::ReadSkinEntry(const std::string& section, const std::string& key, bool* found) {
     const std::string cacheKey = section + '\x1f' + key;
     if (auto it = cache_.find(cacheKey); it != cache_.end()) {
         *found = it->second.first;
         return it->second.second;
     }
-    std::string file, unused;
-    GetIniLocation(&file, &unused);
+    const std::string *file = nullptr, *unused = nullptr;
+    IniLocation(&file, &unused);
     std::vector<std::string> keys;
     const int sizeClass = UiUtilityServices().ScreenClass();
     if (sizeClass == 2) keys.push_back("1280." + key);
@@ -172,7 +181,7 @@ std::string CNewVovevWindowBase::ReadSkinEntry(const std::string& section, const
         ++skinReads_;
         std::string buffer(kSkinValueLimit + 1, '\0');
         const DWORD n = ::GetPrivateProfileString(section.c_str(), k.c_str(), kMissing, buffer.data(),
-                                                  static_cast<DWORD>(buffer.size()), file.c_str());
+                                                  static_cast<DWORD>(buffer.size()), file->c_str());
         buffer.resize(std::min<size_t>(n, kSkinValueLimit));
         if (buffer == kMissing) continue;
         value = Trim(buffer);
@@ -184,8 +193,9 @@ std::string CNewVovevWindowBase::ReadSkinEntry(const std::string& section, const
 }
 
 std::string CNewVovevWindowBase::GetSkinValue(const std::string& key, const std::string& def) {
-    std::string file, section;
-    GetIniLocation(&file, &section);
+    const std::string *file = nullptr, *sectionName = nullptr;
+    IniLocation(&file, &sectionName);
+    const std::string& section = *sectionName;
     bool found = false;
     const int32_t skin = GetSkinNumber();
     if (skin != 0) {
@@ -261,7 +271,7 @@ void CNewVovevWindowBase::ReportCreateFailure(const std::string& reason) {
     TraceAtLoggerLevel("Transport bar: %s", reason.c_str());
 }
 
-CWnd* CNewVovevWindowBase::MakeControl(const TransportControlRow& row, const RECT& rect) {
+CWnd* CNewVovevWindowBase::MakeControl(const TransportBarRow& row, const RECT& rect) {
     CWnd* host = GetHostWindow();
     const std::string key = row.key;
     const RECT source = GetSkinRect(key + ".dibrect", rect);
@@ -272,7 +282,7 @@ CWnd* CNewVovevWindowBase::MakeControl(const TransportControlRow& row, const REC
     const bool follows = (row.flags & kTransportFollowsPosition) != 0;
     CDIB* standard = pictures_[0].get();
     switch (row.kind) {
-        case TransportControlKind::Button: {
+        case TransportBarKind::Button: {
             RV_UniButton* button = NewControl<RV_UniButton>(follows);
             if (!CreateKitWindow(*button, row.id, host, WS_VISIBLE | SS_NOTIFY)) {
                 delete button;
@@ -288,9 +298,9 @@ CWnd* CNewVovevWindowBase::MakeControl(const TransportControlRow& row, const REC
             }
             return button;
         }
-        case TransportControlKind::Jog:
-        case TransportControlKind::Shuttle: {
-            const bool jog = row.kind == TransportControlKind::Jog;
+        case TransportBarKind::Jog:
+        case TransportBarKind::Shuttle: {
+            const bool jog = row.kind == TransportBarKind::Jog;
             CShuttleControl_CButton* control = nullptr;
             if (jog)
                 control = NewControl<CVovevJogControl_CButton>(follows);
@@ -316,7 +326,7 @@ CWnd* CNewVovevWindowBase::MakeControl(const TransportControlRow& row, const REC
             }
             return control;
         }
-        case TransportControlKind::Fader: {
+        case TransportBarKind::Fader: {
             CMyBigClickAreaThumbFader* fader = NewControl<CMyBigClickAreaThumbFader>(follows);
             if (!CreateKitWindow(*fader, row.id, host, WS_VISIBLE | SS_NOTIFY)) {
                 delete fader;
@@ -340,7 +350,7 @@ CWnd* CNewVovevWindowBase::MakeControl(const TransportControlRow& row, const REC
             fader->LoadAreaBackgroundBitmap(standard, source.left, source.top, source.right, source.bottom);
             return fader;
         }
-        case TransportControlKind::TimeDisplay: {
+        case TransportBarKind::TimeDisplay: {
             RV_Static* label = NewControl<RV_Static>(follows);
             if (!CreateKitWindow(*label, row.id, host, WS_VISIBLE)) {
                 delete label;
@@ -365,7 +375,7 @@ bool CNewVovevWindowBase::CreateControls() {
         ReportCreateFailure(error);
         return false;
     }
-    for (const TransportControlRow& row : TransportControlTable()) {
+    for (const TransportBarRow& row : TransportBarTable()) {
         if (Control(row.id) != nullptr) continue;
         const RECT rect = GetSkinRect(row.key, RECT{0, 0, 0, 0});
         if (Empty(rect)) continue;
@@ -409,7 +419,7 @@ void CNewVovevWindowBase::SetVisible(bool visible) {
     LayoutControls(nullptr);
 }
 
-bool CNewVovevWindowBase::ControlVisible(const TransportControlRow& row) {
+bool CNewVovevWindowBase::ControlVisible(const TransportBarRow& row) {
     if (!visible_) return false;
     return (row.flags & kTransportExtendedOnly) == 0 || IsTransportBarExtended();
 }
@@ -618,18 +628,25 @@ bool CNewVovevWindowBase::OnFaderMessage(UINT message, WPARAM wParam, LPARAM lPa
 // ---- the displays -------------------------------------------------------------------
 
 std::string CNewVovevWindowBase::PositionText() {
+    char text[kPositionTextSize + 16];
+    PositionText(text, sizeof text);
+    return text;
+}
+
+bool CNewVovevWindowBase::PositionText(char* text, size_t size) {
     CTransportShuttleButtons& driver = Driver();
     ProjektInfo* pi = DisplayProject();
-    if (pi == nullptr || !driver.CanShuttle()) return {};
+    if (size == 0) return false;
+    text[0] = '\0';
+    if (pi == nullptr || !driver.CanShuttle()) return true;
     auto position = static_cast<int32_t>(std::lround(driver.GetPosition()));
-    // While the project plays and no shuttle runs, the driver answers where
-    // the playback began: the display shows the position heard instead.
     if (!driver.IsActive() && IsPlaying(pi, 0)) {
         const int32_t heard = GetAudiblePlayPosition();
         if (heard >= 0) position = heard;
     }
     const uint32_t flags = pi->pi_TimeDisplayFormat == TDF_BARS_BEATS ? 0 : TIME_FULL;
-    return FormatPositionText(pi, position, flags, true);
+    FormatPositionText(pi, position, text, size, flags, true);
+    return true;
 }
 
 // ---- commands --------------------------------------------------------------------
@@ -654,7 +671,7 @@ bool CNewVovevWindowBase::RouteToMainFrame(UINT id, int code, void* extra, AFX_C
     return main->OnCmdMsg(id, CN_COMMAND, extra, handlerInfo) != FALSE;
 }
 
-bool CNewVovevWindowBase::UpdateControl(const TransportControlRow& row, CCmdUI* ui) {
+bool CNewVovevWindowBase::UpdateControl(const TransportBarRow& row, CCmdUI* ui) {
     CTransportShuttleButtons& driver = Driver();
     const bool canShuttle = driver.CanShuttle();
     switch (row.id) {
@@ -698,8 +715,9 @@ bool CNewVovevWindowBase::UpdateControl(const TransportControlRow& row, CCmdUI* 
         }
         case kBarTimeDisplay: {
             if (auto* label = dynamic_cast<RV_Static*>(Control(kBarTimeDisplay))) {
-                const std::string text = PositionText();
-                if (text != label->GetText()) label->SetText(text.c_str());
+                // Every published position: formatted into a buffer, set only when it changed.
+                char text[kPositionTextSize + 16];
+                if (PositionText(text, sizeof text) && label->GetText() != text) label->SetText(text);
             }
             return true;
         }
@@ -708,7 +726,7 @@ bool CNewVovevWindowBase::UpdateControl(const TransportControlRow& row, CCmdUI* 
 }
 
 bool CNewVovevWindowBase::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) {
-    const TransportControlRow* row = FindTransportControlRow(id);
+    const TransportBarRow* row = FindTransportBarRow(id);
     if (row != nullptr && Control(id) != nullptr) {
         if (code == CN_UPDATE_COMMAND_UI) {
             if (handlerInfo != nullptr) return true;
@@ -752,7 +770,7 @@ bool CNewVovevWindowBase::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLE
     return false;
 }
 
-bool CNewVovevWindowBase::UpdateOtherControl(const TransportControlRow& row, CCmdUI* ui,
+bool CNewVovevWindowBase::UpdateOtherControl(const TransportBarRow& row, CCmdUI* ui,
                                              AFX_CMDHANDLERINFO* handlerInfo) {
     if (row.command != 0 && (row.flags & kTransportExecuteOnly) == 0)
         return RouteToMainFrame(row.command, CN_UPDATE_COMMAND_UI, ui, handlerInfo);

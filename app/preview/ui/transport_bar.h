@@ -34,7 +34,7 @@ class CTransportShuttleButtons;
 struct ProjektInfo;
 
 // The kinds of the bar's controls.
-enum class TransportControlKind : int { Button = 1, Jog = 2, Shuttle = 3, Fader = 4, TimeDisplay = 5 };
+enum class TransportBarKind : int { Button = 1, Jog = 2, Shuttle = 3, Fader = 4, TimeDisplay = 5 };
 
 // Flags of a control's row.
 inline constexpr uint32_t kTransportExtendedOnly = 0x1;
@@ -46,16 +46,16 @@ inline constexpr uint32_t kTransportExecuteOnly = 0x10;
 // One row of the bar's control table: its skin key, control id, kind,
 // flags, the main frame command it stands for (0: none) and the monitor
 // menu's alternative command.
-struct TransportControlRow {
+struct TransportBarRow {
     const char* key;
     UINT id;
-    TransportControlKind kind;
+    TransportBarKind kind;
     uint32_t flags;
     UINT command;
     UINT menuCommand;
 };
-const std::vector<TransportControlRow>& TransportControlTable();
-const TransportControlRow* FindTransportControlRow(UINT id);
+const std::vector<TransportBarRow>& TransportBarTable();
+const TransportBarRow* FindTransportBarRow(UINT id);
 
 // The control ids the bar's handlers name.
 inline constexpr UINT kBarFader = 52402;
@@ -152,6 +152,8 @@ public:
 
     // The time display's text for the position now ("" without a project).
     std::string PositionText();
+    // The same into a buffer (nothing allocated); false for a buffer of no size.
+    bool PositionText(char* text, size_t size);
 
     // Skin values of the host's file and section (cached, misses as well).
     std::string GetSkinValue(const std::string& key, const std::string& def);
@@ -160,7 +162,11 @@ public:
     COLORREF GetSkinColor(const std::string& key, COLORREF def);
     // Reads of the skin file so far (the cache's misses and first hits).
     size_t SkinFileReads() const { return skinReads_; }
-    void ClearSkinCache() { cache_.clear(); }
+    // Forgets the cached values and the file's place (a changed skin is read anew).
+    void ClearSkinCache() {
+        cache_.clear();
+        iniKnown_ = false;
+    }
 
     // The control made for an id, null when none.
     CWnd* Control(UINT id) const;
@@ -170,14 +176,14 @@ public:
 protected:
     // A control of the bar and its row.
     struct MadeControl {
-        const TransportControlRow* row;
+        const TransportBarRow* row;
         HWND window;  // its object deletes itself with the window
     };
     // Whether a control should be visible by the bar's own rules.
-    virtual bool ControlVisible(const TransportControlRow& row);
+    virtual bool ControlVisible(const TransportBarRow& row);
     // The update of a control the bar has no rule of its own for: a row
     // with a main frame command is updated as that command.
-    virtual bool UpdateOtherControl(const TransportControlRow& row, CCmdUI* ui, AFX_CMDHANDLERINFO* handlerInfo);
+    virtual bool UpdateOtherControl(const TransportBarRow& row, CCmdUI* ui, AFX_CMDHANDLERINFO* handlerInfo);
     // The project the bar's displays and fader follow.
     ProjektInfo* DisplayProject();
     CTransportShuttleButtons& Driver();
@@ -188,16 +194,20 @@ protected:
 private:
     void WindPressed(double direction, int buttonMode);
     void WindReleased(int buttonMode);
-    bool UpdateControl(const TransportControlRow& row, CCmdUI* ui);
+    bool UpdateControl(const TransportBarRow& row, CCmdUI* ui);
     bool LoadPictures(std::string* error);
-    CWnd* MakeControl(const TransportControlRow& row, const RECT& rect);
+    CWnd* MakeControl(const TransportBarRow& row, const RECT& rect);
     void PlaceControl(const MadeControl& control, const RECT& design, const RECT& current, const RECT& total);
     std::string ReadSkinEntry(const std::string& section, const std::string& key, bool* found);
+    // The host's file and section, asked once.
+    void IniLocation(const std::string** file, const std::string** section);
 
     std::unique_ptr<CDIB> pictures_[4];
     bool visible_ = true;
     std::unordered_map<std::string, std::pair<bool, std::string>> cache_;
     size_t skinReads_ = 0;
+    bool iniKnown_ = false;
+    std::string iniFile_, iniSection_;
     std::vector<MadeControl> controls_;
     UINT lastTakeCommand_ = 0;
     bool faderDragging_ = false;

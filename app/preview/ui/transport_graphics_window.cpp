@@ -40,12 +40,12 @@ void CNewVovevWindowCGraph::ReportCreateFailure(const std::string& reason) {
 
 void CNewVovevWindowCGraph::SetBarShown(bool shown) { SetVisible(shown); }
 
-bool CNewVovevWindowCGraph::ControlVisible(const TransportControlRow& row) {
+bool CNewVovevWindowCGraph::ControlVisible(const TransportBarRow& row) {
     if (!CNewVovevWindowBase::ControlVisible(row)) return false;
     return rules_ == nullptr || rules_->Visible(row);
 }
 
-bool CNewVovevWindowCGraph::UpdateOtherControl(const TransportControlRow& row, CCmdUI* ui,
+bool CNewVovevWindowCGraph::UpdateOtherControl(const TransportBarRow& row, CCmdUI* ui,
                                                AFX_CMDHANDLERINFO* handlerInfo) {
     if (rules_ != nullptr && rules_->Update(row, ui)) return true;
     return CNewVovevWindowBase::UpdateOtherControl(row, ui, handlerInfo);
@@ -85,7 +85,7 @@ bool CTheNewVovevGraphics::AnswerPreviewState(uint32_t* state) {
     return true;
 }
 
-bool CTheNewVovevGraphics::Visible(const TransportControlRow& row) {
+bool CTheNewVovevGraphics::Visible(const TransportBarRow& row) {
     ProjektInfo* pi = GetShownProject();
     switch (row.id) {
         case kBarExplorer:
@@ -113,7 +113,7 @@ bool CTheNewVovevGraphics::Visible(const TransportControlRow& row) {
     }
 }
 
-bool CTheNewVovevGraphics::Update(const TransportControlRow& row, CCmdUI* ui) {
+bool CTheNewVovevGraphics::Update(const TransportBarRow& row, CCmdUI* ui) {
     ProjektInfo* pi = GetShownProject();
     // The source window with nothing to show and no file preview running: only record stays.
     const bool idleSource =
@@ -130,9 +130,17 @@ bool CTheNewVovevGraphics::Update(const TransportControlRow& row, CCmdUI* ui) {
     return false;
 }
 
+void CTheNewVovevGraphics::FollowState() {
+    if (m_hWnd == nullptr) return;
+    const uint64_t state = uint64_t{ButtonState()} << 1 | (PlaysNow(GetShownProject()) ? 1 : 0);
+    if (state == shownState_) return;
+    UpdateBarControls();
+}
+
 void CTheNewVovevGraphics::UpdateBarControls() {
     if (m_hWnd == nullptr || updating_) return;
     updating_ = true;
+    shownState_ = uint64_t{ButtonState()} << 1 | (PlaysNow(GetShownProject()) ? 1 : 0);
     bar_.LayoutControls(nullptr);
     UpdateDialogControls(this, FALSE);
     updating_ = false;

@@ -44,8 +44,8 @@ public:
     // leaves to the window (false: the bar's routing).
     struct WindowRules {
         virtual ~WindowRules() = default;
-        virtual bool Visible(const TransportControlRow& row) = 0;
-        virtual bool Update(const TransportControlRow& row, CCmdUI* ui) = 0;
+        virtual bool Visible(const TransportBarRow& row) = 0;
+        virtual bool Update(const TransportBarRow& row, CCmdUI* ui) = 0;
         virtual bool AnswerPreviewState(uint32_t* state) = 0;
     };
     void SetWindowRules(WindowRules* rules) { rules_ = rules; }
@@ -54,8 +54,8 @@ public:
     std::string LastFailure() const { return lastFailure_; }
 
 protected:
-    bool ControlVisible(const TransportControlRow& row) override;
-    bool UpdateOtherControl(const TransportControlRow& row, CCmdUI* ui, AFX_CMDHANDLERINFO* handlerInfo) override;
+    bool ControlVisible(const TransportBarRow& row) override;
+    bool UpdateOtherControl(const TransportBarRow& row, CCmdUI* ui, AFX_CMDHANDLERINFO* handlerInfo) override;
 
 private:
     CGraphics* owner_;
@@ -129,17 +129,21 @@ protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
 
 private:
-    // Each published position brings the buttons up to date (play and stop swap).
+    // A published position brings the buttons up to date when what they
+    // show changed (play and stop swap as the project starts or stops);
+    // otherwise it costs two look-ups.
     class Follower final : public PlayPositionListener {
     public:
         explicit Follower(CTheNewVovevGraphics* window) : window_(window) {}
-        void OnPlayPositionChanged(ProjektInfo*, int32_t) override { window_->UpdateBarControls(); }
+        void OnPlayPositionChanged(ProjektInfo*, int32_t) override { window_->FollowState(); }
 
     private:
         CTheNewVovevGraphics* window_;
     };
-    bool Visible(const TransportControlRow& row) override;
-    bool Update(const TransportControlRow& row, CCmdUI* ui) override;
+    void FollowState();
+    uint64_t shownState_ = ~uint64_t{0};
+    bool Visible(const TransportBarRow& row) override;
+    bool Update(const TransportBarRow& row, CCmdUI* ui) override;
 
     Follower follower_{this};
     bool updating_ = false;

@@ -14,6 +14,7 @@
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_shuttle.h"
 #include "app/preview/ui/tests/shuttle_controls_fixture.h"
+#include "app/preview/ui/tests/transport_bar_fixture.h"
 #include "app/preview/ui/transport_bar.h"
 #include "app/preview/ui/transport_bar_pictures.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -90,10 +91,7 @@ class TransportBar : public shuttle_controls_test::ShuttleControls {
 protected:
     void SetUp() override {
         ShuttleControls::SetUp();
-        std::string error;
-        ASSERT_TRUE(WriteTransportBarPictures(data_.Path(), &error)) << error;
-        fs::create_directories(data_.Path() + "/Bitmaps/Default");
-        WriteSkin(vidcraft::skin::ShippedSkinFile());
+        transport_bar_test_support::WriteBarSkin(data_.Path());
         SetTransportBarExtended(true);
         SetSkinNumber(0);
         ASSERT_TRUE(main_.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
@@ -112,9 +110,7 @@ protected:
         SetTransportBarExtended(false);
         ShuttleControls::TearDown();
     }
-    void WriteSkin(const std::string& text) {
-        std::ofstream(data_.Path() + "/Bitmaps/Default/surface.ini", std::ios::binary | std::ios::trunc) << text;
-    }
+    void WriteSkin(const std::string& text) { transport_bar_test_support::WriteSkinFile(data_.Path(), text); }
     TestBar& MakeBar() {
         bar_ = std::make_unique<TestBar>(&host_);
         host_.bar = bar_.get();
