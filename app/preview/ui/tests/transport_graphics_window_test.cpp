@@ -123,6 +123,19 @@ TEST_F(TransportGraphicsWindow, RewindAndFastForwardNotificationsDriveTheShuttle
     }
 }
 
+// With "late_creation" the window comes up first and its bar a moment later.
+TEST_F(TransportGraphicsWindow, WithLateCreationTheBarComesAfterTheWindow) {
+    std::string text = vidcraft::skin::ShippedSkinFile();
+    text.replace(text.find("vovev_rect=0,0,399,70"), 0, "late_creation=1\n");
+    transport_bar_test_support::WriteSkinFile(data_.Path(), text);
+    auto* g = dynamic_cast<CTheNewVovevGraphics*>(OpenGraphics(nullptr, RECT{20, 20, 420, 360}, "Preview"));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Bar().ControlCount(), 0u) << "not before its message";
+    Pump();
+    EXPECT_TRUE(g->BarMade());
+    EXPECT_NE(g->Bar().Control(kBarPlay), nullptr);
+}
+
 // Without its state pictures the window still opens, plain below its video
 // area, and the user is told which picture is missing.
 TEST_F(TransportGraphicsWindow, AMissingStatePictureLeavesAWindowWithoutABarAndSaysWhich) {
