@@ -752,6 +752,10 @@ bool CNewVovevWindowBase::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLE
             case kBarExtendedOn:
             case kBarExtendedOff: ToggleExtended(); return true;
             case kBarGoToStart: GoToStart(); return true;
+            case kBarRecord:
+                // Recording from the preview waits for the capture's record command.
+                TraceAtLoggerLevel("Transport bar: recording from the preview is not available");
+                return true;
             case kBarRewind:
             case kBarFastForward: return true;
             default: break;

@@ -376,6 +376,11 @@ TEST_F(TransportBar, PlayAndStopCarryOutTheMainWindowsCommandsOnThePlayUnit) {
     Click(kBarStop);
     EXPECT_EQ(main_.commands.back(), 52374u);
     EXPECT_FALSE(IsPlaying(pi_, 0));
+    // Record has no command of the main window yet: it says so and sends nothing.
+    const size_t sent = main_.commands.size();
+    Click(kBarRecord);
+    EXPECT_EQ(main_.commands.size(), sent);
+    EXPECT_FALSE(IsPlaying(pi_, 0));
 }
 
 TEST_F(TransportBar, GoToStartAndThePositionFaderMoveThePlayCursor) {
