@@ -709,8 +709,12 @@ bool CNewVovevWindowBase::UpdateControl(const TransportBarRow& row, CCmdUI* ui) 
             if (fader == nullptr) return true;
             double minimum = 0, maximum = 1;
             GetPositionRange(&minimum, &maximum);
-            if (!faderDragging_ && driver.ButtonMode() != kShuttleButtonSpeedDrag)
-                fader->SetPos(FaderValueFor(driver.GetPosition(), minimum, maximum), false);
+            // Moved (and drawn again) only when the thumb goes to another pixel:
+            // over a long project most published positions leave it where it is.
+            const int value = FaderValueFor(driver.GetPosition(), minimum, maximum);
+            if (!faderDragging_ && driver.ButtonMode() != kShuttleButtonSpeedDrag &&
+                fader->CentreOf(value) != fader->CentreOf(fader->GetPos()))
+                fader->SetPos(value, false);
             return true;
         }
         case kBarTimeDisplay: {

@@ -260,6 +260,14 @@ TEST_F(TransportBar, MadeFromTheSkinItShowsItsControlsAsTheirPictures) {
     GoToPosition(pi_, 48000);
     NotifyPlayPositionChanged(pi_, 48000, false);
     UpdatePlayPositionDependentWindows();
+    EXPECT_EQ(fader->GetPos(), kBarFaderMaximum / 2) << "the fader follows the position";
+    Pump();
+    const int painted = fader->PaintCount();
+    GoToPosition(pi_, 48000 + 100);  // less than a pixel of the fader
+    NotifyPlayPositionChanged(pi_, 48100, false);
+    UpdatePlayPositionDependentWindows();
+    Pump();
+    EXPECT_EQ(fader->PaintCount(), painted) << "a thumb that stays on its pixel is not drawn again";
     auto* display = dynamic_cast<RV_Static*>(bar.Control(52422));
     ASSERT_NE(display, nullptr);
     EXPECT_FALSE(display->GetText().empty());
