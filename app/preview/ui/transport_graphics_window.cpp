@@ -80,7 +80,10 @@ uint32_t CTheNewVovevGraphics::ButtonState() {
 }
 
 bool CTheNewVovevGraphics::AnswerPreviewState(uint32_t* state) {
-    if (m_hWnd == nullptr || !bar_.IsMainBar() || state == nullptr) return false;
+    // A window that is also the program monitor leaves the answer to the
+    // transport: the arrangement playing in it is an arrangement playback,
+    // which the mixer's meters and the play-position display go by.
+    if (m_hWnd == nullptr || !bar_.IsMainBar() || state == nullptr || HasRole(kGraphicsRoleProgram)) return false;
     *state = ButtonState();
     return true;
 }

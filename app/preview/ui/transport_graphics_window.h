@@ -117,8 +117,9 @@ public:
     CTheNewVovevGraphics();
     ~CTheNewVovevGraphics() override;
 
-    // Only the main window answers: the internal state, adjusted for the
-    // source window as its play and stop buttons show it.
+    // Only the main window answers, and only a source window that is not
+    // the program monitor too: the internal state, adjusted as its play and
+    // stop buttons show it.
     bool AnswerPreviewState(uint32_t* state) override;
     // The state the play and stop buttons follow.
     uint32_t ButtonState();

@@ -92,13 +92,15 @@ TEST_F(TransportGraphicsWindow, TheBarSitsUnderTheVideoAreaAndSwapsPlayAndStopWi
     NotifyPlayPositionChanged(pi_, -1, false);  // a published position brings the bar up to date
     EXPECT_FALSE(Shown(g, kBarPlay));
     EXPECT_TRUE(Shown(g, kBarStop));
-    // While it is the main window it answers the transport's state query.
-    EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_PREVIEW_MONITOR_RUNNING);
+    // Being the program monitor too, it leaves the state to the transport:
+    // the arrangement playing in it stays an arrangement playback (the
+    // meters and the position display go by it).
+    EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_ARRANGER_PLAYBACK);
     StopPreview(pi_);
     NotifyPlayPositionChanged(pi_, -1, false);
     EXPECT_TRUE(Shown(g, kBarPlay));
     EXPECT_FALSE(Shown(g, kBarStop));
-    EXPECT_EQ(GetPreviewState(), PREVIEW_STATE_NONE);
+    EXPECT_EQ(GetPreviewState(), GetInternalPreviewState());
 }
 
 // The rewind and fast-forward buttons' press and release reach the bar
