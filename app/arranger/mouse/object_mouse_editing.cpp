@@ -339,6 +339,8 @@ bool AltScrollStep(ProjektInfo* pi, int32_t x, int32_t y) {
         g_objectMouse.altScrollRows = 0;
     }
     return changed;
+}
+
 // The pressed object and the selection it drags, watched until the gesture ends.
 void WatchHeldObjects(ProjektInfo* pi, const PlayListEntry* hot) {
     static std::vector<uint64_t> ids;
