@@ -18,6 +18,9 @@ void HeldObjectsWatch::Stop() {
     if (watching_) RemoveObjectFreedWatcher(this);
     watching_ = false;
     ids_.clear();
+    // A gesture that watches nothing (a scrub, a preview) must not find the
+    // last gesture's freed objects.
+    gone_.store(false, std::memory_order_release);
 }
 
 void HeldObjectsWatch::ObjectFreed(uint64_t objectId) {

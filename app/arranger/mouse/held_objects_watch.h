@@ -21,8 +21,9 @@ public:
     // Watches the objects of these ids (in place of any watched before);
     // false when the model has no room for another watcher.
     bool Watch(const std::vector<uint64_t>& ids);
+    // Ends the watch and forgets whether a watched object was freed.
     void Stop();
-    // True once one of the watched objects was freed.
+    // True once one of the watched objects was freed (until Stop or the next Watch).
     bool Gone() const { return gone_.load(std::memory_order_acquire); }
 
     void ObjectFreed(uint64_t objectId) override;

@@ -16,6 +16,7 @@
 #include "app/arranger/mouse/tests/object_area_fixture.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/views/mouse_mode.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/tests/allocation_counter.h"
 #include "platform/gdi/gdi.h"
@@ -41,6 +42,10 @@ class DragAllocations : public object_area_test::ObjectAreaFixture {
 protected:
     void SetUp() override {
         ObjectAreaFixture::SetUp();
+        // The object mode: an end trim moves nothing behind it (the intelligent
+        // mode's ripple moves objects through the move engine, which allocates).
+        savedMode_ = GetMouseMode();
+        SetMouseMode(MouseModeFromCommand(483));
         SetArrangerServices(&kept_);
         canvas_ = std::make_unique<view_canvas_test::ViewCanvas>(1100, 500);
         ASSERT_TRUE(owner_.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 1100, 600, nullptr, nullptr));
@@ -55,6 +60,7 @@ protected:
         canvas_.reset();
         for (int v = 0; v < kProjektViewCount; ++v) FreeViewBitmaps(movie_, v);
         SetArrangerServices(nullptr);
+        SetMouseMode(savedMode_);
         ObjectAreaFixture::TearDown();
     }
 
@@ -65,6 +71,7 @@ protected:
                 Add(n, start, start + kObjectLength);
     }
 
+    uint32_t savedMode_ = 0;
     KeptPixels kept_;
     std::unique_ptr<view_canvas_test::ViewCanvas> canvas_;
     CWnd owner_, view_;
