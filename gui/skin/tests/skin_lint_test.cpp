@@ -473,10 +473,11 @@ TEST(SkinLintToolTip, TheStyleFileHoldsEveryNamedSectionAndItsLinksAndImagesAreM
         "TT_STATIC_VSTRETCH", "LNK_PLAIN", "LNK_PRESS", "LNK_MOVER", "LNK_TEXT", "LNK_ACTIONFLAG", "LNK_ACTION",
         "LNK_FONT", "LNK_PLACEMENT", "LNK_DIBPlain", "LNK_DIBPress", "LNK_DIBMover", "LNK_STRETCH", "FACENAME",
         "ESCAPEMENT", "ORIENTATION", "HEIGHT", "WIDTH", "WEIGHT", "ITALIC", "STRIKEOUT", "UNDERLINE"};
-    // The main screen's sections are checked with their readers (app/skin/tests/shipped_skin_test.cpp).
+    // The main screen's sections are checked with their readers (app/skin/tests/shipped_skin_test.cpp),
+    // the preview window's transport bar with its own (app/preview/ui/tests/transport_bar_test.cpp).
     const std::set<std::string> mainScreen = {"VIDEO_MONITOR", "MAINFRAME", "ARRANGER", "STORYBOARD",
                                               "STORYBOARD_1280x1024", "ARRANGEMENT_OBJECT", "TIMELINE",
-                                              "HELP_IMAGE", "MENU_COLORS"};
+                                              "HELP_IMAGE", "MENU_COLORS", "NEWTRAKO:CGRAPH:PLUS"};
     for (const std::string& section : sections) {
         if (mainScreen.count(section) != 0) continue;
         for (const auto& [key, value] : Entries(file, section)) {

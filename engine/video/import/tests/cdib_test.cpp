@@ -131,10 +131,12 @@ TEST(CDIB, DrawIntoNewBitmapFillsThenDrawsThePart) {
     LayerSurface screen(4, 4, 0);
     HBITMAP filled = DrawDIBIntoNewBitmap(screen.dc, 6, 5, nullptr, {0, 0, 1, 1}, {0, 0, 1, 1}, RGB(9, 8, 7));
     ASSERT_NE(filled, nullptr);
-    // The drawer keeps its memory context; each call adds only the bitmap it returns.
-    const size_t live = plat::gdi::LiveObjectCount();
     CDIB dib;
     CdibPattern(dib, 8, 6);
+    // The drawer keeps its memory context and the drawing's own objects, made
+    // by its first drawing; after that each call adds only the bitmap it returns.
+    DeleteObject(DrawDIBIntoNewBitmap(screen.dc, 6, 5, dib.Header(), {0, 0, 1, 1}, {0, 0, 1, 1}, RGB(9, 8, 7)));
+    const size_t live = plat::gdi::LiveObjectCount();
     HBITMAP drawn = DrawDIBIntoNewBitmap(screen.dc, 6, 5, dib.Header(), {2, 1, 5, 4}, {1, 1, 4, 4}, RGB(9, 8, 7));
     ASSERT_NE(drawn, nullptr);
     HDC reader = CreateCompatibleDC(screen.dc);
