@@ -57,6 +57,11 @@ PlayDisplayHooks Hooks() {
 
 double FrameRateOf(const ProjektInfo* pi) { return pi != nullptr && pi->pi_FrameRate > 0 ? pi->pi_FrameRate : 25.0; }
 
+// The render-ahead's time on the user-interface thread: longer than this and
+// it sits out as long again (user-interface thread only).
+constexpr int64_t kRenderAheadBudgetMs = 40;
+int64_t g_renderAheadResumeAt = 0;
+
 double ElapsedMs(int64_t since) {
     return static_cast<double>(plat::clock::PerformanceCounter() - since) * 1000.0 /
            static_cast<double>(plat::clock::PerformanceFrequency());
@@ -356,9 +361,18 @@ void PrepCacheFrame(PlayUnit* pu) {
     cache.SetVideoPlayPosition(pi, pu->pu_Cursor);
     if (!GetPlayDisplaySettings().useDynamicFrameCache && !cache.IsFrameCacheInUse()) return;
     // The cache renders what it lacks ahead of the frame shown; with
-    // "CursorDrawMode" 1 it has the cursor drawn between the frames.
+    // "CursorDrawMode" 1 it has the cursor drawn between the frames. It
+    // renders on this thread: when that took longer than two heartbeats (a
+    // loaded machine), the heartbeats of as long again leave it out, so that
+    // input, meters and painting keep at least half the thread and the
+    // picture skips frames instead.
     const int64_t t0 = plat::clock::PerformanceCounter();
+    // (A pause longer than two seconds is another clock's: a test switched it.)
+    if (t0 < g_renderAheadResumeAt && g_renderAheadResumeAt - t0 < 2 * plat::clock::PerformanceFrequency()) return;
     cache.PrepareFramesAhead(pi);
+    const int64_t spent = plat::clock::PerformanceCounter() - t0;
+    const int64_t budget = kRenderAheadBudgetMs * plat::clock::PerformanceFrequency() / 1000;
+    g_renderAheadResumeAt = spent > budget ? t0 + 2 * spent : 0;
     std::lock_guard lock(g_statsMutex);
     pu->pu_VideoMs += ElapsedMs(t0);
 }

@@ -29,8 +29,10 @@ public:
 
     void SetVideoPlayPosition(ProjektInfo*, int64_t position) override { positions.push_back(position); }
     bool IsFrameCacheInUse() override { return inUse; }
+    int64_t costMs = 0;  // the virtual time each render-ahead takes
     int32_t PrepareFramesAhead(ProjektInfo*) override {
         ++prepared;
+        if (costMs > 0) plat::clock::Advance(costMs);
         return 1;
     }
     bool ShowCachedFrameAt(ProjektInfo*, int64_t position) override {
@@ -403,6 +405,38 @@ TEST_F(PlayDisplayTest, TheMainFrameTimerPreparesEveryTwentyMilliseconds) {
     plat::clock::Advance(40);
     dispatch();
     EXPECT_EQ(ticks, 1);
+}
+
+// A render-ahead that takes longer than two heartbeats (a loaded machine)
+// sits out the heartbeats of as long again, so the thread keeps at least
+// half its time for input, meters and painting; a cheap one runs every tick.
+TEST_F(PlayDisplayTest, ARenderAheadThatTookLongerThanTwoHeartbeatsSitsOutAsLongAgain) {
+    RecordingCache cache;
+    SetPlayFrameCache(&cache);
+    PlayDisplaySettings s;
+    s.useDynamicFrameCache = true;
+    SetPlayDisplaySettings(s);
+    PlayUnit* pu = Playing();
+    SetPlayClockFrames(4200, 44100);
+    cache.costMs = 60;
+    PrepCacheFrame(pu);
+    EXPECT_EQ(cache.prepared, 1);
+    int ticks = 0;
+    while (cache.prepared == 1 && ticks < 20) {
+        plat::clock::Advance(20);
+        PrepCacheFrame(pu);
+        ++ticks;
+    }
+    EXPECT_EQ(cache.prepared, 2);
+    EXPECT_EQ(ticks, 3) << "60 ms of render-ahead sit out 60 ms of heartbeats";
+    cache.costMs = 10;
+    for (int i = 0; i < 4; ++i) {
+        plat::clock::Advance(20);
+        PrepCacheFrame(pu);
+    }
+    EXPECT_EQ(cache.prepared, 4) << "two ticks more of the second pause, then every tick";
+    ASSERT_TRUE(WaitForPlayDisplay(5000));
+    SetPlayFrameCache(nullptr);
 }
 
 }  // namespace display_test
