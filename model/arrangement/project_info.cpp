@@ -169,6 +169,7 @@ ProjektInfo* CreateProjekt(ProjektParams* params, uint32_t options) {
     pi->pi_Type = p.pp_Type;
     pi->pi_GridMode = 6;
     pi->pi_CurrentView = 0;
+    pi->pi_CurveTrack = -1;
     pi->pi_UndoPos = 0;
     pi->pi_View = nullptr;
     pi->pi_BarMeasures[0] = 4;

@@ -152,6 +152,7 @@ struct ProjektInfo {
     int32_t pi_ViewEndTrack[kProjektViewCount];
     int32_t pi_ViewCount;
     int32_t pi_CurrentView;             // negative counts as 0
+    int32_t pi_CurveTrack;              // the track the curve commands act on; -1 none
     int32_t pi_DrawMode;
     uint32_t pi_Flags2;                 // PI_FLAG2_*
     // Laid out by the arranger window: the scroll bars (their ranges in the

@@ -1,8 +1,5 @@
 #include "app/arranger/editing/arranger_editing_install.h"
 
-#include <utility>
-#include <vector>
-
 #include "app/arranger/arranger_edit_services.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
@@ -87,17 +84,14 @@ public:
     bool DeleteSnapPoints(ProjektInfo* pi, bool selectedOnly) override {
         return ::DeleteSnapPoints(pi, selectedOnly) > 0;
     }
-    // The track whose curves the curve commands act on, kept per movie; a
-    // movie that is gone, or a track it no longer has, keeps none.
+    // The track whose curves the curve commands act on, kept by the movie; a
+    // track it no longer has counts as none.
     int32_t CurveTrack(ProjektInfo* pi) override {
-        if (!IsInstalledArrangement(pi) || !IsLoadedProjekt(pi)) return -1;
-        for (const auto& [movie, track] : curveTracks_)
-            if (movie == pi) return GetTrack(pi, track) != nullptr ? track : -1;
-        return -1;
+        if (!IsInstalledArrangement(pi)) return -1;
+        return GetTrack(pi, pi->pi_CurveTrack) != nullptr ? pi->pi_CurveTrack : -1;
     }
     void SetCurveTrack(ProjektInfo* pi, int32_t track) override {
-        std::erase_if(curveTracks_, [pi](const auto& entry) { return entry.first == pi || !IsLoadedProjekt(entry.first); });
-        if (IsInstalledArrangement(pi) && track >= 0) curveTracks_.emplace_back(pi, track);
+        if (IsInstalledArrangement(pi)) pi->pi_CurveTrack = track >= 0 ? track : -1;
     }
     bool InvertTrackCurves(ProjektInfo* pi, int32_t n) override {
         SampleInfo* track = IsInstalledArrangement(pi) ? GetTrack(pi, n) : nullptr;
@@ -105,9 +99,6 @@ public:
         RedrawTrack(pi, track);
         return true;
     }
-
-private:
-    std::vector<std::pair<ProjektInfo*, int32_t>> curveTracks_;
 };
 
 // The object dialogs, stepping from object to object, have the changed
