@@ -68,22 +68,31 @@ void DrawLineInclusive(HDC dc, int x0, int y0, int x1, int y1) {
     ::LineTo(dc, x1, x0 == x1 && y0 == y1 ? y1 + 1 : y1);
 }
 
-bool DrawTextFitted(HDC dc, const char* text, RECT* rect, uint32_t align) {
-    if (dc == nullptr || text == nullptr || rect == nullptr) return false;
-    const int width = rect->right - rect->left;
+const std::string& FitTextToWidth(HDC dc, const char* text, int width, bool* shortened) {
     // Every object's label on every redraw (a drag's motions among them): the room is kept.
     thread_local std::string shown;
-    shown.assign(text);
-    bool shortened = false;
-    if (Extent(dc, shown.data(), shown.size()).cx > width) {
-        shortened = true;
+    shown.assign(text != nullptr ? text : "");
+    bool cut = false;
+    if (dc != nullptr && Extent(dc, shown.data(), shown.size()).cx > width) {
+        cut = true;
         size_t kept = shown.size();
         do {
+            // Back over a whole character: a UTF-8 sequence is never cut inside.
             if (kept > 0) --kept;
+            while (kept > 0 && (static_cast<unsigned char>(shown[kept]) & 0xC0) == 0x80) --kept;
             shown.resize(kept);
             shown += "...";
         } while (kept > 0 && Extent(dc, shown.data(), shown.size()).cx > width);
     }
+    if (shortened != nullptr) *shortened = cut;
+    return shown;
+}
+
+bool DrawTextFitted(HDC dc, const char* text, RECT* rect, uint32_t align) {
+    if (dc == nullptr || text == nullptr || rect == nullptr) return false;
+    const int width = rect->right - rect->left;
+    bool shortened = false;
+    const std::string& shown = FitTextToWidth(dc, text, width, &shortened);
     const SIZE extent = Extent(dc, shown.data(), shown.size());
     int x = rect->left;
     if (!shortened && (align & 0x6) != 0) x += (width - extent.cx) / 2;

@@ -4,6 +4,7 @@
 // width, and the font records of the skin's fonts. User-interface thread.
 
 #include <cstdint>
+#include <string>
 
 #include "model/arrangement/view_rect.h"
 #include "platform/gdi/gdi.h"
@@ -17,6 +18,10 @@ void FillRectSolid(HDC dc, const RECT& rect, COLORREF colour);
 // A line from (x0, y0) towards (x1, y1) (the end point left out, as
 // LineTo does); two equal points draw that one pixel.
 void DrawLineInclusive(HDC dc, int x0, int y0, int x1, int y1);
+
+// The text as DrawTextFitted shows it in `width` pixels: whole characters, then "..." when shortened.
+// The answer lives until the thread's next call.
+const std::string& FitTextToWidth(HDC dc, const char* text, int width, bool* shortened);
 
 // Writes `text` clipped to *rect; a text wider than the rectangle loses
 // characters at its end and gets "..." until it fits. A text that was not

@@ -121,7 +121,9 @@ TEST_F(MoveObjectsTest, DeltasAreLimitedAndAppliedAsTheWordsSay) {
             got.push_back({track, o->ple_StartZeit, o->ple_EndZeit, o->ple_StartSample});
         }
         EXPECT_EQ(got, c.after);
-        if ((c.flags & kMoveObjectsComputeOnly) != 0) EXPECT_EQ(Records(), before);
+        if ((c.flags & kMoveObjectsComputeOnly) != 0) {
+            EXPECT_EQ(Records(), before);
+        }
         EXPECT_EQ(rebuilds_.Count(), (c.flags & kMoveObjectsComputeOnly) == 0 && delta + trackDelta != 0 ? 1 : 0);
         // The words are the caller's again.
         EXPECT_EQ(GetMoveOptionWord(c.word < 0 ? 0 : c.word), c.word < 0 ? 0 : 1);
@@ -353,7 +355,9 @@ TEST_F(TransitionsTest, AGroupSharingItsFadesFollowsTheTransition) {
         EXPECT_EQ(member->ple_EndOffset, c.joined);
         EXPECT_EQ(member->ple_StartOffset, 0);
         EXPECT_EQ(elsewhere->ple_EndOffset, 0);
-        if (c.shared) EXPECT_EQ(member->ple_TempEndOffset, c.joined);  // its track's bounds followed
+        if (c.shared) {
+            EXPECT_EQ(member->ple_TempEndOffset, c.joined);  // its track's bounds followed
+        }
         b->ple_StartZeit = 2500;
         UpdateProjectTransitions(movie_, false);
         EXPECT_EQ(member->ple_EndOffset, c.apart);

@@ -230,6 +230,27 @@ TEST_F(DrawingHelpers, ATextTooWideForItsRectangleIsShortenedWithDotsAndTheRecta
     EXPECT_FALSE(DrawTextFitted(dc_, nullptr, &centred, 0));
 }
 
+TEST_F(DrawingHelpers, AShortenedTextKeepsWholeUtf8Characters) {
+    // Names in any language: the cut goes back over whole characters.
+    const char* names[] = {"\xC3\xA9t\xC3\xA9 \xC3\xA0 la plage", "\xE6\x98\xA0\xE5\x83\x8F\xE3\x81\xAE\xE7\xB7\xA8\xE9\x9B\x86",
+                           "\xF0\x9F\x8E\xAC\xF0\x9F\x8E\xAC\xF0\x9F\x8E\xAC\xF0\x9F\x8E\xAC"};
+    for (const char* name : names)
+        for (int width = 0; width <= 80; width += 3) {
+            bool shortened = false;
+            const std::string shown = FitTextToWidth(dc_, name, width, &shortened);
+            for (size_t i = 0; i < shown.size();) {
+                const auto lead = static_cast<unsigned char>(shown[i]);
+                const size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+                ASSERT_NE(lead & 0xC0, 0x80) << name << " at width " << width << " starts inside a character";
+                ASSERT_LE(i + length, shown.size()) << name << " at width " << width;
+                for (size_t k = 1; k < length; ++k) ASSERT_EQ(static_cast<unsigned char>(shown[i + k]) & 0xC0, 0x80);
+                i += length;
+            }
+            if (shortened) EXPECT_EQ(shown.substr(shown.size() - 3), "...");
+            else EXPECT_EQ(shown, name);
+        }
+}
+
 TEST_F(DrawingHelpers, SkinFontRecordsFollowTheirStyle) {
     LOGFONT bold{}, italic{};
     MakeArrangerSkinLogFont(&bold, 11, "Sans", 2);

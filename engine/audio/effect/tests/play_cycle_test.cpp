@@ -287,7 +287,9 @@ TEST(PlayCycle, ARunAfterAStopWalksTheNewBuffersAndGivesTheFirstRunsSamples) {
             std::vector<float> right = Ramp(64, static_cast<float>(1000 + k * 64));
             ChannelBufferSet set;
             EXPECT_TRUE(AttachChannel(&set, 0, left.data(), 256));
-            if (channels == 2) EXPECT_TRUE(AttachChannel(&set, 1, right.data(), 256));
+            if (channels == 2) {
+                EXPECT_TRUE(AttachChannel(&set, 1, right.data(), 256));
+            }
             out.push_back(static_cast<float>(r.effect->DoEffect(nullptr, 0, -1, &r.owner, &set, 0)));
             out.push_back(static_cast<float>(r.effect->GetBufferedBytes(channels - 1)));
             out.insert(out.end(), left.begin(), left.end());
