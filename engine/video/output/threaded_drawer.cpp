@@ -89,6 +89,8 @@ int32_t CThreadedDRBAA::Request(ProjektInfo* project, int32_t position, uint32_t
     position_ = position;
     flags_ = flags;
     object_ = object;
+    // A ready left by an earlier draw does not answer for this one.
+    readyEvent_.Reset();
     requestEvent_.Set();
     return 1;
 }
@@ -113,6 +115,8 @@ void CThreadedDRBAA::Stop() {
     worker.join();
     std::lock_guard hold(lock_);
     running_ = false;
+    // What the stopped worker had not taken goes with it: a later worker draws only what it is asked.
+    requestEvent_.Reset();
 }
 
 void CThreadedDRBAA::Run() {

@@ -127,6 +127,24 @@ TEST_F(ThreadedDrawer, QuickRequestsDrawTheRunningOneAndTheNewest) {
     EXPECT_FALSE(drawer.IsBusy());
 }
 
+// Ready answers for the draw asked for, not an earlier one, and a request
+// the worker had not taken when it was stopped is dropped with it: each
+// round draws its own position exactly once.
+TEST_F(ThreadedDrawer, ReadyAnswersForTheLatestRequestAndAStopDropsWhatWasNotTaken) {
+    CThreadedDRBAA& drawer = CThreadedDRBAA::Instance();
+    for (int round = 0; round < 50; ++round) {
+        const size_t before = Drawn().size();
+        ASSERT_EQ(drawer.Request(movie_, round, 0, 0, nullptr), 1);
+        ASSERT_TRUE(drawer.WaitForReady(5000));
+        std::vector<int32_t> drawn = Drawn();
+        ASSERT_EQ(drawn.size(), before + 1) << "round " << round << ": ready before the draw";
+        EXPECT_EQ(drawn.back(), round);
+        if (round % 2 == 1) drawer.Stop();  // the next round starts a new worker
+        drawn = Drawn();
+        ASSERT_EQ(drawn.size(), before + 1) << "round " << round << ": drawn again";
+    }
+}
+
 // The switch: threaded arranger handling bits 1 and 2 send draws through the
 // worker; otherwise they are drawn at once on the calling thread.
 TEST_F(ThreadedDrawer, DrawsGoThroughTheWorkerOnlyWhenSwitchedOn) {
