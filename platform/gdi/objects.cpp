@@ -27,6 +27,9 @@ struct Table {
     std::vector<std::vector<RECT>> spareRects;
     uintptr_t next = 0x1000;
     uintptr_t stock[DEFAULT_GUI_FONT + 1] = {};
+    // The one-pixel monochrome picture a fresh memory context holds: what the
+    // first SelectObject of a bitmap answers, and selecting it back empties the context.
+    uintptr_t defaultBitmap = 0;
     uintptr_t screen = 0;
     int screenWidth = 1024;
     int screenHeight = 768;
@@ -71,6 +74,12 @@ Table& TheTable() {
             basic.entries.push_back(PALETTEENTRY{static_cast<BYTE>(c >> 16), static_cast<BYTE>(c >> 8),
                                                  static_cast<BYTE>(c), 0});
         t->stock[DEFAULT_PALETTE] = add(basic);
+        Bitmap onePixel;
+        onePixel.width = onePixel.height = 1;
+        onePixel.bpp = 1;
+        onePixel.stride = 4;
+        onePixel.store.assign(4, 0);
+        t->defaultBitmap = add(std::move(onePixel));
         return t;
     }();
     return *table;
@@ -313,7 +322,8 @@ void RemoveObject(const void* handle) { EraseObject(reinterpret_cast<uintptr_t>(
 bool IsStock(const void* handle) {
     const Table& t = TheTable();
     const auto h = reinterpret_cast<uintptr_t>(handle);
-    return h != 0 && (std::find(std::begin(t.stock), std::end(t.stock), h) != std::end(t.stock) || h == t.screen);
+    return h != 0 && (std::find(std::begin(t.stock), std::end(t.stock), h) != std::end(t.stock) || h == t.screen ||
+                      h == t.defaultBitmap);
 }
 
 Bitmap* Surface(Dc* dc) { return dc != nullptr ? Find<Bitmap>(dc->bitmap) : nullptr; }
@@ -342,7 +352,7 @@ size_t LiveObjectCount() {
     auto lock = LockTable();
     Table& t = TheTable();
     const auto stock = static_cast<size_t>(std::count_if(std::begin(t.stock), std::end(t.stock), [](uintptr_t h) { return h != 0; }));
-    return t.objects.size() - stock - (t.screen != 0 ? 2 : 0);
+    return t.objects.size() - stock - (t.defaultBitmap != 0 ? 1 : 0) - (t.screen != 0 ? 2 : 0);
 }
 
 }  // namespace plat::gdi
@@ -507,11 +517,17 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
     if (dc == nullptr || o == nullptr) return nullptr;
     if (auto* b = std::get_if<Bitmap>(o)) {
         if (dc->screen || dc->information) return nullptr;
-        if (b->selectedIn != nullptr && b->selectedIn != hdc) return nullptr;
-        HBITMAP previous = dc->bitmap;
+        const uintptr_t defaultBitmap = TheTable().defaultBitmap;
+        const bool toDefault = reinterpret_cast<uintptr_t>(object) == defaultBitmap;
+        if (!toDefault && b->selectedIn != nullptr && b->selectedIn != hdc) return nullptr;
+        HBITMAP previous = dc->bitmap != nullptr ? dc->bitmap : reinterpret_cast<HBITMAP>(defaultBitmap);
         if (Bitmap* old = Surface(dc); old != nullptr && !HeldBySavedState(*dc, dc->bitmap)) old->selectedIn = nullptr;
-        b->selectedIn = hdc;
-        dc->bitmap = static_cast<HBITMAP>(object);
+        if (toDefault) {
+            dc->bitmap = nullptr;
+        } else {
+            b->selectedIn = hdc;
+            dc->bitmap = static_cast<HBITMAP>(object);
+        }
         // The clip of a memory context follows its surface (its storage stays for the next clip).
         dc->hasClip = false;
         dc->clip.rects.clear();

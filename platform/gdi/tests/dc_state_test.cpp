@@ -234,5 +234,35 @@ TEST(GdiDcState, SavedStatesKeepTheirObjects) {
     DeleteDC(second);
 }
 
+// A fresh memory context holds the one-pixel default picture: the first
+// bitmap selected answers it, and selecting it back frees the bitmap to be
+// deleted (the usual select, draw, select the old one back, delete).
+TEST(GdiDcState, AFreshMemoryContextAnswersItsDefaultBitmapAndTakesItBack) {
+    const size_t live = LiveObjectCount();
+    HDC dc = CreateCompatibleDC(nullptr);
+    HDC other = CreateCompatibleDC(nullptr);
+    HBITMAP picture = CreateCompatibleBitmap(dc, 4, 3);
+    const HGDIOBJ fresh = SelectObject(dc, picture);
+    ASSERT_NE(fresh, nullptr);
+    BITMAP info{};
+    ASSERT_EQ(GetObject(fresh, sizeof info, &info), static_cast<int>(sizeof info));
+    EXPECT_EQ(info.bmWidth, 1);
+    EXPECT_EQ(info.bmHeight, 1);
+    EXPECT_EQ(info.bmBitsPixel, 1);
+    EXPECT_FALSE(DeleteObject(picture)) << "still selected";
+    EXPECT_EQ(SelectObject(dc, fresh), picture);
+    EXPECT_TRUE(DeleteObject(picture));
+    // Every context shares the default one, and it outlives a delete.
+    EXPECT_EQ(SelectObject(other, fresh), fresh);
+    EXPECT_TRUE(DeleteObject(fresh));
+    HBITMAP next = CreateCompatibleBitmap(other, 2, 2);
+    EXPECT_EQ(SelectObject(other, next), fresh);
+    EXPECT_EQ(SelectObject(other, fresh), next);
+    EXPECT_TRUE(DeleteObject(next));
+    DeleteDC(dc);
+    DeleteDC(other);
+    EXPECT_EQ(LiveObjectCount(), live);
+}
+
 }  // namespace
 }  // namespace plat::gdi

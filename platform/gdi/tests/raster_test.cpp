@@ -378,7 +378,8 @@ TEST(GdiObjects, SelectionRulesAndLifetime) {
         EXPECT_EQ(GetPixel(dc, 0, 0), CLR_INVALID);
         EXPECT_EQ(SetPixel(dc, 0, 0, 0), CLR_INVALID);
         HGDIOBJ oldBitmap = SelectObject(dc, bm);
-        EXPECT_EQ(oldBitmap, nullptr);
+        EXPECT_NE(oldBitmap, nullptr) << "the fresh context's default picture";
+        EXPECT_EQ(DeleteObject(oldBitmap), TRUE) << "it is a stock object";
         HDC other = CreateCompatibleDC(dc);
         EXPECT_EQ(SelectObject(other, bm), nullptr);  // one context at a time
         EXPECT_EQ(DeleteObject(bm), FALSE);           // still selected
