@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <cstdarg>
 #include <cstdio>
@@ -65,6 +66,11 @@ struct CacheEntry {
 // threads creating effects from loading a library twice.
 std::mutex g_cacheLock;
 std::unique_ptr<std::array<CacheEntry, kCacheTypes>> g_cache;
+// Each entry's failed flag, also readable without the mutex: an effect file
+// of thousands of chains asks once per effect for libraries that are not
+// installed, and that answer stays until UnloadDspPlugins. Written under the
+// mutex together with the entry's own flag.
+std::array<std::atomic<bool>, kCacheTypes> g_knownFailed{};
 std::string g_folder;
 
 std::string DefaultFolder() {
@@ -247,13 +253,12 @@ DspErrorReport ReportDspPluginError(int32_t code, const char* libraryName, int32
 }
 
 bool DspPluginFailed(int32_t type) {
-    std::lock_guard<std::mutex> hold(g_cacheLock);
-    return g_cache != nullptr && type >= 0 && type < kCacheTypes &&
-           (*g_cache)[static_cast<size_t>(type)].failed;
+    return type >= 0 && type < kCacheTypes && g_knownFailed[static_cast<size_t>(type)].load(std::memory_order_acquire);
 }
 
 IAudioEffect* LoadDspPlugin(int32_t type, AudioEffectInitData* initData, int32_t flags) {
     if (type < 0 || type >= kCacheTypes) return nullptr;
+    if (g_knownFailed[static_cast<size_t>(type)].load(std::memory_order_acquire)) return nullptr;
     std::unique_lock<std::mutex> hold(g_cacheLock);
     if (g_cache == nullptr) g_cache = std::make_unique<std::array<CacheEntry, kCacheTypes>>();
     CacheEntry& entry = (*g_cache)[static_cast<size_t>(type)];
@@ -297,6 +302,7 @@ IAudioEffect* LoadDspPlugin(int32_t type, AudioEffectInitData* initData, int32_t
     }
     if (effect != nullptr) return effect;
     entry.failed = true;
+    g_knownFailed[static_cast<size_t>(type)].store(true, std::memory_order_release);
     hold.unlock();
     ReportDspPluginError(code, name, type, &info);
     return nullptr;
@@ -313,4 +319,5 @@ void UnloadDspPlugins() {
         entry.loadCount = 0;
         entry.failed = false;
     }
+    for (std::atomic<bool>& failed : g_knownFailed) failed.store(false, std::memory_order_release);
 }

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <string>
+#include <thread>
 #include <vector>
 
 #include "core/messages/tests/message_box_test_support.h"
@@ -15,6 +18,7 @@
 #include "engine/audio/effect/effect_type_names.h"
 #include "engine/audio/memory/tests/audio_test_support.h"
 #include "engine/audio/effect/tests/fake_audio_effect.h"
+#include "engine/audio/trace/audio_trace.h"
 #include "platform/base/tests/program_folder.h"
 
 namespace audio_test {
@@ -418,6 +422,50 @@ TEST(DspPluginLoader, LoadsOncePerTypeAndReportsEachFailureOnce) {
     SetDspPluginFolder("");
     fs::remove_all(folder.parent_path());
     EXPECT_EQ(DspFileTimeText(9 * 3600 + 5 * 60 + 3, 42000000), "01.01.1970-09:05:03:0042");
+}
+
+std::atomic<int> g_missingReports{0};
+void CountMissingReports(const std::string& line) {
+    if (line.find("Could not find: DSP_DLL_03.dll") != std::string::npos) ++g_missingReports;
+}
+
+// A missing library asked for by several threads at once, many times each (a
+// chain file's effects): it is looked for and reported once, and every later
+// request is answered without the loader's lock; unloading forgets the
+// failure, so the next request looks and reports again.
+TEST(DspPluginLoader, MissingLibraryIsReportedOnceAcrossThreadsUntilUnloaded) {
+    UnloadDspPlugins();
+    SetDspPluginFolder("/nonexistent/vidcraft/DspDll");
+    g_missingReports = 0;
+    const AudioTraceWatcher previous = SetAudioTraceWatcher(&CountMissingReports);
+    // The lines one report makes, from one request alone.
+    EXPECT_EQ(LoadDspPlugin(235, nullptr, 0), nullptr);
+    const int perReport = g_missingReports.exchange(0);
+    ASSERT_GT(perReport, 0);
+    UnloadDspPlugins();
+    std::atomic<int> made{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&made] {
+            for (int i = 0; i < 200; ++i)
+                if (LoadDspPlugin(235, nullptr, 0) != nullptr) ++made;
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(made.load(), 0);
+    EXPECT_EQ(g_missingReports.load(), perReport);
+    EXPECT_TRUE(DspPluginFailed(235));
+    EXPECT_FALSE(DspPluginFailed(236));  // only the type asked for
+
+    UnloadDspPlugins();
+    EXPECT_FALSE(DspPluginFailed(235));
+    EXPECT_EQ(LoadDspPlugin(235, nullptr, 0), nullptr);
+    EXPECT_EQ(g_missingReports.load(), 2 * perReport);  // looked for again
+    EXPECT_TRUE(DspPluginFailed(235));
+
+    SetAudioTraceWatcher(previous);
+    UnloadDspPlugins();
+    SetDspPluginFolder("");
 }
 
 }  // namespace
