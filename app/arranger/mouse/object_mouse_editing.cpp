@@ -67,6 +67,8 @@ MoveSelectionKeep g_dragSelection;
 // The objects the running trim's ripple moves with the trimmed end.
 std::vector<MoveMember> g_ripple;
 std::vector<PlayListEntry*> g_rippleObjects;
+// The ripple's buffers, kept from drag to drag so that its motions allocate nothing.
+MoveListScratch g_rippleScratch;
 // The objects the running drag holds; never destroyed (it may be told of frees at exit).
 HeldObjectsWatch& HeldObjects() {
     static HeldObjectsWatch& watch = *new HeldObjectsWatch;
@@ -806,7 +808,7 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     if (timeDelta == 0 && trackDelta == 0) return false;
     if (!g_ripple.empty() && timeDelta != 0) {
         int32_t follow = timeDelta, none = 0;
-        MoveObjectsOf(pi, g_ripple, pi, &follow, &none, nullptr, nullptr, kMoveSelectedReal);
+        MoveObjectsOf(pi, g_ripple, pi, &follow, &none, nullptr, nullptr, kMoveSelectedReal, &g_rippleScratch);
         g_objectMouse.rippleApplied += follow;
     }
     g_objectMouse.appliedTime += timeDelta;
@@ -930,7 +932,7 @@ void ObjectAreaCancel(ProjektInfo* pi) {
                           tracks, -g_objectMouse.appliedTime, -g_objectMouse.appliedTracks);
             if (!g_ripple.empty() && g_objectMouse.rippleApplied != 0) {
                 int32_t back = -g_objectMouse.rippleApplied, none = 0;
-                MoveObjectsOf(pi, g_ripple, pi, &back, &none, nullptr, nullptr, kMoveSelectedReal);
+                MoveObjectsOf(pi, g_ripple, pi, &back, &none, nullptr, nullptr, kMoveSelectedReal, &g_rippleScratch);
             }
             RedrawTracks(pi, 0, pi->pi_SampleInfoCount - 1);
         }
