@@ -27,6 +27,7 @@
 #include "core/events/program_events.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -34,6 +35,7 @@
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
 #include "model/editing/project_length.h"
+#include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/records/sample_memory_playback.h"
@@ -69,6 +71,10 @@ std::vector<MoveMember> g_ripple;
 std::vector<PlayListEntry*> g_rippleObjects;
 // The ripple's buffers, kept from drag to drag so that its motions allocate nothing.
 MoveListScratch g_rippleScratch;
+// A start trim's ripple: the trimmed objects with what lies behind (moved
+// back together), and the markers behind, which move back with them.
+std::vector<MoveMember> g_rippleBack;
+std::vector<MarkerListEntry*> g_rippleMarkers;
 // The objects the running drag holds; never destroyed (it may be told of frees at exit).
 HeldObjectsWatch& HeldObjects() {
     static HeldObjectsWatch& watch = *new HeldObjectsWatch;
@@ -224,7 +230,7 @@ void HideFeedback(ProjektInfo* pi) {
 
 // The big cursor over the hot object's span on its track, the marks and the tooltip.
 void ShowFeedback(ProjektInfo* pi) {
-    PlayListEntry* o = g_objectMouse.hot;
+    PlayListEntry* o = g_objectMouse.reference;
     // The move engine moves whole objects by the track delta: the hot object
     // is on the start track moved by what the gesture applied.
     SampleInfo* track = GetTrack(pi, g_objectMouse.startTrack + g_objectMouse.appliedTracks);
@@ -278,6 +284,8 @@ void ResetState() {
     if (!g_ripple.empty()) ClearRippleMarkers(g_objectMouse.project);
     g_ripple.clear();
     g_rippleObjects.clear();
+    g_rippleBack.clear();
+    g_rippleMarkers.clear();
     HeldObjects().Stop();
     g_objectMouse = ObjectMouseState{};
     g_dragSelection.Reset();
@@ -289,20 +297,96 @@ void ResetState() {
 // the end; so do the markers there other than START, END and PLAY. The
 // objects are kept in a list (not selected), so the trim's selection stays
 // the user's. Objects of free length ripple nothing.
-void PrepareRipple(ProjektInfo* pi, PlayListEntry* hot, int32_t hotTrack) {
+// `from` is the trimmed end; `along` (may be null) a selected object that
+// moves along whole (the pressed object of a roll of its start). A start
+// trim's ripple (rippleBack) takes the markers into a list of its own: the
+// move engine moves the flagged ones with the trim, the wrong way.
+void PrepareRipple(ProjektInfo* pi, int32_t from, int32_t hotTrack, PlayListEntry* along, bool rippleBack) {
     g_ripple.clear();
     g_rippleObjects.clear();
-    if ((hot->ple_Flags & kObjectFreeLength) != 0) return;
-    const int32_t from = hot->ple_EndZeit;
     ForEachObject(pi, [&](SampleInfo* t, int32_t i, PlayListEntry* o) {
-        if (i < hotTrack || o == hot || (o->ple_Flags & PLE_SELECTED) != 0 || o->ple_StartZeit < from) return;
+        if (o != along && (i < hotTrack || o == g_objectMouse.reference || o->ple_StartZeit < from ||
+                           (o->ple_Flags & PLE_SELECTED) != 0))
+            return;
         g_ripple.push_back(MoveMember{t, o});
         g_rippleObjects.push_back(o);
     });
     for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
         if (m->mle_Kind == MARKER_START || m->mle_Kind == MARKER_END || m->mle_Kind == MARKER_PLAY) continue;
-        if (m->mle_StartSample >= from) m->mle_Flags |= kMarkerFollowsMove;
+        if (m->mle_StartSample < from) continue;
+        if (rippleBack) g_rippleMarkers.push_back(m);
+        else m->mle_Flags |= kMarkerFollowsMove;
     }
+}
+
+// The object before o on its track whose end touches o's start within two samples.
+PlayListEntry* TouchingObjectBefore(ProjektInfo* pi, PlayListEntry* o) {
+    SampleInfo* track = TrackOfObject(pi, o, nullptr);
+    if (track == nullptr) return nullptr;
+    PlayListEntry* found = nullptr;
+    for (auto* n = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); n != nullptr; n = ListNextAs(n))
+        if (n != o && !IsLinkedPartObject(n) && std::abs(n->ple_EndZeit - o->ple_StartZeit) <= 2) found = n;
+    return found;
+}
+
+// The intelligent mode's edits of an edge ripple what lies behind it. A roll
+// of the cut after the object trims its end, and a roll of the cut before it
+// trims the end of the object before: in both what starts at the cut moves
+// along whole with what lies behind it, so no neighbour changes its length
+// and nothing behind is covered or left apart. Objects of free length
+// ripple nothing.
+ObjectMouseEdit PrepareIntelligentEdit(ProjektInfo* pi, PlayListEntry* hot, int32_t hotTrack, ObjectMouseEdit edit) {
+    if ((hot->ple_Flags & kObjectFreeLength) != 0) return edit;
+    switch (edit) {
+        case ObjectMouseEdit::RollEnd:
+        case ObjectMouseEdit::TrimEnd:
+            PrepareRipple(pi, hot->ple_EndZeit, hotTrack, nullptr, false);
+            return ObjectMouseEdit::TrimEnd;
+        case ObjectMouseEdit::RollStart: {
+            PlayListEntry* before = TouchingObjectBefore(pi, hot);
+            if (before == nullptr || (before->ple_Flags & kObjectFreeLength) != 0) break;
+            if ((before->ple_Flags & PLE_SELECTED) == 0) {
+                SelectOne(before);
+                g_objectMouse.referenceSelectedForDrag = true;
+            }
+            g_objectMouse.reference = before;
+            PrepareRipple(pi, before->ple_EndZeit, hotTrack, hot, false);
+            return ObjectMouseEdit::TrimEnd;
+        }
+        case ObjectMouseEdit::TrimStart: {
+            g_objectMouse.rippleBack = true;
+            PrepareRipple(pi, hot->ple_EndZeit, hotTrack, nullptr, true);
+            // The objects the trim trims (those starting with the pressed one)
+            // move back with what lies behind.
+            g_rippleBack.clear();
+            ForEachObject(pi, [&](SampleInfo* t, int32_t, PlayListEntry* o) {
+                if ((o->ple_Flags & PLE_SELECTED) != 0 && !IsLinkedPartObject(o) &&
+                    std::abs(o->ple_StartZeit - hot->ple_StartZeit) <= 1)
+                    g_rippleBack.push_back(MoveMember{t, o});
+            });
+            g_rippleBack.insert(g_rippleBack.end(), g_ripple.begin(), g_ripple.end());
+            return edit;
+        }
+        default: break;
+    }
+    return edit;
+}
+
+// The markers behind a start trim's ripple moved by d.
+void MoveRippleMarkers(ProjektInfo* pi, int32_t d) {
+    if (g_rippleMarkers.empty() || d == 0) return;
+    constexpr uint32_t kQuiet = MCE_NO_PREVIEW | MCE_NO_GROUP_UPDATE | MCE_NO_RANGE_RESET | MCE_NO_MARKER_REDRAW |
+                                MCE_START_ALONE | MCE_EXTEND_PROJECT;
+    for (MarkerListEntry* m : g_rippleMarkers)
+        MoveCursorEntry(pi, m, std::max<int32_t>(0, m->mle_StartSample + d), 0, kQuiet, nullptr);
+    ArrangerServices().DrawMarkers(pi);
+}
+
+// The object selected only for the drag is deselected at its end.
+void DeselectDragReference() {
+    if (!g_objectMouse.referenceSelectedForDrag || g_objectMouse.reference == nullptr) return;
+    g_objectMouse.reference->ple_Flags = (g_objectMouse.reference->ple_Flags & ~PLE_SELECTED) | kObjectChanged;
+    g_objectMouse.referenceSelectedForDrag = false;
 }
 
 // The track area the drag measures pixels in: the start track's, or the
@@ -684,15 +768,16 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     }
 
     g_objectMouse.hot = object;
+    g_objectMouse.reference = object;
     g_objectMouse.edit = PrepareDrag(pi, object, edit);
+    if (IsMouseModeActive(kMouseModeIntelligent, pi))
+        g_objectMouse.edit = PrepareIntelligentEdit(pi, object, trackIndex, g_objectMouse.edit);
     SetMoveStateFor(g_objectMouse.edit);
     const MovePreparation range = PrepareMove(pi);
     g_objectMouse.firstSelectedTrack = range.firstTrack;
     g_objectMouse.lastSelectedTrack = range.lastTrack;
-    g_objectMouse.referenceStart = ReferenceOf(object, g_objectMouse.edit);
+    g_objectMouse.referenceStart = ReferenceOf(g_objectMouse.reference, g_objectMouse.edit);
     g_objectMouse.volumeAtPress = object->ple_Volume;
-    if (g_objectMouse.edit == ObjectMouseEdit::TrimEnd && IsMouseModeActive(kMouseModeIntelligent, pi))
-        PrepareRipple(pi, object, trackIndex);
     if (IsMouseModeActive(kMouseModeDeleteAtOnce, pi)) {
         // This mode deletes what the press selected, one undo step.
         ResetState();
@@ -798,15 +883,24 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     int32_t timeDelta = position - g_objectMouse.referenceStart - g_objectMouse.appliedTime;
     int32_t trackDelta = wantTracks - g_objectMouse.appliedTracks;
     if (timeDelta == 0 && trackDelta == 0) return false;
+    const bool back = g_objectMouse.rippleBack;
     if (!g_ripple.empty() && timeDelta != 0) {
-        // The end moves only as far as the objects behind it can follow.
-        int32_t none = 0;
-        MoveObjectsOf(pi, g_ripple, pi, &timeDelta, &none, nullptr, nullptr, kMoveSelectedTrial);
+        // The edge moves only as far as the objects behind it can follow.
+        int32_t none = 0, follow = back ? -timeDelta : timeDelta;
+        MoveObjectsOf(pi, g_ripple, pi, &follow, &none, nullptr, nullptr, kMoveSelectedTrial);
+        timeDelta = back ? -follow : follow;
     }
     if (timeDelta == 0 && trackDelta == 0) return false;
-    if (!MoveObjects(pi, pi, &timeDelta, &trackDelta, hot, nullptr, 0, &g_dragSelection)) return false;
+    if (!MoveObjects(pi, pi, &timeDelta, &trackDelta, g_objectMouse.reference, nullptr, 0, &g_dragSelection))
+        return false;
     if (timeDelta == 0 && trackDelta == 0) return false;
-    if (!g_ripple.empty() && timeDelta != 0) {
+    if (back && timeDelta != 0) {
+        // The trimmed start goes back to its place, and all behind it with it.
+        int32_t follow = -timeDelta, none = 0;
+        MoveObjectsOf(pi, g_rippleBack, pi, &follow, &none, nullptr, nullptr, kMoveSelectedReal, &g_rippleScratch);
+        MoveRippleMarkers(pi, follow);
+        g_objectMouse.rippleApplied += follow;
+    } else if (!g_ripple.empty() && timeDelta != 0) {
         int32_t follow = timeDelta, none = 0;
         MoveObjectsOf(pi, g_ripple, pi, &follow, &none, nullptr, nullptr, kMoveSelectedReal, &g_rippleScratch);
         g_objectMouse.rippleApplied += follow;
@@ -860,6 +954,7 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
         ResetState();
         return true;
     }
+    DeselectDragReference();
     PlayListEntry* hot = g_objectMouse.hot;
     const ObjectMouseEdit edit = g_objectMouse.edit;
     const bool moved = g_objectMouse.moved;
@@ -924,18 +1019,27 @@ void ObjectAreaCancel(ProjektInfo* pi) {
             RedrawTracks(pi, g_objectMouse.startTrack, g_objectMouse.startTrack);
         }
         if (g_objectMouse.moved && (g_objectMouse.appliedTime != 0 || g_objectMouse.appliedTracks != 0)) {
+            // A start trim's ripple goes back first, so that the start is
+            // where the trim put it when the trim is undone.
+            if (g_objectMouse.rippleBack && g_objectMouse.rippleApplied != 0) {
+                int32_t back = -g_objectMouse.rippleApplied, none = 0;
+                MoveObjectsOf(pi, g_rippleBack, pi, &back, &none, nullptr, nullptr, kMoveSelectedReal,
+                              &g_rippleScratch);
+                MoveRippleMarkers(pi, back);
+            }
             // Back where the gesture found them; the move engine keeps the move state of the edit.
             int32_t time = -g_objectMouse.appliedTime, tracks = -g_objectMouse.appliedTracks;
-            MoveObjects(pi, pi, &time, &tracks, g_objectMouse.hot, nullptr, 0);
+            MoveObjects(pi, pi, &time, &tracks, g_objectMouse.reference, nullptr, 0);
             if (time != -g_objectMouse.appliedTime || tracks != -g_objectMouse.appliedTracks)
                 TraceLine("Arranger: a cancelled drag went back by %d samples and %d tracks of %d and %d\n", time,
                           tracks, -g_objectMouse.appliedTime, -g_objectMouse.appliedTracks);
-            if (!g_ripple.empty() && g_objectMouse.rippleApplied != 0) {
+            if (!g_objectMouse.rippleBack && !g_ripple.empty() && g_objectMouse.rippleApplied != 0) {
                 int32_t back = -g_objectMouse.rippleApplied, none = 0;
                 MoveObjectsOf(pi, g_ripple, pi, &back, &none, nullptr, nullptr, kMoveSelectedReal, &g_rippleScratch);
             }
             RedrawTracks(pi, 0, pi->pi_SampleInfoCount - 1);
         }
+        DeselectDragReference();
         DeselectAfterDrag(pi, false);
     }
     ResetState();

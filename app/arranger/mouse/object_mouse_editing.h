@@ -79,8 +79,16 @@ struct ObjectMouseState {
     // drag moves the objects with it.
     int32_t viewStartAtPress = 0;
     // The trim's ripple in the intelligent mode: what it moved the objects
-    // behind the trimmed end by so far.
+    // behind the trimmed edge by so far.
     int32_t rippleApplied = 0;
+    // The object whose edge the edit follows: the pressed one, or in the
+    // intelligent mode's roll of a start the one before it, whose end is trimmed.
+    PlayListEntry* reference = nullptr;
+    // That object was selected for the drag only; the drag's end deselects it.
+    bool referenceSelectedForDrag = false;
+    // The ripple of a start trim: the object keeps its place and what lies
+    // behind it moves back by what the start moved.
+    bool rippleBack = false;
     // Ctrl and Alt at the press: the view follows the pointer (x, y of the
     // last step; -1 off).
     POINT altScroll{-1, -1};
@@ -107,6 +115,11 @@ void ReleaseObjectMouseFeedback();
 // object the editor of its material opens.
 bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT keys);
 // The objects the running trim ripples (the intelligent mode), track by track.
+// An end trim (and a roll, which in that mode trims the end before the cut)
+// moves what starts at or behind the trimmed end, on its track and the tracks
+// below, with the end. A start trim keeps the object's start where it is:
+// the media's start moves, and the object's end with what starts at or
+// behind it moves back by as much.
 const std::vector<PlayListEntry*>& ObjectMouseRipple();
 
 // ---- lookups ----

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -670,6 +671,85 @@ TEST_F(ObjectMouseEditing, AnEndTrimInTheIntelligentModeRipplesWhatLiesBehind) {
     ASSERT_TRUE(Command(33071, movie_));
     for (auto* m = ListFirstAs<MarkerListEntry>(&movie_->pi_CursorList); m != nullptr; m = ListNextAs(m))
         EXPECT_EQ(m->mle_Flags & kMarkerFollowsMove, 0u) << m->mle_StartSample;
+}
+
+// The intelligent mode's other edge edits ripple too, so that no neighbour
+// is covered or left apart: a start trim keeps the start in its place (the
+// media's start moves) and pulls the end and all behind it back; a roll of
+// either cut trims the end before the cut, and what starts there moves along
+// whole. Each is one undo step, a cancel puts all back, and an object
+// selected for the drag alone is not selected after it.
+TEST_F(ObjectMouseEditing, StartTrimsAndRollsInTheIntelligentModeRippleWhatLiesBehind) {
+    SetMouseMode(MouseModeFromCommand(482));
+    // P [0, 20000) and H [20000, 70000) and N [70000, 80000) touch on track 1;
+    // track 2 has one object starting before H's start and one behind H's
+    // end; track 0 lies above; a marker stands at 75000.
+    const int32_t left = X(20000) + 2, right = X(70000) - 3, low = TrackY(1, 45), high = TrackY(1, 10);
+    struct Case {
+        const char* name;
+        int32_t x, y, dx;
+        const char* objects;  // after the release
+        int32_t mark;         // the marker after the release
+        int32_t mediaShift;   // how far H's media start moved
+    };
+    const Case cases[] = {
+        {"a start trim inwards", left, low, 10,
+         "0:100000-120000 1:0-20000 1:20000-65000* 1:65000-75000 1:85000-95000 2:10000-30000 2:70000-90000 ", 70000,
+         5000},
+        {"a start trim outwards into the one before", left, low, -6,
+         "0:100000-120000 1:0-20000 1:20000-73000* 1:73000-83000 1:93000-103000 2:10000-30000 2:78000-98000 ", 78000,
+         -3000},
+        {"a roll of the cut after it", right, high, -10,
+         "0:100000-120000 1:0-20000 1:20000-65000* 1:65000-75000 1:85000-95000 2:10000-30000 2:70000-90000 ", 70000,
+         0},
+        {"a roll of the cut before it", left, high, 10,
+         "0:100000-120000 1:0-25000 1:25000-75000* 1:75000-85000 1:95000-105000 2:10000-30000 2:80000-100000 ",
+         80000, 0},
+    };
+    auto places = [this] {
+        std::string out = Objects();
+        out.erase(std::remove(out.begin(), out.end(), '*'), out.end());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t n = 0; n < kTrackCount; ++n)
+            for (PlayListEntry* o : On(n)) DeleteTrackObject(Track(n), o);
+        for (auto* m = ListFirstAs<MarkerListEntry>(&movie_->pi_CursorList); m != nullptr;) {
+            auto* next = ListNextAs(m);
+            if (m->mle_Kind == MARKER_POSITION) DeleteCursorEntry(movie_, m);
+            m = next;
+        }
+        Add(1, 0, 20000);
+        PlayListEntry* h = Add(1, 20000, 70000);
+        h->ple_StartSample = 10000;  // media before the start: it can grow to the left
+        h->ple_EndSample = 60000;
+        Add(1, 70000, 80000);
+        Add(1, 90000, 100000);
+        Add(2, 10000, 30000);
+        Add(2, 75000, 95000);
+        Add(0, 100000, 120000);
+        const CursorDescription d{75000, 75000, 0x7FFF, -0x8000, "jump"};
+        MarkerListEntry* mark = NewCursorEntry(movie_, MARKER_POSITION, &d, nullptr);
+        ASSERT_NE(mark, nullptr);
+        ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+        const std::string before = places();
+        const int32_t mediaBefore = h->ple_StartSample;
+
+        Run({Down(c.x, c.y), Move(c.x + c.dx, c.y), Lose()});
+        EXPECT_EQ(places(), before) << "the cancel puts all back";
+        EXPECT_EQ(mark->mle_StartSample, 75000);
+        EXPECT_EQ(h->ple_StartSample, mediaBefore);
+
+        Run({Down(c.x, c.y), Move(c.x + c.dx / 2, c.y), Move(c.x + c.dx, c.y), Up(c.x + c.dx, c.y)});
+        EXPECT_EQ(Objects(), c.objects);
+        EXPECT_EQ(mark->mle_StartSample, c.mark);
+        EXPECT_EQ(h->ple_StartSample - mediaBefore, c.mediaShift);
+        EXPECT_TRUE(ObjectMouseRipple().empty());
+        EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+        EXPECT_TRUE(Command(kUndo, movie_));
+        EXPECT_EQ(places(), before) << "one undo step";
+    }
 }
 
 TEST_F(ObjectMouseEditing, TheModeThatDeletesAtOnceDeletesThePressedObjectInOneUndoStep) {
