@@ -35,6 +35,10 @@
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
 #include "model/editing/project_length.h"
+#include "model/editing/object_times.h"
+#include "model/editing/object_stretch.h"
+#include "model/arrangement/riff_info/tempo_info.h"
+#include "model/arrangement/object_effects.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
 #include "model/records/marker_list_entry.h"
@@ -633,6 +637,22 @@ PlayListEntry* GetFocusObject(ProjektInfo* pi, int32_t* trackIndex) {
     return found;
 }
 
+int32_t RemoveZeroLengthTitleObjects(ProjektInfo* pi) {
+    if (pi == nullptr) return 0;
+    int32_t removed = 0;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;) {
+            auto* next = ListNextAs(o);
+            if (ObjectMatches(o, kMaterialTitle) && o->ple_EndZeit <= o->ple_StartZeit) {
+                DeleteTrackObject(t, o);
+                ++removed;
+            }
+            o = next;
+        }
+    }
+    return removed;
+}
+
 void DeselectAfterDrag(ProjektInfo* pi, bool redrawSelection) {
     if (pi == nullptr) return;
     ForEachObject(pi, [&](SampleInfo*, int32_t, PlayListEntry* o) {
@@ -974,6 +994,7 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
                 TraceLine("Arranger: the objects were not saved into the media explorer, so they stay\n");
         }
         removedByExplorer = removed;
+        RemoveZeroLengthTitleObjects(pi);
         const int32_t sizeBefore = pi->pi_Size;
         UpdateProjektSize(pi, false, true, false);
         if (pi->pi_Size > sizeBefore || removed) RedrawArrangement(pi, 0);
@@ -1051,6 +1072,32 @@ void ReleaseObjectMouseFeedback() {
     DestroyObjectMoveTooltip();
 }
 
+double StretchRestTempo(ProjektInfo* pi, const PlayListEntry* o) {
+    // An audio object whose media knows its detected tempo plays at the
+    // arrangement's tempo; anything else at its own.
+    const ProjektInfo* media = o->ple_Projekt;
+    if (!ObjectMatches(o, ::kMaterialAudio) || media == nullptr || !IsTempoInfoBPMValid(media, 2) || pi->pi_BPM <= 0)
+        return 1.0;
+    return pi->pi_BPM / GetTempoInfoBPM(media, 2);
+}
+
+bool ResetObjectStretch(ProjektInfo* pi, SampleInfo* track, PlayListEntry* o, bool redraw) {
+    if (pi == nullptr || o == nullptr) return false;
+    double tempo = 1.0, pitch = 0.0;
+    GetPlayListEntryTSPSResParams(o, &tempo, &pitch);
+    const double rest = StretchRestTempo(pi, o);
+    if (std::abs(tempo - rest) < 1e-9) return false;
+    // The tempo alone: the pitch the object has stays.
+    SetPlayListEntryTSPSResParams(o, rest, pitch, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x5, pi);
+    ApplyObjectStretch(pi, o, 0);
+    o->ple_Flags |= kObjectChanged;
+    UpdateProjektSize(pi, false, true, false);
+    MarkProjektChanged(pi);
+    CreateUndoSnapshot(pi);
+    if (redraw && track != nullptr) RedrawTrack(pi, track);
+    return true;
+}
+
 bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT) {
     SampleInfo* track = nullptr;
     ViewRect* rect = nullptr;
@@ -1075,6 +1122,14 @@ bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT) {
         case ObjectMouseEdit::Volume: return reset(&o->ple_Volume, kUnityVolume);
         case ObjectMouseEdit::StartOffset: return reset(&o->ple_StartOffset, 0);
         case ObjectMouseEdit::EndOffset: return reset(&o->ple_EndOffset, 0);
+        case ObjectMouseEdit::TrimStart:
+        case ObjectMouseEdit::TrimEnd:
+        case ObjectMouseEdit::RollStart:
+        case ObjectMouseEdit::RollEnd:
+            // The stretching mode's edges stretch: a double click there takes the stretch off.
+            if (IsMouseModeActive(kMouseModeStretching, pi) && IsObjectTimeStretched(o))
+                return ResetObjectStretch(pi, track, o, true);
+            break;
         default: break;
     }
     if (handles.Has(kHandleVolume) && PointInRectInclusive(handles.r[kHandleVolume], x, y))

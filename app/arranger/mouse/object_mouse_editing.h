@@ -114,6 +114,12 @@ void ReleaseObjectMouseFeedback();
 // handle the start or end part to 0 (one undo step each); elsewhere on an
 // object the editor of its material opens.
 bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT keys);
+// The stretching mode's edges stretch the objects of audio material; a
+// double click there takes the user's stretch off: the tempo becomes 1.0, or
+// for an audio object whose media knows its detected tempo the arrangement's
+// tempo over it, and the length follows. One undo step; false when the tempo
+// was that already.
+bool ResetObjectStretch(ProjektInfo* pi, SampleInfo* track, PlayListEntry* object, bool redraw);
 // The objects the running trim ripples (the intelligent mode), track by track.
 // An end trim (and a roll, which in that mode trims the end before the cut)
 // moves what starts at or behind the trimmed end, on its track and the tracks
@@ -147,6 +153,9 @@ void SelectObjectWithGroup(ProjektInfo* pi, PlayListEntry* object);
 int32_t SelectObjectsInLasso(ProjektInfo* pi);
 void SetFocusObject(ProjektInfo* pi, PlayListEntry* object, bool redraw);
 PlayListEntry* GetFocusObject(ProjektInfo* pi, int32_t* trackIndex);
+// Title objects left without length (a drag trimmed them away) are deleted;
+// the number deleted.
+int32_t RemoveZeroLengthTitleObjects(ProjektInfo* pi);
 // The hot marks the drag set go; objects hot only are deselected too.
 void DeselectAfterDrag(ProjektInfo* pi, bool redrawSelection);
 // The lasso's rectangle drawn NOT-XOR with a dotted pen: twice takes it off.

@@ -38,9 +38,12 @@
 #include "engine/audio/mixer/audio_tool_services.h"
 #include "engine/video/title_editing/title_editing.h"
 #include "engine/video/titles/title_data.h"
+#include "fx/effect_pages_services.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_records.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/placeholder_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/editing/object_moves_engine.h"
 #include "model/editing/object_transitions.h"
@@ -480,6 +483,15 @@ public:
     bool OpenSynthesizerEditor(ProjektInfo*, PlayListEntry*) override { return log_->Note("synthesizer"); }
     OpenedLog* log_;
 };
+class RecordingEffectPages final : public IEffectPagesServices {
+public:
+    explicit RecordingEffectPages(OpenedLog* log) : log_(log) {}
+    void SetExplorerPagesActive(bool) override {}
+    bool ExplorerHandleCommand(unsigned command) override {
+        return log_->Note(("explorer " + std::to_string(command)).c_str());
+    }
+    OpenedLog* log_;
+};
 // The editor is there and the user cancels.
 class RecordingTitleEditor final : public TitleEditor {
 public:
@@ -497,9 +509,11 @@ protected:
         SetObjectCommandServices(&objectTools_);
         SetAudioToolServices(&audioTools_);
         SetTitleEditor(&titleEditor_);
+        SetEffectPagesServices(&effectPages_);
         SetMouseMode(MouseModeFromCommand(483));  // the object mode
     }
     void TearDown() override {
+        SetEffectPagesServices(nullptr);
         SetTitleEditor(nullptr);
         SetAudioToolServices(nullptr);
         SetObjectCommandServices(nullptr);
@@ -526,6 +540,7 @@ protected:
     RecordingObjectTools objectTools_{&opened_};
     RecordingAudioTools audioTools_{&opened_};
     RecordingTitleEditor titleEditor_{&opened_};
+    RecordingEffectPages effectPages_{&opened_};
 };
 
 // A press on a button opens what lies behind it, once, and drags nothing.
@@ -593,11 +608,13 @@ TEST_F(ObjectZones, ADoubleClickOpensTheEditorOfTheObjectsMaterial) {
     const struct {
         uint32_t material;
         const char* opened;
+        bool placeholder = false;  // an empty placeholder of a template
     } cases[] = {
         {SI_FLAG_RAM, "cleaning "},
         {SI_FLAG_SYNTH, "synthesizer "},
         {SI_FLAG_TITLE, "title "},
         {SI_FLAG_VIDEO, "effect "},
+        {SI_FLAG_VIDEO, "explorer 1394 ", true},  // nothing to edit yet: the online content
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.material);
@@ -605,6 +622,7 @@ TEST_F(ObjectZones, ADoubleClickOpensTheEditorOfTheObjectsMaterial) {
             for (PlayListEntry* o : On(n)) DeleteTrackObject(Track(n), o);
         log_.clear();
         PlayListEntry* o = Object(c.material);
+        if (c.placeholder) o->ple_PlaceHolder = NewPlaceHolderInfo(7, "scene", PLACE_HOLDER_PLACE_HOLDER_TO_MATERIAL);
         ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{X(30000), TrackY(0, 30)});
         EXPECT_EQ(log_, c.opened);
         EXPECT_EQ(o->ple_StartZeit, 20000);
@@ -750,6 +768,79 @@ TEST_F(ObjectMouseEditing, StartTrimsAndRollsInTheIntelligentModeRippleWhatLiesB
         EXPECT_TRUE(Command(kUndo, movie_));
         EXPECT_EQ(places(), before) << "one undo step";
     }
+}
+
+// The stretching mode's edges stretch an audio object (its whole media plays
+// in the new length) in one undo step; a double click on an edge takes the
+// stretch off: tempo 1.0, or the arrangement's tempo over the detected tempo
+// of the media when that is known. A video object's edge trims as before.
+TEST_F(ObjectMouseEditing, TheStretchingModesEdgesStretchAndADoubleClickTakesTheStretchOff) {
+    SetMouseMode(MouseModeFromCommand(485));
+    PlayListEntry* a = Add(1, 20000, 70000);
+    PlayListEntry* v = Add(2, 20000, 70000, SI_FLAG_VIDEO);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    const int32_t media = a->ple_OrigEndSample - a->ple_OrigStartSample;
+    const int32_t edge = X(70000) - 3;
+    auto tempo = [](const PlayListEntry* o) {
+        double t = 0.0;
+        GetPlayListEntryTSPSResParams(o, &t, nullptr);
+        return t;
+    };
+
+    Run({Down(edge, TrackY(1, 45)), Move(edge + 10, TrackY(1, 45)), Up(edge + 10, TrackY(1, 45))});
+    a = On(1).front();
+    EXPECT_EQ(a->ple_EndZeit, 75000);
+    EXPECT_EQ(a->ple_OrigEndSample - a->ple_OrigStartSample, media) << "the whole media plays in the new length";
+    EXPECT_NEAR(tempo(a), 50000.0 / 55000.0, 1e-3);
+    Run({Down(edge, TrackY(2, 45)), Move(edge - 10, TrackY(2, 45)), Up(edge - 10, TrackY(2, 45))});
+    EXPECT_EQ(On(2).front()->ple_EndZeit, 65000);
+    EXPECT_EQ(On(2).front()->ple_EndSample - On(2).front()->ple_StartSample, 45000) << "video is trimmed";
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_TRUE(Command(kUndo, movie_));
+    a = On(1).front();
+    EXPECT_EQ(a->ple_EndZeit, 70000) << "the stretch was one undo step";
+    EXPECT_NEAR(tempo(a), 1.0, 1e-6);
+
+    Run({Down(edge, TrackY(1, 45)), Move(edge + 10, TrackY(1, 45)), Up(edge + 10, TrackY(1, 45))});
+    const int32_t steps = movie_->pi_UndoCount;
+    ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{X(75000) - 3, TrackY(1, 45)});
+    a = On(1).front();
+    EXPECT_NEAR(tempo(a), 1.0, 1e-6);
+    EXPECT_EQ(a->ple_EndZeit, 70000) << "the length follows the tempo";
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+    EXPECT_FALSE(ResetObjectStretch(movie_, Track(1), a, false)) << "nothing to take off: no step";
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+
+    // Media of 120 beats a minute in an arrangement of 150 plays 1.25 times as fast.
+    ProjektInfo* wave = a->ple_Projekt;
+    ASSERT_NE(wave, nullptr);
+    wave->tuvo_BPM_Int_Patch_Auto = 120;
+    wave->tuvo_BPM_Frc_Patch_Auto = 0;
+    movie_->pi_BPM = 150.0;
+    ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{X(70000) - 3, TrackY(1, 45)});
+    a = On(1).front();
+    EXPECT_NEAR(tempo(a), 1.25, 1e-6);
+    EXPECT_EQ(a->ple_EndZeit, 60000);
+    wave->tuvo_BPM_Int_Patch_Auto = 0;
+    (void)v;
+}
+
+// A drag that leaves title objects without length takes them out in its
+// undo step; Undo brings them back with the rest.
+TEST_F(ObjectMouseEditing, ADragRemovesTitlesWithoutLength) {
+    SetMouseMode(MouseModeFromCommand(483));
+    Add(0, 20000, 70000);
+    PlayListEntry* title = Add(2, 40000, 60000, SI_FLAG_TITLE);
+    title->ple_EndZeit = title->ple_StartZeit;
+    Add(2, 80000, 90000, SI_FLAG_TITLE);  // a title with length stays
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    Run({Down(X(40000), TrackY(0, 45)), Move(X(40000) + 10, TrackY(0, 45)), Up(X(40000) + 10, TrackY(0, 45))});
+    EXPECT_EQ(Objects(), "0:25000-75000* 2:80000-90000 ");
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(Objects(), "0:20000-70000 2:40000-40000 2:80000-90000 ");
+    // A click that moved nothing removes nothing.
+    Run({Down(X(40000), TrackY(0, 45)), Up(X(40000), TrackY(0, 45))});
+    EXPECT_EQ(On(2).size(), 2u);
 }
 
 TEST_F(ObjectMouseEditing, TheModeThatDeletesAtOnceDeletesThePressedObjectInOneUndoStep) {
