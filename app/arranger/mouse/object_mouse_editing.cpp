@@ -25,6 +25,7 @@
 #include "app/arranger/views/view_coordinates.h"
 #include "app/arranger/views/view_hit_tests.h"
 #include "core/events/program_events.h"
+#include "engine/audio/chains/tempo_pitch.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
@@ -37,6 +38,7 @@
 #include "model/editing/project_length.h"
 #include "model/editing/object_times.h"
 #include "model/editing/object_stretch.h"
+#include "model/editing/object_stretch_services.h"
 #include "model/arrangement/riff_info/tempo_info.h"
 #include "model/arrangement/object_effects.h"
 #include "model/markers/cursor_entries.h"
@@ -265,6 +267,47 @@ bool DragVolume(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, int32_
     return true;
 }
 
+// The pitch from the pointer's row in the object's media part. A pitch
+// gives an object without a tempo and pitch algorithm one.
+bool DragPitch(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, int32_t y) {
+    PlayListEntry* o = g_objectMouse.hot;
+    ViewRect r{};
+    if (!GetView(&r, &area, o, track, pi, 0)) return false;
+    const ObjectVolumeRows rows = ObjectVolumeRange(r);
+    const double pitch = PitchFromPixel(rows.top, rows.zero, rows.bottom, y);
+    double tempo = 1.0, now = 0.0;
+    GetPlayListEntryTSPSResParams(o, &tempo, &now);
+    if (std::abs(pitch - now) < 1e-9) return false;
+    SetPlayListEntryTSPSResParams(o, tempo, pitch, TSPS_RES_FLAG_USER_DEFINED_EFFECT | TSPS_RES_FLAG_SWITCH_ON_OFF |
+                                                     TSPS_RES_FLAG_PITCH_ONLY, pi);
+    if (pitch != 0.0 && GetPlayListEntryTSPSResAlgorithm(o) == 0) {
+        ObjectStretchServices().ChooseTSPSResAlgorithm(o, pi);
+        if (GetPlayListEntryTSPSResAlgorithm(o) == 0)
+            SetPlayListEntryTSPSResAlgorithm(o, kPitchDragAlgorithm, TSPS_RES_FLAG_SWITCH_ON_OFF);
+    }
+    o->ple_Flags |= kObjectChanged;
+    // The next object overlapping this one shows the change too.
+    if (PlayListEntry* next = ListNextAs(o); next != nullptr && next->ple_StartZeit < o->ple_EndZeit)
+        next->ple_Flags |= kObjectChanged;
+    g_objectMouse.moved = true;
+    RedrawTrack(pi, track);
+    BigCursor().Discard();
+    return true;
+}
+
+// The pitch drag cancelled: the pitch and the algorithm the object had.
+void RestorePitch(ProjektInfo* pi, PlayListEntry* o) {
+    double tempo = 1.0;
+    GetPlayListEntryTSPSResParams(o, &tempo, nullptr);
+    SetPlayListEntryTSPSResParams(o, tempo, g_objectMouse.pitchAtPress,
+                                  TSPS_RES_FLAG_USER_DEFINED_EFFECT | TSPS_RES_FLAG_SWITCH_ON_OFF |
+                                      TSPS_RES_FLAG_PITCH_ONLY,
+                                  pi);
+    if (GetPlayListEntryTSPSResAlgorithm(o) != g_objectMouse.pitchAlgorithmAtPress)
+        SetPlayListEntryTSPSResAlgorithm(o, g_objectMouse.pitchAlgorithmAtPress, TSPS_RES_FLAG_SWITCH_ON_OFF);
+    o->ple_Flags |= kObjectChanged;
+}
+
 // The object event that tells the end of an edit: 13 an end, 12 a start, 3 a move, 16 a click.
 int EndEventOf(ObjectMouseEdit edit, bool moved) {
     switch (edit) {
@@ -487,6 +530,14 @@ bool IsObjectButtonZone(ObjectMouseEdit edit) {
 }
 
 const std::vector<PlayListEntry*>& ObjectMouseRipple() { return g_rippleObjects; }
+
+double PitchFromPixel(int32_t top, int32_t zero, int32_t bottom, int32_t y) {
+    constexpr double kSemitones = 7.0;
+    double pitch = 0.0;
+    if (y < zero && zero > top) pitch = kSemitones * (zero - std::max(y, top)) / (zero - top);
+    else if (y > zero && bottom > zero) pitch = -kSemitones * (std::min(y, bottom) - zero) / (bottom - zero);
+    return std::abs(pitch) < 0.05 ? 0.0 : pitch;
+}
 
 bool PointInRectInclusive(const RECT& r, int32_t x, int32_t y) {
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
@@ -798,6 +849,11 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     g_objectMouse.lastSelectedTrack = range.lastTrack;
     g_objectMouse.referenceStart = ReferenceOf(g_objectMouse.reference, g_objectMouse.edit);
     g_objectMouse.volumeAtPress = object->ple_Volume;
+    if (g_objectMouse.edit == ObjectMouseEdit::Volume && ShowsPitchHandle(object)) {
+        g_objectMouse.edit = ObjectMouseEdit::Pitch;
+        GetPlayListEntryTSPSResParams(object, nullptr, &g_objectMouse.pitchAtPress);
+        g_objectMouse.pitchAlgorithmAtPress = GetPlayListEntryTSPSResAlgorithm(object);
+    }
     if (IsMouseModeActive(kMouseModeDeleteAtOnce, pi)) {
         // This mode deletes what the press selected, one undo step.
         ResetState();
@@ -872,6 +928,7 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     ViewRect area{};
     if (!DragArea(pi, &area)) return false;
     if (g_objectMouse.edit == ObjectMouseEdit::Volume) return DragVolume(pi, startTrack, area, y);
+    if (g_objectMouse.edit == ObjectMouseEdit::Pitch) return DragPitch(pi, startTrack, area, y);
 
     // The track delta: the track under the pointer less the start track,
     // held so that the selection stays on the tracks there are.
@@ -1037,6 +1094,10 @@ void ObjectAreaCancel(ProjektInfo* pi) {
         if (g_objectMouse.edit == ObjectMouseEdit::Volume && g_objectMouse.moved && g_objectMouse.hot != nullptr) {
             g_objectMouse.hot->ple_Volume = g_objectMouse.volumeAtPress;
             g_objectMouse.hot->ple_Flags |= kObjectChanged;
+            RedrawTracks(pi, g_objectMouse.startTrack, g_objectMouse.startTrack);
+        }
+        if (g_objectMouse.edit == ObjectMouseEdit::Pitch && g_objectMouse.moved && g_objectMouse.hot != nullptr) {
+            RestorePitch(pi, g_objectMouse.hot);
             RedrawTracks(pi, g_objectMouse.startTrack, g_objectMouse.startTrack);
         }
         if (g_objectMouse.moved && (g_objectMouse.appliedTime != 0 || g_objectMouse.appliedTracks != 0)) {

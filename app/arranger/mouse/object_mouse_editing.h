@@ -44,9 +44,21 @@ enum class ObjectMouseEdit {
     PictureZone,
     PropertiesZone,
     TitleZone,
+    // The volume handle of an object that shows the pitch handle (the decibel
+    // display, audio without a tempo and pitch algorithm): dragged up and
+    // down it sets the object's pitch, -7 to +7 semitones.
+    Pitch,
 };
 // The edit is one of the buttons' zones.
 bool IsObjectButtonZone(ObjectMouseEdit edit);
+
+// The pitch a row of an object's media part stands for in the pitch drag:
+// seven semitones up at the top, seven down at the bottom, 0 on the zero
+// line and within 0.05 of it.
+double PitchFromPixel(int32_t top, int32_t zero, int32_t bottom, int32_t y);
+// The algorithm an object gets when a pitch drag gives it a pitch and
+// choosing one for it (the stretch services) gave it none.
+inline constexpr int32_t kPitchDragAlgorithm = 8;
 
 // Pixels the pointer must leave around the press before a drag starts.
 inline constexpr int32_t kObjectDragStartPixels = 5;
@@ -68,6 +80,8 @@ struct ObjectMouseState {
     UINT pressKeys = 0;
     int32_t appliedTime = 0, appliedTracks = 0;  // what the gesture moved so far
     int32_t volumeAtPress = 0;
+    double pitchAtPress = 0.0;          // the pitch drag: the pitch and algorithm the object had
+    int32_t pitchAlgorithmAtPress = 0;
     // The lasso: active while state is 2.
     int lassoState = 0;
     int32_t lassoStart = 0, lassoNow = 0, lassoFirstTrack = -1, lassoTrackNow = -1;

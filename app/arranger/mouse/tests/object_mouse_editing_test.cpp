@@ -21,6 +21,8 @@
 #include "app/arranger/drawing/tests/view_canvas.h"
 #include "model/arrangement/arranger_services.h"
 #include "app/arranger/drawing/object_move_marks.h"
+#include "app/arranger/drawing/arranger_skin_values.h"
+#include "app/arranger/drawing/object_volume_display.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/editing/range_preview.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
@@ -35,6 +37,10 @@
 #include "app/arranger/mouse/object_zone_actions.h"
 #include "app/arranger/object_command_services.h"
 #include "app/preview/preview_host_services.h"
+#include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/chains/tempo_pitch.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/mixer/audio_tool_services.h"
 #include "engine/video/title_editing/title_editing.h"
 #include "engine/video/titles/title_data.h"
@@ -438,6 +444,74 @@ TEST_F(ObjectMouseEditing, TheVolumeHandleDraggedDownLowersTheVolumeInOneUndoSte
     EXPECT_EQ(a->ple_Volume, lowered);
     EXPECT_TRUE(Command(kUndo, movie_));
     EXPECT_EQ(On(0).front()->ple_Volume, 0xFFFF);
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+}
+
+// The rows of the pitch drag: seven semitones at the top and the bottom,
+// none on the zero line or within 0.05 of it, held to the rows.
+TEST(PitchFromPixel, TheRowsSpanSevenSemitonesEachWay) {
+    const struct {
+        int32_t y;
+        double pitch;
+    } cases[] = {{10, 7.0}, {0, 7.0}, {30, 3.5}, {50, 0.0}, {51, -0.175}, {90, -7.0}, {200, -7.0}};
+    for (const auto& c : cases) EXPECT_NEAR(PitchFromPixel(10, 50, 90, c.y), c.pitch, 1e-9) << c.y;
+    EXPECT_EQ(PitchFromPixel(0, 1000, 2000, 1003), 0.0) << "0.021 semitones is none";
+}
+
+// With the decibel display an audio object without a tempo and pitch
+// algorithm shows the pitch handle: dragged up it sets a pitch (which gives
+// the object an algorithm, so the handle is the volume's again), a cancel
+// gives back the pitch and no algorithm, and the release is one undo step.
+// The objects' audio chains as the program has them, and the decibel display.
+class PitchDrag : public ObjectMouseEditing {
+protected:
+    void SetUp() override {
+        previousFactory_ = GetAudioEffectFactory();
+        InstallAudioEffectFactory();
+        RegisterArrangerAudioFx();
+        RegisterObjectTempoEntries();
+        ObjectMouseEditing::SetUp();
+        options_ = GetArrangerDisplayOptions();
+        SetArrangerDisplayOptions(options_ | kArrangerLogVolumeDisplay);
+    }
+    void TearDown() override {
+        SetArrangerDisplayOptions(options_);
+        ObjectMouseEditing::TearDown();  // the objects' chains go through the hooks
+        UnregisterObjectTempoEntries();
+        UnregisterArrangerAudioFx();
+        SetAudioEffectFactory(previousFactory_);
+    }
+    uint32_t options_ = 0;
+    IAudioEffectFactory* previousFactory_ = nullptr;
+};
+
+TEST_F(PitchDrag, ThePitchHandleDraggedUpSetsAPitchInOneUndoStep) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    auto pitch = [](const PlayListEntry* o) {
+        double p = 0.0;
+        GetPlayListEntryTSPSResParams(o, nullptr, &p);
+        return p;
+    };
+    ASSERT_TRUE(ShowsPitchHandle(a));
+    bool has = false;
+    const POINT at = mouse_test::HandleCentre(movie_, Track(0), a, kHandleVolume, &has);
+    ASSERT_TRUE(has);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    Run({Down(at.x, at.y), Move(at.x, at.y - 20)});
+    const double raised = pitch(a);
+    EXPECT_GT(raised, 0.5);
+    EXPECT_LE(raised, 7.0);
+    EXPECT_EQ(a->ple_Volume, 0xFFFF) << "the pitch handle leaves the volume alone";
+    EXPECT_NE(GetPlayListEntryTSPSResAlgorithm(a), 0) << "a pitch gives the object an algorithm";
+    EXPECT_FALSE(ShowsPitchHandle(a));
+    Run({Lose()});
+    EXPECT_EQ(pitch(a), 0.0);
+    EXPECT_EQ(GetPlayListEntryTSPSResAlgorithm(a), 0) << "the cancel takes the algorithm off again";
+
+    Run({Down(at.x, at.y), Move(at.x, at.y - 20), Up(at.x, at.y - 20)});
+    EXPECT_NEAR(pitch(a), raised, 1e-9);
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(pitch(On(0).front()), 0.0) << "one undo step";
     EXPECT_EQ(CMouseHandler::LiveCount(), 0);
 }
 
