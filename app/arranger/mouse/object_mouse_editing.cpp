@@ -1,7 +1,11 @@
 #include "app/arranger/mouse/object_mouse_editing.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/arranger/arranger_not_joined.h"
 #include "app/arranger/draw_mode_table.h"
@@ -32,9 +36,12 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_copies.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
+#include "model/editing/object_transitions.h"
 #include "model/editing/project_length.h"
 #include "model/editing/object_times.h"
 #include "model/editing/object_stretch.h"
@@ -47,6 +54,7 @@
 #include "model/records/sample_memory_playback.h"
 #include "model/undo/undo_history.h"
 #include "model/views/mouse_mode.h"
+#include "platform/desktop/painting.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/window_tree.h"
 
@@ -495,6 +503,90 @@ void LetGoOfFreedObjects(ProjektInfo* pi) {
     EraseObjectBorderMarks(pi);
     ResetState();
     RedrawTracks(pi, 0, pi->pi_SampleInfoCount - 1);
+}
+
+// Another movie's arranger window under a screen point, and the point in its
+// client coordinates; null when none is there.
+ProjektInfo* OtherMovieAt(ProjektInfo* source, POINT screen, POINT* client) {
+    const HWND under = ::WindowFromPoint(screen);
+    SampleBase* root = GetSampleBase();
+    if (under == nullptr || root == nullptr) return nullptr;
+    for (auto* p = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); p != nullptr; p = ListNextAs(p)) {
+        if (p == source || p->pi_Type != PI_TYPE_VIRTUAL) continue;
+        const HWND window = ArrangerWindowOf(p);
+        if (window == nullptr || (window != under && !::IsChild(window, under))) continue;
+        *client = screen;
+        ::ScreenToClient(window, client);
+        return p;
+    }
+    return nullptr;
+}
+
+// The dragged selection released over another movie's tracks goes there:
+// copied to the place and track under the pointer (the pressed object's
+// place as the pointer holds it, the others around it as they lie), selected
+// there alone, and taken out of this movie; each movie records one undo step
+// (this one's is the caller's). Nothing changes when the point is over no
+// track of that movie or a copy cannot be made (the copies made go again).
+bool DropIntoOtherMovie(ProjektInfo* pi, ProjektInfo* target, POINT at) {
+    int32_t targetTrack = -1;
+    ViewRect* rect = nullptr;
+    if (FindTrackAtPoint(target, at.x, at.y, &targetTrack, &rect) == nullptr) return false;
+    ViewRect area{};
+    TrackAreaOfView(&area, rect);
+    if (at.x < area.Left) return false;
+    auto toTarget = [&](int64_t v) {
+        if (pi->pi_Periods <= 0 || target->pi_Periods <= 0 || pi->pi_Periods == target->pi_Periods) return v;
+        return static_cast<int64_t>(std::llround(static_cast<double>(v) * target->pi_Periods / pi->pi_Periods));
+    };
+    struct Moving {
+        int32_t track;
+        PlayListEntry* object;
+    };
+    std::vector<Moving> moving;
+    int64_t firstStart = INT64_MAX;
+    int32_t firstTrack = INT32_MAX, lastTrack = -1;
+    ForEachObject(pi, [&](SampleInfo*, int32_t i, PlayListEntry* o) {
+        if ((o->ple_Flags & PLE_SELECTED) == 0) return;
+        moving.push_back(Moving{i, o});
+        firstStart = std::min(firstStart, toTarget(o->ple_StartZeit));
+        firstTrack = std::min(firstTrack, i);
+        lastTrack = std::max(lastTrack, i);
+    });
+    PlayListEntry* hot = g_objectMouse.hot;
+    if (moving.empty() || hot == nullptr) return false;
+    // The pressed object starts where the pointer holds it, its grip kept.
+    const int64_t grip = toTarget(int64_t{g_objectMouse.anchor} - g_objectMouse.referenceStart);
+    const int64_t hotStart = int64_t{PixelToSampleInView(at.x, &area, target)} - grip;
+    const int64_t shift = std::max<int64_t>(hotStart - toTarget(hot->ple_StartZeit), -firstStart);
+    if (shift > INT32_MAX || shift < INT32_MIN) return false;
+    // The tracks: the pressed object's goes to the one under the pointer, the
+    // others keep their distance to it as far as the movie has tracks.
+    const int32_t hotTrack = g_objectMouse.startTrack + g_objectMouse.appliedTracks;
+    int32_t trackDelta = targetTrack - hotTrack;
+    trackDelta = std::max(trackDelta, -firstTrack);
+    trackDelta = std::min(trackDelta, std::max(-firstTrack, target->pi_SampleInfoCount - 1 - lastTrack));
+    DeselectAll(target);
+    std::vector<std::pair<SampleInfo*, PlayListEntry*>> copies;
+    for (const Moving& m : moving) {
+        SampleInfo* track = GetTrack(target, std::clamp(m.track + trackDelta, 0, target->pi_SampleInfoCount - 1));
+        PlayListEntry* copy = track != nullptr ? InsertCopyShiftedSorted(track, m.object, static_cast<int32_t>(shift)) : nullptr;
+        if (copy == nullptr) {
+            TraceLine("Arranger: an object could not be copied into the other movie, so none goes there\n");
+            for (const auto& [t, c] : copies) DeleteTrackObject(t, c);
+            return false;
+        }
+        copy->ple_Flags = (copy->ple_Flags & ~kObjectHot) | PLE_SELECTED | kObjectChanged;
+        copies.emplace_back(track, copy);
+    }
+    UpdateProjectTransitions(target, true);
+    UpdateProjektSize(target, false, true, false);
+    RedrawArrangement(target, 0);
+    MarkProjektChanged(target);
+    CreateUndoSnapshot(target);
+    DeleteSelectedObjects(pi, kDeleteSelectedNoRedraw);
+    ActivateProjektWindow(target);
+    return true;
 }
 
 // Objects are edited in arrangements; a wave project's view selects ranges instead.
@@ -1041,9 +1133,14 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
         ClearRippleMarkers(pi);
         DeselectAfterDrag(pi, true);
         bool removed = false;
-        if (edit == ObjectMouseEdit::Move && IsReleasedOverExplorer(pi, view, x, y)) {
-            POINT screen{x, y};
-            ::ClientToScreen(view, &screen);
+        POINT screen{x, y}, other{};
+        ::ClientToScreen(view, &screen);
+        ProjektInfo* target = edit == ObjectMouseEdit::Move && !IsStoryboardViewMode(pi) && view != nullptr
+                                  ? OtherMovieAt(pi, screen, &other)
+                                  : nullptr;
+        if (target != nullptr && DropIntoOtherMovie(pi, target, other)) {
+            removed = true;
+        } else if (edit == ObjectMouseEdit::Move && IsReleasedOverExplorer(pi, view, x, y)) {
             // The objects leave the arrangement only once the explorer holds them.
             if (SaveObjectsToExplorer(pi, SelectedObjects(pi), screen))
                 removed = DeleteSelectedObjects(pi, kDeleteSelectedNoRedraw);

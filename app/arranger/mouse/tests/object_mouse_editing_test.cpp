@@ -298,6 +298,63 @@ TEST_F(ObjectMouseEditing, AMoveDroppedOnTheExplorerRemovesTheObjectsOnlyWhenThe
     window.DestroyWindow();
 }
 
+// A move released over another movie's arranger window takes the dragged
+// objects there: to the track and place under the pointer, the others kept
+// around the pressed one, selected there alone; each movie records one undo
+// step. Released there over no track, nothing leaves.
+TEST_F(ObjectMouseEditing, AMoveReleasedOverAnotherMovieTakesTheObjectsThere) {
+    SetMouseMode(MouseModeFromCommand(483));
+    ProjektInfo* other = CreateMovie("Other", 3);
+    ASSERT_NE(other, nullptr);
+    std::vector<SampleInfo*> tracks;
+    for (int32_t n = 0; n < 3; ++n) tracks.push_back(GetTrack(other, n));
+    view_layout_test::LayOutViews(other, tracks, 1);
+    // Both arranger windows on the screen, the other one right of this one.
+    CWnd here, there;
+    ASSERT_TRUE(here.CreateEx(0, nullptr, "here", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 500, nullptr, nullptr));
+    ASSERT_TRUE(there.CreateEx(0, nullptr, "there", WS_POPUP | WS_VISIBLE, 1200, 0, 1100, 500, nullptr, nullptr));
+    SetArrangerWindowOverrideFor(movie_, here.m_hWnd);
+    SetArrangerWindowOverrideFor(other, there.m_hWnd);
+    PlayListEntry* kept = Add(2, 0, 10000, SI_FLAG_RAM, 0, other);
+    Add(0, 20000, 70000, SI_FLAG_RAM, 3);
+    Add(1, 30000, 40000, SI_FLAG_RAM, 3);  // the same group: dragged along
+    Add(1, 100000, 110000);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    ASSERT_NE(CreateUndoSnapshot(other), nullptr);
+    const int32_t stepsHere = movie_->pi_UndoCount, stepsThere = other->pi_UndoCount;
+    auto objectsOf = [](ProjektInfo* pi) {
+        std::string out;
+        for (int32_t n = 0; n < pi->pi_SampleInfoCount; ++n)
+            for (auto* o = ListFirstAs<PlayListEntry>(&GetTrack(pi, n)->si_PlayListEntryList); o != nullptr;
+                 o = ListNextAs(o))
+                out += std::to_string(n) + ":" + std::to_string(o->ple_StartZeit) + "-" + std::to_string(o->ple_EndZeit) +
+                       ((o->ple_Flags & PLE_SELECTED) != 0 ? "*" : "") + " ";
+        return out;
+    };
+    // Pressed 20000 samples into the object, released over the other movie's
+    // track 1 at 60000 (x in this window's coordinates: 1200 further right).
+    const int32_t press = X(40000), y = TrackY(0, 45);
+    Run({Down(press, y), Move(press + 30, y), Move(1200 + X(100000), TrackY(1, 45)),
+         Up(1200 + X(100000), TrackY(1, 30))});
+    EXPECT_EQ(objectsOf(movie_), "1:100000-110000 ");
+    EXPECT_EQ(objectsOf(other), "1:80000-130000* 2:0-10000 2:90000-100000* ");
+    EXPECT_EQ(movie_->pi_UndoCount, stepsHere + 1);
+    EXPECT_EQ(other->pi_UndoCount, stepsThere + 1);
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+    EXPECT_TRUE(Command(kUndo, other));
+    EXPECT_EQ(objectsOf(other), "2:0-10000 ") << "each movie undoes its own step";
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(Places(), "0:20000-70000 1:30000-40000 1:100000-110000 ");
+
+    // Released over the other window's track heads: nothing leaves.
+    Run({Down(press, y), Move(press + 30, y), Up(1200 + kViewLeft + 10, TrackY(1, 30))});
+    EXPECT_EQ(On(0).size(), 1u);
+    EXPECT_EQ(objectsOf(other), "2:0-10000 ");
+    (void)kept;
+    SetArrangerWindowOverrideFor(movie_, nullptr);
+    SetArrangerWindowOverrideFor(other, nullptr);
+}
+
 TEST_F(ObjectMouseEditing, AClickFocusesTheObjectAndTheDoubleClickOnTheVolumeHandleResetsIt) {
     PlayListEntry* a = Add(0, 20000, 70000);
     PlayListEntry* e = Add(1, 40000, 60000);
