@@ -101,6 +101,8 @@ TEST_F(DragAllocations, ADragsMotionsAllocateNothingOnceUnderWay) {
         {"the end trimmed", Part::End, MK_CONTROL, -1, false, true},
         {"the start trimmed", Part::Start, MK_CONTROL, 1, true, false},
         {"the end trimmed, intelligent: what follows moves along", Part::End, MK_CONTROL, -1, false, true, true},
+        {"the start trimmed, intelligent: the start stays, what follows comes back", Part::Start, MK_CONTROL, 1,
+         false, true, true},
     };
     // What stays after the first drag (the tracks' kept pictures, the fonts made
     // once); every other picture a drag makes goes with its end.
