@@ -33,6 +33,7 @@
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/group_numbers.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -511,10 +512,12 @@ ProjektInfo* OtherMovieAt(ProjektInfo* source, POINT screen, POINT* client) {
     const HWND under = ::WindowFromPoint(screen);
     SampleBase* root = GetSampleBase();
     if (under == nullptr || root == nullptr) return nullptr;
+    const HWND own = ArrangerWindowOf(source);
     for (auto* p = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); p != nullptr; p = ListNextAs(p)) {
         if (p == source || p->pi_Type != PI_TYPE_VIRTUAL) continue;
         const HWND window = ArrangerWindowOf(p);
-        if (window == nullptr || (window != under && !::IsChild(window, under))) continue;
+        // A window this movie shares (an embedded layout's) is this movie's.
+        if (window == nullptr || window == own || (window != under && !::IsChild(window, under))) continue;
         *client = screen;
         ::ScreenToClient(window, client);
         return p;
@@ -576,9 +579,11 @@ bool DropIntoOtherMovie(ProjektInfo* pi, ProjektInfo* target, POINT at) {
             for (const auto& [t, c] : copies) DeleteTrackObject(t, c);
             return false;
         }
-        copy->ple_Flags = (copy->ple_Flags & ~kObjectHot) | PLE_SELECTED | kObjectChanged;
+        // Groups of the dragged objects stay groups there, sharing no number with that movie's groups.
+        copy->ple_Flags = (copy->ple_Flags & ~kObjectHot) | PLE_SELECTED | kObjectChanged | kObjectGroupsToRenumber;
         copies.emplace_back(track, copy);
     }
+    RenumberPastedGroups(target);
     UpdateProjectTransitions(target, true);
     UpdateProjektSize(target, false, true, false);
     RedrawArrangement(target, 0);

@@ -315,7 +315,7 @@ TEST_F(ObjectMouseEditing, AMoveReleasedOverAnotherMovieTakesTheObjectsThere) {
     ASSERT_TRUE(there.CreateEx(0, nullptr, "there", WS_POPUP | WS_VISIBLE, 1200, 0, 1100, 500, nullptr, nullptr));
     SetArrangerWindowOverrideFor(movie_, here.m_hWnd);
     SetArrangerWindowOverrideFor(other, there.m_hWnd);
-    PlayListEntry* kept = Add(2, 0, 10000, SI_FLAG_RAM, 0, other);
+    PlayListEntry* kept = Add(2, 0, 10000, SI_FLAG_RAM, 3, other);  // a group of that movie's own
     Add(0, 20000, 70000, SI_FLAG_RAM, 3);
     Add(1, 30000, 40000, SI_FLAG_RAM, 3);  // the same group: dragged along
     Add(1, 100000, 110000);
@@ -338,6 +338,11 @@ TEST_F(ObjectMouseEditing, AMoveReleasedOverAnotherMovieTakesTheObjectsThere) {
          Up(1200 + X(100000), TrackY(1, 30))});
     EXPECT_EQ(objectsOf(movie_), "1:100000-110000 ");
     EXPECT_EQ(objectsOf(other), "1:80000-130000* 2:0-10000 2:90000-100000* ");
+    PlayListEntry* a = ListFirstAs<PlayListEntry>(&GetTrack(other, 1)->si_PlayListEntryList);
+    PlayListEntry* b = ListNextAs(kept);
+    EXPECT_EQ(a->ple_GroupNumber, b->ple_GroupNumber) << "the dragged group stays a group";
+    EXPECT_NE(a->ple_GroupNumber, kept->ple_GroupNumber) << "and joins none of that movie's";
+    EXPECT_EQ(kept->ple_GroupNumber, 3);
     EXPECT_EQ(movie_->pi_UndoCount, stepsHere + 1);
     EXPECT_EQ(other->pi_UndoCount, stepsThere + 1);
     EXPECT_EQ(CMouseHandler::LiveCount(), 0);
@@ -350,7 +355,6 @@ TEST_F(ObjectMouseEditing, AMoveReleasedOverAnotherMovieTakesTheObjectsThere) {
     Run({Down(press, y), Move(press + 30, y), Up(1200 + kViewLeft + 10, TrackY(1, 30))});
     EXPECT_EQ(On(0).size(), 1u);
     EXPECT_EQ(objectsOf(other), "2:0-10000 ");
-    (void)kept;
     SetArrangerWindowOverrideFor(movie_, nullptr);
     SetArrangerWindowOverrideFor(other, nullptr);
 }
