@@ -113,6 +113,23 @@ void NeighboursLeftInto(const std::vector<Selected>& moving, MoveListScratch* sc
     }
 }
 
+// Moved by delta, every object keeps its place among the objects that stay
+// (those of the list move alike): the order the re-insertion would give.
+// scratch->moved holds the list, sorted.
+bool StaysInOrder(const std::vector<Selected>& moving, int32_t delta, const MoveListScratch& scratch) {
+    auto stays = [&](const PlayListEntry* o) {
+        return o != nullptr && !std::binary_search(scratch.moved.begin(), scratch.moved.end(), o);
+    };
+    for (const Selected& s : moving) {
+        const int64_t start = int64_t{s.ple->ple_StartZeit} + delta;
+        auto* prev = reinterpret_cast<PlayListEntry*>(ListPrev(&s.ple->ple_Node));
+        PlayListEntry* next = ListNextAs(s.ple);
+        if (stays(prev) && prev->ple_StartZeit > start) return false;
+        if (stays(next) && next->ple_StartZeit < start) return false;
+    }
+    return true;
+}
+
 // The working bounds of each touched track over the run from its first to
 // its last touched object (in list order, after the move).
 void UpdateTouchedRuns(ProjektInfo* pi, const std::vector<Selected>& touched, MoveListScratch* scratch) {
@@ -299,6 +316,21 @@ bool MoveObjectsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, Pr
     std::vector<Selected> left;
     if (scratch != nullptr) NeighboursLeftInto(selection, scratch);
     else left = NeighboursLeft(selection);
+    if (scratch != nullptr && StaysInOrder(selection, *timeDelta, *scratch)) {
+        // Every object stays where its track's order has it (a ripple moving
+        // what follows an edge): the positions move in place, nothing is
+        // unlinked, and the index reads the ends afresh.
+        for (const Selected& s : selection) {
+            s.ple->ple_StartZeit += *timeDelta;
+            s.ple->ple_EndZeit += *timeDelta;
+            s.ple->ple_TempEndZeit += *timeDelta;
+        }
+        SampleInfo* noted = nullptr;
+        for (const Selected& s : selection)
+            if (s.track != noted) NoteTrackObjectsChanged(noted = s.track);
+        UpdateTouchedRuns(pi, selection, scratch);
+        return true;
+    }
     // Re-link the moved objects in the order they are met so that objects of
     // equal start keep their order; each leaves its track while it still
     // stands where the track's index has it.

@@ -366,6 +366,7 @@ void PrepareRipple(ProjektInfo* pi, int32_t from, int32_t hotTrack, PlayListEntr
             return;
         g_ripple.push_back(MoveMember{t, o});
         g_rippleObjects.push_back(o);
+        g_objectMouse.rippleLastTrack = std::max(g_objectMouse.rippleLastTrack, i);
     });
     for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
         if (m->mle_Kind == MARKER_START || m->mle_Kind == MARKER_END || m->mle_Kind == MARKER_PLAY) continue;
@@ -1084,8 +1085,10 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     g_objectMouse.moved = true;
     // The tracks the selection was on before this step and is on now.
     const int32_t before = g_objectMouse.appliedTracks - trackDelta;
+    // The ripple's tracks too: what follows the edge is seen following it.
     RedrawTracks(pi, g_objectMouse.firstSelectedTrack + std::min(before, g_objectMouse.appliedTracks),
-                 g_objectMouse.lastSelectedTrack + std::max(before, g_objectMouse.appliedTracks));
+                 std::max(g_objectMouse.lastSelectedTrack + std::max(before, g_objectMouse.appliedTracks),
+                          g_objectMouse.rippleApplied != 0 ? g_objectMouse.rippleLastTrack : -1));
     // The tracks drawn anew hold the cursor's old place: its kept picture is stale now.
     BigCursor().Discard();
     ShowFeedback(pi);

@@ -95,6 +95,7 @@ struct ObjectMouseState {
     // The trim's ripple in the intelligent mode: what it moved the objects
     // behind the trimmed edge by so far.
     int32_t rippleApplied = 0;
+    int32_t rippleLastTrack = -1;       // the last track an object of the ripple lies on
     // The object whose edge the edit follows: the pressed one, or in the
     // intelligent mode's roll of a start the one before it, whose end is trimmed.
     PlayListEntry* reference = nullptr;

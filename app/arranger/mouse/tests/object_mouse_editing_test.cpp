@@ -432,6 +432,22 @@ TEST_F(ObjectMouseOnCanvas, ADragShowsWhereTheObjectIsNowAndTheReleaseTakesTheFe
         << "the release puts the ruler band back";
 }
 
+// An end trim's ripple is seen while the button is held: the tracks below
+// the trimmed one are drawn again with what follows the end where it is now.
+TEST_F(ObjectMouseOnCanvas, WhatARippleMovesOnTheTracksBelowIsDrawnAtOnce) {
+    SetMouseMode(MouseModeFromCommand(482));
+    Add(1, 20000, 70000);
+    Add(2, 80000, 120000);
+    const int32_t edge = X(70000) - 3, y = TrackY(1, 45), row = TrackY(2, 30);
+    Run({Down(edge, y), Move(edge - 20, y)});
+    ASSERT_EQ(On(2).front()->ple_StartZeit, 70000);
+    // Where the object came from and where it went: its picture, then the track's.
+    const COLORREF came = canvas_->Pixel(X(115000), row), went = canvas_->Pixel(X(75000), row);
+    EXPECT_EQ(went, canvas_->Pixel(X(100000), row)) << "the object is drawn where it is now";
+    EXPECT_NE(came, went) << "and not where it was";
+    Run({Up(edge - 20, y)});
+}
+
 TEST_F(ObjectMouseOnCanvas, TheBigCursorLeavesNoOldPictureBehindWhereTheTrackWasDrawnAgain) {
     Add(0, 20000, 70000);
     Run({Down(X(40000), TrackY(0, 45)), Move(X(40000) + 20, TrackY(0, 45)), Move(X(40000) + 40, TrackY(0, 45))});
