@@ -15,6 +15,13 @@
 // step as a one-off call makes it, reading the selection from every object
 // and rebuilding every track's transitions (what each motion cost before
 // the gesture kept its selection).
+// "ripple motion": the whole motion of an end trim in the intelligent mode,
+// which moves every object behind the trimmed end on its track and the
+// tracks below with it (about three eighths of the movie), the objects
+// playing a sound so that the trim has material to go out into; its peer
+// is "trim motion", the same end trim in the object mode (nothing ripples),
+// whose own peer is "motion, sound", the plain drag's motion over the same
+// objects (their waves drawn). "x1000" shows how each grows with the movie.
 // Peer in the same run: a BitBlt of the big cursor's rectangle, the floor
 // of showing anything there. "peer" is the time over the peer's; "allocs"
 // the allocations per timed step. A drag's motions start after two that get
@@ -43,6 +50,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
+#include "model/views/mouse_mode.h"
 #include "platform/afx/wnd.h"
 #include "platform/ui/input_state.h"
 
@@ -59,13 +67,29 @@ HDC DragCanvasDC(ProjektInfo*, int32_t) { return g_dragCanvas != nullptr ? g_dra
 void ReleaseDragCanvasDC(ProjektInfo*, int32_t, HDC) {}
 constexpr ViewDCSource kDragCanvasSource{DragCanvasDC, ReleaseDragCanvasDC};
 
+// A sound of 200,000 samples in memory: objects playing it have material
+// beyond their ends, so that a trim can go out as well as in.
+ProjektInfo* MakeSound() {
+    ProjektParams p;
+    p.Init();
+    p.pp_Type = PI_TYPE_WAVE;
+    p.pp_FileName = "sound";
+    p.pp_TrackCount = 1;
+    p.sp_Flags = SI_FLAG_RAM;
+    p.sp_Size = 200000;
+    ProjektInfo* sound = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    if (sound != nullptr) sound->pi_Periods = 48000;
+    return sound;
+}
+
 template <class Body>
-void WithDrag(benchmark::State& state, Body body) {
+void WithDrag(benchmark::State& state, Body body, bool withSound = false) {
     if (!CreateSampleBase()) {
         state.SkipWithError("no root record");
         return;
     }
-    ProjektInfo* pi = arranger_bench::BuildTimelineMovie(state.range(0), kTracks, nullptr);
+    ProjektInfo* sound = withSound ? MakeSound() : nullptr;
+    ProjektInfo* pi = arranger_bench::BuildTimelineMovie(state.range(0), kTracks, sound);
     auto canvas = std::make_unique<MemoryCanvas>(nullptr, kWidth + kHeader, 20 + kTracks * kTrackHeight);
     CWnd owner, view;
     owner.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, kWidth + kHeader, 600, nullptr, nullptr);
@@ -96,6 +120,7 @@ void WithDrag(benchmark::State& state, Body body) {
         ListRemove(&pi->pi_Node, &GetSampleBase()->sb_PLProjektCount, kListLockGlobal);
         DeleteProjekt(pi);
     }
+    if (sound != nullptr) DeleteProjekt(sound);
     ReleaseSampleBase();
 }
 
@@ -150,8 +175,8 @@ void BM_ObjectDragFeedback(benchmark::State& state) {
     });
 }
 
-void BM_ObjectDragMotion(benchmark::State& state) {
-    WithDrag(state, [&state](ProjektInfo* pi, int32_t start) {
+void DragMotion(benchmark::State& state, const char* name, bool withSound) {
+    WithDrag(state, [&state, name](ProjektInfo* pi, int32_t start) {
         PlayListEntry* o = DraggedObject(pi, start);
         if (o == nullptr) return state.SkipWithError("no object");
         ViewRect area{};
@@ -166,10 +191,52 @@ void BM_ObjectDragMotion(benchmark::State& state) {
         };
         move();
         move();
-        TimedCountingAllocations(state, "motion", "blit", move);
+        TimedCountingAllocations(state, name, "blit", move);
         ObjectAreaCancel(pi);
-    });
+    }, withSound);
 }
+
+void BM_ObjectDragMotion(benchmark::State& state) { DragMotion(state, "motion", false); }
+// The same over objects that play a sound: the track's redraw draws their waves.
+void BM_ObjectDragMotionOfSound(benchmark::State& state) { DragMotion(state, "motion, sound", true); }
+
+// An end trim's motion in the intelligent mode (what follows ripples) or the object mode.
+void EndTrimMotion(benchmark::State& state, const char* name, const char* peer, bool intelligent) {
+    WithDrag(state, [&state, name, peer, intelligent](ProjektInfo* pi, int32_t start) {
+        PlayListEntry* o = DraggedObject(pi, start);
+        if (o == nullptr) return state.SkipWithError("no object");
+        const uint32_t mode = GetMouseMode();
+        SetMouseMode(MouseModeFromCommand(intelligent ? 482 : 483));
+        ViewRect area{};
+        TrackAreaOfView(&area, &GetTrack(pi, 1)->si_ViewRecords[0].svr_Rect);
+        const int32_t x = SampleToPixel(&area, o->ple_EndZeit) - 2;  // the lower half of the end edge
+        const int32_t y = 20 + kTrackHeight + kTrackHeight - 20;
+        if (!ObjectAreaButtonDown(nullptr, pi, x, y, MK_LBUTTON, false) || ObjectMouseRipple().empty() == intelligent) {
+            SetMouseMode(mode);
+            return state.SkipWithError("no ripple trim");
+        }
+        int32_t to = x - 10;
+        auto move = [&] {
+            ObjectAreaMouseMove(pi, to, y, MK_LBUTTON | MK_CONTROL, MK_LBUTTON);
+            to = to == x - 10 ? x - 20 : x - 10;
+        };
+        const int32_t endAtPress = o->ple_EndZeit;
+        move();
+        move();
+        if (o->ple_EndZeit == endAtPress) {
+            ObjectAreaCancel(pi);
+            SetMouseMode(mode);
+            return state.SkipWithError("the end did not move");
+        }
+        TimedCountingAllocations(state, name, peer, move);
+        state.counters["rippled"] = static_cast<double>(ObjectMouseRipple().size());
+        ObjectAreaCancel(pi);
+        SetMouseMode(mode);
+    }, true);
+}
+
+void BM_EndTrimMotion(benchmark::State& state) { EndTrimMotion(state, "trim motion", "motion, sound", false); }
+void BM_RippleTrimMotion(benchmark::State& state) { EndTrimMotion(state, "ripple motion", "trim motion", true); }
 
 // The engine's step of the drag, with the kept selection or as a one-off call.
 void DragSteps(benchmark::State& state, const char* name, bool kept) {
@@ -200,5 +267,8 @@ void BM_DragStepKeptSelection(benchmark::State& state) { DragSteps(state, "step"
 BENCHMARK(BM_BlitOfTheBigCursorRect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ObjectDragFeedback)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ObjectDragMotion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ObjectDragMotionOfSound)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EndTrimMotion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RippleTrimMotion)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragStepWholeRebuild)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DragStepKeptSelection)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);

@@ -99,6 +99,65 @@ void UpdateTouchedTracks(ProjektInfo* pi, const std::vector<Selected>& touched,
     }
 }
 
+// The neighbours the objects leave, into the kept buffers.
+void NeighboursLeftInto(const std::vector<Selected>& moving, MoveListScratch* scratch) {
+    scratch->moved.clear();
+    for (const Selected& s : moving) scratch->moved.push_back(s.ple);
+    std::sort(scratch->moved.begin(), scratch->moved.end());
+    scratch->left.clear();
+    for (const Selected& s : moving) {
+        for (PlayListEntry* o : {reinterpret_cast<PlayListEntry*>(ListPrev(&s.ple->ple_Node)), ListNextAs(s.ple)}) {
+            if (o != nullptr && !std::binary_search(scratch->moved.begin(), scratch->moved.end(), o))
+                scratch->left.push_back({s.track, o});
+        }
+    }
+}
+
+// Moved by delta, every object keeps its place among the objects that stay
+// (those of the list move alike): the order the re-insertion would give.
+// scratch->moved holds the list, sorted.
+bool StaysInOrder(const std::vector<Selected>& moving, int32_t delta, const MoveListScratch& scratch) {
+    auto stays = [&](const PlayListEntry* o) {
+        return o != nullptr && !std::binary_search(scratch.moved.begin(), scratch.moved.end(), o);
+    };
+    for (const Selected& s : moving) {
+        const int64_t start = int64_t{s.ple->ple_StartZeit} + delta;
+        auto* prev = reinterpret_cast<PlayListEntry*>(ListPrev(&s.ple->ple_Node));
+        PlayListEntry* next = ListNextAs(s.ple);
+        if (stays(prev) && prev->ple_StartZeit > start) return false;
+        if (stays(next) && next->ple_StartZeit < start) return false;
+    }
+    return true;
+}
+
+// The working bounds of each touched track over the run from its first to
+// its last touched object (in list order, after the move).
+void UpdateTouchedRuns(ProjektInfo* pi, const std::vector<Selected>& touched, MoveListScratch* scratch) {
+    scratch->runs.clear();
+    const std::vector<Selected>* lists[] = {&touched, &scratch->left};
+    for (const std::vector<Selected>* list : lists) {
+        for (const Selected& s : *list) {
+            const int32_t place = TrackObjectPlace(s.track, s.ple);
+            if (place < 0) continue;
+            auto run = std::find_if(scratch->runs.begin(), scratch->runs.end(),
+                                    [&](const MoveListScratch::Run& r) { return r.track == s.track; });
+            if (run == scratch->runs.end()) {
+                scratch->runs.push_back({s.track, s.ple, s.ple, place, place});
+                continue;
+            }
+            if (place < run->firstPlace) {
+                run->first = s.ple;
+                run->firstPlace = place;
+            }
+            if (place > run->lastPlace) {
+                run->last = s.ple;
+                run->lastPlace = place;
+            }
+        }
+    }
+    for (const MoveListScratch::Run& r : scratch->runs) UpdateObjectTransitionBoundsBetween(pi, r.track, r.first, r.last);
+}
+
 }  // namespace
 
 int32_t TrimSelectedEnds(ProjektInfo* pi, PlayListEntry* reference, int32_t delta) {
@@ -241,14 +300,37 @@ bool MoveSelectedObjects(ProjektInfo* pi, ProjektInfo* target, int32_t* timeDelt
     return MoveObjectsOf(pi, CollectSelection(pi), target, timeDelta, trackDelta, leading, transitions, flags);
 }
 
+bool MoveObjectsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, ProjektInfo* target,
+                   int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* leading, void* transitions,
+                   uint32_t flags) {
+    return MoveObjectsOf(pi, selection, target, timeDelta, trackDelta, leading, transitions, flags, nullptr);
+}
+
 bool MoveObjectsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, ProjektInfo* /*target*/,
                    int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* /*leading*/, void* /*transitions*/,
-                   uint32_t flags) {
+                   uint32_t flags, MoveListScratch* scratch) {
     if (pi == nullptr || timeDelta == nullptr) return false;
     if (trackDelta != nullptr) *trackDelta = 0;
     *timeDelta = PossibleDelta(selection, *timeDelta);
     if ((flags & kMoveSelectedReal) == 0 || *timeDelta == 0) return true;
-    const std::vector<Selected> left = NeighboursLeft(selection);
+    std::vector<Selected> left;
+    if (scratch != nullptr) NeighboursLeftInto(selection, scratch);
+    else left = NeighboursLeft(selection);
+    if (scratch != nullptr && StaysInOrder(selection, *timeDelta, *scratch)) {
+        // Every object stays where its track's order has it (a ripple moving
+        // what follows an edge): the positions move in place, nothing is
+        // unlinked, and the index reads the ends afresh.
+        for (const Selected& s : selection) {
+            s.ple->ple_StartZeit += *timeDelta;
+            s.ple->ple_EndZeit += *timeDelta;
+            s.ple->ple_TempEndZeit += *timeDelta;
+        }
+        SampleInfo* noted = nullptr;
+        for (const Selected& s : selection)
+            if (s.track != noted) NoteTrackObjectsChanged(noted = s.track);
+        UpdateTouchedRuns(pi, selection, scratch);
+        return true;
+    }
     // Re-link the moved objects in the order they are met so that objects of
     // equal start keep their order; each leaves its track while it still
     // stands where the track's index has it.
@@ -263,6 +345,7 @@ bool MoveObjectsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, Pr
     } else {
         for (const Selected& s : selection) InsertObjectSorted(s.ple, s.track, true);
     }
-    UpdateTouchedTracks(pi, selection, left);
+    if (scratch != nullptr) UpdateTouchedRuns(pi, selection, scratch);
+    else UpdateTouchedTracks(pi, selection, left);
     return true;
 }

@@ -87,6 +87,28 @@ int32_t TrimStartsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, 
                      int32_t delta);
 int32_t DragMediaOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, int32_t delta);
 
+// The buffers of a list moved step by step (a gesture's ripple), kept by the
+// caller from one step to the next so that a step allocates nothing once
+// they have grown. The working bounds of each touched track are brought up
+// to date over the run from its first to its last touched object (the
+// neighbours the objects left included), so a step costs what the list
+// and the run cost.
+struct MoveListScratch {
+    std::vector<const PlayListEntry*> moved;  // the list's objects, sorted for lookups
+    std::vector<MoveMember> left;             // the neighbours the objects leave
+    struct Run {
+        SampleInfo* track;
+        PlayListEntry* first;
+        PlayListEntry* last;
+        int32_t firstPlace, lastPlace;
+    };
+    std::vector<Run> runs;
+};
+// MoveObjectsOf through the kept buffers.
+bool MoveObjectsOf(ProjektInfo* pi, const std::vector<MoveMember>& selection, ProjektInfo* target,
+                   int32_t* timeDelta, int32_t* trackDelta, PlayListEntry* leading, void* transitions,
+                   uint32_t flags, MoveListScratch* scratch);
+
 // The move-state words as MoveObjects reads them (SetMoveOptionWord);
 // none set is a whole-object move.
 inline constexpr int kMoveStateTrimStart = 0;

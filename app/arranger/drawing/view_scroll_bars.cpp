@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "app/arranger/arranger_thread.h"
 #include "app/arranger/draw_mode_table.h"
@@ -102,6 +103,21 @@ private:
     MemoryCanvas* canvas_;
 };
 
+// The bar held at its thumb (none: bar -1).
+struct PressedThumb {
+    const ProjektInfo* project = nullptr;
+    int bar = -1;
+};
+PressedThumb g_pressedThumb;
+
+// The picture the bar's thumb is drawn with: darker while it is held.
+const CDIB* ThumbPictureOf(const ProjektInfo* pi, const ViewRect* bar, const CDIB* thumb) {
+    const ptrdiff_t index = bar - pi->pi_ScrollBars;
+    if (index < 0 || index >= kScrollBarCount || !IsScrollBarThumbPressed(pi, static_cast<int>(index))) return thumb;
+    const CDIB* pressed = PressedThumbPicture(thumb);
+    return pressed != nullptr ? pressed : thumb;
+}
+
 void DrawFocusIfAsked(HDC dc, const ViewRect& bar) {
     if ((bar.RedrawBits & 0x1) != 0) DrawFocusFrame(dc, bar, kFocusColour);
 }
@@ -114,7 +130,7 @@ void DrawVerticalBar(HDC dc, ProjektInfo* pi, ViewRect* bar, const ScrollBarPict
     const VerticalThumb thumb =
         ComputeVerticalThumb(bar, CountPlainTracks(pi), pi->pi_ViewFirstTrack[view], pi->pi_ViewEndTrack[view]);
     const int top = thumb.top - bar->Top, height = thumb.bottom - thumb.top;
-    const CDIB* picture = pictures.thumb;
+    const CDIB* picture = ThumbPictureOf(pi, bar, pictures.thumb);
     const int cap = std::min(kVerticalThumbCap, height / 2);
     if (height > 0) {
         DrawPiece(canvas.dc(), picture, 0, top, picture->GetWidth(), cap, 0, 0, picture->GetWidth(), cap, true);
@@ -144,7 +160,8 @@ void DrawHorizontalBar(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewR
     }
     const int left = thumb.left - bar->Left, top = thumb.top - bar->Top;
     const int width = thumb.right - thumb.left, height = thumb.bottom - thumb.top;
-    DrawThreePieces(canvas.dc(), pictures.thumb, left, top, width, height, kHorizontalThumbCap, false, true);
+    DrawThreePieces(canvas.dc(), ThumbPictureOf(pi, bar, pictures.thumb), left, top, width, height,
+                    kHorizontalThumbCap, false, true);
     // The grips mark a timeline's thumb only.
     for (const auto& [inset, colour] : {std::pair{7, kGripDark}, std::pair{8, kGripLight}}) {
         if (storyboard) break;
@@ -185,6 +202,8 @@ void DrawWaveBar(HDC dc, ProjektInfo* pi, const ViewRect& trackView, ViewRect* b
     thumb.Width = std::max(kWaveThumbMinimum, w);
     thumb.Height = bar->Height;
     thumb.PressedColour = thumb.ReleasedColour = fill;
+    // Held, the plain thumb is drawn sunken.
+    if (IsScrollBarThumbPressed(pi, static_cast<int>(bar - pi->pi_ScrollBars))) thumb.State |= kGadgetPressed;
     DrawGadgetButton(dc, &thumb);
 }
 
@@ -272,6 +291,47 @@ bool IsViewButtonPressed(const ProjektInfo* pi, int view, int button) {
 
 void SetViewPicturesSource(ViewPicturesSource source) { g_viewPictures = source; }
 
+void SetPressedScrollBarThumb(const ProjektInfo* pi, int bar) {
+    const bool valid = pi != nullptr && bar >= 0 && bar < kScrollBarCount;
+    g_pressedThumb = valid ? PressedThumb{pi, bar} : PressedThumb{};
+}
+
+bool IsScrollBarThumbPressed(const ProjektInfo* pi, int bar) {
+    return pi != nullptr && g_pressedThumb.project == pi && g_pressedThumb.bar == bar;
+}
+
+const CDIB* PressedThumbPicture(const CDIB* thumb) {
+    if (thumb == nullptr || (thumb->GetBitCount() != 24 && thumb->GetBitCount() != 32)) return nullptr;
+    struct Kept {
+        const CDIB* source;
+        const uint8_t* pixels;
+        int width, height;
+        std::unique_ptr<CDIB> pressed;
+    };
+    // Never destroyed: the drawing layer's objects outlive no static destructor order.
+    static auto* kept = new std::vector<Kept>;
+    for (const Kept& k : *kept)
+        if (k.source == thumb && k.pixels == thumb->Pixels() && k.width == thumb->GetWidth() &&
+            k.height == thumb->GetHeight())
+            return k.pressed.get();
+    auto pressed = std::make_unique<CDIB>(*thumb);
+    if (pressed->Pixels() == nullptr) return nullptr;
+    // Three quarters of each colour: the thumb looks pushed in, the key stays the key.
+    const int bytes = pressed->GetBitCount() / 8;
+    for (int y = 0; y < pressed->GetHeight(); ++y) {
+        uint8_t* p = pressed->Pixels() + static_cast<size_t>(y) * pressed->GetRowLength();
+        for (int x = 0; x < pressed->GetWidth(); ++x, p += bytes) {
+            const COLORREF colour = RGB(p[2], p[1], p[0]);
+            if (colour == kGadgetTransparentColour) continue;
+            for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] * 3 / 4);
+        }
+    }
+    // A picture of the same size replacing the one freed at that place takes its slot.
+    std::erase_if(*kept, [&](const Kept& k) { return k.source == thumb; });
+    kept->push_back(Kept{thumb, thumb->Pixels(), thumb->GetWidth(), thumb->GetHeight(), std::move(pressed)});
+    return kept->back().pressed.get();
+}
+
 bool DrawViewScrollBars(ProjektInfo* pi, HDC dc, int view, const ViewDrawingPictures& pictures) {
     AssertOnArrangerThread();
     if (pi == nullptr || dc == nullptr || view < 0 || view >= std::min(pi->pi_ViewCount, kProjektViewCount)) return false;
@@ -320,6 +380,22 @@ int DrawAllScrollBars(ProjektInfo* pi, const ViewDrawingPictures& pictures) {
     const int drawn = DrawViewsIntoDC(dc, pi, pictures);
     ReleaseViewDC(pi, 0, dc);
     return drawn;
+}
+
+bool DrawScrollBarNow(ProjektInfo* pi, int bar) {
+    if (pi == nullptr || bar < 0 || bar >= kScrollBarCount || g_viewPictures == nullptr) return false;
+    const bool vertical = bar < kProjektViewCount;
+    const int view = vertical ? bar : bar - kProjektViewCount;
+    if (view >= std::min(pi->pi_ViewCount, kProjektViewCount)) return false;
+    SampleInfo* first = TrackAt(pi, pi->pi_ViewFirstTrack[view]);
+    if (first == nullptr) return false;
+    HDC dc = FetchViewDC(pi, 0);
+    if (dc == nullptr) return false;
+    const ViewDrawingPictures pictures = g_viewPictures();
+    DrawGadget(dc, pi, first->si_ViewRecords[view].svr_Rect, &pi->pi_ScrollBars[bar], vertical,
+               vertical ? pictures.vertical : pictures.horizontal);
+    ReturnViewDC(pi, 0, dc);
+    return true;
 }
 
 int DrawViewButtonsNow(ProjektInfo* pi) {

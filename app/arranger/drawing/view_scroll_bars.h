@@ -63,6 +63,19 @@ int DrawAllScrollBars(ProjektInfo* pi, const ViewDrawingPictures& pictures);
 // one) until it is let go. One at a time; a view of -1 lets go.
 void SetPressedViewButton(const ProjektInfo* pi, int view, int button);
 bool IsViewButtonPressed(const ProjektInfo* pi, int view, int button);
+// The bar whose thumb is held: drawn with a darker copy of the thumb
+// picture (the skin has none of a pressed thumb; a wave project's plain
+// thumb is drawn sunken) until it is let go. One at a time; a bar of -1
+// lets go.
+void SetPressedScrollBarThumb(const ProjektInfo* pi, int bar);
+bool IsScrollBarThumbPressed(const ProjektInfo* pi, int bar);
+// The darker copy of a thumb picture a held thumb is drawn with: its
+// transparent (magenta) pixels stay. Made once per picture and kept; null
+// for a picture of neither 24 nor 32 bits.
+const CDIB* PressedThumbPicture(const CDIB* thumb);
+// One bar drawn again at once through the arranger window's drawing
+// context with the pictures of the source below; false without them.
+bool DrawScrollBarNow(ProjektInfo* pi, int bar);
 // Where the buttons drawn outside painting take their pictures (the
 // program: its skin's); null: none are drawn outside painting.
 using ViewPicturesSource = ViewDrawingPictures (*)();

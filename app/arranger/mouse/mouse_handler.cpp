@@ -6,6 +6,8 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/arranger/draw_mode_table.h"
 #include "app/views/draw_mode_window_map.h"
@@ -40,14 +42,28 @@ bool HasExtension(const char* path, const char* extension) {
 
 }  // namespace
 
+// Tests' windows of single projects.
+std::vector<std::pair<const ProjektInfo*, HWND>>& ProjectWindowOverrides() {
+    static auto& overrides = *new std::vector<std::pair<const ProjektInfo*, HWND>>;
+    return overrides;
+}
+
 HWND ArrangerWindowOf(ProjektInfo* pi) {
     if (pi == nullptr) return nullptr;
+    for (const auto& [project, window] : ProjectWindowOverrides())
+        if (project == pi) return window;
     if (g_windowOverride != nullptr) return g_windowOverride;
     CWem4View* view = GetProjectView(pi);
     return view != nullptr ? view->m_hWnd : nullptr;
 }
 
 void SetArrangerWindowOverride(HWND window) { g_windowOverride = window; }
+
+void SetArrangerWindowOverrideFor(const ProjektInfo* pi, HWND window) {
+    auto& overrides = ProjectWindowOverrides();
+    std::erase_if(overrides, [&](const auto& o) { return o.first == pi; });
+    if (pi != nullptr && window != nullptr) overrides.emplace_back(pi, window);
+}
 
 CMouseHandler::CMouseHandler() { ++g_live; }
 CMouseHandler::~CMouseHandler() { --g_live; }

@@ -109,6 +109,8 @@ public:
 HWND ArrangerWindowOf(ProjektInfo* pi);
 // Tests without a real view name the window (null: the view's again).
 void SetArrangerWindowOverride(HWND window);
+// The same for one project, ahead of the one for all (null: forget it).
+void SetArrangerWindowOverrideFor(const ProjektInfo* pi, HWND window);
 
 // The factories: a handler with one reference, or null.
 IMouseHandler* CreateFileMouseHandler(const char* path);

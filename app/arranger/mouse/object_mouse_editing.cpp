@@ -1,7 +1,11 @@
 #include "app/arranger/mouse/object_mouse_editing.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstdlib>
+#include <utility>
+#include <vector>
 
 #include "app/arranger/arranger_not_joined.h"
 #include "app/arranger/draw_mode_table.h"
@@ -25,20 +29,33 @@
 #include "app/arranger/views/view_coordinates.h"
 #include "app/arranger/views/view_hit_tests.h"
 #include "core/events/program_events.h"
+#include "engine/audio/chains/tempo_pitch.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/group_numbers.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_copies.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
+#include "model/editing/object_transitions.h"
 #include "model/editing/project_length.h"
+#include "model/editing/object_times.h"
+#include "model/editing/object_stretch.h"
+#include "model/editing/object_stretch_services.h"
+#include "model/arrangement/riff_info/tempo_info.h"
+#include "model/arrangement/object_effects.h"
+#include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/records/sample_memory_playback.h"
 #include "model/undo/undo_history.h"
 #include "model/views/mouse_mode.h"
+#include "platform/desktop/painting.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/window_tree.h"
 
@@ -67,6 +84,12 @@ MoveSelectionKeep g_dragSelection;
 // The objects the running trim's ripple moves with the trimmed end.
 std::vector<MoveMember> g_ripple;
 std::vector<PlayListEntry*> g_rippleObjects;
+// The ripple's buffers, kept from drag to drag so that its motions allocate nothing.
+MoveListScratch g_rippleScratch;
+// A start trim's ripple: the trimmed objects with what lies behind (moved
+// back together), and the markers behind, which move back with them.
+std::vector<MoveMember> g_rippleBack;
+std::vector<MarkerListEntry*> g_rippleMarkers;
 // The objects the running drag holds; never destroyed (it may be told of frees at exit).
 HeldObjectsWatch& HeldObjects() {
     static HeldObjectsWatch& watch = *new HeldObjectsWatch;
@@ -222,7 +245,7 @@ void HideFeedback(ProjektInfo* pi) {
 
 // The big cursor over the hot object's span on its track, the marks and the tooltip.
 void ShowFeedback(ProjektInfo* pi) {
-    PlayListEntry* o = g_objectMouse.hot;
+    PlayListEntry* o = g_objectMouse.reference;
     // The move engine moves whole objects by the track delta: the hot object
     // is on the start track moved by what the gesture applied.
     SampleInfo* track = GetTrack(pi, g_objectMouse.startTrack + g_objectMouse.appliedTracks);
@@ -253,6 +276,47 @@ bool DragVolume(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, int32_
     return true;
 }
 
+// The pitch from the pointer's row in the object's media part. A pitch
+// gives an object without a tempo and pitch algorithm one.
+bool DragPitch(ProjektInfo* pi, SampleInfo* track, const ViewRect& area, int32_t y) {
+    PlayListEntry* o = g_objectMouse.hot;
+    ViewRect r{};
+    if (!GetView(&r, &area, o, track, pi, 0)) return false;
+    const ObjectVolumeRows rows = ObjectVolumeRange(r);
+    const double pitch = PitchFromPixel(rows.top, rows.zero, rows.bottom, y);
+    double tempo = 1.0, now = 0.0;
+    GetPlayListEntryTSPSResParams(o, &tempo, &now);
+    if (std::abs(pitch - now) < 1e-9) return false;
+    SetPlayListEntryTSPSResParams(o, tempo, pitch, TSPS_RES_FLAG_USER_DEFINED_EFFECT | TSPS_RES_FLAG_SWITCH_ON_OFF |
+                                                     TSPS_RES_FLAG_PITCH_ONLY, pi);
+    if (pitch != 0.0 && GetPlayListEntryTSPSResAlgorithm(o) == 0) {
+        ObjectStretchServices().ChooseTSPSResAlgorithm(o, pi);
+        if (GetPlayListEntryTSPSResAlgorithm(o) == 0)
+            SetPlayListEntryTSPSResAlgorithm(o, kPitchDragAlgorithm, TSPS_RES_FLAG_SWITCH_ON_OFF);
+    }
+    o->ple_Flags |= kObjectChanged;
+    // The next object overlapping this one shows the change too.
+    if (PlayListEntry* next = ListNextAs(o); next != nullptr && next->ple_StartZeit < o->ple_EndZeit)
+        next->ple_Flags |= kObjectChanged;
+    g_objectMouse.moved = true;
+    RedrawTrack(pi, track);
+    BigCursor().Discard();
+    return true;
+}
+
+// The pitch drag cancelled: the pitch and the algorithm the object had.
+void RestorePitch(ProjektInfo* pi, PlayListEntry* o) {
+    double tempo = 1.0;
+    GetPlayListEntryTSPSResParams(o, &tempo, nullptr);
+    SetPlayListEntryTSPSResParams(o, tempo, g_objectMouse.pitchAtPress,
+                                  TSPS_RES_FLAG_USER_DEFINED_EFFECT | TSPS_RES_FLAG_SWITCH_ON_OFF |
+                                      TSPS_RES_FLAG_PITCH_ONLY,
+                                  pi);
+    if (GetPlayListEntryTSPSResAlgorithm(o) != g_objectMouse.pitchAlgorithmAtPress)
+        SetPlayListEntryTSPSResAlgorithm(o, g_objectMouse.pitchAlgorithmAtPress, TSPS_RES_FLAG_SWITCH_ON_OFF);
+    o->ple_Flags |= kObjectChanged;
+}
+
 // The object event that tells the end of an edit: 13 an end, 12 a start, 3 a move, 16 a click.
 int EndEventOf(ObjectMouseEdit edit, bool moved) {
     switch (edit) {
@@ -276,6 +340,8 @@ void ResetState() {
     if (!g_ripple.empty()) ClearRippleMarkers(g_objectMouse.project);
     g_ripple.clear();
     g_rippleObjects.clear();
+    g_rippleBack.clear();
+    g_rippleMarkers.clear();
     HeldObjects().Stop();
     g_objectMouse = ObjectMouseState{};
     g_dragSelection.Reset();
@@ -287,20 +353,97 @@ void ResetState() {
 // the end; so do the markers there other than START, END and PLAY. The
 // objects are kept in a list (not selected), so the trim's selection stays
 // the user's. Objects of free length ripple nothing.
-void PrepareRipple(ProjektInfo* pi, PlayListEntry* hot, int32_t hotTrack) {
+// `from` is the trimmed end; `along` (may be null) a selected object that
+// moves along whole (the pressed object of a roll of its start). A start
+// trim's ripple (rippleBack) takes the markers into a list of its own: the
+// move engine moves the flagged ones with the trim, the wrong way.
+void PrepareRipple(ProjektInfo* pi, int32_t from, int32_t hotTrack, PlayListEntry* along, bool rippleBack) {
     g_ripple.clear();
     g_rippleObjects.clear();
-    if ((hot->ple_Flags & kObjectFreeLength) != 0) return;
-    const int32_t from = hot->ple_EndZeit;
     ForEachObject(pi, [&](SampleInfo* t, int32_t i, PlayListEntry* o) {
-        if (i < hotTrack || o == hot || (o->ple_Flags & PLE_SELECTED) != 0 || o->ple_StartZeit < from) return;
+        if (o != along && (i < hotTrack || o == g_objectMouse.reference || o->ple_StartZeit < from ||
+                           (o->ple_Flags & PLE_SELECTED) != 0))
+            return;
         g_ripple.push_back(MoveMember{t, o});
         g_rippleObjects.push_back(o);
+        g_objectMouse.rippleLastTrack = std::max(g_objectMouse.rippleLastTrack, i);
     });
     for (auto* m = ListFirstAs<MarkerListEntry>(&pi->pi_CursorList); m != nullptr; m = ListNextAs(m)) {
         if (m->mle_Kind == MARKER_START || m->mle_Kind == MARKER_END || m->mle_Kind == MARKER_PLAY) continue;
-        if (m->mle_StartSample >= from) m->mle_Flags |= kMarkerFollowsMove;
+        if (m->mle_StartSample < from) continue;
+        if (rippleBack) g_rippleMarkers.push_back(m);
+        else m->mle_Flags |= kMarkerFollowsMove;
     }
+}
+
+// The object before o on its track whose end touches o's start within two samples.
+PlayListEntry* TouchingObjectBefore(ProjektInfo* pi, PlayListEntry* o) {
+    SampleInfo* track = TrackOfObject(pi, o, nullptr);
+    if (track == nullptr) return nullptr;
+    PlayListEntry* found = nullptr;
+    for (auto* n = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); n != nullptr; n = ListNextAs(n))
+        if (n != o && !IsLinkedPartObject(n) && std::abs(n->ple_EndZeit - o->ple_StartZeit) <= 2) found = n;
+    return found;
+}
+
+// The intelligent mode's edits of an edge ripple what lies behind it. A roll
+// of the cut after the object trims its end, and a roll of the cut before it
+// trims the end of the object before: in both what starts at the cut moves
+// along whole with what lies behind it, so no neighbour changes its length
+// and nothing behind is covered or left apart. Objects of free length
+// ripple nothing.
+ObjectMouseEdit PrepareIntelligentEdit(ProjektInfo* pi, PlayListEntry* hot, int32_t hotTrack, ObjectMouseEdit edit) {
+    if ((hot->ple_Flags & kObjectFreeLength) != 0) return edit;
+    switch (edit) {
+        case ObjectMouseEdit::RollEnd:
+        case ObjectMouseEdit::TrimEnd:
+            PrepareRipple(pi, hot->ple_EndZeit, hotTrack, nullptr, false);
+            return ObjectMouseEdit::TrimEnd;
+        case ObjectMouseEdit::RollStart: {
+            PlayListEntry* before = TouchingObjectBefore(pi, hot);
+            if (before == nullptr || (before->ple_Flags & kObjectFreeLength) != 0) break;
+            if ((before->ple_Flags & PLE_SELECTED) == 0) {
+                SelectOne(before);
+                g_objectMouse.referenceSelectedForDrag = true;
+            }
+            g_objectMouse.reference = before;
+            PrepareRipple(pi, before->ple_EndZeit, hotTrack, hot, false);
+            return ObjectMouseEdit::TrimEnd;
+        }
+        case ObjectMouseEdit::TrimStart: {
+            g_objectMouse.rippleBack = true;
+            PrepareRipple(pi, hot->ple_EndZeit, hotTrack, nullptr, true);
+            // The objects the trim trims (those starting with the pressed one)
+            // move back with what lies behind.
+            g_rippleBack.clear();
+            ForEachObject(pi, [&](SampleInfo* t, int32_t, PlayListEntry* o) {
+                if ((o->ple_Flags & PLE_SELECTED) != 0 && !IsLinkedPartObject(o) &&
+                    std::abs(o->ple_StartZeit - hot->ple_StartZeit) <= 1)
+                    g_rippleBack.push_back(MoveMember{t, o});
+            });
+            g_rippleBack.insert(g_rippleBack.end(), g_ripple.begin(), g_ripple.end());
+            return edit;
+        }
+        default: break;
+    }
+    return edit;
+}
+
+// The markers behind a start trim's ripple moved by d.
+void MoveRippleMarkers(ProjektInfo* pi, int32_t d) {
+    if (g_rippleMarkers.empty() || d == 0) return;
+    constexpr uint32_t kQuiet = MCE_NO_PREVIEW | MCE_NO_GROUP_UPDATE | MCE_NO_RANGE_RESET | MCE_NO_MARKER_REDRAW |
+                                MCE_START_ALONE | MCE_EXTEND_PROJECT;
+    for (MarkerListEntry* m : g_rippleMarkers)
+        MoveCursorEntry(pi, m, std::max<int32_t>(0, m->mle_StartSample + d), 0, kQuiet, nullptr);
+    ArrangerServices().DrawMarkers(pi);
+}
+
+// The object selected only for the drag is deselected at its end.
+void DeselectDragReference() {
+    if (!g_objectMouse.referenceSelectedForDrag || g_objectMouse.reference == nullptr) return;
+    g_objectMouse.reference->ple_Flags = (g_objectMouse.reference->ple_Flags & ~PLE_SELECTED) | kObjectChanged;
+    g_objectMouse.referenceSelectedForDrag = false;
 }
 
 // The track area the drag measures pixels in: the start track's, or the
@@ -364,6 +507,94 @@ void LetGoOfFreedObjects(ProjektInfo* pi) {
     RedrawTracks(pi, 0, pi->pi_SampleInfoCount - 1);
 }
 
+// Another movie's arranger window under a screen point, and the point in its
+// client coordinates; null when none is there.
+ProjektInfo* OtherMovieAt(ProjektInfo* source, POINT screen, POINT* client) {
+    const HWND under = ::WindowFromPoint(screen);
+    SampleBase* root = GetSampleBase();
+    if (under == nullptr || root == nullptr) return nullptr;
+    const HWND own = ArrangerWindowOf(source);
+    for (auto* p = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); p != nullptr; p = ListNextAs(p)) {
+        if (p == source || p->pi_Type != PI_TYPE_VIRTUAL) continue;
+        const HWND window = ArrangerWindowOf(p);
+        // A window this movie shares (an embedded layout's) is this movie's.
+        if (window == nullptr || window == own || (window != under && !::IsChild(window, under))) continue;
+        *client = screen;
+        ::ScreenToClient(window, client);
+        return p;
+    }
+    return nullptr;
+}
+
+// The dragged selection released over another movie's tracks goes there:
+// copied to the place and track under the pointer (the pressed object's
+// place as the pointer holds it, the others around it as they lie), selected
+// there alone, and taken out of this movie; each movie records one undo step
+// (this one's is the caller's). Nothing changes when the point is over no
+// track of that movie or a copy cannot be made (the copies made go again).
+bool DropIntoOtherMovie(ProjektInfo* pi, ProjektInfo* target, POINT at) {
+    int32_t targetTrack = -1;
+    ViewRect* rect = nullptr;
+    if (FindTrackAtPoint(target, at.x, at.y, &targetTrack, &rect) == nullptr) return false;
+    ViewRect area{};
+    TrackAreaOfView(&area, rect);
+    if (at.x < area.Left) return false;
+    auto toTarget = [&](int64_t v) {
+        if (pi->pi_Periods <= 0 || target->pi_Periods <= 0 || pi->pi_Periods == target->pi_Periods) return v;
+        return static_cast<int64_t>(std::llround(static_cast<double>(v) * target->pi_Periods / pi->pi_Periods));
+    };
+    struct Moving {
+        int32_t track;
+        PlayListEntry* object;
+    };
+    std::vector<Moving> moving;
+    int64_t firstStart = INT64_MAX;
+    int32_t firstTrack = INT32_MAX, lastTrack = -1;
+    ForEachObject(pi, [&](SampleInfo*, int32_t i, PlayListEntry* o) {
+        if ((o->ple_Flags & PLE_SELECTED) == 0) return;
+        moving.push_back(Moving{i, o});
+        firstStart = std::min(firstStart, toTarget(o->ple_StartZeit));
+        firstTrack = std::min(firstTrack, i);
+        lastTrack = std::max(lastTrack, i);
+    });
+    PlayListEntry* hot = g_objectMouse.hot;
+    if (moving.empty() || hot == nullptr) return false;
+    // The pressed object starts where the pointer holds it, its grip kept.
+    const int64_t grip = toTarget(int64_t{g_objectMouse.anchor} - g_objectMouse.referenceStart);
+    const int64_t hotStart = int64_t{PixelToSampleInView(at.x, &area, target)} - grip;
+    const int64_t shift = std::max<int64_t>(hotStart - toTarget(hot->ple_StartZeit), -firstStart);
+    if (shift > INT32_MAX || shift < INT32_MIN) return false;
+    // The tracks: the pressed object's goes to the one under the pointer, the
+    // others keep their distance to it as far as the movie has tracks.
+    const int32_t hotTrack = g_objectMouse.startTrack + g_objectMouse.appliedTracks;
+    int32_t trackDelta = targetTrack - hotTrack;
+    trackDelta = std::max(trackDelta, -firstTrack);
+    trackDelta = std::min(trackDelta, std::max(-firstTrack, target->pi_SampleInfoCount - 1 - lastTrack));
+    DeselectAll(target);
+    std::vector<std::pair<SampleInfo*, PlayListEntry*>> copies;
+    for (const Moving& m : moving) {
+        SampleInfo* track = GetTrack(target, std::clamp(m.track + trackDelta, 0, target->pi_SampleInfoCount - 1));
+        PlayListEntry* copy = track != nullptr ? InsertCopyShiftedSorted(track, m.object, static_cast<int32_t>(shift)) : nullptr;
+        if (copy == nullptr) {
+            TraceLine("Arranger: an object could not be copied into the other movie, so none goes there\n");
+            for (const auto& [t, c] : copies) DeleteTrackObject(t, c);
+            return false;
+        }
+        // Groups of the dragged objects stay groups there, sharing no number with that movie's groups.
+        copy->ple_Flags = (copy->ple_Flags & ~kObjectHot) | PLE_SELECTED | kObjectChanged | kObjectGroupsToRenumber;
+        copies.emplace_back(track, copy);
+    }
+    RenumberPastedGroups(target);
+    UpdateProjectTransitions(target, true);
+    UpdateProjektSize(target, false, true, false);
+    RedrawArrangement(target, 0);
+    MarkProjektChanged(target);
+    CreateUndoSnapshot(target);
+    DeleteSelectedObjects(pi, kDeleteSelectedNoRedraw);
+    ActivateProjektWindow(target);
+    return true;
+}
+
 // Objects are edited in arrangements; a wave project's view selects ranges instead.
 bool IsArrangement(const ProjektInfo* pi) {
     return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL && pi->pi_SampleInfoCount > 0;
@@ -397,6 +628,14 @@ bool IsObjectButtonZone(ObjectMouseEdit edit) {
 }
 
 const std::vector<PlayListEntry*>& ObjectMouseRipple() { return g_rippleObjects; }
+
+double PitchFromPixel(int32_t top, int32_t zero, int32_t bottom, int32_t y) {
+    constexpr double kSemitones = 7.0;
+    double pitch = 0.0;
+    if (y < zero && zero > top) pitch = kSemitones * (zero - std::max(y, top)) / (zero - top);
+    else if (y > zero && bottom > zero) pitch = -kSemitones * (std::min(y, bottom) - zero) / (bottom - zero);
+    return std::abs(pitch) < 0.05 ? 0.0 : pitch;
+}
 
 bool PointInRectInclusive(const RECT& r, int32_t x, int32_t y) {
     return x >= r.left && x <= r.right && y >= r.top && y <= r.bottom;
@@ -547,6 +786,22 @@ PlayListEntry* GetFocusObject(ProjektInfo* pi, int32_t* trackIndex) {
     return found;
 }
 
+int32_t RemoveZeroLengthTitleObjects(ProjektInfo* pi) {
+    if (pi == nullptr) return 0;
+    int32_t removed = 0;
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;) {
+            auto* next = ListNextAs(o);
+            if (ObjectMatches(o, kMaterialTitle) && o->ple_EndZeit <= o->ple_StartZeit) {
+                DeleteTrackObject(t, o);
+                ++removed;
+            }
+            o = next;
+        }
+    }
+    return removed;
+}
+
 void DeselectAfterDrag(ProjektInfo* pi, bool redrawSelection) {
     if (pi == nullptr) return;
     ForEachObject(pi, [&](SampleInfo*, int32_t, PlayListEntry* o) {
@@ -682,15 +937,21 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
     }
 
     g_objectMouse.hot = object;
+    g_objectMouse.reference = object;
     g_objectMouse.edit = PrepareDrag(pi, object, edit);
+    if (IsMouseModeActive(kMouseModeIntelligent, pi))
+        g_objectMouse.edit = PrepareIntelligentEdit(pi, object, trackIndex, g_objectMouse.edit);
     SetMoveStateFor(g_objectMouse.edit);
     const MovePreparation range = PrepareMove(pi);
     g_objectMouse.firstSelectedTrack = range.firstTrack;
     g_objectMouse.lastSelectedTrack = range.lastTrack;
-    g_objectMouse.referenceStart = ReferenceOf(object, g_objectMouse.edit);
+    g_objectMouse.referenceStart = ReferenceOf(g_objectMouse.reference, g_objectMouse.edit);
     g_objectMouse.volumeAtPress = object->ple_Volume;
-    if (g_objectMouse.edit == ObjectMouseEdit::TrimEnd && IsMouseModeActive(kMouseModeIntelligent, pi))
-        PrepareRipple(pi, object, trackIndex);
+    if (g_objectMouse.edit == ObjectMouseEdit::Volume && ShowsPitchHandle(object)) {
+        g_objectMouse.edit = ObjectMouseEdit::Pitch;
+        GetPlayListEntryTSPSResParams(object, nullptr, &g_objectMouse.pitchAtPress);
+        g_objectMouse.pitchAlgorithmAtPress = GetPlayListEntryTSPSResAlgorithm(object);
+    }
     if (IsMouseModeActive(kMouseModeDeleteAtOnce, pi)) {
         // This mode deletes what the press selected, one undo step.
         ResetState();
@@ -765,6 +1026,7 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     ViewRect area{};
     if (!DragArea(pi, &area)) return false;
     if (g_objectMouse.edit == ObjectMouseEdit::Volume) return DragVolume(pi, startTrack, area, y);
+    if (g_objectMouse.edit == ObjectMouseEdit::Pitch) return DragPitch(pi, startTrack, area, y);
 
     // The track delta: the track under the pointer less the start track,
     // held so that the selection stays on the tracks there are.
@@ -796,17 +1058,26 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     int32_t timeDelta = position - g_objectMouse.referenceStart - g_objectMouse.appliedTime;
     int32_t trackDelta = wantTracks - g_objectMouse.appliedTracks;
     if (timeDelta == 0 && trackDelta == 0) return false;
+    const bool back = g_objectMouse.rippleBack;
     if (!g_ripple.empty() && timeDelta != 0) {
-        // The end moves only as far as the objects behind it can follow.
-        int32_t none = 0;
-        MoveObjectsOf(pi, g_ripple, pi, &timeDelta, &none, nullptr, nullptr, kMoveSelectedTrial);
+        // The edge moves only as far as the objects behind it can follow.
+        int32_t none = 0, follow = back ? -timeDelta : timeDelta;
+        MoveObjectsOf(pi, g_ripple, pi, &follow, &none, nullptr, nullptr, kMoveSelectedTrial);
+        timeDelta = back ? -follow : follow;
     }
     if (timeDelta == 0 && trackDelta == 0) return false;
-    if (!MoveObjects(pi, pi, &timeDelta, &trackDelta, hot, nullptr, 0, &g_dragSelection)) return false;
+    if (!MoveObjects(pi, pi, &timeDelta, &trackDelta, g_objectMouse.reference, nullptr, 0, &g_dragSelection))
+        return false;
     if (timeDelta == 0 && trackDelta == 0) return false;
-    if (!g_ripple.empty() && timeDelta != 0) {
+    if (back && timeDelta != 0) {
+        // The trimmed start goes back to its place, and all behind it with it.
+        int32_t follow = -timeDelta, none = 0;
+        MoveObjectsOf(pi, g_rippleBack, pi, &follow, &none, nullptr, nullptr, kMoveSelectedReal, &g_rippleScratch);
+        MoveRippleMarkers(pi, follow);
+        g_objectMouse.rippleApplied += follow;
+    } else if (!g_ripple.empty() && timeDelta != 0) {
         int32_t follow = timeDelta, none = 0;
-        MoveObjectsOf(pi, g_ripple, pi, &follow, &none, nullptr, nullptr, kMoveSelectedReal);
+        MoveObjectsOf(pi, g_ripple, pi, &follow, &none, nullptr, nullptr, kMoveSelectedReal, &g_rippleScratch);
         g_objectMouse.rippleApplied += follow;
     }
     g_objectMouse.appliedTime += timeDelta;
@@ -814,8 +1085,10 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     g_objectMouse.moved = true;
     // The tracks the selection was on before this step and is on now.
     const int32_t before = g_objectMouse.appliedTracks - trackDelta;
+    // The ripple's tracks too: what follows the edge is seen following it.
     RedrawTracks(pi, g_objectMouse.firstSelectedTrack + std::min(before, g_objectMouse.appliedTracks),
-                 g_objectMouse.lastSelectedTrack + std::max(before, g_objectMouse.appliedTracks));
+                 std::max(g_objectMouse.lastSelectedTrack + std::max(before, g_objectMouse.appliedTracks),
+                          g_objectMouse.rippleApplied != 0 ? g_objectMouse.rippleLastTrack : -1));
     // The tracks drawn anew hold the cursor's old place: its kept picture is stale now.
     BigCursor().Discard();
     ShowFeedback(pi);
@@ -858,6 +1131,7 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
         ResetState();
         return true;
     }
+    DeselectDragReference();
     PlayListEntry* hot = g_objectMouse.hot;
     const ObjectMouseEdit edit = g_objectMouse.edit;
     const bool moved = g_objectMouse.moved;
@@ -867,9 +1141,14 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
         ClearRippleMarkers(pi);
         DeselectAfterDrag(pi, true);
         bool removed = false;
-        if (edit == ObjectMouseEdit::Move && IsReleasedOverExplorer(pi, view, x, y)) {
-            POINT screen{x, y};
-            ::ClientToScreen(view, &screen);
+        POINT screen{x, y}, other{};
+        ::ClientToScreen(view, &screen);
+        ProjektInfo* target = edit == ObjectMouseEdit::Move && !IsStoryboardViewMode(pi) && view != nullptr
+                                  ? OtherMovieAt(pi, screen, &other)
+                                  : nullptr;
+        if (target != nullptr && DropIntoOtherMovie(pi, target, other)) {
+            removed = true;
+        } else if (edit == ObjectMouseEdit::Move && IsReleasedOverExplorer(pi, view, x, y)) {
             // The objects leave the arrangement only once the explorer holds them.
             if (SaveObjectsToExplorer(pi, SelectedObjects(pi), screen))
                 removed = DeleteSelectedObjects(pi, kDeleteSelectedNoRedraw);
@@ -877,6 +1156,7 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
                 TraceLine("Arranger: the objects were not saved into the media explorer, so they stay\n");
         }
         removedByExplorer = removed;
+        RemoveZeroLengthTitleObjects(pi);
         const int32_t sizeBefore = pi->pi_Size;
         UpdateProjektSize(pi, false, true, false);
         if (pi->pi_Size > sizeBefore || removed) RedrawArrangement(pi, 0);
@@ -921,19 +1201,32 @@ void ObjectAreaCancel(ProjektInfo* pi) {
             g_objectMouse.hot->ple_Flags |= kObjectChanged;
             RedrawTracks(pi, g_objectMouse.startTrack, g_objectMouse.startTrack);
         }
+        if (g_objectMouse.edit == ObjectMouseEdit::Pitch && g_objectMouse.moved && g_objectMouse.hot != nullptr) {
+            RestorePitch(pi, g_objectMouse.hot);
+            RedrawTracks(pi, g_objectMouse.startTrack, g_objectMouse.startTrack);
+        }
         if (g_objectMouse.moved && (g_objectMouse.appliedTime != 0 || g_objectMouse.appliedTracks != 0)) {
+            // A start trim's ripple goes back first, so that the start is
+            // where the trim put it when the trim is undone.
+            if (g_objectMouse.rippleBack && g_objectMouse.rippleApplied != 0) {
+                int32_t back = -g_objectMouse.rippleApplied, none = 0;
+                MoveObjectsOf(pi, g_rippleBack, pi, &back, &none, nullptr, nullptr, kMoveSelectedReal,
+                              &g_rippleScratch);
+                MoveRippleMarkers(pi, back);
+            }
             // Back where the gesture found them; the move engine keeps the move state of the edit.
             int32_t time = -g_objectMouse.appliedTime, tracks = -g_objectMouse.appliedTracks;
-            MoveObjects(pi, pi, &time, &tracks, g_objectMouse.hot, nullptr, 0);
+            MoveObjects(pi, pi, &time, &tracks, g_objectMouse.reference, nullptr, 0);
             if (time != -g_objectMouse.appliedTime || tracks != -g_objectMouse.appliedTracks)
                 TraceLine("Arranger: a cancelled drag went back by %d samples and %d tracks of %d and %d\n", time,
                           tracks, -g_objectMouse.appliedTime, -g_objectMouse.appliedTracks);
-            if (!g_ripple.empty() && g_objectMouse.rippleApplied != 0) {
+            if (!g_objectMouse.rippleBack && !g_ripple.empty() && g_objectMouse.rippleApplied != 0) {
                 int32_t back = -g_objectMouse.rippleApplied, none = 0;
-                MoveObjectsOf(pi, g_ripple, pi, &back, &none, nullptr, nullptr, kMoveSelectedReal);
+                MoveObjectsOf(pi, g_ripple, pi, &back, &none, nullptr, nullptr, kMoveSelectedReal, &g_rippleScratch);
             }
             RedrawTracks(pi, 0, pi->pi_SampleInfoCount - 1);
         }
+        DeselectDragReference();
         DeselectAfterDrag(pi, false);
     }
     ResetState();
@@ -943,6 +1236,32 @@ void ReleaseObjectMouseFeedback() {
     BigCursor().Free();
     ForgetObjectBorderMarks();
     DestroyObjectMoveTooltip();
+}
+
+double StretchRestTempo(ProjektInfo* pi, const PlayListEntry* o) {
+    // An audio object whose media knows its detected tempo plays at the
+    // arrangement's tempo; anything else at its own.
+    const ProjektInfo* media = o->ple_Projekt;
+    if (!ObjectMatches(o, ::kMaterialAudio) || media == nullptr || !IsTempoInfoBPMValid(media, 2) || pi->pi_BPM <= 0)
+        return 1.0;
+    return pi->pi_BPM / GetTempoInfoBPM(media, 2);
+}
+
+bool ResetObjectStretch(ProjektInfo* pi, SampleInfo* track, PlayListEntry* o, bool redraw) {
+    if (pi == nullptr || o == nullptr) return false;
+    double tempo = 1.0, pitch = 0.0;
+    GetPlayListEntryTSPSResParams(o, &tempo, &pitch);
+    const double rest = StretchRestTempo(pi, o);
+    if (std::abs(tempo - rest) < 1e-9) return false;
+    // The tempo alone: the pitch the object has stays.
+    SetPlayListEntryTSPSResParams(o, rest, pitch, TSPS_RES_FLAG_USER_DEFINED_EFFECT | 0x5, pi);
+    ApplyObjectStretch(pi, o, 0);
+    o->ple_Flags |= kObjectChanged;
+    UpdateProjektSize(pi, false, true, false);
+    MarkProjektChanged(pi);
+    CreateUndoSnapshot(pi);
+    if (redraw && track != nullptr) RedrawTrack(pi, track);
+    return true;
 }
 
 bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT) {
@@ -969,6 +1288,14 @@ bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT) {
         case ObjectMouseEdit::Volume: return reset(&o->ple_Volume, kUnityVolume);
         case ObjectMouseEdit::StartOffset: return reset(&o->ple_StartOffset, 0);
         case ObjectMouseEdit::EndOffset: return reset(&o->ple_EndOffset, 0);
+        case ObjectMouseEdit::TrimStart:
+        case ObjectMouseEdit::TrimEnd:
+        case ObjectMouseEdit::RollStart:
+        case ObjectMouseEdit::RollEnd:
+            // The stretching mode's edges stretch: a double click there takes the stretch off.
+            if (IsMouseModeActive(kMouseModeStretching, pi) && IsObjectTimeStretched(o))
+                return ResetObjectStretch(pi, track, o, true);
+            break;
         default: break;
     }
     if (handles.Has(kHandleVolume) && PointInRectInclusive(handles.r[kHandleVolume], x, y))

@@ -44,9 +44,21 @@ enum class ObjectMouseEdit {
     PictureZone,
     PropertiesZone,
     TitleZone,
+    // The volume handle of an object that shows the pitch handle (the decibel
+    // display, audio without a tempo and pitch algorithm): dragged up and
+    // down it sets the object's pitch, -7 to +7 semitones.
+    Pitch,
 };
 // The edit is one of the buttons' zones.
 bool IsObjectButtonZone(ObjectMouseEdit edit);
+
+// The pitch a row of an object's media part stands for in the pitch drag:
+// seven semitones up at the top, seven down at the bottom, 0 on the zero
+// line and within 0.05 of it.
+double PitchFromPixel(int32_t top, int32_t zero, int32_t bottom, int32_t y);
+// The algorithm an object gets when a pitch drag gives it a pitch and
+// choosing one for it (the stretch services) gave it none.
+inline constexpr int32_t kPitchDragAlgorithm = 8;
 
 // Pixels the pointer must leave around the press before a drag starts.
 inline constexpr int32_t kObjectDragStartPixels = 5;
@@ -68,6 +80,8 @@ struct ObjectMouseState {
     UINT pressKeys = 0;
     int32_t appliedTime = 0, appliedTracks = 0;  // what the gesture moved so far
     int32_t volumeAtPress = 0;
+    double pitchAtPress = 0.0;          // the pitch drag: the pitch and algorithm the object had
+    int32_t pitchAlgorithmAtPress = 0;
     // The lasso: active while state is 2.
     int lassoState = 0;
     int32_t lassoStart = 0, lassoNow = 0, lassoFirstTrack = -1, lassoTrackNow = -1;
@@ -79,8 +93,17 @@ struct ObjectMouseState {
     // drag moves the objects with it.
     int32_t viewStartAtPress = 0;
     // The trim's ripple in the intelligent mode: what it moved the objects
-    // behind the trimmed end by so far.
+    // behind the trimmed edge by so far.
     int32_t rippleApplied = 0;
+    int32_t rippleLastTrack = -1;       // the last track an object of the ripple lies on
+    // The object whose edge the edit follows: the pressed one, or in the
+    // intelligent mode's roll of a start the one before it, whose end is trimmed.
+    PlayListEntry* reference = nullptr;
+    // That object was selected for the drag only; the drag's end deselects it.
+    bool referenceSelectedForDrag = false;
+    // The ripple of a start trim: the object keeps its place and what lies
+    // behind it moves back by what the start moved.
+    bool rippleBack = false;
     // Ctrl and Alt at the press: the view follows the pointer (x, y of the
     // last step; -1 off).
     POINT altScroll{-1, -1};
@@ -106,7 +129,18 @@ void ReleaseObjectMouseFeedback();
 // handle the start or end part to 0 (one undo step each); elsewhere on an
 // object the editor of its material opens.
 bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT keys);
+// The stretching mode's edges stretch the objects of audio material; a
+// double click there takes the user's stretch off: the tempo becomes 1.0, or
+// for an audio object whose media knows its detected tempo the arrangement's
+// tempo over it, and the length follows. One undo step; false when the tempo
+// was that already.
+bool ResetObjectStretch(ProjektInfo* pi, SampleInfo* track, PlayListEntry* object, bool redraw);
 // The objects the running trim ripples (the intelligent mode), track by track.
+// An end trim (and a roll, which in that mode trims the end before the cut)
+// moves what starts at or behind the trimmed end, on its track and the tracks
+// below, with the end. A start trim keeps the object's start where it is:
+// the media's start moves, and the object's end with what starts at or
+// behind it moves back by as much.
 const std::vector<PlayListEntry*>& ObjectMouseRipple();
 
 // ---- lookups ----
@@ -134,6 +168,9 @@ void SelectObjectWithGroup(ProjektInfo* pi, PlayListEntry* object);
 int32_t SelectObjectsInLasso(ProjektInfo* pi);
 void SetFocusObject(ProjektInfo* pi, PlayListEntry* object, bool redraw);
 PlayListEntry* GetFocusObject(ProjektInfo* pi, int32_t* trackIndex);
+// Title objects left without length (a drag trimmed them away) are deleted;
+// the number deleted.
+int32_t RemoveZeroLengthTitleObjects(ProjektInfo* pi);
 // The hot marks the drag set go; objects hot only are deselected too.
 void DeselectAfterDrag(ProjektInfo* pi, bool redrawSelection);
 // The lasso's rectangle drawn NOT-XOR with a dotted pen: twice takes it off.

@@ -7,10 +7,12 @@
 #include "engine/audio/mixer/audio_tool_services.h"
 #include "engine/video/title_editing/title_3d.h"
 #include "engine/video/title_editing/title_editing.h"
+#include "fx/effect_pages_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
 #include "model/objects/object_queries.h"
+#include "model/records/placeholder_info.h"
 #include "platform/ui/window_tree.h"
 
 namespace {
@@ -33,6 +35,15 @@ bool OpenEffect(ProjektInfo* pi, PlayListEntry* o) {
     return ObjectCommandServices().OpenVideoPluginSettings(pi, o);
 }
 
+// An object that stands for material still to come (an unfilled placeholder
+// of a template, or no media project) has nothing to edit: the media
+// explorer shows its online content instead, where such material comes from.
+bool StandsForMaterialToCome(const PlayListEntry* o) {
+    if (o->ple_Projekt == nullptr) return true;
+    return o->ple_PlaceHolder != nullptr && (o->ple_PlaceHolder->phi_Flags & PLACE_HOLDER_FILLED) == 0;
+}
+constexpr unsigned kExplorerOnlineContent = 1394;
+
 }  // namespace
 
 bool RunObjectZoneAction(ProjektInfo* pi, SampleInfo* track, PlayListEntry* o, ObjectZone zone) {
@@ -53,7 +64,10 @@ bool OpenObjectEditor(ProjektInfo* pi, PlayListEntry* o) {
     if (ObjectMatches(o, kMaterialTitle)) return EditTitleAt(o, pi);
     if (ObjectMatches(o, kMaterial3DEffect)) return EditX3dObject(o);
     if (ObjectMatches(o, kMaterialSynth)) return AudioToolServices().OpenSynthesizerEditor(pi, o);
-    if (ObjectMatches(o, kMaterialVideoOrPicture)) return OpenEffect(pi, o);
+    if (ObjectMatches(o, kMaterialVideoOrPicture)) {
+        if (StandsForMaterialToCome(o)) return EffectPagesServices().ExplorerHandleCommand(kExplorerOnlineContent);
+        return OpenEffect(pi, o);
+    }
     if (ObjectMatches(o, 0x3)) return AudioToolServices().OpenAudioCleaningDialog(pi);
     TraceLine("Arranger: the object under the double click has no editor\n");
     return false;

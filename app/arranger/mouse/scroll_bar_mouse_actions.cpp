@@ -62,6 +62,27 @@ void LetGoOfViewButton(bool redraw) {
     if (redraw) DrawViewButtonsNow(pi);
 }
 
+// The project whose bar is held at its thumb, and that bar.
+ProjektInfo* g_thumbProject = nullptr;
+int g_thumbBar = -1;
+
+// The thumb is shown held at once and while held.
+void HoldThumb(ProjektInfo* pi, int bar) {
+    g_thumbProject = pi;
+    g_thumbBar = bar;
+    SetPressedScrollBarThumb(pi, bar);
+    DrawScrollBarNow(pi, bar);
+}
+
+// The held thumb is let go; drawn up again at once unless the project may be gone.
+void LetGoOfThumb(bool redraw) {
+    ProjektInfo* pi = std::exchange(g_thumbProject, nullptr);
+    const int bar = std::exchange(g_thumbBar, -1);
+    if (pi == nullptr) return;
+    SetPressedScrollBarThumb(nullptr, -1);
+    if (redraw) DrawScrollBarNow(pi, bar);
+}
+
 bool Inside(const ViewRect& r, int32_t x, int32_t y) {
     return r.Width > 0 && r.Height > 0 && x >= r.Left && x <= r.Left + r.Width && y >= r.Top &&
            y <= r.Top + r.Height;
@@ -239,6 +260,7 @@ int ViewButtonDown(ProjektInfo* pi, int32_t x, int32_t y) {
 
 int ScrollBarButtonDown(ProjektInfo* pi, int32_t x, int32_t y) {
     if (pi == nullptr) return 0;
+    LetGoOfThumb(g_thumbProject == pi);
     g_bar = BarDrag{};
     if (ViewButtonDown(pi, x, y) != 0) return 1;
     const int bar = HitTestView(pi, x, y);
@@ -258,6 +280,7 @@ int ScrollBarButtonDown(ProjektInfo* pi, int32_t x, int32_t y) {
             mouse.ScrollTracksDown(pi, kPage, redraw);
         } else {
             g_bar.thumbDrag = true;
+            HoldThumb(pi, bar);
             g_bar.firstAtPress = pi->pi_ViewFirstTrack[view];
             g_bar.endAtPress = pi->pi_ViewEndTrack[view];
             if (const ViewRect* r = FirstTrackRect(pi, view)) {
@@ -282,6 +305,7 @@ int ScrollBarButtonDown(ProjektInfo* pi, int32_t x, int32_t y) {
                         g_bar.part = 2;
                 }
                 g_bar.thumbDrag = x >= thumb.left - 2 && x <= thumb.right + 2;
+                if (g_bar.thumbDrag) HoldThumb(pi, bar);
             }
         }
     }
@@ -305,6 +329,7 @@ bool ScrollBarMouseMove(ProjektInfo* pi, int32_t x, int32_t y) {
 
 int ScrollBarButtonUp(ProjektInfo* pi, int32_t x, int32_t y) {
     LetGoOfViewButton(true);
+    LetGoOfThumb(true);
     if (g_bar.pressed && pi != nullptr) RedrawChangedViews(pi, 1, 0);
     g_bar = BarDrag{};
     return HitTestView(pi, x, y);
@@ -313,6 +338,7 @@ int ScrollBarButtonUp(ProjektInfo* pi, int32_t x, int32_t y) {
 bool IsScrollBarPressed() { return g_bar.pressed; }
 void CancelScrollBarPress(bool redraw) {
     LetGoOfViewButton(redraw);
+    LetGoOfThumb(redraw);
     g_bar = BarDrag{};
 }
 

@@ -248,4 +248,60 @@ TEST_F(KeptSelectionTest, AKeptSelectionThatNoLongerStandsIsReadAfresh) {
     EXPECT_EQ(o[2]->ple_StartZeit, 4200);
 }
 
+// A list the caller keeps (a gesture's ripple) moved step by step through
+// kept buffers gives, step for step, what the move without them gives: the
+// same places and working bounds, with runs behind a point, a sparse list
+// and one crossing its neighbours.
+TEST_F(KeptSelectionTest, AListMovedThroughKeptBuffersGivesWhatTheOneOffMoveGives) {
+    struct ListMove {
+        const char* name;
+        std::vector<int> members;
+        std::vector<int32_t> steps;
+    };
+    const ListMove moves[] = {
+        {"what lies behind a point on three tracks", {3, 4, 5, 11, 14}, {300, -1200, 2500, -800, -4000}},
+        {"a sparse list", {1, 5, 8}, {700, -300, -2600, 5000}},
+        {"one object over its neighbours", {2}, {-1500, -2400, 6000}},
+    };
+    MoveListScratch scratch;
+    for (const ListMove& m : moves) {
+        SCOPED_TRACE(m.name);
+        for (ProjektInfo* pi : {whole_, spans_}) {
+            for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t)) {
+                while (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList)) DeleteTrackObject(t, o);
+            }
+        }
+        const std::vector<PlayListEntry*> a = Build(whole_, {});
+        const std::vector<PlayListEntry*> b = Build(spans_, {});
+        for (ProjektInfo* pi : {whole_, spans_}) {
+            for (int pass = 0; pass < 4 && ReorderLinkedParts(pi) != 0; ++pass) {
+            }
+            UpdateProjectTransitions(pi, false);
+        }
+        auto members = [](ProjektInfo* pi, const std::vector<PlayListEntry*>& objects, const std::vector<int>& which) {
+            std::vector<MoveMember> list;
+            for (int i : which) {
+                PlayListEntry* o = objects[static_cast<size_t>(i)];
+                for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
+                    if (TrackObjectPlace(t, o) >= 0) list.push_back(MoveMember{t, o});
+            }
+            return list;
+        };
+        const std::vector<MoveMember> listA = members(whole_, a, m.members);
+        const std::vector<MoveMember> listB = members(spans_, b, m.members);
+        ASSERT_EQ(listA.size(), m.members.size());
+        ASSERT_EQ(States(whole_), States(spans_));
+        int n = 0;
+        for (int32_t step : m.steps) {
+            SCOPED_TRACE(n++);
+            int32_t ta = step, tb = step, none = 0;
+            ASSERT_TRUE(MoveObjectsOf(whole_, listA, whole_, &ta, &none, nullptr, nullptr, kMoveSelectedReal));
+            ASSERT_TRUE(
+                MoveObjectsOf(spans_, listB, spans_, &tb, &none, nullptr, nullptr, kMoveSelectedReal, &scratch));
+            EXPECT_EQ(ta, tb);
+            ASSERT_EQ(States(whole_, ~PLE_NEEDS_REDRAW), States(spans_, ~PLE_NEEDS_REDRAW));
+        }
+    }
+}
+
 }  // namespace kept_selection_test

@@ -7,6 +7,8 @@
 
 #include "app/arranger/drawing/tests/solid_picture.h"
 #include "app/arranger/drawing/tests/view_canvas.h"
+#include "app/arranger/drawing/gadget_button.h"
+#include "app/arranger/drawing/scroll_bar_geometry.h"
 #include "app/arranger/drawing/view_scroll_bars.h"
 #include "app/arranger/mouse/ruler_mouse_actions.h"
 #include "app/arranger/mouse/scroll_bar_mouse_actions.h"
@@ -123,6 +125,84 @@ TEST_F(ViewButtonPressed, NoPressNoPicturesNoDrawing) {
     EXPECT_EQ(Shown(kViewButtonHorizontalZoomOut), kUp) << "no pictures: the next paint shows it";
     RulerButtonUp(nullptr, pi_, p.x, p.y, 0, 100);
     EXPECT_FALSE(IsViewButtonPressed(pi_, 0, kViewButtonHorizontalZoomOut));
+}
+
+// The skin has no picture of a pressed thumb: a held thumb is drawn with a
+// darker copy of its picture at once, and as itself again once let go,
+// on both bars; the bar's track stays as it is.
+TEST_F(ViewButtonPressed, AHeldThumbIsDrawnDarkerUntilItIsLetGo) {
+    constexpr COLORREF kTrack = RGB(90, 90, 90), kThumb = RGB(200, 120, 40);
+    constexpr COLORREF kHeld = RGB(150, 90, 30);  // three quarters of each colour
+    // Each bar's pictures lie along it: the thumb's ends are kept, its middle stretched.
+    static std::unique_ptr<CDIB> track, thumb, trackDown, thumbDown;
+    track = drawing_test::SolidPicture(16, 12, kTrack);
+    thumb = drawing_test::SolidPicture(30, 12, kThumb);
+    trackDown = drawing_test::SolidPicture(12, 16, kTrack);
+    thumbDown = drawing_test::SolidPicture(12, 30, kThumb);
+    auto pictures = [] {
+        ViewDrawingPictures p = ButtonPictures();
+        p.horizontal = {track.get(), thumb.get()};
+        p.vertical = {trackDown.get(), thumbDown.get()};
+        return p;
+    };
+    SetViewPicturesSource(pictures);
+    ViewRect area = mouse_test::View0(pi_);
+    area.Left = mouse_test::kAreaLeft;
+    area.Width = mouse_test::kAreaWidth;
+    ViewRect& horizontal = pi_->pi_ScrollBars[kProjektViewCount];
+    ViewRect& vertical = pi_->pi_ScrollBars[0];
+    ASSERT_EQ(DrawViewsIntoDC(canvas_->dc(), pi_, ButtonPictures()), 1);
+    // The thumbs' middles, and a point of each track beside them.
+    const RECT h = ScrollBarThumbRect(&horizontal, area, pi_, nullptr);
+    const VerticalThumb v =
+        ComputeVerticalThumb(&vertical, CountPlainTracks(pi_), pi_->pi_ViewFirstTrack[0], pi_->pi_ViewEndTrack[0]);
+    ASSERT_GT(h.right - h.left, 20);
+    ASSERT_LT(v.bottom, vertical.Top + vertical.Height - 4);
+    struct Case {
+        const char* name;
+        POINT thumb, beside;
+        bool cancelled;
+    };
+    const Case cases[] = {
+        {"the horizontal thumb, released", {(h.left + h.right) / 2, horizontal.Top + 6}, {h.right + 3, horizontal.Top + 6}, false},
+        {"the vertical thumb, capture lost", {vertical.Left + 6, (v.top + v.bottom) / 2}, {vertical.Left + 6, v.bottom + 3}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(DrawScrollBarNow(pi_, c.thumb.y > horizontal.Top ? kProjektViewCount : 0));
+        ASSERT_EQ(canvas_->Pixel(c.thumb.x, c.thumb.y), kThumb);
+        ASSERT_EQ(RulerButtonDown(nullptr, pi_, c.thumb.x, c.thumb.y, MK_LBUTTON, false), 1);
+        EXPECT_EQ(canvas_->Pixel(c.thumb.x, c.thumb.y), kHeld) << "darker at once, without a paint";
+        EXPECT_EQ(canvas_->Pixel(c.beside.x, c.beside.y), kTrack) << "the track beside it is not held";
+        if (c.cancelled)
+            CancelRulerAction(pi_);
+        else
+            RulerButtonUp(nullptr, pi_, c.thumb.x, c.thumb.y, 0, 100);
+        EXPECT_EQ(canvas_->Pixel(c.thumb.x, c.thumb.y), kThumb) << "as itself again as it is let go";
+    }
+    // A press beside the thumb pages and holds no thumb.
+    const POINT page{h.right + 40, horizontal.Top + 6};
+    ASSERT_EQ(RulerButtonDown(nullptr, pi_, page.x, page.y, MK_LBUTTON, false), 1);
+    EXPECT_FALSE(IsScrollBarThumbPressed(pi_, kProjektViewCount));
+    RulerButtonUp(nullptr, pi_, page.x, page.y, 0, 100);
+    SetViewPicturesSource(ButtonPictures);
+    for (auto* picture : {&track, &thumb, &trackDown, &thumbDown}) picture->reset();
+}
+
+// The derived picture keeps the transparent key, darkens the rest, and is
+// made once for a picture.
+TEST(PressedThumbPicture, DarkerButTheKeyStaysAndMadeOnce) {
+    std::unique_ptr<CDIB> thumb = drawing_test::SolidPicture(4, 2, RGB(100, 200, 40));
+    uint8_t* key = thumb->Pixels();  // the first pixel: blue, green, red
+    key[0] = 0xFF, key[1] = 0x00, key[2] = 0xFF;
+    const CDIB* held = PressedThumbPicture(thumb.get());
+    ASSERT_NE(held, nullptr);
+    const uint8_t* p = held->Pixels();
+    EXPECT_EQ(RGB(p[2], p[1], p[0]), kGadgetTransparentColour);
+    EXPECT_EQ(RGB(p[5], p[4], p[3]), RGB(75, 150, 30));
+    EXPECT_EQ(PressedThumbPicture(thumb.get()), held);
+    EXPECT_EQ(RGB(thumb->Pixels()[5], thumb->Pixels()[4], thumb->Pixels()[3]), RGB(100, 200, 40)) << "the skin's own stays";
+    EXPECT_EQ(PressedThumbPicture(nullptr), nullptr);
 }
 
 }  // namespace

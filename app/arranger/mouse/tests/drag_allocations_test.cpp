@@ -42,8 +42,7 @@ class DragAllocations : public object_area_test::ObjectAreaFixture {
 protected:
     void SetUp() override {
         ObjectAreaFixture::SetUp();
-        // The object mode: an end trim moves nothing behind it (the intelligent
-        // mode's ripple moves objects through the move engine, which allocates).
+        // The object mode; the cases below switch to the intelligent mode where they say.
         savedMode_ = GetMouseMode();
         SetMouseMode(MouseModeFromCommand(483));
         SetArrangerServices(&kept_);
@@ -79,7 +78,8 @@ protected:
 
 // The body of an object dragged left over its neighbour and back, snapping
 // and not (Ctrl), and its end and start trimmed inwards and back (the lower
-// halves of its edges): the route once, then again counted. The second time
+// halves of its edges), also in the intelligent mode, where what follows the
+// end moves with it: the route once, then again counted. The second time
 // over sizes and places it has been through, no motion allocates.
 TEST_F(DragAllocations, ADragsMotionsAllocateNothingOnceUnderWay) {
     FillTracks();
@@ -93,18 +93,25 @@ TEST_F(DragAllocations, ADragsMotionsAllocateNothingOnceUnderWay) {
         UINT keys;
         int32_t step;  // pixels a motion, the first half of the route
         bool startMoves, endMoves;
+        bool intelligent = false;
     };
     const Case cases[] = {
         {"a move, snapping", Part::Body, 0, -3, true, true},
         {"a move, Ctrl: no snap", Part::Body, MK_CONTROL, -3, true, true},
         {"the end trimmed", Part::End, MK_CONTROL, -1, false, true},
         {"the start trimmed", Part::Start, MK_CONTROL, 1, true, false},
+        {"the end trimmed, intelligent: what follows moves along", Part::End, MK_CONTROL, -1, false, true, true},
+        {"the start trimmed, intelligent: the start stays, what follows comes back", Part::Start, MK_CONTROL, 1,
+         false, true, true},
     };
     // What stays after the first drag (the tracks' kept pictures, the fonts made
     // once); every other picture a drag makes goes with its end.
     size_t pictures = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        SetMouseMode(MouseModeFromCommand(c.intelligent ? 482 : 483));
+        PlayListEntry* behind = On(1)[5];
+        const int32_t behindBefore = behind->ple_StartZeit;
         const int32_t startBefore = dragged->ple_StartZeit, endBefore = dragged->ple_EndZeit;
         const int32_t x = c.where == Part::Body  ? pixel((startBefore + endBefore) / 2)
                           : c.where == Part::End ? pixel(endBefore) - 2
@@ -129,6 +136,8 @@ TEST_F(DragAllocations, ADragsMotionsAllocateNothingOnceUnderWay) {
         MoveTo(x + 2 * c.step, y, c.keys);
         EXPECT_EQ(dragged->ple_StartZeit != startBefore, c.startMoves);
         EXPECT_EQ(dragged->ple_EndZeit != endBefore, c.endMoves);
+        EXPECT_EQ(behind->ple_StartZeit - behindBefore, c.intelligent ? dragged->ple_EndZeit - endBefore : 0)
+            << "the object behind the end rippled only in the intelligent mode";
         EXPECT_FALSE(LastObjectMoveTooltipText().empty()) << "the tooltip showed the position";
         Release(x + 2 * c.step, y);
         EXPECT_EQ(CMouseHandler::LiveCount(), 0);

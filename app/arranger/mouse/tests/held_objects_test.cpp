@@ -13,6 +13,7 @@
 #include "app/arranger/mouse/object_mouse_editing.h"
 #include "app/arranger/mouse/tests/object_area_fixture.h"
 #include "model/undo/undo_history.h"
+#include "model/views/mouse_mode.h"
 
 namespace held_objects_test {
 
@@ -81,10 +82,15 @@ TEST_F(HeldObjects, ADragLetsGoOfObjectsFreedUnderIt) {
         EXPECT_EQ(CMouseHandler::LiveCount(), 0);
 
         // The next drag takes the object now under the pointer (the deletion
-        // fitted the views to the shorter movie: the pixels are not those of before).
+        // fitted the views to the shorter movie: the pixels are not those of
+        // before, and may be E's start edge, which the object mode trims
+        // where the intelligent mode would keep the start in its place).
+        const uint32_t mode = GetMouseMode();
+        SetMouseMode(MouseModeFromCommand(483));
         Press(PixelOf(50000), RowOf(1), MK_CONTROL);
         MoveTo(PixelOf(50000) + 20, RowOf(1), MK_CONTROL);
         Release(PixelOf(50000) + 20, RowOf(1));
+        SetMouseMode(mode);
         EXPECT_GT(On(1).front()->ple_StartZeit, 40000) << "E moved right";
     }
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -20,6 +21,8 @@
 #include "app/arranger/drawing/tests/view_canvas.h"
 #include "model/arrangement/arranger_services.h"
 #include "app/arranger/drawing/object_move_marks.h"
+#include "app/arranger/drawing/arranger_skin_values.h"
+#include "app/arranger/drawing/object_volume_display.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/editing/range_preview.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
@@ -34,12 +37,19 @@
 #include "app/arranger/mouse/object_zone_actions.h"
 #include "app/arranger/object_command_services.h"
 #include "app/preview/preview_host_services.h"
+#include "engine/audio/chains/arranger_audio_fx.h"
+#include "engine/audio/chains/tempo_pitch.h"
+#include "engine/audio/effect/audio_effect_services.h"
+#include "engine/audio/factory/audio_effect_factory.h"
 #include "engine/audio/mixer/audio_tool_services.h"
 #include "engine/video/title_editing/title_editing.h"
 #include "engine/video/titles/title_data.h"
+#include "fx/effect_pages_services.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_records.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
+#include "model/records/placeholder_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/editing/object_moves_engine.h"
 #include "model/editing/object_transitions.h"
@@ -288,6 +298,67 @@ TEST_F(ObjectMouseEditing, AMoveDroppedOnTheExplorerRemovesTheObjectsOnlyWhenThe
     window.DestroyWindow();
 }
 
+// A move released over another movie's arranger window takes the dragged
+// objects there: to the track and place under the pointer, the others kept
+// around the pressed one, selected there alone; each movie records one undo
+// step. Released there over no track, nothing leaves.
+TEST_F(ObjectMouseEditing, AMoveReleasedOverAnotherMovieTakesTheObjectsThere) {
+    SetMouseMode(MouseModeFromCommand(483));
+    ProjektInfo* other = CreateMovie("Other", 3);
+    ASSERT_NE(other, nullptr);
+    std::vector<SampleInfo*> tracks;
+    for (int32_t n = 0; n < 3; ++n) tracks.push_back(GetTrack(other, n));
+    view_layout_test::LayOutViews(other, tracks, 1);
+    // Both arranger windows on the screen, the other one right of this one.
+    CWnd here, there;
+    ASSERT_TRUE(here.CreateEx(0, nullptr, "here", WS_POPUP | WS_VISIBLE, 0, 0, 1100, 500, nullptr, nullptr));
+    ASSERT_TRUE(there.CreateEx(0, nullptr, "there", WS_POPUP | WS_VISIBLE, 1200, 0, 1100, 500, nullptr, nullptr));
+    SetArrangerWindowOverrideFor(movie_, here.m_hWnd);
+    SetArrangerWindowOverrideFor(other, there.m_hWnd);
+    PlayListEntry* kept = Add(2, 0, 10000, SI_FLAG_RAM, 3, other);  // a group of that movie's own
+    Add(0, 20000, 70000, SI_FLAG_RAM, 3);
+    Add(1, 30000, 40000, SI_FLAG_RAM, 3);  // the same group: dragged along
+    Add(1, 100000, 110000);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    ASSERT_NE(CreateUndoSnapshot(other), nullptr);
+    const int32_t stepsHere = movie_->pi_UndoCount, stepsThere = other->pi_UndoCount;
+    auto objectsOf = [](ProjektInfo* pi) {
+        std::string out;
+        for (int32_t n = 0; n < pi->pi_SampleInfoCount; ++n)
+            for (auto* o = ListFirstAs<PlayListEntry>(&GetTrack(pi, n)->si_PlayListEntryList); o != nullptr;
+                 o = ListNextAs(o))
+                out += std::to_string(n) + ":" + std::to_string(o->ple_StartZeit) + "-" + std::to_string(o->ple_EndZeit) +
+                       ((o->ple_Flags & PLE_SELECTED) != 0 ? "*" : "") + " ";
+        return out;
+    };
+    // Pressed 20000 samples into the object, released over the other movie's
+    // track 1 at 60000 (x in this window's coordinates: 1200 further right).
+    const int32_t press = X(40000), y = TrackY(0, 45);
+    Run({Down(press, y), Move(press + 30, y), Move(1200 + X(100000), TrackY(1, 45)),
+         Up(1200 + X(100000), TrackY(1, 30))});
+    EXPECT_EQ(objectsOf(movie_), "1:100000-110000 ");
+    EXPECT_EQ(objectsOf(other), "1:80000-130000* 2:0-10000 2:90000-100000* ");
+    PlayListEntry* a = ListFirstAs<PlayListEntry>(&GetTrack(other, 1)->si_PlayListEntryList);
+    PlayListEntry* b = ListNextAs(kept);
+    EXPECT_EQ(a->ple_GroupNumber, b->ple_GroupNumber) << "the dragged group stays a group";
+    EXPECT_NE(a->ple_GroupNumber, kept->ple_GroupNumber) << "and joins none of that movie's";
+    EXPECT_EQ(kept->ple_GroupNumber, 3);
+    EXPECT_EQ(movie_->pi_UndoCount, stepsHere + 1);
+    EXPECT_EQ(other->pi_UndoCount, stepsThere + 1);
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+    EXPECT_TRUE(Command(kUndo, other));
+    EXPECT_EQ(objectsOf(other), "2:0-10000 ") << "each movie undoes its own step";
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(Places(), "0:20000-70000 1:30000-40000 1:100000-110000 ");
+
+    // Released over the other window's track heads: nothing leaves.
+    Run({Down(press, y), Move(press + 30, y), Up(1200 + kViewLeft + 10, TrackY(1, 30))});
+    EXPECT_EQ(On(0).size(), 1u);
+    EXPECT_EQ(objectsOf(other), "2:0-10000 ");
+    SetArrangerWindowOverrideFor(movie_, nullptr);
+    SetArrangerWindowOverrideFor(other, nullptr);
+}
+
 TEST_F(ObjectMouseEditing, AClickFocusesTheObjectAndTheDoubleClickOnTheVolumeHandleResetsIt) {
     PlayListEntry* a = Add(0, 20000, 70000);
     PlayListEntry* e = Add(1, 40000, 60000);
@@ -359,6 +430,22 @@ TEST_F(ObjectMouseOnCanvas, ADragShowsWhereTheObjectIsNowAndTheReleaseTakesTheFe
     Run({Up(X(40000) + 20, TrackY(0, 45))});
     EXPECT_NE(::GetPixel(canvas_->dc(), ObjectBorderMarkX(movie_, 30000), band.top + 5), RGB(255, 255, 255))
         << "the release puts the ruler band back";
+}
+
+// An end trim's ripple is seen while the button is held: the tracks below
+// the trimmed one are drawn again with what follows the end where it is now.
+TEST_F(ObjectMouseOnCanvas, WhatARippleMovesOnTheTracksBelowIsDrawnAtOnce) {
+    SetMouseMode(MouseModeFromCommand(482));
+    Add(1, 20000, 70000);
+    Add(2, 80000, 120000);
+    const int32_t edge = X(70000) - 3, y = TrackY(1, 45), row = TrackY(2, 30);
+    Run({Down(edge, y), Move(edge - 20, y)});
+    ASSERT_EQ(On(2).front()->ple_StartZeit, 70000);
+    // Where the object came from and where it went: its picture, then the track's.
+    const COLORREF came = canvas_->Pixel(X(115000), row), went = canvas_->Pixel(X(75000), row);
+    EXPECT_EQ(went, canvas_->Pixel(X(100000), row)) << "the object is drawn where it is now";
+    EXPECT_NE(came, went) << "and not where it was";
+    Run({Up(edge - 20, y)});
 }
 
 TEST_F(ObjectMouseOnCanvas, TheBigCursorLeavesNoOldPictureBehindWhereTheTrackWasDrawnAgain) {
@@ -437,6 +524,74 @@ TEST_F(ObjectMouseEditing, TheVolumeHandleDraggedDownLowersTheVolumeInOneUndoSte
     EXPECT_EQ(CMouseHandler::LiveCount(), 0);
 }
 
+// The rows of the pitch drag: seven semitones at the top and the bottom,
+// none on the zero line or within 0.05 of it, held to the rows.
+TEST(PitchFromPixel, TheRowsSpanSevenSemitonesEachWay) {
+    const struct {
+        int32_t y;
+        double pitch;
+    } cases[] = {{10, 7.0}, {0, 7.0}, {30, 3.5}, {50, 0.0}, {51, -0.175}, {90, -7.0}, {200, -7.0}};
+    for (const auto& c : cases) EXPECT_NEAR(PitchFromPixel(10, 50, 90, c.y), c.pitch, 1e-9) << c.y;
+    EXPECT_EQ(PitchFromPixel(0, 1000, 2000, 1003), 0.0) << "0.021 semitones is none";
+}
+
+// With the decibel display an audio object without a tempo and pitch
+// algorithm shows the pitch handle: dragged up it sets a pitch (which gives
+// the object an algorithm, so the handle is the volume's again), a cancel
+// gives back the pitch and no algorithm, and the release is one undo step.
+// The objects' audio chains as the program has them, and the decibel display.
+class PitchDrag : public ObjectMouseEditing {
+protected:
+    void SetUp() override {
+        previousFactory_ = GetAudioEffectFactory();
+        InstallAudioEffectFactory();
+        RegisterArrangerAudioFx();
+        RegisterObjectTempoEntries();
+        ObjectMouseEditing::SetUp();
+        options_ = GetArrangerDisplayOptions();
+        SetArrangerDisplayOptions(options_ | kArrangerLogVolumeDisplay);
+    }
+    void TearDown() override {
+        SetArrangerDisplayOptions(options_);
+        ObjectMouseEditing::TearDown();  // the objects' chains go through the hooks
+        UnregisterObjectTempoEntries();
+        UnregisterArrangerAudioFx();
+        SetAudioEffectFactory(previousFactory_);
+    }
+    uint32_t options_ = 0;
+    IAudioEffectFactory* previousFactory_ = nullptr;
+};
+
+TEST_F(PitchDrag, ThePitchHandleDraggedUpSetsAPitchInOneUndoStep) {
+    PlayListEntry* a = Add(0, 20000, 70000);
+    auto pitch = [](const PlayListEntry* o) {
+        double p = 0.0;
+        GetPlayListEntryTSPSResParams(o, nullptr, &p);
+        return p;
+    };
+    ASSERT_TRUE(ShowsPitchHandle(a));
+    bool has = false;
+    const POINT at = mouse_test::HandleCentre(movie_, Track(0), a, kHandleVolume, &has);
+    ASSERT_TRUE(has);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    Run({Down(at.x, at.y), Move(at.x, at.y - 20)});
+    const double raised = pitch(a);
+    EXPECT_GT(raised, 0.5);
+    EXPECT_LE(raised, 7.0);
+    EXPECT_EQ(a->ple_Volume, 0xFFFF) << "the pitch handle leaves the volume alone";
+    EXPECT_NE(GetPlayListEntryTSPSResAlgorithm(a), 0) << "a pitch gives the object an algorithm";
+    EXPECT_FALSE(ShowsPitchHandle(a));
+    Run({Lose()});
+    EXPECT_EQ(pitch(a), 0.0);
+    EXPECT_EQ(GetPlayListEntryTSPSResAlgorithm(a), 0) << "the cancel takes the algorithm off again";
+
+    Run({Down(at.x, at.y), Move(at.x, at.y - 20), Up(at.x, at.y - 20)});
+    EXPECT_NEAR(pitch(a), raised, 1e-9);
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(pitch(On(0).front()), 0.0) << "one undo step";
+    EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+}
+
 TEST_F(ObjectMouseEditing, AWaveProjectsViewIsNoObjectArea) {
     ProjektInfo* wave = Media(SI_FLAG_RAM);
     LayOutViews(wave, {GetTrack(wave, 0)}, 1);
@@ -479,6 +634,15 @@ public:
     bool OpenSynthesizerEditor(ProjektInfo*, PlayListEntry*) override { return log_->Note("synthesizer"); }
     OpenedLog* log_;
 };
+class RecordingEffectPages final : public IEffectPagesServices {
+public:
+    explicit RecordingEffectPages(OpenedLog* log) : log_(log) {}
+    void SetExplorerPagesActive(bool) override {}
+    bool ExplorerHandleCommand(unsigned command) override {
+        return log_->Note(("explorer " + std::to_string(command)).c_str());
+    }
+    OpenedLog* log_;
+};
 // The editor is there and the user cancels.
 class RecordingTitleEditor final : public TitleEditor {
 public:
@@ -496,9 +660,11 @@ protected:
         SetObjectCommandServices(&objectTools_);
         SetAudioToolServices(&audioTools_);
         SetTitleEditor(&titleEditor_);
+        SetEffectPagesServices(&effectPages_);
         SetMouseMode(MouseModeFromCommand(483));  // the object mode
     }
     void TearDown() override {
+        SetEffectPagesServices(nullptr);
         SetTitleEditor(nullptr);
         SetAudioToolServices(nullptr);
         SetObjectCommandServices(nullptr);
@@ -525,6 +691,7 @@ protected:
     RecordingObjectTools objectTools_{&opened_};
     RecordingAudioTools audioTools_{&opened_};
     RecordingTitleEditor titleEditor_{&opened_};
+    RecordingEffectPages effectPages_{&opened_};
 };
 
 // A press on a button opens what lies behind it, once, and drags nothing.
@@ -592,11 +759,13 @@ TEST_F(ObjectZones, ADoubleClickOpensTheEditorOfTheObjectsMaterial) {
     const struct {
         uint32_t material;
         const char* opened;
+        bool placeholder = false;  // an empty placeholder of a template
     } cases[] = {
         {SI_FLAG_RAM, "cleaning "},
         {SI_FLAG_SYNTH, "synthesizer "},
         {SI_FLAG_TITLE, "title "},
         {SI_FLAG_VIDEO, "effect "},
+        {SI_FLAG_VIDEO, "explorer 1394 ", true},  // nothing to edit yet: the online content
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.material);
@@ -604,6 +773,7 @@ TEST_F(ObjectZones, ADoubleClickOpensTheEditorOfTheObjectsMaterial) {
             for (PlayListEntry* o : On(n)) DeleteTrackObject(Track(n), o);
         log_.clear();
         PlayListEntry* o = Object(c.material);
+        if (c.placeholder) o->ple_PlaceHolder = NewPlaceHolderInfo(7, "scene", PLACE_HOLDER_PLACE_HOLDER_TO_MATERIAL);
         ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{X(30000), TrackY(0, 30)});
         EXPECT_EQ(log_, c.opened);
         EXPECT_EQ(o->ple_StartZeit, 20000);
@@ -670,6 +840,158 @@ TEST_F(ObjectMouseEditing, AnEndTrimInTheIntelligentModeRipplesWhatLiesBehind) {
     ASSERT_TRUE(Command(33071, movie_));
     for (auto* m = ListFirstAs<MarkerListEntry>(&movie_->pi_CursorList); m != nullptr; m = ListNextAs(m))
         EXPECT_EQ(m->mle_Flags & kMarkerFollowsMove, 0u) << m->mle_StartSample;
+}
+
+// The intelligent mode's other edge edits ripple too, so that no neighbour
+// is covered or left apart: a start trim keeps the start in its place (the
+// media's start moves) and pulls the end and all behind it back; a roll of
+// either cut trims the end before the cut, and what starts there moves along
+// whole. Each is one undo step, a cancel puts all back, and an object
+// selected for the drag alone is not selected after it.
+TEST_F(ObjectMouseEditing, StartTrimsAndRollsInTheIntelligentModeRippleWhatLiesBehind) {
+    SetMouseMode(MouseModeFromCommand(482));
+    // P [0, 20000) and H [20000, 70000) and N [70000, 80000) touch on track 1;
+    // track 2 has one object starting before H's start and one behind H's
+    // end; track 0 lies above; a marker stands at 75000.
+    const int32_t left = X(20000) + 2, right = X(70000) - 3, low = TrackY(1, 45), high = TrackY(1, 10);
+    struct Case {
+        const char* name;
+        int32_t x, y, dx;
+        const char* objects;  // after the release
+        int32_t mark;         // the marker after the release
+        int32_t mediaShift;   // how far H's media start moved
+    };
+    const Case cases[] = {
+        {"a start trim inwards", left, low, 10,
+         "0:100000-120000 1:0-20000 1:20000-65000* 1:65000-75000 1:85000-95000 2:10000-30000 2:70000-90000 ", 70000,
+         5000},
+        {"a start trim outwards into the one before", left, low, -6,
+         "0:100000-120000 1:0-20000 1:20000-73000* 1:73000-83000 1:93000-103000 2:10000-30000 2:78000-98000 ", 78000,
+         -3000},
+        {"a roll of the cut after it", right, high, -10,
+         "0:100000-120000 1:0-20000 1:20000-65000* 1:65000-75000 1:85000-95000 2:10000-30000 2:70000-90000 ", 70000,
+         0},
+        {"a roll of the cut before it", left, high, 10,
+         "0:100000-120000 1:0-25000 1:25000-75000* 1:75000-85000 1:95000-105000 2:10000-30000 2:80000-100000 ",
+         80000, 0},
+    };
+    auto places = [this] {
+        std::string out = Objects();
+        out.erase(std::remove(out.begin(), out.end(), '*'), out.end());
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int32_t n = 0; n < kTrackCount; ++n)
+            for (PlayListEntry* o : On(n)) DeleteTrackObject(Track(n), o);
+        for (auto* m = ListFirstAs<MarkerListEntry>(&movie_->pi_CursorList); m != nullptr;) {
+            auto* next = ListNextAs(m);
+            if (m->mle_Kind == MARKER_POSITION) DeleteCursorEntry(movie_, m);
+            m = next;
+        }
+        Add(1, 0, 20000);
+        PlayListEntry* h = Add(1, 20000, 70000);
+        h->ple_StartSample = 10000;  // media before the start: it can grow to the left
+        h->ple_EndSample = 60000;
+        Add(1, 70000, 80000);
+        Add(1, 90000, 100000);
+        Add(2, 10000, 30000);
+        Add(2, 75000, 95000);
+        Add(0, 100000, 120000);
+        const CursorDescription d{75000, 75000, 0x7FFF, -0x8000, "jump"};
+        MarkerListEntry* mark = NewCursorEntry(movie_, MARKER_POSITION, &d, nullptr);
+        ASSERT_NE(mark, nullptr);
+        ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+        const std::string before = places();
+        const int32_t mediaBefore = h->ple_StartSample;
+
+        Run({Down(c.x, c.y), Move(c.x + c.dx, c.y), Lose()});
+        EXPECT_EQ(places(), before) << "the cancel puts all back";
+        EXPECT_EQ(mark->mle_StartSample, 75000);
+        EXPECT_EQ(h->ple_StartSample, mediaBefore);
+
+        Run({Down(c.x, c.y), Move(c.x + c.dx / 2, c.y), Move(c.x + c.dx, c.y), Up(c.x + c.dx, c.y)});
+        EXPECT_EQ(Objects(), c.objects);
+        EXPECT_EQ(mark->mle_StartSample, c.mark);
+        EXPECT_EQ(h->ple_StartSample - mediaBefore, c.mediaShift);
+        EXPECT_TRUE(ObjectMouseRipple().empty());
+        EXPECT_EQ(CMouseHandler::LiveCount(), 0);
+        EXPECT_TRUE(Command(kUndo, movie_));
+        EXPECT_EQ(places(), before) << "one undo step";
+    }
+}
+
+// The stretching mode's edges stretch an audio object (its whole media plays
+// in the new length) in one undo step; a double click on an edge takes the
+// stretch off: tempo 1.0, or the arrangement's tempo over the detected tempo
+// of the media when that is known. A video object's edge trims as before.
+TEST_F(ObjectMouseEditing, TheStretchingModesEdgesStretchAndADoubleClickTakesTheStretchOff) {
+    SetMouseMode(MouseModeFromCommand(485));
+    PlayListEntry* a = Add(1, 20000, 70000);
+    PlayListEntry* v = Add(2, 20000, 70000, SI_FLAG_VIDEO);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    const int32_t media = a->ple_OrigEndSample - a->ple_OrigStartSample;
+    const int32_t edge = X(70000) - 3;
+    auto tempo = [](const PlayListEntry* o) {
+        double t = 0.0;
+        GetPlayListEntryTSPSResParams(o, &t, nullptr);
+        return t;
+    };
+
+    Run({Down(edge, TrackY(1, 45)), Move(edge + 10, TrackY(1, 45)), Up(edge + 10, TrackY(1, 45))});
+    a = On(1).front();
+    EXPECT_EQ(a->ple_EndZeit, 75000);
+    EXPECT_EQ(a->ple_OrigEndSample - a->ple_OrigStartSample, media) << "the whole media plays in the new length";
+    EXPECT_NEAR(tempo(a), 50000.0 / 55000.0, 1e-3);
+    Run({Down(edge, TrackY(2, 45)), Move(edge - 10, TrackY(2, 45)), Up(edge - 10, TrackY(2, 45))});
+    EXPECT_EQ(On(2).front()->ple_EndZeit, 65000);
+    EXPECT_EQ(On(2).front()->ple_EndSample - On(2).front()->ple_StartSample, 45000) << "video is trimmed";
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_TRUE(Command(kUndo, movie_));
+    a = On(1).front();
+    EXPECT_EQ(a->ple_EndZeit, 70000) << "the stretch was one undo step";
+    EXPECT_NEAR(tempo(a), 1.0, 1e-6);
+
+    Run({Down(edge, TrackY(1, 45)), Move(edge + 10, TrackY(1, 45)), Up(edge + 10, TrackY(1, 45))});
+    const int32_t steps = movie_->pi_UndoCount;
+    ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{X(75000) - 3, TrackY(1, 45)});
+    a = On(1).front();
+    EXPECT_NEAR(tempo(a), 1.0, 1e-6);
+    EXPECT_EQ(a->ple_EndZeit, 70000) << "the length follows the tempo";
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+    EXPECT_FALSE(ResetObjectStretch(movie_, Track(1), a, false)) << "nothing to take off: no step";
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+
+    // Media of 120 beats a minute in an arrangement of 150 plays 1.25 times as fast.
+    ProjektInfo* wave = a->ple_Projekt;
+    ASSERT_NE(wave, nullptr);
+    wave->tuvo_BPM_Int_Patch_Auto = 120;
+    wave->tuvo_BPM_Frc_Patch_Auto = 0;
+    movie_->pi_BPM = 150.0;
+    ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{X(70000) - 3, TrackY(1, 45)});
+    a = On(1).front();
+    EXPECT_NEAR(tempo(a), 1.25, 1e-6);
+    EXPECT_EQ(a->ple_EndZeit, 60000);
+    wave->tuvo_BPM_Int_Patch_Auto = 0;
+    (void)v;
+}
+
+// A drag that leaves title objects without length takes them out in its
+// undo step; Undo brings them back with the rest.
+TEST_F(ObjectMouseEditing, ADragRemovesTitlesWithoutLength) {
+    SetMouseMode(MouseModeFromCommand(483));
+    Add(0, 20000, 70000);
+    PlayListEntry* title = Add(2, 40000, 60000, SI_FLAG_TITLE);
+    title->ple_EndZeit = title->ple_StartZeit;
+    Add(2, 80000, 90000, SI_FLAG_TITLE);  // a title with length stays
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    Run({Down(X(40000), TrackY(0, 45)), Move(X(40000) + 10, TrackY(0, 45)), Up(X(40000) + 10, TrackY(0, 45))});
+    EXPECT_EQ(Objects(), "0:25000-75000* 2:80000-90000 ");
+    EXPECT_TRUE(Command(kUndo, movie_));
+    EXPECT_EQ(Objects(), "0:20000-70000 2:40000-40000 2:80000-90000 ");
+    // A click that moved nothing removes nothing.
+    Run({Down(X(40000), TrackY(0, 45)), Up(X(40000), TrackY(0, 45))});
+    EXPECT_EQ(On(2).size(), 2u);
 }
 
 TEST_F(ObjectMouseEditing, TheModeThatDeletesAtOnceDeletesThePressedObjectInOneUndoStep) {
