@@ -9,12 +9,10 @@
 #include <vector>
 
 #include "engine/video/modes/displays.h"
+#include "engine/video/modes/tests/xrandr_monitors.h"
 #include "platform/ui/window_tree.h"
 #include "platform/x11/screen.h"
 #include "platform/x11/tests/xvfb_server.h"
-// Xlib after our headers: its macros would reach them.
-#include <X11/Xlib.h>
-#include <X11/extensions/Xrandr.h>
 
 namespace displays_test {
 
@@ -134,41 +132,9 @@ TEST_F(Displays, ScreenHelpersAndTheVerticalBlank) {
 TEST(DisplaysDisplay, TwoXRandRMonitorsBecomeTwoDisplays) {
     plat::x11::testing::XvfbServer server(1600, 600);
     if (server.display().empty()) GTEST_SKIP() << "no X server for this test: " << server.error();
-    Display* other = XOpenDisplay(server.display().c_str());
-    ASSERT_NE(other, nullptr);
-    int major = 0, minor = 0;
-    if (!XRRQueryVersion(other, &major, &minor) || major * 100 + minor < 105) {
-        XCloseDisplay(other);
-        GTEST_SKIP() << "no RandR 1.5 on this server: no monitors can be set";
-    }
-    const Window root = DefaultRootWindow(other);
-    XRRScreenResources* resources = XRRGetScreenResources(other, root);
-    const RROutput output = resources && resources->noutput > 0 ? resources->outputs[0] : 0;
-    if (resources) XRRFreeScreenResources(resources);
-    auto set = [&](const char* name, int x, int width, bool primary) {
-        XRRMonitorInfo* m = XRRAllocateMonitor(other, primary && output ? 1 : 0);
-        if (primary && output) m->outputs[0] = output;
-        m->name = XInternAtom(other, name, False);
-        m->primary = primary;
-        m->x = x;
-        m->y = 0;
-        m->width = width;
-        m->height = 600;
-        m->mwidth = width / 4;
-        m->mheight = 150;
-        XRRSetMonitor(other, root, m);
-        XRRFreeMonitors(m);
-    };
-    set("main", 0, 800, true);
-    set("second", 800, 800, false);
-    XSync(other, False);
-    int count = 0;
-    XRRMonitorInfo* have = XRRGetMonitors(other, root, False, &count);
-    if (have) XRRFreeMonitors(have);
-    if (count != 2) {
-        XCloseDisplay(other);
-        GTEST_SKIP() << "the server keeps " << count << " monitors, not the two set";
-    }
+    std::string why;
+    if (!xrandr_test::SetServerMonitors(server.display(), {RECT{0, 0, 800, 600}, RECT{800, 0, 1600, 600}}, &why))
+        GTEST_SKIP() << why;
     ASSERT_TRUE(plat::x11::Connect(server.display().c_str()));
     DisplayList list;
     EXPECT_EQ(EnumerateDisplays(&list), S_OK);
@@ -179,11 +145,8 @@ TEST(DisplaysDisplay, TwoXRandRMonitorsBecomeTwoDisplays) {
     EXPECT_EQ(DisplayIndexFromRect(list, RECT{900, 100, 1000, 200}), 1);
     EXPECT_TRUE(IsMultiMonitor());
     plat::x11::Disconnect();
-    XCloseDisplay(other);
+    xrandr_test::ClearServerMonitors(server.display(), 2);
 }
 
 }  // namespace displays_test
 
-// Xlib's type macro ends with this file: later files of a test batch name
-// their own Status types.
-#undef Status
