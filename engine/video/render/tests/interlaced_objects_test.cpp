@@ -25,6 +25,7 @@
 #include "model/objects/object_kinds.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "platform/base/media_subtypes.h"
+#include "platform/base/tests/allocation_counter.h"
 
 namespace interlaced_objects_test {
 
@@ -182,6 +183,33 @@ TEST_F(InterlacedObjects, FramesKeepBothFieldsUnlessAskedOrExporting) {
     SetObjectDeinterlace(object_, false);
     lines = FieldOfEachLine();
     for (int32_t y = 0; y < kHeight; ++y) ASSERT_EQ(lines[y], y % 2) << "switched off, line " << y;
+}
+
+// The de-interlaced frame comes from the render's pool: after the first
+// frame no new one is made, and de-interlacing adds no allocation to what a
+// render of the same clip takes without it.
+TEST_F(InterlacedObjects, SteadyDeinterlacingTakesNothingNew) {
+    SetObjectInterlaceMode(object_);
+    auto allocationsOf18Renders = [&](bool deinterlace) {
+        SetVEFlags(deinterlace ? GetVEFlags() | VIDENG_FLAG_PREVIEW_INTERLACE
+                               : GetVEFlags() & ~VIDENG_FLAG_PREVIEW_INTERLACE);
+        auto render = [&](int i) {
+            IQZVideoFrame* frame = GetVIPVideoFrame(movie_, kRate + i * kRate / 25, &format_, 0, pool_);
+            if (frame != nullptr) frame->Release();
+            return frame != nullptr;
+        };
+        EXPECT_TRUE(render(0));
+        EXPECT_TRUE(render(1));
+        const int64_t made = GetVideoAllocatorNewFrames(pool_);
+        allocation_test::ResetCountedAllocations();
+        allocation_test::CountAllocations(true);
+        for (int i = 2; i < 20; ++i) EXPECT_TRUE(render(i));
+        allocation_test::CountAllocations(false);
+        EXPECT_EQ(GetVideoAllocatorNewFrames(pool_), made);
+        return allocation_test::CountedAllocations();
+    };
+    const int64_t plain = allocationsOf18Renders(false);
+    EXPECT_EQ(allocationsOf18Renders(true), plain);
 }
 
 }  // namespace interlaced_objects_test
