@@ -11,6 +11,7 @@
 #include <mutex>
 
 #include "core/log/logger.h"
+#include "engine/audio/play/play_buffer_queries.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/midi_sync.h"
 #include "engine/audio/play/mixdown.h"
@@ -266,6 +267,7 @@ bool PreparePlayUnit(PlayUnit* pu, ProjektInfo* pi, int32_t device, HWND notify)
     pu->pu_UseDirectSound = device != -1 && pu == &g_units[0] && IsDirectSoundOutputOn();
     if (pu->pu_UseDirectSound) pu->pu_BufferCount = 1;
     pu->pu_FillSamples = pu->pu_BufferSamples = BufferFramesFor(pi, pu->pu_UseDirectSound);
+    NoteOpenedPlayBufferFrames(pu->pu_BufferSamples);
     if (device != -1) {
         if (!pu->pu_UseDirectSound && !OpenWaveOut(pu)) {
             CloseWaveOut(pu);
@@ -499,6 +501,7 @@ bool StartPreviewPlaybackNow(const PreviewStart& start, std::string& error) {
     pu->pu_UseDirectSound = IsDirectSoundOutputOn();
     if (pu->pu_UseDirectSound) pu->pu_BufferCount = 1;
     pu->pu_FillSamples = pu->pu_BufferSamples = 8192;
+    NoteOpenedPlayBufferFrames(pu->pu_BufferSamples);
     pu->pu_BufferBytes = pu->pu_FillSamples * pu->BlockAlign();
     if ((!pu->pu_UseDirectSound && !OpenWaveOut(pu)) || !AllocMixMemory(pu) ||
         (pu->pu_UseDirectSound && !CreateDirectSoundOutput(pu))) {

@@ -35,3 +35,38 @@ void RectToBottomUpCorners(BottomUpCorners* out, int32_t width, int32_t height, 
     out->y0 = rows - 1.0 - top;
     out->y1 = out->y0 - std::max(bottom - top - 1.0, 0.0);
 }
+
+bool CopyDoubleRect(DoubleRect* destination, const DoubleRect* source) {
+    if (destination == nullptr || source == nullptr) return false;
+    *destination = *source;
+    return true;
+}
+
+bool IsDoubleRectEmpty(const DoubleRect* rect) {
+    return rect == nullptr || !(rect->right > rect->left) || !(rect->bottom > rect->top);
+}
+
+bool OffsetDoubleRect(DoubleRect* rect, double dx, double dy) {
+    if (rect == nullptr) return false;
+    rect->left += dx;
+    rect->right += dx;
+    rect->top += dy;
+    rect->bottom += dy;
+    return true;
+}
+
+void InflateDoubleRect(DoubleRect* rect, double dl, double dt, double dr, double db) {
+    if (rect == nullptr) return;
+    rect->left -= dl;
+    rect->top -= dt;
+    rect->right += dr;
+    rect->bottom += db;
+}
+
+DoubleRect* FlipDoubleRectToBottomUp(DoubleRect* out, int32_t width, int32_t height, const DoubleRect& source) {
+    if (out == nullptr) return nullptr;
+    BottomUpCorners c{};
+    RectToBottomUpCorners(&c, width, height, source.left, source.top, source.right, source.bottom);
+    *out = DoubleRect{c.x0, c.y0, c.x1, c.y1};
+    return out;
+}

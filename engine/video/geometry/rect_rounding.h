@@ -1,6 +1,7 @@
 #pragma once
 // Rectangles given in doubles turned into whole pixels.
 
+#include "engine/video/geometry/object_geometry.h"
 #include "model/thumbnails/thumbnails_dib.h"
 
 // Integer edges of (x, y, x + width, y + height) by `RoundToInt`: mode 1.0
@@ -19,3 +20,17 @@ struct BottomUpCorners {
 };
 void RectToBottomUpCorners(BottomUpCorners* out, int32_t width, int32_t height, double left, double top,
                            double right, double bottom);
+
+// Rectangles of doubles (right and bottom exclusive; empty unless right >
+// left and bottom > top), as the picture code and the layouts carry
+// sub-pixel places. Null pointers are refused: false, nothing written.
+bool CopyDoubleRect(DoubleRect* destination, const DoubleRect* source);
+// True for null and for an empty rectangle.
+bool IsDoubleRectEmpty(const DoubleRect* rect);
+bool OffsetDoubleRect(DoubleRect* rect, double dx, double dy);
+// Left and top move out by dl and dt, right and bottom by dr and db.
+void InflateDoubleRect(DoubleRect* rect, double dl, double dt, double dr, double db);
+// The rectangle mirrored into the bottom-up rows of a frame `height` rows
+// high with inclusive right and bottom (top is then the larger row): the
+// corners of RectToBottomUpCorners. Returns `out` (null: nothing).
+DoubleRect* FlipDoubleRectToBottomUp(DoubleRect* out, int32_t width, int32_t height, const DoubleRect& source);

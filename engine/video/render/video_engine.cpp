@@ -16,7 +16,12 @@
 
 #include "core/memory/node_list.h"
 #include "engine/video/counters/performance_counters.h"
+#include "core/messages/app_services.h"
+#include "engine/video/export/export_helpers.h"
+#include "engine/video/frames/deinterlacer.h"
 #include "engine/video/frames/frame_copies.h"
+#include "engine/video/options/video_engine_options.h"
+#include "model/objects/object_kinds.h"
 #include "engine/video/readers/import_module_interfaces.h"
 #include "engine/video/geometry/media_properties.h"
 #include "engine/video/readers/media_info.h"
@@ -380,6 +385,61 @@ IQZVideoFrame* WithSourceCorrections(IQZVideoFrame* source, PlayListEntry* o, in
     return own;
 }
 
+// The chroma repair of interlaced material, off unless the program INI
+// asks for it; read once a run.
+bool RestoreInterlacedChromaSwitch() {
+    static const bool on = AppServices().GetIniInt("Video", "DoYUY2Restore", 0) != 0;
+    return on;
+}
+
+bool SameShape(const BitmapInfoHeader& a, const BitmapInfoHeader& b) {
+    return a.biWidth == b.biWidth && a.biHeight == b.biHeight && a.biBitCount == b.biBitCount &&
+           a.biCompression == b.biCompression;
+}
+
+// An interlaced video's frame with one field kept and the other computed
+// again, while an export runs or the preview asks for interlaced material
+// to be converted. The reader's frame may be shared and is never written:
+// the result is a pool frame of the same shape, this render's own, so
+// frame workers that de-interlace at the same time never meet.
+IQZVideoFrame* WithDeinterlacing(IQZVideoFrame* source, PlayListEntry* o, IQZVideoAllocator* allocator) {
+    namespace frames = vidcraft::video::frames;
+    const uint32_t flags = GetObjectInterlaceMode(o);
+    if (source == nullptr || (flags & frames::kInterlaceModeBits) == 0 ||
+        (flags & frames::kInterlaceFieldOrderBits) == 0)
+        return source;
+    if (!video_export::IsExportRunning() && (GetVEFlags() & VIDENG_FLAG_PREVIEW_INTERLACE) == 0) return source;
+    const BitmapInfoHeader* header = source->GetBitmapInfoHeader();
+    VideoFrameFormat format{};
+    if (header == nullptr || !frames::CanDeinterlace(*header) || FAILED(source->GetFormat(&format))) return source;
+    IQZVideoFrame* from = source;
+    if (RestoreInterlacedChromaSwitch()) {
+        // The repair works in place: on a frame of this render's own.
+        from = GetWriteableVideoFrame(source, allocator, __FILE__, __LINE__);
+        if (from == nullptr) return source;
+        frames::RestoreInterlacedChroma(*from->GetBitmapInfoHeader(), from->GetBits(), 0);
+    }
+    IQZVideoFrame* own = nullptr;
+    if (FAILED(allocator->AllocateFrame(&own, &format, VA_FLAG_REUSABLE, __FILE__, __LINE__)) || own == nullptr ||
+        own->GetBitmapInfoHeader() == nullptr ||
+        !SameShape(*own->GetBitmapInfoHeader(), *from->GetBitmapInfoHeader()) ||
+        !frames::DeinterlaceFrameBits(*from->GetBitmapInfoHeader(), from->GetBits(), own->GetBits(),
+                                      frames::EffectiveFieldCode(flags, true))) {
+        if (own != nullptr) own->Release();
+        if (from != source) {
+            source->Release();
+            return from;  // repaired, not de-interlaced
+        }
+        return source;
+    }
+    DibRect valid{};
+    from->GetValidRect(&valid);
+    own->SetValidRect(&valid);
+    if (from != source) from->Release();
+    source->Release();
+    return own;
+}
+
 // `readFlags` kGetFrameLend: a video's frame may be its reader's own, lent
 // until the caller releases it (before it reads another layer's frame).
 IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat* format,
@@ -392,8 +452,9 @@ IQZVideoFrame* EntryFrame(const Entry& entry, int32_t position, VideoFrameFormat
     } else if (!ObjectMatches(o, kMaterialPicture | kMaterialTitle)) {
         return nullptr;
     }
-    return WithSourceCorrections(GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, readFlags, o), o,
-                                 position, allocator);
+    IQZVideoFrame* read = GetVideoFrameFromPhysicalPI(o->ple_Projekt, ms, position, format, readFlags, o);
+    if (ObjectMatches(o, kMaterialVideoFile)) read = WithDeinterlacing(read, o, allocator);
+    return WithSourceCorrections(read, o, position, allocator);
 }
 
 // The object's effects on a frame of this render's own.
