@@ -5,8 +5,10 @@
 // mode pairs the driver allows, and the speed scale.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <string>
+#include <thread>
 
 #include "app/preview/source_preview.h"
 #include "app/preview/tests/transport_test_support.h"
@@ -406,7 +408,12 @@ TEST_F(ShuttleTest, HoldingARunningPlaybackStartsWhereTheSoundIs) {
     SetProjectPlayMode(pi, 5);  // the whole project
     CTransportShuttleButtons& driver = TransportShuttleButtons();
     ASSERT_EQ(StartPlayback(pi, 0, 0), 1);
-    Run(500);
+    // Until the sound is past 300 ms (a loaded machine's play thread may lag the virtual clock).
+    Run(300);
+    for (int step = 0; step < 100 && GetAudiblePlayPosition() <= 48 * 300; ++step) {
+        Run(10);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     const int32_t heard = GetAudiblePlayPosition();
     ASSERT_GT(heard, 48 * 300);
     ASSERT_TRUE(driver.Start(0, 0));

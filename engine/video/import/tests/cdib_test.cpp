@@ -415,6 +415,13 @@ TEST(CDIB, BmpFilesLoadThroughTheStreamLoader) {
 }
 
 TEST(CDIB, DrawDibDrawsScaledSizedAndIntoRectangles) {
+    {
+        // The shared DrawDib keeps a context and a picture from its first draw on: counted before.
+        CDIB warm;
+        CdibPattern(warm, 2, 2);
+        LayerSurface first(2, 2, RGB(0, 0, 0));
+        ASSERT_TRUE(warm.DrawDibDrawScaled(first.dc, 0, 0, 2, 2, 0, 0, 2, 2));
+    }
     const size_t live = plat::gdi::LiveObjectCount();
     CDIB dib;
     CdibPattern(dib, 4, 2);
