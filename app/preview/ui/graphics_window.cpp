@@ -12,6 +12,7 @@
 #include "core/log/logger.h"
 #include "core/text/text_helpers.h"
 #include "app/preview/ui/graphics_window_ex.h"
+#include "app/preview/ui/transport_graphics_window.h"
 #include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/output/output_draw.h"
@@ -476,7 +477,7 @@ std::unique_ptr<CGraphics>& OpenedWindow() {
 
 CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title, bool show) {
     if (CGraphics* w = FindGraphicsWindow(kGraphicsRoleMainWindow)) return w;
-    auto window = std::make_unique<CGraphicsEx>();
+    auto window = std::make_unique<CTheNewVovevGraphics>();
     // Made as the layout's "Program" window is: role 1 (with one window also 3).
     window->SetGraphicsWindowKey(GraphicsWindowKeyOf(kGraphicsRoleProgram));
     SetMainGraphicsWindow(window.get(), true);
