@@ -22,6 +22,7 @@
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_services.h"
 #include "app/preview/ui/graphics_window.h"
+#include "app/preview/ui/graphics_timeline_strip.h"
 #include "app/preview/ui/graphics_window_ex.h"
 #include "app/preview/ui/graphics_window_sizes.h"
 #include "app/preview/ui/transport_graphics_window.h"
@@ -259,6 +260,13 @@ TEST_F(PreviewWindowProgram, TheWindowNamesItsMovieFitsItsPictureAndPreviewsADro
     const std::string name = GraphicsWindowProjectName(movie_);
     EXPECT_NE(name, "EMPTY");
     EXPECT_EQ(text, GraphicsWindowCaption(g->TitleText(), name));
+    // The time line strip under the picture shows the movie's In and Out points.
+    auto* ex = dynamic_cast<CGraphicsEx*>(g);
+    ASSERT_NE(ex, nullptr);
+    ASSERT_NE(ex->TimeLineStrip(), nullptr);
+    EXPECT_TRUE(ex->TimeLineStrip()->IsSkinned());
+    EXPECT_EQ(ex->TimeLineStrip()->Project(), movie_);
+    EXPECT_TRUE(::IsWindowVisible(ex->TimeLineStrip()->m_hWnd) || !::IsWindowVisible(g->m_hWnd));
 
     SetProjectVideoFormat(movie_, 1280, 720, 16.0 / 9.0, 25.0, GetPreviewQualityFlags(), kVideoFormatFitPreview, 0);
     EXPECT_EQ(GetPreviewVideoWidth() * 9, GetPreviewVideoHeight() * 16)

@@ -84,6 +84,8 @@ public:
 
     RECT GetVideoRect() const;
     const GraphicsMargins& Margins() const { return margins_; }
+    // The client size the layout's positions are measured in.
+    SIZE LayoutClientSize() const { return layoutClient_; }
     CGraphicsPreviewMonitor* GetMonitor() const { return monitor_.get(); }
     // The monitor tracker's aspect ratio (-1: free); the previous one, the
     // largest double without a tracker monitor.

@@ -135,6 +135,7 @@ bool CTheNewVovevGraphics::Update(const TransportBarRow& row, CCmdUI* ui) {
 
 void CTheNewVovevGraphics::FollowState() {
     if (m_hWnd == nullptr) return;
+    FollowTimeLine();
     const uint64_t state = uint64_t{ButtonState()} << 1 | (PlaysNow(GetShownProject()) ? 1 : 0);
     if (state == shownState_) return;
     UpdateBarControls();
@@ -151,6 +152,7 @@ void CTheNewVovevGraphics::UpdateBarControls() {
 
 LRESULT CTheNewVovevGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_IDLEUPDATECMDUI) {
+        FollowTimeLine();
         UpdateBarControls();
         return 0;
     }

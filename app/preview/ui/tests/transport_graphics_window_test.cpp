@@ -14,6 +14,7 @@
 #include "app/preview/transport_shuttle.h"
 #include "app/preview/ui/graphics_window.h"
 #include "app/preview/ui/tests/shuttle_controls_fixture.h"
+#include "app/preview/ui/tests/transport_graphics_window_fixture.h"
 #include "app/preview/ui/tests/transport_bar_fixture.h"
 #include "app/preview/ui/transport_bar_pictures.h"
 #include "app/preview/ui/transport_graphics_window.h"
@@ -30,35 +31,8 @@ namespace transport_graphics_window_test {
 namespace fs = std::filesystem;
 using shuttle_controls_test::Pump;
 
-class TransportGraphicsWindow : public shuttle_controls_test::ShuttleControls {
+class TransportGraphicsWindow : public transport_graphics_window_test_support::TransportGraphicsWindowFixture {
 protected:
-    void SetUp() override {
-        ShuttleControls::SetUp();
-        transport_bar_test_support::WriteBarSkin(data_.Path());
-        const fs::path graphics = fs::path(data_.Path()) / "Bitmaps/qzgui.4.0/mainscreen/Graphics";
-        fs::create_directories(graphics);
-        fs::copy(fs::path(VIDCRAFT_SHIPPED_SKIN_FOLDER) / "mainscreen/Graphics", graphics,
-                 fs::copy_options::overwrite_existing | fs::copy_options::recursive);
-        MarkRange(pi_, 0, 96000);
-        ASSERT_TRUE(InitGuiLibraryObject());
-        ASSERT_TRUE(InstallGuiControls());
-    }
-    void TearDown() override {
-        if (IsPlaying(nullptr, 0)) StopPreview(pi_);
-        CloseGraphics();
-        Pump();
-        UninstallGuiControls();
-        ReleaseAllControlTemplateFiles();
-        ShutdownGuiLibraryObject();
-        ResetGuiLibrarySettings();
-        ShuttleControls::TearDown();
-    }
-    CTheNewVovevGraphics* Open() {
-        auto* g = dynamic_cast<CTheNewVovevGraphics*>(OpenGraphics(nullptr, RECT{20, 20, 420, 360}, "Preview"));
-        if (g != nullptr) g->SetGraphicsWindowProject(pi_, false, false);
-        Pump();
-        return g;
-    }
     static bool Shown(CTheNewVovevGraphics* g, UINT id) {
         CWnd* w = g->Bar().Control(id);
         return w != nullptr && ::IsWindowVisible(w->m_hWnd);
