@@ -7,6 +7,7 @@
 #include "app/preview/preview_state.h"
 #include "app_preview_ui_resource_ids.h"
 #include "app/preview/ui/graphics_layout_window.h"
+#include "app/preview/ui/monitor_editing.h"
 #include "app/skin/frame_skin_elements.h"
 #include "app/skin/program_data_lookup.h"
 #include "core/log/logger.h"
@@ -369,6 +370,7 @@ void CGraphics::StillFollower::OnPlayPositionChanged(ProjektInfo* pi, int32_t po
 void CGraphics::OnDoubleClick(POINT p) {
     ProjektInfo* pi = GetShownProject();
     if (pi != nullptr) editingState_ = 0;
+    SetMonitorEditingState(kMonitorEditNone);
     const RECT video = GetVideoRect();
     if (p.x < video.left || p.x >= video.right || p.y < video.top || p.y >= video.bottom) return;
     ToggleFullScreen();
@@ -433,6 +435,17 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK:
             OnDoubleClick(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
             return 0;
+        case kMonitorTrackerChangedMessage:
+        case kMonitorPipetteMessage: {
+            // The editing state's edit with the tracker's rectangle or the pipette's point.
+            const int32_t before = GetMonitorEditingState();
+            const POINT point = monitor_ != nullptr ? monitor_->LastClick() : POINT{-1, -1};
+            const bool ctrl = (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+            ProjektInfo* pi = GetShownProject();
+            HandleMonitorEdit(monitor_.get(), pi, message == kMonitorTrackerChangedMessage, point, ctrl);
+            if (before > kMonitorEditNone && pi != nullptr && !PlaybackRuns()) RefreshVideoPreview(pi);
+            return 0;
+        }
         case WM_DESTROY:
             if (monitor_ && monitor_->m_hWnd != nullptr) monitor_->DestroyWindow();
             break;
