@@ -8,6 +8,7 @@
 #include "app_preview_ui_resource_ids.h"
 #include "app/preview/ui/graphics_layout_window.h"
 #include "app/preview/ui/monitor_editing.h"
+#include "engine/video/ui/preview_player.h"
 #include "app/skin/frame_skin_elements.h"
 #include "app/skin/program_data_lookup.h"
 #include "core/log/logger.h"
@@ -510,6 +511,15 @@ HWND GraphicsOutputWindows::GetPreviewGraphicsWindow(ProjektInfo* project) {
     CGraphics* main = FindGraphicsWindow(kGraphicsRoleMainWindow);
     CPreviewMonitor* monitor = main != nullptr ? main->GetMonitor() : nullptr;
     return monitor != nullptr ? monitor->m_hWnd : nullptr;
+}
+
+bool GraphicsOutputWindows::GetMainPreview(HDC* dc, RECT* rect) {
+    // A dialog's small player takes the pictures while it is open.
+    CVideo* player = CurrentPreviewVideo();
+    if (player == nullptr || player->DC() == nullptr) return VideoModeOutputWindows::GetMainPreview(dc, rect);
+    if (dc != nullptr) *dc = player->DC();
+    if (rect != nullptr) *rect = player->DisplayRect();
+    return true;
 }
 
 GraphicsOutputWindows& ProgramGraphicsOutputWindows() {

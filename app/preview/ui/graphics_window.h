@@ -201,5 +201,7 @@ void CloseGraphics();
 class GraphicsOutputWindows : public VideoModeOutputWindows {
 public:
     HWND GetPreviewGraphicsWindow(ProjektInfo* project) override;
+    // While a dialog's small player is open, its picture area.
+    bool GetMainPreview(HDC* dc, RECT* rect) override;
 };
 GraphicsOutputWindows& ProgramGraphicsOutputWindows();
