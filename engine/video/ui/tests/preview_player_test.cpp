@@ -11,12 +11,16 @@
 #include <string>
 #include <thread>
 
+#include "engine/video/output/output_services.h"
 #include "engine/video/ui/preview_player.h"
+#include "model/objects/tests/object_queries_test_support.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "platform/afx/wnd.h"
 #include "platform/base/clock.h"
 #include "platform/base/event.h"
+#include "platform/desktop/painting.h"
+#include "platform/gdi/tests/surface.h"
 #include "platform/ui/message_queue.h"
 
 namespace preview_player_test {
@@ -164,3 +168,85 @@ TEST(PreviewPlayer, FrameStepsAndPositionClampsAsATable) {
 }
 
 }  // namespace preview_player_test
+
+namespace preview_player_dialog_test {
+
+// The program's output windows as far as the player goes: while a player is
+// open its picture area is the main preview.
+class PlayerOutputWindows : public IOutputWindowServices {
+public:
+    bool GetMainPreview(HDC* dc, RECT* rect) override {
+        CVideo* player = CurrentPreviewVideo();
+        if (player == nullptr || player->DC() == nullptr) return false;
+        *dc = player->DC();
+        *rect = player->DisplayRect();
+        return true;
+    }
+};
+
+// The dialog: a white face.
+class WhiteDialog : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (message == WM_PAINT) {
+            PAINTSTRUCT ps{};
+            HDC dc = ::BeginPaint(m_hWnd, &ps);
+            RECT r{};
+            ::GetClientRect(m_hWnd, &r);
+            HBRUSH white = ::CreateSolidBrush(RGB(255, 255, 255));
+            ::FillRect(dc, &r, white);
+            ::DeleteObject(white);
+            ::EndPaint(m_hWnd, &ps);
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// A small dialog embeds the player over an arrangement with nothing on it:
+// without a preview video mode the engine's frame (black) is painted into
+// the dialog's picture area, and nothing outside it.
+class PreviewPlayerDialog : public query_test::QueryFixture {
+protected:
+    void SetUp() override {
+        QueryFixture::SetUp();
+        movie_->pi_Periods = 48000;
+        movie_->pi_FrameRate = 25.0;
+        movie_->pi_Res[0] = 160;
+        movie_->pi_Res[1] = 120;
+        movie_->pi_AspectRatio = 4.0 / 3.0;
+        movie_->pi_Size = 96000;
+        SetOutputWindowServices(&windows_);
+        ASSERT_TRUE(dialog_.CreateEx(0, nullptr, "player", WS_POPUP | WS_VISIBLE, 40, 40, 200, 160, nullptr, nullptr));
+    }
+    void TearDown() override {
+        dialog_.DestroyWindow();
+        SetOutputWindowServices(nullptr);
+        QueryFixture::TearDown();
+    }
+    uint32_t Pixel(int x, int y) {
+        plat::gdi::testing::Surface surface(200, 160);
+        surface.Fill(0x123456);
+        plat::desktop::ComposeTopLevel(dialog_.m_hWnd, surface.dc());
+        return surface.at(x, y) & 0xFFFFFF;
+    }
+    PlayerOutputWindows windows_;
+    WhiteDialog dialog_;
+};
+
+TEST_F(PreviewPlayerDialog, WithoutAVideoModeTheFrameIsPaintedIntoThePictureArea) {
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+    const uint32_t before = Pixel(90, 70);
+    ASSERT_EQ(before, 0xFFFFFFu);
+    CVideo player(dialog_.m_hWnd, RECT{20, 20, 180, 140}, movie_, nullptr, 0, 96000, 5);
+    ASSERT_NE(player.DC(), nullptr);
+    player.ShowVideoAtPosition(24000);
+    EXPECT_EQ(player.RenderCount(), 1u);
+    player.Close();
+    EXPECT_EQ(player.DC(), nullptr);
+    EXPECT_EQ(Pixel(90, 70), 0x000000u) << "the frame, before " << std::hex << before;
+    EXPECT_EQ(Pixel(5, 5), before) << "outside the picture area";
+}
+
+}  // namespace preview_player_dialog_test
