@@ -140,6 +140,30 @@ TEST(PreviewPlayer, ClosingWhileTheTimeTextIsSentEndsWithoutHanging) {
     display.DestroyWindow();
 }
 
+// Play, seek and stop from this thread while the worker renders requests
+// and ticks: the state and positions the worker reads are the ones set here
+// (the concurrency run checks there is no race).
+TEST(PreviewPlayer, PlaySeekAndStopWhileTheWorkerRenders) {
+    Movie movie;
+    GatedPlayer player(nullptr, RECT{0, 0, 160, 120}, &movie.pi, &movie.object, 0, 96000, 5);
+    player.SetMode(kPlayerObject);
+    ASSERT_TRUE(WaitFor([&] { return player.WorkerRunning(); }));
+    for (int i = 0; i < 200; ++i) {
+        player.ShowVideoAtPositionAsynch(i * 480);
+        player.Play();
+        player.ShowVideoAtPositionAsynch(1);  // ignored while playing
+        (void)player.GetPlayPosition();
+        player.TogglePlayPause(i * 480);
+        player.SetPosition(i * 480);
+        player.Stop();
+    }
+    ASSERT_TRUE(WaitFor([&] { return player.LastRenderedPosition() == 199 * 480 || player.RenderCount() > 0; }));
+    EXPECT_EQ(player.State(), kPlayerStopped);
+    EXPECT_EQ(player.RememberedPosition(), 199 * 480);
+    player.Close();
+    EXPECT_FALSE(player.WorkerRunning());
+}
+
 TEST(PreviewPlayer, FrameStepsAndPositionClampsAsATable) {
     Movie movie;
     GatedPlayer player(nullptr, RECT{0, 0, 160, 120}, &movie.pi, nullptr, 1920, 19200, 5);
