@@ -166,8 +166,15 @@ void CVideo::ShowVideoAtPositionAsynch(int32_t position) {
 void CVideo::ShowVideoAtPosition(int32_t position) { ShowFrame(position); }
 
 void CVideo::ShowFrame(int32_t position) {
-    std::unique_lock lock(renderLock_, std::defer_lock);
-    if (!lock.try_lock_for(std::chrono::milliseconds(kPlayerRenderWaitMs))) {
+    // Waited for in steps of a millisecond: the timed lock of the C++ library
+    // waits through a call the race checker cannot see.
+    std::unique_lock lock(renderLock_, std::try_to_lock);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kPlayerRenderWaitMs);
+    while (!lock.owns_lock() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        lock.try_lock();
+    }
+    if (!lock.owns_lock()) {
         // Another render holds the picture: this request is dropped by design.
         dropped_.fetch_add(1);
         return;

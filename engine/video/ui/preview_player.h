@@ -143,7 +143,7 @@ private:
     std::atomic<int32_t> state_{kPlayerStopped};
     std::atomic<int32_t> mode_{kPlayerArrangement};
 
-    std::timed_mutex renderLock_;
+    std::mutex renderLock_;
     std::atomic<bool> running_{false};
     std::atomic<bool> queueReady_{false};
     std::atomic<DWORD> threadId_{0};
