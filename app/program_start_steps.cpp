@@ -66,7 +66,9 @@
 #include "app/preview/ui/graphics_layout_window.h"
 #include "app/preview/ui/graphics_window.h"
 #include "app/preview/ui/graphics_window_ex.h"
+#include "app/preview/ui/monitor_editing.h"
 #include "app/preview/ui/preview_skin_dialog_services.h"
+#include "fx/video_tools_services.h"
 #include "engine/video/cache/frame_cache.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -695,7 +697,9 @@ void ProgramStartSteps::InstallPreviewWindowServices() {
     SetGraphicsWindowAccess(&ProgramGraphicsWindows());
     SetSkinDialogServices(&ProgramPreviewSkinDialogServices());
     InstallFrameServices(&g_previewFrameServices);
+    SetVideoToolServices(&PreviewZoomToolServices());
     mainWindow_.AtTearDown([] {
+        SetVideoToolServices(nullptr);
         InstallFrameServices(nullptr);
         SetSkinDialogServices(nullptr);
         SetGraphicsWindowAccess(nullptr);

@@ -56,6 +56,20 @@ std::filesystem::path TempBase() {
 }
 }  // namespace
 
+ScopedDataFolder::ScopedDataFolder(const std::string& folder) {
+    const char* before = std::getenv("VIDCRAFT_DATA_DIR");
+    if (before != nullptr) previous_ = before;
+    hadPrevious_ = before != nullptr;
+    ::setenv("VIDCRAFT_DATA_DIR", folder.c_str(), 1);
+}
+
+ScopedDataFolder::~ScopedDataFolder() {
+    if (hadPrevious_)
+        ::setenv("VIDCRAFT_DATA_DIR", previous_.c_str(), 1);
+    else
+        ::unsetenv("VIDCRAFT_DATA_DIR");
+}
+
 const std::string& TempFolder() {
     static const std::string* folder = [] {
         std::string templ = (TempBase() / "vidcraft-fuzz-XXXXXX").string();

@@ -51,6 +51,20 @@ std::string WriteTempFile(const std::string& name, const uint8_t* data, size_t s
 std::string WriteTempFile(const std::string& name, std::string_view bytes);
 std::string ReadWholeFile(const std::string& path);
 
+// VIDCRAFT_DATA_DIR (the program's data folder) set to `folder` while the
+// object lives, then put back as it was.
+class ScopedDataFolder {
+public:
+    explicit ScopedDataFolder(const std::string& folder);
+    ~ScopedDataFolder();
+    ScopedDataFolder(const ScopedDataFolder&) = delete;
+    ScopedDataFolder& operator=(const ScopedDataFolder&) = delete;
+
+private:
+    std::string previous_;
+    bool hadPrevious_ = false;
+};
+
 // The 16-byte "fmt " record of an integer PCM wave format.
 std::string PcmFormat(uint32_t channels, uint32_t rate, uint32_t bits);
 

@@ -22,8 +22,11 @@
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_services.h"
 #include "app/preview/ui/graphics_window.h"
+#include "app/preview/ui/graphics_timeline_strip.h"
 #include "app/preview/ui/graphics_window_ex.h"
 #include "app/preview/ui/graphics_window_sizes.h"
+#include "app/preview/ui/transport_graphics_window.h"
+#include "gui/Spindo/rv_static.h"
 #include "gui/widgets/skin_dialog/skin_dialog.h"
 #include "app/program_start_steps.h"
 #include "app/shell/wem4_app.h"
@@ -257,6 +260,13 @@ TEST_F(PreviewWindowProgram, TheWindowNamesItsMovieFitsItsPictureAndPreviewsADro
     const std::string name = GraphicsWindowProjectName(movie_);
     EXPECT_NE(name, "EMPTY");
     EXPECT_EQ(text, GraphicsWindowCaption(g->TitleText(), name));
+    // The time line strip under the picture shows the movie's In and Out points.
+    auto* ex = dynamic_cast<CGraphicsEx*>(g);
+    ASSERT_NE(ex, nullptr);
+    ASSERT_NE(ex->TimeLineStrip(), nullptr);
+    EXPECT_TRUE(ex->TimeLineStrip()->IsSkinned());
+    EXPECT_EQ(ex->TimeLineStrip()->Project(), movie_);
+    EXPECT_TRUE(::IsWindowVisible(ex->TimeLineStrip()->m_hWnd) || !::IsWindowVisible(g->m_hWnd));
 
     SetProjectVideoFormat(movie_, 1280, 720, 16.0 / 9.0, 25.0, GetPreviewQualityFlags(), kVideoFormatFitPreview, 0);
     EXPECT_EQ(GetPreviewVideoWidth() * 9, GetPreviewVideoHeight() * 16)
@@ -275,6 +285,50 @@ TEST_F(PreviewWindowProgram, TheWindowNamesItsMovieFitsItsPictureAndPreviewsADro
     Run(200);
     ASSERT_NE(GetCurrentPreviewFile(), nullptr);
     EXPECT_EQ(std::string(GetCurrentPreviewFile()), video_);
+}
+
+// The window carries its transport bar: Play on it plays the movie through
+// the main frame's command, the time display follows the sound, and the
+// bar then shows Stop in Play's place, which stops it again.
+TEST_F(PreviewWindowProgram, ThePlayButtonOfItsTransportBarPlaysTheMovie) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    ASSERT_NE(LoadFileAsObject(video_.c_str(), video_.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1), nullptr);
+    auto* g = dynamic_cast<CTheNewVovevGraphics*>(FindGraphicsWindow(kGraphicsRoleMain));
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->BarMade());
+    ShowProjectInGraphicsWindows(movie_, false, false);
+    g->ShowWindow(SW_SHOWNOACTIVATE);
+    g->UpdateBarControls();
+    CWnd* play = g->Bar().Control(kBarPlay);
+    CWnd* stop = g->Bar().Control(kBarStop);
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(stop, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(play->m_hWnd));
+    EXPECT_FALSE(::IsWindowVisible(stop->m_hWnd));
+    // The bar lies in the window's bottom band, under the video area.
+    RECT video = g->GetVideoRect(), button{};
+    ::GetWindowRect(play->m_hWnd, &button);
+    ::MapWindowPoints(nullptr, g->m_hWnd, reinterpret_cast<POINT*>(&button), 2);
+    EXPECT_GE(button.top, video.bottom);
+    const auto click = [](CWnd* w) {
+        ::SendMessage(w->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        ::SendMessage(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ::SendMessage(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    };
+    click(play);
+    ASSERT_TRUE(IsPlayingNow(movie_, 0));
+    auto* display = dynamic_cast<RV_Static*>(g->Bar().Control(kBarTimeDisplay));
+    ASSERT_NE(display, nullptr);
+    Run(200);
+    const std::string early = display->GetText();
+    Run(600);
+    EXPECT_NE(display->GetText(), early) << "the time display follows the sound";
+    EXPECT_FALSE(::IsWindowVisible(play->m_hWnd));
+    ASSERT_TRUE(::IsWindowVisible(stop->m_hWnd));
+    click(stop);
+    Run(40);
+    EXPECT_FALSE(IsPlayingNow(nullptr, 0));
+    EXPECT_TRUE(::IsWindowVisible(play->m_hWnd));
 }
 
 }  // namespace preview_window_program_test

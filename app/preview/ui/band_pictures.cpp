@@ -58,14 +58,21 @@ Picture MakeJogBandPicture() {
     return p;
 }
 
-bool WriteBandPictures(const std::string& dataFolder, std::string* error) {
+std::string MakeNewtrakoFolder(const std::string& dataFolder, std::string* error) {
     const fs::path folder = fs::path(dataFolder) / "Bitmaps" / "newtrako";
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (ec) {
         if (error != nullptr) *error = "cannot make " + folder.string() + ": " + ec.message();
-        return false;
+        return {};
     }
+    return folder.string();
+}
+
+bool WriteBandPictures(const std::string& dataFolder, std::string* error) {
+    const std::string made = MakeNewtrakoFolder(dataFolder, error);
+    if (made.empty()) return false;
+    const fs::path folder = made;
     vidcraft::image::JpegSaveOptions options;
     options.quality = 95;
     const struct {

@@ -19,6 +19,10 @@ inline constexpr int kBandPictureHeight = 24;
 vidcraft::image::Picture MakeShuttleBandPicture();
 vidcraft::image::Picture MakeJogBandPicture();
 
+// The folder "Bitmaps/newtrako" under dataFolder, made as needed; empty
+// with a reason when it cannot be made.
+std::string MakeNewtrakoFolder(const std::string& dataFolder, std::string* error);
+
 // Writes both pictures under dataFolder (Bitmaps/newtrako made as needed).
 // False with a reason when a folder or file cannot be written.
 bool WriteBandPictures(const std::string& dataFolder, std::string* error);

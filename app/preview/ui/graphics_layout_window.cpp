@@ -1,6 +1,7 @@
 #include "app/preview/ui/graphics_layout_window.h"
 
 #include "app/preview/ui/graphics_window_ex.h"
+#include "app/preview/ui/transport_graphics_window.h"
 
 #include "core/log/logger.h"
 #include "layout/manager/layout_manager.h"
@@ -65,7 +66,7 @@ void RegisterGraphicsLayoutWindowClass() {
     // The "Program" and the "Source" window: both windows with roles.
     for (layout::_tLayoutWndID id : {layout::LAYOUT_WINDOW_VISIBLE_VIDEO, layout::LAYOUT_WINDOW_VISIBLE_VIDEO2}) {
         layout::CLayoutWndManager::_creationEntry entry;
-        entry.runtimeClass = RUNTIME_CLASS(CGraphicsEx);
+        entry.runtimeClass = RUNTIME_CLASS(CTheNewVovevGraphics);
         entry.windowId = id;
         layout::CLayoutWndManager::SetCreationSlot(entry);
     }

@@ -7,11 +7,14 @@
 #include "app/preview/preview_state.h"
 #include "app_preview_ui_resource_ids.h"
 #include "app/preview/ui/graphics_layout_window.h"
+#include "app/preview/ui/monitor_editing.h"
+#include "engine/video/ui/preview_player.h"
 #include "app/skin/frame_skin_elements.h"
 #include "app/skin/program_data_lookup.h"
 #include "core/log/logger.h"
 #include "core/text/text_helpers.h"
 #include "app/preview/ui/graphics_window_ex.h"
+#include "app/preview/ui/transport_graphics_window.h"
 #include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/play_unit.h"
 #include "engine/video/output/output_draw.h"
@@ -368,6 +371,7 @@ void CGraphics::StillFollower::OnPlayPositionChanged(ProjektInfo* pi, int32_t po
 void CGraphics::OnDoubleClick(POINT p) {
     ProjektInfo* pi = GetShownProject();
     if (pi != nullptr) editingState_ = 0;
+    SetMonitorEditingState(kMonitorEditNone);
     const RECT video = GetVideoRect();
     if (p.x < video.left || p.x >= video.right || p.y < video.top || p.y >= video.bottom) return;
     ToggleFullScreen();
@@ -432,6 +436,17 @@ LRESULT CGraphics::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_LBUTTONDBLCLK:
             OnDoubleClick(POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))});
             return 0;
+        case kMonitorTrackerChangedMessage:
+        case kMonitorPipetteMessage: {
+            // The editing state's edit with the tracker's rectangle or the pipette's point.
+            const int32_t before = GetMonitorEditingState();
+            const POINT point = monitor_ != nullptr ? monitor_->LastClick() : POINT{-1, -1};
+            const bool ctrl = (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0;
+            ProjektInfo* pi = GetShownProject();
+            HandleMonitorEdit(monitor_.get(), pi, message == kMonitorTrackerChangedMessage, point, ctrl);
+            if (before > kMonitorEditNone && pi != nullptr && !PlaybackRuns()) RefreshVideoPreview(pi);
+            return 0;
+        }
         case WM_DESTROY:
             if (monitor_ && monitor_->m_hWnd != nullptr) monitor_->DestroyWindow();
             break;
@@ -476,7 +491,7 @@ std::unique_ptr<CGraphics>& OpenedWindow() {
 
 CGraphics* OpenGraphics(CWnd* owner, const RECT& rect, const std::string& title, bool show) {
     if (CGraphics* w = FindGraphicsWindow(kGraphicsRoleMainWindow)) return w;
-    auto window = std::make_unique<CGraphicsEx>();
+    auto window = std::make_unique<CTheNewVovevGraphics>();
     // Made as the layout's "Program" window is: role 1 (with one window also 3).
     window->SetGraphicsWindowKey(GraphicsWindowKeyOf(kGraphicsRoleProgram));
     SetMainGraphicsWindow(window.get(), true);
@@ -496,6 +511,15 @@ HWND GraphicsOutputWindows::GetPreviewGraphicsWindow(ProjektInfo* project) {
     CGraphics* main = FindGraphicsWindow(kGraphicsRoleMainWindow);
     CPreviewMonitor* monitor = main != nullptr ? main->GetMonitor() : nullptr;
     return monitor != nullptr ? monitor->m_hWnd : nullptr;
+}
+
+bool GraphicsOutputWindows::GetMainPreview(HDC* dc, RECT* rect) {
+    // A dialog's small player takes the pictures while it is open.
+    CVideo* player = CurrentPreviewVideo();
+    if (player == nullptr || player->DC() == nullptr) return VideoModeOutputWindows::GetMainPreview(dc, rect);
+    if (dc != nullptr) *dc = player->DC();
+    if (rect != nullptr) *rect = player->DisplayRect();
+    return true;
 }
 
 GraphicsOutputWindows& ProgramGraphicsOutputWindows() {

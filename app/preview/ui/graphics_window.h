@@ -84,6 +84,8 @@ public:
 
     RECT GetVideoRect() const;
     const GraphicsMargins& Margins() const { return margins_; }
+    // The client size the layout's positions are measured in.
+    SIZE LayoutClientSize() const { return layoutClient_; }
     CGraphicsPreviewMonitor* GetMonitor() const { return monitor_.get(); }
     // The monitor tracker's aspect ratio (-1: free); the previous one, the
     // largest double without a tracker monitor.
@@ -199,5 +201,7 @@ void CloseGraphics();
 class GraphicsOutputWindows : public VideoModeOutputWindows {
 public:
     HWND GetPreviewGraphicsWindow(ProjektInfo* project) override;
+    // While a dialog's small player is open, its picture area.
+    bool GetMainPreview(HDC* dc, RECT* rect) override;
 };
 GraphicsOutputWindows& ProgramGraphicsOutputWindows();

@@ -8,6 +8,8 @@
 #include "app/preview/graphics_window_roles.h"
 #include "app/preview/preview_state.h"
 #include "app/preview/transport_commands.h"
+#include "app/preview/graphics_marker_data.h"
+#include "app/preview/ui/graphics_timeline_strip.h"
 #include "app/preview/ui/graphics_window_drop.h"
 #include "app/preview/ui/graphics_window_sizes.h"
 #include "app/shell/program_settings_file.h"
@@ -58,13 +60,14 @@ bool HasFocusIn(const CGraphics* w) {
 
 }  // namespace
 
-CGraphicsEx::CGraphicsEx() {
+CGraphicsEx::CGraphicsEx() : markers_(std::make_shared<CGraphicsMarkerData>()) {
     Registry().push_back(this);
     shown_ = GetPlayingProject();
 }
 
 CGraphicsEx::~CGraphicsEx() {
     Listen(false);
+    strip_.reset();
     if (dropTarget_ != nullptr) {
         if (m_hWnd != nullptr) dropTarget_->Revoke(m_hWnd);
         // A drag that still holds the target finds no window behind it.
@@ -154,7 +157,61 @@ void CGraphicsEx::SetGraphicsWindowProject(ProjektInfo* pi, bool redraw, bool ta
         }
         UpdateTitle();
     }
+    FollowTimeLine();
     if (takeFocus && shown_ != nullptr && m_hWnd != nullptr) ::SetFocus(m_hWnd);
+}
+
+void CGraphicsEx::FollowTimeLine() {
+    if (strip_ == nullptr || strip_->m_hWnd == nullptr) return;
+    strip_->ShowProject(GetShownProject());
+    strip_->Follow();
+}
+
+void CGraphicsEx::qzbddInstantiateUnknownControl(CQZ_Sender* sender, const std::string& name, const RECT& position,
+                                                 bool create, CWnd** control) {
+    CGraphicsLayoutWnd::qzbddInstantiateUnknownControl(sender, name, position, create, control);
+    if (name != kGraphicsTimeLineName || strip_ != nullptr || m_hWnd == nullptr) return;
+    auto strip = std::make_unique<CGraphicsTimeLineStrip>(markers_);
+    if (!strip->CreateStrip(this, position)) {
+        TraceAtLoggerLevel("Preview window: its time line strip could not be made");
+        return;
+    }
+    stripLayout_ = position;
+    strip_ = std::move(strip);
+    strip_->ShowProject(GetShownProject());
+    if (control != nullptr) *control = strip_.get();
+}
+
+void CGraphicsEx::qzbddApplyUnknownTemplate(CQZ_Sender* sender, const std::string& name,
+                                            const std::string& templateName, const RECT& position, bool create,
+                                            HWND* window, int* id, CQZControlTemplateCacheEntry* templateFile) {
+    CGraphicsLayoutWnd::qzbddApplyUnknownTemplate(sender, name, templateName, position, create, window, id,
+                                                  templateFile);
+    if (name != kGraphicsTimeLineName || strip_ == nullptr) return;
+    if (window != nullptr) *window = strip_->m_hWnd;
+    if (id != nullptr) *id = static_cast<int>(kGraphicsTimeLineId);
+    PlaceTimeLine();
+}
+
+void CGraphicsEx::qzbddDestroyUnknownControl(CQZ_Sender* sender, const std::string& name, const RECT& position,
+                                             bool create) {
+    CGraphicsLayoutWnd::qzbddDestroyUnknownControl(sender, name, position, create);
+    if (name == kGraphicsTimeLineName) strip_.reset();
+}
+
+void CGraphicsEx::PlaceTimeLine() {
+    if (strip_ == nullptr || strip_->m_hWnd == nullptr || m_hWnd == nullptr) return;
+    RECT client{};
+    ::GetClientRect(m_hWnd, &client);
+    const SIZE design = LayoutClientSize();
+    const RECT& r = stripLayout_;
+    const int left = r.left, right = std::max(left, static_cast<int>(client.right - (design.cx - r.right)));
+    const int top = r.top + (client.bottom - design.cy), bottom = r.bottom + (client.bottom - design.cy);
+    RECT now{};
+    ::GetWindowRect(strip_->m_hWnd, &now);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&now), 2);
+    if (now.left != left || now.top != top || now.right != right || now.bottom != bottom)
+        ::MoveWindow(strip_->m_hWnd, left, top, right - left, bottom - top, TRUE);
 }
 
 int CGraphicsEx::CreateLayoutWindow(CWnd* parent, layout::_tLayoutWndID id, const char* caption) {
@@ -268,6 +325,12 @@ LRESULT CGraphicsEx::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
             if (LOWORD(wParam) == WA_ACTIVE || LOWORD(wParam) == WA_CLICKACTIVE) SetMainGraphicsWindow(this, true);
             return r;
         }
+        case WM_SIZE: {
+            const LRESULT r = CGraphicsLayoutWnd::WindowProc(message, wParam, lParam);
+            PlaceTimeLine();
+            return r;
+        }
+        case WM_IDLEUPDATECMDUI: FollowTimeLine(); break;
         case WM_LBUTTONDOWN:
             buttonDown_ = true;
             downAt_ = POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};

@@ -9,6 +9,7 @@
 // source window and the program window takes the source window's project.
 // The main window (word 4 of the keys) is the one last focused or activated.
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,8 @@
 
 struct ProjektInfo;
 class CGraphicsDropTarget;
+class CGraphicsMarkerData;
+class CGraphicsTimeLineStrip;
 
 class CGraphicsEx : public CGraphicsLayoutWnd, public IProjectListener {
     DECLARE_DYNCREATE(CGraphicsEx)
@@ -76,6 +79,22 @@ public:
     // set, so that no window keeps a removed one).
     void OnProjectRemoved(ProjektInfo* pi) override;
 
+    // The time line strip under the picture, made where the layout names it
+    // (null until then, and in a layout without it), and the range marker
+    // data the window gives it.
+    CGraphicsTimeLineStrip* TimeLineStrip() const { return strip_.get(); }
+    const std::shared_ptr<CGraphicsMarkerData>& MarkerData() const { return markers_; }
+    // The strip shows the window's project and its range and cursor as they are now.
+    void FollowTimeLine();
+    // The layout's unknown control of the strip: made, answered, destroyed.
+    void qzbddInstantiateUnknownControl(CQZ_Sender* sender, const std::string& name, const RECT& position,
+                                        bool create, CWnd** control) override;
+    void qzbddApplyUnknownTemplate(CQZ_Sender* sender, const std::string& name, const std::string& templateName,
+                                   const RECT& position, bool create, HWND* window, int* id,
+                                   CQZControlTemplateCacheEntry* templateFile) override;
+    void qzbddDestroyUnknownControl(CQZ_Sender* sender, const std::string& name, const RECT& position,
+                                    bool create) override;
+
 protected:
     // The program monitor's monitor is the shared master (6), any other shared (2).
     uint32_t MonitorOwnerFlags() const override;
@@ -92,6 +111,12 @@ private:
     CGraphicsDropTarget* dropTarget_ = nullptr;  // one reference, the window's
     bool buttonDown_ = false;
     POINT downAt_{};
+    std::shared_ptr<CGraphicsMarkerData> markers_;
+    std::unique_ptr<CGraphicsTimeLineStrip> strip_;
+    // The strip's place in the layout's client area: it keeps its distances
+    // to the left, right and bottom edges.
+    RECT stripLayout_{0, 0, 0, 0};
+    void PlaceTimeLine();
 };
 
 // The record control of the transport area, shown in the source monitor only.

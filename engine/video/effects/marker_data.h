@@ -39,7 +39,8 @@ using vidcraft::video::effects::TimeLineView;
 class ITimeLineMarkerData {
 public:
     virtual ~ITimeLineMarkerData() = default;
-    virtual void SetRangeObject(IRangeObject* range) = 0;
+    // The range object the row shows; the default keeps it as the row's owner.
+    virtual void SetRangeObject(IRangeObject* range) { range_ = range; }
     virtual void Refresh() = 0;
     virtual bool GetFirst(TimeLineMarker* out) = 0;
     virtual bool GetLast(TimeLineMarker* out) = 0;

@@ -1,0 +1,497 @@
+// The transport bar on the head-less window layer: the program's own skin
+// section and state pictures written into the test's data folder, a host
+// window of the bar's design size, a real play unit (null device, virtual
+// clock) and a stand-in main window that carries out the play and stop
+// commands as the program's main frame does. The pointer is scripted.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/preview/play_position_windows.h"
+#include "app/preview/tests/preview_test_support.h"
+#include "app/preview/transport_commands.h"
+#include "app/preview/transport_shuttle.h"
+#include "app/preview/ui/tests/shuttle_controls_fixture.h"
+#include "app/preview/ui/tests/transport_bar_fixture.h"
+#include "app/preview/ui/transport_bar.h"
+#include "app/preview/ui/transport_bar_pictures.h"
+#include "core/messages/tests/message_box_test_support.h"
+#include "engine/video/bitmaps/cdib.h"
+#include "gui/Spindo/rv_fader.h"
+#include "gui/Spindo/rv_static.h"
+#include "gui/Spindo/rv_uni_button.h"
+#include "gui/skin/main_screen_skin.h"
+#include "gui/Spindo/skin_readers.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/tests/project_test_support.h"
+#include "model/markers/play_cursor.h"
+#include "model/records/legacy_skin.h"
+#include "model/records/sample_memory_playback.h"
+#include "platform/afx/app.h"
+#include "platform/config/profile.h"
+#include "platform/desktop/painting.h"
+#include "platform/gdi/tests/surface.h"
+
+namespace transport_bar_test {
+
+namespace fs = std::filesystem;
+using shuttle_controls_test::kLeft;
+using shuttle_controls_test::kTop;
+using shuttle_controls_test::Pump;
+
+std::string Text(const RECT& r) {
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+           std::to_string(r.bottom);
+}
+
+// A bar on a plain window, reading the program's skin file from the data folder.
+class TestBar : public CNewVovevWindowBase {
+public:
+    explicit TestBar(CWnd* host) : host_(host) {}
+    CWnd* GetHostWindow() override { return host_; }
+    void GetIniLocation(std::string* file, std::string* section) override {
+        *file = GetSkinIniPath();
+        *section = "NEWTRAKO:CGRAPH:PLUS";
+    }
+    void ReportCreateFailure(const std::string& reason) override { failures.push_back(reason); }
+    std::vector<std::string> failures;
+
+private:
+    CWnd* host_;
+};
+
+// The host: routes its commands to the bar first, as the preview window does.
+class HostWindow : public CWnd {
+public:
+    TestBar* bar = nullptr;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+        if (bar != nullptr && bar->OnCmdMsg(id, code, extra, info)) return TRUE;
+        return CWnd::OnCmdMsg(id, code, extra, info);
+    }
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (bar != nullptr && bar->OnFaderMessage(message, wParam, lParam)) return 0;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+// The main window's transport commands on the project the preview shows.
+class MainWindow : public CWnd {
+public:
+    ProjektInfo* preview = nullptr;
+    std::vector<UINT> commands;
+    BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* info) override {
+        if (code != CN_COMMAND || info != nullptr) return FALSE;
+        commands.push_back(id);
+        if (id == 52377) TogglePlayback(preview);
+        if (id == 52374) StopPreview(preview);
+        return TRUE;
+    }
+};
+
+class TransportBar : public shuttle_controls_test::ShuttleControls {
+protected:
+    void SetUp() override {
+        ShuttleControls::SetUp();
+        transport_bar_test_support::WriteBarSkin(data_.Path());
+        SetTransportBarExtended(true);
+        SetSkinNumber(0);
+        ASSERT_TRUE(main_.CreateEx(0, nullptr, "main", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+        main_.preview = pi_;
+        pi_->pi_TimeDisplayFormat = TDF_SMPTE_25;
+        app_.m_pMainWnd = &main_;
+        ASSERT_TRUE(host_.CreateEx(0, nullptr, "bar", WS_POPUP | WS_VISIBLE, kLeft, kTop + 200, kBarArtWidth, 71,
+                                   nullptr, nullptr));
+    }
+    void TearDown() override {
+        if (IsPlaying(nullptr, 0)) StopPreview(pi_);
+        bar_.reset();
+        host_.DestroyWindow();
+        app_.m_pMainWnd = nullptr;
+        main_.DestroyWindow();
+        SetTransportBarExtended(false);
+        ShuttleControls::TearDown();
+    }
+    void WriteSkin(const std::string& text) { transport_bar_test_support::WriteSkinFile(data_.Path(), text); }
+    TestBar& MakeBar() {
+        bar_ = std::make_unique<TestBar>(&host_);
+        host_.bar = bar_.get();
+        return *bar_;
+    }
+    // A control's rectangle in the host's client area.
+    RECT Placed(UINT id) const {
+        RECT r{};
+        CWnd* w = bar_->Control(id);
+        if (w == nullptr) return r;
+        ::GetWindowRect(w->m_hWnd, &r);
+        ::MapWindowPoints(nullptr, host_.m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    }
+    // The pointer pressed and let go at the middle of a control.
+    void PressOn(UINT id) {
+        const RECT r = Placed(id);
+        plat::desktop::MouseMove(kLeft + (r.left + r.right) / 2, kTop + 200 + (r.top + r.bottom) / 2);
+        Pump();
+        plat::desktop::MouseButton(VK_LBUTTON, true);
+        Pump();
+    }
+    void Click(UINT id) {
+        PressOn(id);
+        Release();
+    }
+    bool Shown(UINT id) const {
+        CWnd* w = bar_->Control(id);
+        return w != nullptr && ::IsWindowVisible(w->m_hWnd);
+    }
+    // The host's pixels as the screen composes it (0xRRGGBB).
+    std::vector<uint32_t> Compose() {
+        Pump();
+        RECT t{};
+        ::GetWindowRect(host_.m_hWnd, &t);
+        plat::gdi::testing::Surface surface(t.right - t.left, t.bottom - t.top);
+        surface.Fill(0x123456);
+        plat::desktop::ComposeTopLevel(host_.m_hWnd, surface.dc());
+        std::vector<uint32_t> pixels = surface.Pixels();
+        for (uint32_t& p : pixels) p &= 0xFFFFFF;
+        return pixels;
+    }
+
+    CWinApp app_;
+    MainWindow main_;
+    HostWindow host_;
+    std::unique_ptr<TestBar> bar_;
+};
+
+// The colour of a state picture at a point (0xRRGGBB).
+uint32_t PicturePixel(const CDIB* picture, int x, int y) {
+    const uint8_t* px = picture->GetPixelAddress(x, y);
+    return static_cast<uint32_t>(px[2]) << 16 | px[1] << 8 | px[0];
+}
+
+TEST(TransportBarSkin, RectanglesAndEdgesReadAsTheSkinWritesThem) {
+    const RECT def{1, 2, 3, 4};
+    const struct {
+        const char* text;
+        RECT want;
+    } cases[] = {
+        {"10, 20, 99, 19", {10, 20, 110, 40}},
+        {"10,20,99,19", {10, 20, 110, 40}},
+        {"10,  20", {10, 20, 12, 22}},  // the default's size kept
+        {"10, 20", def},                // six characters or fewer: the default
+        {"", def},
+        {"2147483647,0,2147483647,0", {100000, 0, 200001, 1}},  // no overflow
+    };
+    for (const auto& c : cases) {
+        const RECT r = ParseBarRect(c.text, def);
+        EXPECT_EQ(Text(r), Text(c.want)) << c.text;
+    }
+    EXPECT_EQ(MapBarEdge(200, 0, 400, 0, 800), 400);
+    EXPECT_EQ(MapBarEdge(1, 0, 3, 0, 10), 3);  // 3.33 rounds down
+    EXPECT_EQ(MapBarEdge(2, 0, 3, 0, 10), 7);  // 6.67 rounds up
+    EXPECT_EQ(MapBarEdge(5, 3, 3, 9, 20), 9);  // an empty source: the low edge
+}
+
+// The artwork's pieces stand where the shipped skin places their controls.
+TEST_F(TransportBar, TheShippedSkinPlacesEveryControlWhereItsArtworkIs) {
+    TestBar& bar = MakeBar();
+    for (const BarArtPiece& piece : TransportBarArtwork()) {
+        const RECT r = bar.GetSkinRect(piece.key, RECT{0, 0, 0, 0});
+        EXPECT_EQ(Text(r), Text(RECT{piece.x, piece.y, piece.x + piece.a + 1, piece.y + piece.b + 1})) << piece.key;
+    }
+    for (const char* key : kBarPictureKeys) EXPECT_NE(bar.GetSkinValue(key, ""), "") << key;
+}
+
+TEST_F(TransportBar, SkinValuesTryTheSkinNumbersSectionFirstAndCacheMisses) {
+    std::string text = vidcraft::skin::ShippedSkinFile();
+    text += "\n[NEWTRAKO:CGRAPH:PLUS_skin03]\nctrl_play=1,2,3,4\n";
+    WriteSkin(text);
+    TestBar& bar = MakeBar();
+    SetSkinNumber(3);
+    EXPECT_EQ(bar.GetSkinValue("ctrl_play", ""), "1,2,3,4");           // the numbered section's
+    EXPECT_EQ(bar.GetSkinValue("ctrl_stop", ""), "57,24,21,21");       // only in the plain section
+    EXPECT_EQ(bar.GetSkinValue("ctrl_nothing", "none"), "none");        // in neither
+    const size_t reads = bar.SkinFileReads();
+    EXPECT_EQ(bar.GetSkinValue("ctrl_nothing", "other"), "other");
+    EXPECT_EQ(bar.GetSkinValue("ctrl_stop", ""), "57,24,21,21");
+    EXPECT_EQ(bar.SkinFileReads(), reads) << "misses and hits are not read again";
+    SetSkinNumber(0);
+    EXPECT_EQ(bar.GetSkinInt("ctrl_smptestatic.textheight", 0), 14);
+    EXPECT_EQ(bar.GetSkinColor("ctrl_smptestatic.textcolor", 0), RGB(120, 230, 140));
+    EXPECT_EQ(bar.GetSkinColor("ctrl_absent.textcolor", RGB(1, 2, 3)), RGB(1, 2, 3));
+}
+
+// The bar made from the shipped skin shows each button as its picture, the
+// fader, the shuttle and jog bands and the time of the position.
+TEST_F(TransportBar, MadeFromTheSkinItShowsItsControlsAsTheirPictures) {
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    EXPECT_TRUE(bar.failures.empty());
+    for (UINT id : {52402u, 52406u, 52407u, 52408u, 52410u, 52419u, 52421u, 52422u, 52438u})
+        EXPECT_NE(bar.Control(id), nullptr) << id;
+    EXPECT_EQ(bar.Control(52404), nullptr) << "no rectangle in the skin: not made";
+    EXPECT_EQ(Text(Placed(52407)), "33,24,55,46");
+    EXPECT_EQ(Text(Placed(52402)), "9,4,391,18");  // the fader spans the bar less its margins
+    EXPECT_TRUE(::IsWindow(bar.Control(52419)->m_hWnd));
+    EXPECT_EQ(PlayPositionDependentWindowCount() >= bar.ControlCount(), true);
+
+    // Play and stop share a place; the bar alone shows both, the later on top,
+    // so the probe takes go to start, rewind, forward and the record button.
+    const std::vector<uint32_t> pixels = Compose();
+    const CDIB* standard = bar.StatePicture(0);
+    const int width = kBarArtWidth;
+    for (const char* key : {"ctrl_windpos1", "ctrl_windreverse", "ctrl_windforward", "ctrl_record", "ctrl_gotoinpoint"}) {
+        const RECT r = bar.GetSkinRect(key, RECT{});
+        int differ = 0;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x)
+                if (pixels[y * width + x] != PicturePixel(standard, x, y)) ++differ;
+        EXPECT_EQ(differ, 0) << key;
+    }
+    // The bands are drawn inside the jog and the shuttle, the fader's thumb at 0.
+    for (const char* key : {"ctrl_jog", "ctrl_shuttle"}) {
+        const RECT r = bar.GetSkinRect(key, RECT{});
+        const uint32_t centre = pixels[((r.top + r.bottom) / 2) * width + (r.left + r.right) / 2];
+        EXPECT_NE(centre, 0x123456u) << key;
+        EXPECT_NE(centre, PicturePixel(standard, (r.left + r.right) / 2, (r.top + r.bottom) / 2)) << key;
+    }
+    auto* fader = dynamic_cast<RV_Fader*>(bar.Control(kBarFader));
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(pixels[11 * width + 9 + fader->CentreOf(0) - 2], 0xDCE0E8u) << "the thumb at the start";
+
+    // The time display follows the position.
+    GoToPosition(pi_, 48000);
+    NotifyPlayPositionChanged(pi_, 48000, false);
+    UpdatePlayPositionDependentWindows();
+    EXPECT_EQ(fader->GetPos(), kBarFaderMaximum / 2) << "the fader follows the position";
+    Pump();
+    const int painted = fader->PaintCount();
+    GoToPosition(pi_, 48000 + 100);  // less than a pixel of the fader
+    NotifyPlayPositionChanged(pi_, 48100, false);
+    UpdatePlayPositionDependentWindows();
+    Pump();
+    EXPECT_EQ(fader->PaintCount(), painted) << "a thumb that stays on its pixel is not drawn again";
+    auto* display = dynamic_cast<RV_Static*>(bar.Control(52422));
+    ASSERT_NE(display, nullptr);
+    EXPECT_FALSE(display->GetText().empty());
+    const std::string at1 = display->GetText();
+    GoToPosition(pi_, 96000 - 4800);
+    NotifyPlayPositionChanged(pi_, 96000 - 4800, false);
+    UpdatePlayPositionDependentWindows();
+    EXPECT_NE(display->GetText(), at1);
+    const std::vector<uint32_t> shown = Compose();
+    const RECT t = bar.GetSkinRect("ctrl_smptestatic", RECT{});
+    int lit = 0;
+    for (int y = t.top; y < t.bottom; ++y)
+        for (int x = t.left; x < t.right; ++x)
+            lit += (shown[y * width + x] >> 8 & 0xFF) > 160 && (shown[y * width + x] >> 16) < 160;
+    EXPECT_GT(lit, 20) << "the time text in the skin's colour";
+}
+
+TEST_F(TransportBar, ASkinWithoutABarMakesNoControlsAndNoError) {
+    const std::string shipped = vidcraft::skin::ShippedSkinFile();
+    for (const char* skin : {"empty value", "no key"}) {
+        std::string text = shipped;
+        const size_t at = text.find("vovev_rect=0,0,399,70");
+        ASSERT_NE(at, std::string::npos);
+        text.replace(at, std::string("vovev_rect=0,0,399,70").size(),
+                     std::string(skin) == "empty value" ? "vovev_rect=" : "");
+        WriteSkin(text);
+        TestBar& bar = MakeBar();
+        message_box_test::ScopedMessageBoxRecorder boxes;
+        EXPECT_TRUE(bar.CreateControls()) << skin;
+        EXPECT_EQ(bar.ControlCount(), 0u) << skin;
+        EXPECT_TRUE(bar.failures.empty()) << skin;
+        EXPECT_TRUE(boxes.ui.shown.empty()) << skin;
+    }
+}
+
+TEST_F(TransportBar, AMissingStatePictureMakesNoControlsAndTellsTheHost) {
+    fs::remove(data_.Path() + "/Bitmaps/newtrako/vovev_disabled.bmp");
+    TestBar& bar = MakeBar();
+    EXPECT_FALSE(bar.CreateControls());
+    EXPECT_EQ(bar.ControlCount(), 0u);
+    ASSERT_EQ(bar.failures.size(), 1u);
+    EXPECT_NE(bar.failures[0].find("vovev_disabled.bmp"), std::string::npos) << bar.failures[0];
+
+    // A picture that is there but is no picture fails the same way.
+    std::ofstream(data_.Path() + "/Bitmaps/newtrako/vovev_disabled.bmp") << "not a picture";
+    TestBar& again = MakeBar();
+    EXPECT_FALSE(again.CreateControls());
+    ASSERT_EQ(again.failures.size(), 1u);
+    EXPECT_NE(again.failures[0].find("cannot be read"), std::string::npos) << again.failures[0];
+}
+
+// Rewind and fast forward hold the driver in their button mode from the press
+// to the release, and leave alone a driver another control took meanwhile.
+TEST_F(TransportBar, RewindAndFastForwardHoldTheDriverWhilePressed) {
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    CTransportShuttleButtons& driver = TransportShuttleButtons();
+    const struct {
+        UINT button;
+        int mode;
+        double speed;
+    } cases[] = {{52407, kShuttleButtonBackward, -2.0}, {52410, kShuttleButtonForward, 2.0}};
+    for (const auto& c : cases) {
+        GoToPosition(pi_, 48000);
+        PressOn(c.button);
+        EXPECT_TRUE(driver.IsActive()) << c.button;
+        EXPECT_EQ(driver.ButtonMode(), c.mode) << c.button;
+        EXPECT_DOUBLE_EQ(driver.GetSpeed(), c.speed) << c.button;
+        const double from = Cursor();
+        Tick(200);
+        EXPECT_NEAR(Cursor() - from, c.speed * 0.2 * 48000, 48000 * 0.05) << c.button;
+        Release();
+        EXPECT_FALSE(driver.IsActive()) << c.button;
+        EXPECT_EQ(driver.ButtonMode(), kShuttleButtonNone) << c.button;
+
+        // Another button mode taking over meanwhile: the release leaves it alone.
+        PressOn(c.button);
+        driver.ReleaseButtonMode();
+        ASSERT_TRUE(driver.Start(0, 0));
+        driver.SetButtonMode(kShuttleButtonJogDrag);
+        Release();
+        EXPECT_TRUE(driver.IsActive()) << c.button;
+        EXPECT_EQ(driver.ButtonMode(), kShuttleButtonJogDrag) << c.button;
+
+        // Pressing while the jog holds the driver ends the jog first.
+        PressOn(c.button);
+        EXPECT_EQ(driver.ButtonMode(), c.mode) << c.button;
+        Release();
+        EXPECT_FALSE(driver.IsActive()) << c.button;
+    }
+}
+
+TEST_F(TransportBar, PlayAndStopCarryOutTheMainWindowsCommandsOnThePlayUnit) {
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    MarkRange(pi_, 0, 96000);  // the whole project plays, not the fixture's short loop
+    // Play and stop share a place: the preview window shows one of them, here the test.
+    ::ShowWindow(bar.Control(kBarStop)->m_hWnd, SW_HIDE);
+    Click(kBarPlay);
+    EXPECT_EQ(main_.commands, std::vector<UINT>{52377});
+    EXPECT_TRUE(IsPlaying(pi_, 0));
+    auto* display = dynamic_cast<RV_Static*>(bar.Control(kBarTimeDisplay));
+    ASSERT_NE(display, nullptr);
+    Run(100);
+    NotifyPlayPositionChanged(pi_, -1, false);
+    UpdatePlayPositionDependentWindows();
+    const std::string early = display->GetText();
+    Run(500);
+    NotifyPlayPositionChanged(pi_, -1, false);
+    UpdatePlayPositionDependentWindows();
+    EXPECT_NE(display->GetText(), early) << "the time display advances while it plays";
+    ::ShowWindow(bar.Control(kBarPlay)->m_hWnd, SW_HIDE);
+    ::ShowWindow(bar.Control(kBarStop)->m_hWnd, SW_SHOW);
+    Click(kBarStop);
+    EXPECT_EQ(main_.commands.back(), 52374u);
+    EXPECT_FALSE(IsPlaying(pi_, 0));
+    // Record has no command of the main window yet: it says so and sends nothing.
+    const size_t sent = main_.commands.size();
+    Click(kBarRecord);
+    EXPECT_EQ(main_.commands.size(), sent);
+    EXPECT_FALSE(IsPlaying(pi_, 0));
+}
+
+TEST_F(TransportBar, GoToStartAndThePositionFaderMoveThePlayCursor) {
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    GoToPosition(pi_, 48000);
+    Click(kBarGoToStart);
+    EXPECT_NEAR(Cursor(), 0, 1);
+    EXPECT_FALSE(TransportShuttleButtons().IsActive());
+
+    // A drag of the fader's thumb from its start to the middle moves the cursor
+    // to the middle of the project and lets the driver go at the release.
+    const RECT fader = Placed(kBarFader);
+    auto* control = dynamic_cast<RV_Fader*>(bar.Control(kBarFader));
+    ASSERT_NE(control, nullptr);
+    const int y = kTop + 200 + (fader.top + fader.bottom) / 2;
+    plat::desktop::MouseMove(kLeft + fader.left + control->CentreOf(0), y);
+    Pump();
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    EXPECT_EQ(TransportShuttleButtons().ButtonMode(), kShuttleButtonSpeedDrag);
+    plat::desktop::MouseMove(kLeft + fader.left + control->CentreOf(kBarFaderMaximum / 2), y);
+    Pump();
+    Tick(40);
+    EXPECT_NEAR(Cursor(), 48000, 48000 * 0.02);
+    Release();
+    EXPECT_FALSE(TransportShuttleButtons().IsActive());
+    EXPECT_NEAR(Cursor(), 48000, 48000 * 0.02);
+}
+
+// The fader follows a movie over the end of the last object on each track,
+// and reading that end leaves the objects as they are: a working end the
+// edits have not brought up to date yet (the left part of a split keeps the
+// whole object's until the arranger's next refresh) stays what it was, so
+// the arranger's picture does not change under a playing position.
+TEST_F(TransportBar, ThePositionFaderSpansTheMoviesObjectsAndLeavesThemAsTheyAre) {
+    const std::string folder = TempFolder();
+    ProjektParams wave = WaveParams("media", folder.c_str(), SI_FLAG_RAM, 1, 96000);
+    ProjektInfo* media = CreateProjekt(&wave, CPO_NO_OVERVIEWS);
+    ASSERT_NE(media, nullptr);
+    ProjektParams params = VirtualParams("Fader movie");
+    params.pp_TrackCount = 3;
+    ProjektInfo* movie = CreateProjekt(&params, 0);
+    ASSERT_NE(movie, nullptr);
+    movie->pi_Size = 400000;
+    EXPECT_EQ(TransportBarContentEnd(movie), 400000) << "no objects: the movie's length";
+    PlayListEntry* left = projekt_test::AddObjectOfMedia(GetTrack(movie, 0), media, 0, 20000);
+    ASSERT_NE(left, nullptr);
+    ASSERT_NE(projekt_test::AddObjectOfMedia(GetTrack(movie, 0), media, 20000, 50000), nullptr);
+    ASSERT_NE(projekt_test::AddObjectOfMedia(GetTrack(movie, 2), media, 10000, 70000), nullptr);
+    left->ple_TempEndZeit = 50000;
+    EXPECT_EQ(TransportBarContentEnd(movie), 70000);
+    EXPECT_EQ(TransportBarContentEnd(nullptr), 0);
+
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    double minimum = -1, maximum = -1;
+    bar.GetPositionRange(&minimum, &maximum);
+    EXPECT_EQ(maximum, 96000.0) << "the wave project the preview shows: its length";
+    host.mainPreview = movie;
+    movie->pi_RangeInfo.ri_Left = movie->pi_RangeInfo.ri_Right = 35000;  // the play cursor
+    ASSERT_EQ(GetPlayCursorPosition(movie), 35000);
+    ASSERT_EQ(TransportShuttleButtons().GetPosition(), 35000.0);
+    bar.GetPositionRange(&minimum, &maximum);
+    EXPECT_EQ(minimum, 0.0);
+    EXPECT_EQ(maximum, 70000.0);
+    // The published position's update, as the program runs it.
+    EXPECT_GT(UpdatePlayPositionDependentWindows(), 0u);
+    auto* fader = dynamic_cast<RV_Fader*>(bar.Control(kBarFader));
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(fader->GetPos(), kBarFaderMaximum / 2);
+    EXPECT_EQ(left->ple_TempEndZeit, 50000) << "the display brought the working ends up to date";
+    host.mainPreview = pi_;
+    DeleteProjekt(movie);
+}
+
+// Wider than its design the bar keeps its left-aligned buttons, moves the
+// right-aligned time display with the right edge and stretches the fader;
+// switched to the normal bar the extended-only controls go.
+TEST_F(TransportBar, LaysOutByTheAlignmentKeysAndTheExtendedSwitch) {
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    ::SetWindowPos(host_.m_hWnd, nullptr, 0, 0, kBarArtWidth + 200, 71, SWP_NOMOVE | SWP_NOZORDER);
+    bar.RelayoutAll();
+    EXPECT_EQ(Text(Placed(52407)), "33,24,55,46");
+    EXPECT_EQ(Text(Placed(52422)), "486,24,582,46");
+    EXPECT_EQ(Text(Placed(52402)), "9,4,591,18");
+    ::SetWindowPos(host_.m_hWnd, nullptr, 0, 0, kBarArtWidth / 2, 71, SWP_NOMOVE | SWP_NOZORDER);
+    bar.RelayoutAll();
+    EXPECT_EQ(Text(Placed(52407)), "17,24,28,46") << "narrower: scaled";
+
+    EXPECT_TRUE(Shown(52419));
+    EXPECT_TRUE(Shown(52414));
+    bar.ToggleExtended();
+    EXPECT_FALSE(IsTransportBarExtended());
+    for (UINT id : {52419u, 52421u, 52414u, 52417u}) EXPECT_FALSE(Shown(id)) << id;
+    for (UINT id : {52402u, 52406u, 52407u, 52422u, 52436u}) EXPECT_TRUE(Shown(id)) << id;
+    bar.SetVisible(false);
+    for (UINT id : {52402u, 52406u, 52422u}) EXPECT_FALSE(Shown(id)) << id;
+}
+
+}  // namespace transport_bar_test
