@@ -6,10 +6,12 @@
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_times.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
+#include "model/objects/object_transition_bounds.h"
 
 namespace {
 
@@ -33,7 +35,11 @@ void ForEachObjectToSplit(ProjektInfo* pi, Visit visit) {
 // SplitCuts one object; the right half, or null when none was made.
 PlayListEntry* CutObjectAt(SampleInfo* track, PlayListEntry* o, int32_t position) {
     PlayListEntry* right = SplitPlayListEntry(track, o, position);
-    if (right != nullptr) SplitObjectCurvesAt(o, right, position);
+    if (right == nullptr) return nullptr;
+    SplitObjectCurvesAt(o, right, position);
+    // The left part's working end was the whole object's: both parts and their
+    // neighbours get theirs, so the halves are drawn and found where they end.
+    UpdateObjectTransitionBoundsNear(FindVirtualProjektOfTrack(track), track, {o, right});
     return right;
 }
 

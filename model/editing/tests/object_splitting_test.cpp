@@ -12,6 +12,7 @@
 #include "model/editing/object_splitting.h"
 #include "model/editing/project_length.h"
 #include "model/editing/track_object_copy.h"
+#include "model/objects/object_transition_bounds.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "model/undo/undo_history.h"
 
@@ -74,6 +75,24 @@ TEST_F(ObjectSplittingTest, SplitCutsTheMediaAndEveryObjectOnce) {
     EXPECT_EQ(On(1)[0]->ple_EndSample, 2000);
     EXPECT_EQ(On(1)[1]->ple_StartSample, 0);
     EXPECT_EQ(On(1)[1]->ple_EndSample, 1000);
+}
+
+// The halves get their own working bounds at once: the left one no longer
+// reaches to the whole object's end, and every value equals a fresh walk's.
+TEST_F(ObjectSplittingTest, SplitHalvesCarryTheirOwnWorkingBounds) {
+    Add(0, 1000, 3000);
+    Add(0, 2800, 4000);  // overlaps the first: a transition at its end
+    UpdateObjectTransitionBounds(movie_, Track(0));
+    ASSERT_TRUE(SplitObjectsAtPosition(movie_, 2000, 0));
+    std::vector<std::tuple<int32_t, int32_t, int32_t>> after;
+    for (PlayListEntry* o : On(0)) after.emplace_back(o->ple_TempEndZeit, o->ple_TempStartOffset, o->ple_TempEndOffset);
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(std::get<0>(after[0]), 2000) << "the left half ends at the cut";
+    UpdateObjectTransitionBounds(movie_, Track(0));
+    for (size_t i = 0; i < after.size(); ++i) {
+        const PlayListEntry* o = On(0)[i];
+        EXPECT_EQ(after[i], std::make_tuple(o->ple_TempEndZeit, o->ple_TempStartOffset, o->ple_TempEndOffset)) << i;
+    }
 }
 
 TEST_F(ObjectSplittingTest, CommandSplitKeepsTheSelectionOnTheAskedHalves) {
