@@ -9,11 +9,13 @@
 
 #include "app/arranger/curves/curve_geometry.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
 #include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/sample_info.h"
 #include "model/markers/track_curve_edits.h"
 #include "model/markers/track_curve_values.h"
@@ -67,6 +69,14 @@ private:
     uint32_t* bits_ = nullptr;
 };
 
+// The model's redraw requests reach the arranger's drawing, and a freed
+// object gives back the pixels it kept.
+class DrawingArranger : public IArrangerServices {
+public:
+    void RedrawArrangement(ProjektInfo* pi, int option) override { ::RedrawArrangement(pi, option); }
+    void ReleaseObjectBitmap(void* bitmap) override { FreeSavedBits(static_cast<SavedBitmapBits*>(bitmap)); }
+};
+
 class CurveFixture : public query_test::QueryFixture {
 protected:
     void SetUp() override {
@@ -81,11 +91,14 @@ protected:
         source_ = ViewDCSource{[](ProjektInfo*, int32_t) { return screen_->canvas_.dc(); },
                                [](ProjektInfo*, int32_t, HDC) {}};
         SetViewDCSource(&source_);
+        SetArrangerServices(&arranger_);
     }
     void TearDown() override {
         SetViewDCSource(nullptr);
+        for (int v = 0; v < kProjektViewCount; ++v) FreeViewBitmaps(movie_, v);
         screen_ = nullptr;
-        QueryFixture::TearDown();
+        QueryFixture::TearDown();  // freeing the objects gives back their kept pixels
+        SetArrangerServices(nullptr);
     }
     void ShowCurve(int32_t track, int32_t id) {
         Track(track)->si_TrackFlags |= kTrackEffectsOn;
@@ -117,6 +130,7 @@ protected:
     static bool Selected(const RubberListEntry* p) { return (p->rle_State & kTrackCurvePointSelected) != 0; }
 
     Canvas canvas_{1200, 300};
+    DrawingArranger arranger_;
     ViewDCSource source_{};
     static inline CurveFixture* screen_ = nullptr;
 };
