@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "app/arranger/curves/curve_geometry.h"
+#include "app/arranger/curves/track_curve_drawing.h"
 #include "app/arranger/curves/object_curve_drawing.h"
 #include "app/arranger/curves/track_curve_editing.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
+#include "app/views/draw_mode_window_map.h"
+#include "app/views/project_view.h"
 #include "core/events/program_events.h"
 #include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
@@ -68,6 +71,7 @@ bool ToggleObjectEffectCurve(ProjektInfo* pi, int32_t id) {
     }
     if (!any) return false;
     DrawInvalidatedTracks(pi);
+    if (HWND window = GetDrawModeWnd(GetProjectView(pi), pi->pi_DrawMode)) ::InvalidateRect(window, nullptr, FALSE);
     CreateUndoSnapshot(pi);
     SetChangeCount(pi, 1);
     return true;
@@ -82,7 +86,7 @@ bool ToggleTrackVolumeCurve(ProjektInfo* pi, int32_t n) {
         SetEditedTrackCurve(track, kCurveVolume);
         track->si_TrackFlags |= kTrackEffectsOn;
     }
-    RedrawTrack(pi, track);
+    RedrawTrackWithCurves(pi, track);
     return true;
 }
 
@@ -90,7 +94,7 @@ bool ToggleTrackCurveDisplay(ProjektInfo* pi, int32_t n) {
     SampleInfo* track = IsCurveArrangement(pi) ? GetTrack(pi, n) : nullptr;
     if (track == nullptr) return false;
     track->si_TrackFlags ^= kTrackEffectsOn;
-    RedrawTrack(pi, track);
+    RedrawTrackWithCurves(pi, track);
     return true;
 }
 
@@ -105,7 +109,7 @@ int32_t DeleteSelectedTrackCurvePoints(ProjektInfo* pi, int32_t curves) {
         if (shown) removed += DeleteSelectedTrackPoints(pi, id);
     }
     if (removed > 0) {
-        RedrawArrangement(pi, 1);
+        RedrawArrangementWithCurves(pi);
         CreateUndoSnapshot(pi);
     }
     return removed;

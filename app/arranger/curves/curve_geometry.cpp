@@ -17,6 +17,8 @@ namespace {
 constexpr COLORREF kNoOverride = 0xFFFFFFFF;
 EnvelopeColourHook g_colourHook = nullptr;
 
+// The whole 16-bit range over the area: the filter curve's scale, and the
+// scale of a track whose view record carries no value range of its own.
 ViewRect BipolarCopy(const ViewRect* area) {
     ViewRect r = *area;
     r.TopValue = 32767;
@@ -73,7 +75,7 @@ int32_t ShownTrackCurve(const SampleInfo* track) {
 
 int32_t TrackValueFromY(const ViewRect* area, int32_t y, int32_t id) {
     if (area == nullptr) return 0;
-    if (id == kCurveFilterSoft) {
+    if (id == kCurveFilterSoft || area->TopValue == area->BottomValue) {
         const ViewRect r = BipolarCopy(area);
         return PixelToValue(&r, y);
     }
@@ -83,7 +85,7 @@ int32_t TrackValueFromY(const ViewRect* area, int32_t y, int32_t id) {
 int32_t TrackYFromValue(const ViewRect* area, int32_t value, int32_t id) {
     if (area == nullptr) return 0;
     int32_t y = 0;
-    if (id == kCurveFilterSoft) {
+    if (id == kCurveFilterSoft || area->TopValue == area->BottomValue) {
         const ViewRect r = BipolarCopy(area);
         y = ValueToPixel(&r, value);
     } else {

@@ -39,7 +39,9 @@ bool IsTrackCurveShown(const SampleInfo* track, int32_t id);
 int32_t ShownTrackCurve(const SampleInfo* track);
 
 // A curve value from a row of the track area and back; the row is clamped
-// to Top .. Top + Height - 2. The filter curve uses the whole 16-bit range.
+// to Top .. Top + Height - 2. The filter curve, and every curve of a track
+// whose view record has no value range (top value = bottom value), use the
+// whole 16-bit range.
 int32_t TrackValueFromY(const ViewRect* area, int32_t y, int32_t id);
 int32_t TrackYFromValue(const ViewRect* area, int32_t value, int32_t id);
 // A handle of handle size centred on (x, y), clipped to the area.

@@ -1,6 +1,7 @@
 #include "app/arranger/curves/curve_mouse.h"
 
 #include "app/arranger/curves/curve_geometry.h"
+#include "app/arranger/curves/track_curve_drawing.h"
 #include "app/arranger/curves/object_curve_drawing.h"
 #include "app/arranger/curves/object_curve_editing.h"
 #include "app/arranger/curves/track_curve_editing.h"
@@ -133,7 +134,7 @@ bool CurveGestureUp(ProjektInfo* pi, int32_t x, int32_t y, UINT keys) {
         g_objectHandler.OnButtonUp(pi, keys, x, y);
     } else if (g_gesture.kind == Kind::TrackDrag && g_gesture.changed) {
         // The feedback drawn with R2_NOT gives way to the curve drawn anew.
-        RedrawTrack(pi, g_gesture.track);
+        RedrawTrackWithCurves(pi, g_gesture.track);
     }
     Finish(pi);
     return true;
@@ -147,7 +148,7 @@ void CurveGestureCancel(ProjektInfo* pi) {
         // Back by what was applied: positions had that room before.
         MoveSelectedTrackPoints(pi, static_cast<int32_t>(-g_gesture.movedPosition),
                                 static_cast<int32_t>(-g_gesture.movedValue));
-        RedrawTrack(pi, g_gesture.track);
+        RedrawTrackWithCurves(pi, g_gesture.track);
     }
     if (g_gesture.kind == Kind::Object) {
         // An object curve's entry stays where the drag left it, as one step.

@@ -6,6 +6,7 @@
 
 #include "app/arranger/curves/curve_geometry.h"
 #include "app/arranger/curves/object_curve_drawing.h"
+#include "app/arranger/curves/track_curve_drawing.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
@@ -82,6 +83,8 @@ void RedrawObjectWithCurves(ProjektInfo* pi, PlayListEntry* object) {
     if (track == nullptr) return;
     track->si_RedrawFlags |= SI_REDRAW_CHANGED;
     DrawInvalidatedTracks(pi);
+    for (int32_t v = 0; v < kProjektViewCount; ++v)
+        if (v < pi->pi_ViewCount && IsTrackVisibleInView(pi, v, track)) ShowTrackAgain(pi, track, v);
 }
 
 int32_t FindPointUnderMouse(const ViewRect* area, ObjectCurve* curve, int32_t x, int32_t y) {

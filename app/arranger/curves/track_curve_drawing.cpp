@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 
 #include "app/arranger/curves/curve_geometry.h"
 #include "app/arranger/drawing/drawing_surfaces.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
+#include "app/views/draw_mode_window_map.h"
+#include "app/views/project_view.h"
 #include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/project_info.h"
@@ -111,6 +115,8 @@ void OnViewSurfaces(ProjektInfo* pi, SampleInfo* track, int32_t view, F&& f) {
     }
     HBITMAP kept = TrackStoredBitmap(track, view);
     if (kept == nullptr || !BitmapMatchesRect(kept, record)) return;
+    // The window then shows the kept picture, which holds the change too.
+    ShowTrackAgain(pi, track, view);
     HDC memory = ::CreateCompatibleDC(nullptr);
     if (memory == nullptr) return;
     if (HGDIOBJ old = ::SelectObject(memory, kept)) {
@@ -134,6 +140,28 @@ void ForTracks(ProjektInfo* pi, F&& f) {
 }
 
 }  // namespace
+
+void ShowTrackAgain(ProjektInfo* pi, SampleInfo* track, int32_t view) {
+    if (pi == nullptr || track == nullptr || view < 0 || view >= kProjektViewCount) return;
+    HWND window = GetDrawModeWnd(GetProjectView(pi), pi->pi_DrawMode);
+    if (window == nullptr) return;
+    const ViewRect& r = track->si_ViewRecords[view].svr_Rect;
+    const RECT place{r.Left, r.Top, r.Left + r.Width, r.Top + r.Height};
+    ::InvalidateRect(window, &place, FALSE);
+}
+
+void RedrawTrackWithCurves(ProjektInfo* pi, SampleInfo* track) {
+    if (pi == nullptr || track == nullptr) return;
+    RedrawTrack(pi, track);
+    for (int32_t v = 0; v < ViewCount(pi); ++v)
+        if (IsTrackVisibleInView(pi, v, track)) ShowTrackAgain(pi, track, v);
+}
+
+void RedrawArrangementWithCurves(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    RedrawArrangement(pi, 1);
+    if (HWND window = GetDrawModeWnd(GetProjectView(pi), pi->pi_DrawMode)) ::InvalidateRect(window, nullptr, FALSE);
+}
 
 bool TrackCurveArea(ProjektInfo* pi, SampleInfo* track, int32_t view, ViewRect* area) {
     if (pi == nullptr || track == nullptr || area == nullptr || view < 0 || view >= ViewCount(pi)) return false;

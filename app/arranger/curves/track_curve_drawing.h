@@ -44,6 +44,15 @@ void XorDrawTrackCurve(ProjektInfo* pi, SampleInfo* track, int32_t id, const Vie
 // A drag calls it before and after moving the points.
 void XorSelectedTrackCurveParts(ProjektInfo* pi, SampleInfo* track, int32_t id);
 
+// The track drawn anew in every view that shows it, and its place in the
+// arranger's window marked for painting, so that the screen takes the
+// picture from the track's kept bitmap at its next paint.
+void RedrawTrackWithCurves(ProjektInfo* pi, SampleInfo* track);
+// Every track drawn anew, and the arranger's window marked for painting.
+void RedrawArrangementWithCurves(ProjektInfo* pi);
+// The track's place in view `view` marked for painting from its kept bitmap.
+void ShowTrackAgain(ProjektInfo* pi, SampleInfo* track, int32_t view);
+
 // The track's area in view `view` in window coordinates; false when the
 // track is not shown there.
 bool TrackCurveArea(ProjektInfo* pi, SampleInfo* track, int32_t view, ViewRect* area);

@@ -86,12 +86,12 @@ TrackCurveClick ClickTrackCurvePoint(ProjektInfo* pi, SampleInfo* track, const V
         }
     }
     if (hit != nullptr) {
-        RedrawArrangement(pi, 1);
+        RedrawArrangementWithCurves(pi);
         return TrackCurveClick::Removed;
     }
     const int32_t value = std::clamp(TrackValueFromY(area, y, id), kTrackCurveMinValue, kTrackCurveMaxValue);
     if (InsertTrackCurveNode(track, PixelToSample(area, x), value, id) == nullptr) return TrackCurveClick::None;
-    RedrawTrack(pi, track);
+    RedrawTrackWithCurves(pi, track);
     return TrackCurveClick::Added;
 }
 
