@@ -443,3 +443,104 @@ ObjectCurve* ORFXMergePointLists(const PlayListEntry* ple, int32_t count, const 
     }
     return merged;
 }
+
+// --- Curves following object edits -------------------------------------------
+
+namespace {
+
+double DivideByFactor(double v, double factor) { return IsUnityFactor(factor) || factor == 0.0 ? v : v / factor; }
+double MultiplyByFactor(double v, double factor) { return IsUnityFactor(factor) ? v : v * factor; }
+
+template <class Visit>
+void ForEachListedCurve(NodeList* curves, int32_t count, Visit visit) {
+    if (curves == nullptr || count <= 0) return;
+    for (ListNode* n = ListFirst(curves); n != nullptr; n = ListNext(n)) visit(AsCurve(n));
+}
+
+void SortPoints(ObjectCurve* curve) {
+    std::stable_sort(curve->oc_Points.begin(), curve->oc_Points.end(),
+                     [](const CurvePoint& a, const CurvePoint& b) { return a.Position < b.Position; });
+}
+
+}  // namespace
+
+void UpdateRelativePositions(const PlayListEntry* ple, ObjectCurve* curve) {
+    if (ple == nullptr || curve == nullptr || ple->ple_StartZeit >= ple->ple_EndZeit) return;
+    for (CurvePoint& p : curve->oc_Points) UpdateRelativePosition(&p, ple);
+}
+
+void ScaleCurveList(NodeList* curves, int32_t count, double factor) {
+    if (IsUnityFactor(factor)) return;
+    CListAccess lock;
+    ForEachListedCurve(curves, count, [&](ObjectCurve* c) {
+        if (c->oc_Points.empty() || (c->oc_Flags & (CURVE_FIT_TO_OBJECT | CURVE_FOLLOWS_TRANSITION)) != 0) return;
+        for (CurvePoint& p : c->oc_Points) p.Position = Clamp32(std::round(static_cast<double>(p.Position) * factor));
+    });
+}
+
+void ScaleObjectCurves(PlayListEntry* ple, double factor) {
+    if (ple != nullptr) ScaleCurveList(&ple->ple_CurveList, ple->ple_CurveCount, factor);
+}
+
+void ShiftCurveList(NodeList* curves, int32_t count, int64_t oldStart, double oldFactor, int64_t newStart,
+                    double newFactor) {
+    CListAccess lock;
+    ForEachListedCurve(curves, count, [&](ObjectCurve* c) {
+        for (CurvePoint& p : c->oc_Points) {
+            const double media = DivideByFactor(p.Position, oldFactor);
+            p.Position = Clamp32(std::trunc(
+                MultiplyByFactor(static_cast<double>(newStart) + media - static_cast<double>(oldStart), newFactor)));
+        }
+    });
+}
+
+void RemapCurveListByEnds(NodeList* curves, int32_t count, int64_t oldStart, int64_t oldEnd, double oldFactor,
+                          int64_t newStart, int64_t newEnd, double newFactor) {
+    if (oldStart >= oldEnd || newStart >= newEnd) return;
+    // The later half begins at the old range's midpoint: half the old length
+    // from the old start, not from media position 0.
+    const double middle = static_cast<double>(oldStart) + static_cast<double>(oldEnd - oldStart) / 2.0;
+    CListAccess lock;
+    ForEachListedCurve(curves, count, [&](ObjectCurve* c) {
+        for (CurvePoint& p : c->oc_Points) {
+            const double m = DivideByFactor(p.Position, oldFactor);
+            if (m >= middle) {
+                const double moved = m + static_cast<double>(newEnd - oldEnd);
+                p.Position = Clamp32(std::trunc(MultiplyByFactor(moved, newFactor)));
+                p.Param = (moved - static_cast<double>(newStart)) / static_cast<double>(newEnd - newStart);
+            } else {
+                p.Position = Clamp32(
+                    std::trunc(MultiplyByFactor(m + static_cast<double>(newStart - oldStart), newFactor)));
+            }
+        }
+        SortPoints(c);
+    });
+}
+
+void SplitObjectCurves(PlayListEntry* left, PlayListEntry* right) {
+    if (left == nullptr || right == nullptr) return;
+    const int32_t cut = CurveTimeFromMedia(right, right->ple_StartSample);
+    // Keeps the points on one side of the cut (those at it included); when
+    // points on the other side went, the value there becomes a point at the cut.
+    const auto keep = [cut](ObjectCurve* c, bool before, int32_t level) {
+        const auto other = [&](const CurvePoint& p) { return before ? p.Position > cut : p.Position < cut; };
+        const bool held = std::any_of(c->oc_Points.begin(), c->oc_Points.end(),
+                                      [&](const CurvePoint& p) { return p.Position == cut; });
+        if (std::erase_if(c->oc_Points, other) == 0 || held) return;
+        const CurvePoint at{cut, level, 0, -1.0};
+        c->oc_Points.insert(before ? c->oc_Points.end() : c->oc_Points.begin(), at);
+    };
+    CListAccess lock;
+    for (ListNode* n = ListFirst(&left->ple_CurveList); n != nullptr; n = ListNext(n)) {
+        ObjectCurve* a = AsCurve(n);
+        if (a->oc_Points.empty()) continue;
+        const int32_t level = CurveValueAt(a, cut, 0);
+        if (ObjectCurve* b = ORFXFindCurve(right, a->oc_EffectId, a->oc_Key1.data(), a->oc_Key2.data());
+            b != nullptr && !b->oc_Points.empty()) {
+            keep(b, false, CurveValueAt(b, cut, 0));
+            UpdateRelativePositions(right, b);
+        }
+        keep(a, true, level);
+        UpdateRelativePositions(left, a);
+    }
+}

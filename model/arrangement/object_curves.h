@@ -124,6 +124,33 @@ void ComputeObjectPointPlaces(const PlayListEntry* ple, ObjectCurve* curve);
 // transition, needs the styles' transition lengths).
 inline constexpr int32_t kRescaleToObject = 2;
 bool RescaleObjectCurves(PlayListEntry* ple, int32_t mode);
+// --- Curves following object edits -------------------------------------------
+// Recomputes every point's relative place against the object
+// (UpdateRelativePosition); nothing for an object without arrangement length.
+void UpdateRelativePositions(const PlayListEntry* ple, ObjectCurve* curve);
+// Curve lists (an object's, an effect set's) with their count. Scales the
+// points of every curve with points and neither CURVE_FIT_TO_OBJECT nor
+// CURVE_FOLLOWS_TRANSITION by the factor, rounded; nothing for a count of 0
+// or less or a factor within 1e-6 of 1.
+inline constexpr uint32_t CURVE_FOLLOWS_TRANSITION = 0x2;
+void ScaleCurveList(NodeList* curves, int32_t count, double factor);
+void ScaleObjectCurves(PlayListEntry* ple, double factor);
+// Every point keeps its media distance from the start: position =
+// (new start + position / old factor - old start) x new factor.
+void ShiftCurveList(NodeList* curves, int32_t count, int64_t oldStart, double oldFactor, int64_t newStart,
+                    double newFactor);
+// Points in the later half of the old media range [oldStart, oldEnd) keep
+// their distance to the end (and get their place in the new range), the
+// others their distance to the start. The halves are split at the old
+// range's midpoint. Nothing for an empty old or new range.
+void RemapCurveListByEnds(NodeList* curves, int32_t count, int64_t oldStart, int64_t oldEnd, double oldFactor,
+                          int64_t newStart, int64_t newEnd, double newFactor);
+// After a split: `left` plays the media up to the cut, `right` (a copy of
+// the same curves) the media from it. Each part keeps the points it plays,
+// and a curve that passes the cut between two points gets a point there in
+// both parts, so each part sounds and looks as the whole object did.
+void SplitObjectCurves(PlayListEntry* left, PlayListEntry* right);
+
 // The value of the object's curve of the id (and keys) at an arrangement
 // position: the position is taken to curve time with the object's tempo
 // factor, then linear between the points, the first or last level outside
