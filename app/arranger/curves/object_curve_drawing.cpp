@@ -8,6 +8,7 @@
 #include "core/log/logger.h"
 #include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
+#include "model/arrangement/object_curve_bezier.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr int32_t kPluginCurve = 109;
 
-bool IsReal(const CurvePoint& p) { return (p.Flags & (POINT_HANDLE_BEFORE | POINT_HANDLE_AFTER)) == 0; }
+bool IsReal(const CurvePoint& p) { return !IsControlPoint(p); }
 
 void DeleteLogged(HGDIOBJ object, int line) {
     if (object != nullptr && !::DeleteObject(object))
@@ -106,6 +107,7 @@ void DrawControlPointHandle(HDC dc, POINT c, COLORREF colour, COLORREF shade, bo
     DeleteLogged(brush, __LINE__);
 }
 
+// The pixel of an arrangement position and a value.
 POINT At(const ViewRect* area, const ObjectCurve* curve, int32_t position, int32_t value) {
     return POINT{SampleToPixelUnclamped(area, position), ObjectCurveYFromValue(area, curve, value)};
 }
@@ -142,7 +144,10 @@ void DrawObjectCurve(HDC dc, PlayListEntry* object, ObjectCurve* curve, const Vi
     ObjectCurveColours(curve->oc_EffectId, curve, edited, &colour, &shade);
     CurvePens pens(dc, colour, shade);
     if (!pens.ok()) return;
-    const bool controls = edited && (curve->oc_Flags & kCurveAutoControls) == 0;
+    const bool controls = edited && (curve->oc_Flags & CURVE_AUTO_CONTROL_POINTS) == 0;
+    // Points hold curve time; the view shows arrangement positions.
+    const double factor = ObjectCurveTempoFactor(object);
+    auto arr = [&](const CurvePoint& p) { return ArrangementFromCurveTime(object, factor, p.Position); };
     CListAccess lock;
     const std::vector<CurvePoint>& pts = curve->oc_Points;
     const int32_t n = static_cast<int32_t>(pts.size());
@@ -153,19 +158,21 @@ void DrawObjectCurve(HDC dc, PlayListEntry* object, ObjectCurve* curve, const Vi
     int32_t leftIndex = -1;
     POINT left = At(area, curve, object->ple_StartZeit, startValue);
     int32_t leftValue = startValue;
-    const auto after = std::upper_bound(pts.begin(), pts.end(), area->StartSample,
+    const int32_t visibleStart = CurveTimeFromArrangement(object, factor, area->StartSample);
+    const int32_t visibleEnd = CurveTimeFromArrangement(object, factor, area->EndSample);
+    const auto after = std::upper_bound(pts.begin(), pts.end(), visibleStart,
                                         [](int32_t p, const CurvePoint& c) { return p < c.Position; });
     for (auto it = after; it != pts.begin();) {
         --it;
         if (!IsReal(*it)) continue;
         leftIndex = static_cast<int32_t>(it - pts.begin());
-        left = At(area, curve, it->Position, it->Level);
+        left = At(area, curve, arr(*it), it->Level);
         leftValue = it->Level;
         break;
     }
     auto handle = [&](int32_t i) {
         if (!edited || i < 0) return;
-        const RECT h = CurveHandleRect(area, SampleToPixelUnclamped(area, pts[static_cast<size_t>(i)].Position),
+        const RECT h = CurveHandleRect(area, SampleToPixelUnclamped(area, arr(pts[static_cast<size_t>(i)])),
                                        ObjectCurveYFromValue(area, curve, pts[static_cast<size_t>(i)].Level));
         DrawPointHandle(dc, h, colour, shade, (pts[static_cast<size_t>(i)].Flags & POINT_SELECTED) != 0);
     };
@@ -174,7 +181,7 @@ void DrawObjectCurve(HDC dc, PlayListEntry* object, ObjectCurve* curve, const Vi
     for (; i < n && !beyond; ++i) {
         const CurvePoint& p = pts[static_cast<size_t>(i)];
         if (!IsReal(p)) continue;
-        const POINT right = At(area, curve, p.Position, p.Level);
+        const POINT right = At(area, curve, arr(p), p.Level);
         const CurvePoint* out = leftIndex >= 0 && leftIndex + 1 < n &&
                                         (pts[static_cast<size_t>(leftIndex + 1)].Flags & POINT_HANDLE_AFTER) != 0
                                     ? &pts[static_cast<size_t>(leftIndex + 1)]
@@ -183,8 +190,8 @@ void DrawObjectCurve(HDC dc, PlayListEntry* object, ObjectCurve* curve, const Vi
             i > 0 && (pts[static_cast<size_t>(i - 1)].Flags & POINT_HANDLE_BEFORE) != 0 ? &pts[static_cast<size_t>(i - 1)]
                                                                                           : nullptr;
         if (out != nullptr || in != nullptr) {
-            const POINT c1 = out != nullptr ? At(area, curve, out->Position, out->Level) : left;
-            const POINT c2 = in != nullptr ? At(area, curve, in->Position, in->Level) : right;
+            const POINT c1 = out != nullptr ? At(area, curve, arr(*out), out->Level) : left;
+            const POINT c2 = in != nullptr ? At(area, curve, arr(*in), in->Level) : right;
             const POINT bez[4] = {left, c1, c2, right};
             pens.Bezier(bez);
             if (controls) {
@@ -198,7 +205,7 @@ void DrawObjectCurve(HDC dc, PlayListEntry* object, ObjectCurve* curve, const Vi
         left = right;
         leftIndex = i;
         leftValue = p.Level;
-        beyond = p.Position > area->EndSample;
+        beyond = p.Position > visibleEnd;
     }
     if (!beyond) pens.Line(left, At(area, curve, object->ple_EndZeit, leftValue));
     handle(leftIndex);

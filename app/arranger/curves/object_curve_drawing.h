@@ -17,11 +17,10 @@ struct PlayListEntry;
 struct ProjektInfo;
 struct SampleInfo;
 
-// ObjectCurve::oc_Flags bits the drawing reads.
+// ObjectCurve::oc_Flags bits the drawing reads (the model's CURVE_SELECTED
+// is both together).
 inline constexpr uint32_t kCurveShown = 0x20;
 inline constexpr uint32_t kCurveEdited = 0x40;
-inline constexpr uint32_t kCurveBezier = 0x08;
-inline constexpr uint32_t kCurveAutoControls = 0x80;
 
 // The object's shown curves into dc, in the coordinates of `area` (the
 // object's curve area, curve_geometry.h). Nothing unless the project is an

@@ -3,8 +3,10 @@
 // or control point grabs it, a press on the curve adds a point on it (the
 // curve keeps its shape) and grabs that; dragging moves the grabbed entry in
 // time (snapped to video frames) and value, Shift keeping the time and Ctrl
-// the value; with Shift and Ctrl a click without a move deletes a point the
-// press did not create. A double click resets a point or adds one. Every
+// the value; with Shift and Ctrl a drag pulls Bezier control points out of a
+// point and a click without a move deletes a point the press did not create
+// (a control point only when the curve stays single-valued). Moves keep
+// within the model's limits (ORFXSetRLE). A double click resets a point or adds one. Every
 // `area` is the object's curve area in window coordinates
 // (ObjectCurveArea). User-interface thread only.
 
@@ -23,14 +25,15 @@ inline constexpr int32_t kObjectPointHitRadius = 9;
 
 // The entry (point or control point) of the curve nearest the pointer
 // within the hit radius and the visible samples; -1 when none.
-int32_t FindPointUnderMouse(const ViewRect* area, ObjectCurve* curve, int32_t x, int32_t y);
+int32_t FindPointUnderMouse(const ViewRect* area, PlayListEntry* object, ObjectCurve* curve, int32_t x, int32_t y);
 // The object's edited curve runs less than 4 pixels from the pointer, or an
 // entry of it lies within the hit radius.
 bool HitObjectCurve(const ViewRect* area, PlayListEntry* object, int32_t x, int32_t y);
 // A click on the edited curve: an entry within -4..3 pixels both ways is
 // removed with its control points (-1 answered, *removed set); otherwise a
 // point is added at the snapped time with the curve's value there and its
-// index answered. The object is redrawn; the undo step is the caller's.
+// index answered (-1, logged, inside a curved segment, whose split keeping
+// its shape is not available). The object is redrawn; the undo step is the caller's.
 int32_t ClickObjectCurve(ProjektInfo* pi, const ViewRect* area, PlayListEntry* object, int32_t x, int32_t y,
                          bool* removed = nullptr);
 // A real point under the pointer goes back to the effect's default, a

@@ -10,7 +10,9 @@
 #include "app/arranger/curves/object_curve_editing.h"
 #include "app/arranger/curves/tests/curve_test_support.h"
 #include "app/arranger/views/view_coordinates.h"
+#include "model/arrangement/object_curve_bezier.h"
 #include "model/arrangement/object_curves.h"
+#include "model/arrangement/object_effects.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/effect_parameter_table.h"
 #include "platform/ui/input_state.h"
@@ -68,7 +70,9 @@ protected:
         const ViewRect a = CurveArea();
         DrawObjectCurves(canvas_.dc(), movie_, Track(0), object_, &a);
     }
-    void AddPoint(int32_t position, int32_t value) { AddCurvePoint(curve_, CurvePoint{position, value, 0, -1.0, 0}); }
+    // Curve time of an arrangement position (the points hold curve time).
+    int32_t T(int32_t position) const { return CurveTimeFromArrangement(object_, position); }
+    void AddPoint(int32_t position, int32_t value) { AddCurvePoint(curve_, CurvePoint{T(position), value, 0, -1.0, 0}); }
     std::vector<std::pair<int32_t, int32_t>> Entries() const {
         std::vector<std::pair<int32_t, int32_t>> out;
         for (const CurvePoint& p : curve_->oc_Points) out.emplace_back(p.Position, p.Level);
@@ -127,8 +131,8 @@ TEST_F(ObjectCurves, APressGrabsAPointWithinNinePixelsAndOtherwiseAddsOneOnTheCu
     AddPoint(250000, 20000);
     const ViewRect area = CurveArea();
     // Six pixels diagonally (8.5) grabs; eight (11.3) does not, and misses the curve band too.
-    EXPECT_EQ(FindPointUnderMouse(&area, curve_, X(150000) + 6, Y(0) + 6), 0);
-    EXPECT_EQ(FindPointUnderMouse(&area, curve_, X(150000) - 8, Y(0) + 8), -1);
+    EXPECT_EQ(FindPointUnderMouse(&area, object_, curve_, X(150000) + 6, Y(0) + 6), 0);
+    EXPECT_EQ(FindPointUnderMouse(&area, object_, curve_, X(150000) - 8, Y(0) + 8), -1);
     EXPECT_FALSE(HitObjectCurve(&area, object_, X(150000) - 8, Y(0) + 8));
     ASSERT_TRUE(handler_.OnButtonDown(movie_, object_, &area, 0, X(150000) + 6, Y(0) + 6));
     EXPECT_EQ(handler_.entry(), 0);
@@ -143,8 +147,9 @@ TEST_F(ObjectCurves, APressGrabsAPointWithinNinePixelsAndOtherwiseAddsOneOnTheCu
     EXPECT_NE(handler_.flags() & ObjectCurveMouseHandler::kCreated, 0u);
     ASSERT_EQ(curve_->oc_Points.size(), 3u);
     const CurvePoint& added = curve_->oc_Points[1];
-    EXPECT_EQ(added.Position % frame_, 0);
-    EXPECT_LE(std::abs(added.Position - PixelToSample(&area, x)), frame_ / 2 + 1);
+    const int32_t placed = ArrangementFromCurveTime(object_, added.Position);
+    EXPECT_EQ(placed % frame_, 0);
+    EXPECT_LE(std::abs(placed - PixelToSample(&area, x)), frame_ / 2 + 1);
     EXPECT_NEAR(added.Level, 10000, 20000.0 * frame_ / 100000 + 1) << "on the line, so the curve keeps its shape";
     handler_.OnButtonUp(movie_, 0, 0, 0);
 }
@@ -159,33 +164,74 @@ TEST_F(ObjectCurves, ShiftKeepsTheTimeCtrlKeepsTheValueAndBothClickDeletesAPoint
     };
     const Case cases[] = {{0, true, true}, {MK_SHIFT, false, true}, {MK_CONTROL, true, false}};
     for (const Case& c : cases) {
-        curve_->oc_Points[0] = CurvePoint{150000, 0, 0, -1.0, 0};
+        curve_->oc_Points[0] = CurvePoint{T(150000), 0, 0, -1.0, 0};
         ASSERT_TRUE(handler_.OnButtonDown(movie_, object_, &area, c.keys, X(150000), Y(0)));
         ASSERT_TRUE(handler_.OnMouseMove(movie_, c.keys, X(150000) + 20, Y(0) - 10));
         handler_.OnButtonUp(movie_, c.keys, X(150000) + 20, Y(0) - 10);
         const CurvePoint& p = curve_->oc_Points[0];
-        EXPECT_EQ(p.Position != 150000, c.timeMoves) << c.keys;
+        EXPECT_EQ(p.Position != T(150000), c.timeMoves) << c.keys;
         EXPECT_EQ(p.Level != 0, c.valueMoves) << c.keys;
-        if (c.timeMoves) EXPECT_EQ(p.Position % frame_, 0) << "times snap to frames";
+        if (c.timeMoves) EXPECT_EQ(ArrangementFromCurveTime(object_, p.Position) % frame_, 0) << "times snap to frames";
         if (c.valueMoves) EXPECT_EQ(p.Level, ObjectCurveValueFromY(&area, curve_, Y(0) - 10));
     }
     // A drag stops at the neighbour: the points keep their order.
-    curve_->oc_Points[0] = CurvePoint{150000, 0, 0, -1.0, 0};
+    curve_->oc_Points[0] = CurvePoint{T(150000), 0, 0, -1.0, 0};
     ASSERT_TRUE(handler_.OnButtonDown(movie_, object_, &area, 0, X(150000), Y(0)));
     handler_.OnMouseMove(movie_, 0, X(280000), Y(0));
     handler_.OnButtonUp(movie_, 0, 0, 0);
-    EXPECT_EQ(curve_->oc_Points[0].Position, 250000);
+    EXPECT_LE(curve_->oc_Points[0].Position, T(250000));
+    EXPECT_GT(curve_->oc_Points[0].Position, T(240000)) << "it stops at its neighbour";
 
     // Shift and Ctrl: a click on an existing point removes it...
-    curve_->oc_Points[0] = CurvePoint{150000, 0, 0, -1.0, 0};
+    curve_->oc_Points[0] = CurvePoint{T(150000), 0, 0, -1.0, 0};
     const UINT both = MK_SHIFT | MK_CONTROL;
     ASSERT_TRUE(handler_.OnButtonDown(movie_, object_, &area, both, X(150000), Y(0)));
     handler_.OnButtonUp(movie_, both, X(150000), Y(0));
-    EXPECT_EQ(Entries(), (std::vector<std::pair<int32_t, int32_t>>{{250000, 0}}));
+    EXPECT_EQ(Entries(), (std::vector<std::pair<int32_t, int32_t>>{{T(250000), 0}}));
     // ...but one the press made stays.
     ASSERT_TRUE(handler_.OnButtonDown(movie_, object_, &area, both, X(200000), Y(0)));
     handler_.OnButtonUp(movie_, both, X(200000), Y(0));
     EXPECT_EQ(curve_->oc_Points.size(), 2u);
+}
+
+TEST_F(ObjectCurves, ShiftAndCtrlDraggedFromAPointPullOutAMirroredPairOfControlPoints) {
+    AddPoint(150000, 0);
+    AddPoint(250000, 0);
+    const ViewRect area = CurveArea();
+    const UINT both = MK_SHIFT | MK_CONTROL;
+    ASSERT_TRUE(handler_.OnButtonDown(movie_, object_, &area, both, X(150000), Y(0)));
+    ASSERT_TRUE(handler_.OnMouseMove(movie_, both, X(170000), Y(0) - 10));
+    handler_.OnButtonUp(movie_, both, X(170000), Y(0) - 10);
+    ASSERT_EQ(curve_->oc_Points.size(), 4u) << "the point got an incoming and an outgoing control point";
+    EXPECT_NE(curve_->oc_Points[0].Flags & POINT_HANDLE_BEFORE, 0u);
+    EXPECT_NE(curve_->oc_Points[2].Flags & POINT_HANDLE_AFTER, 0u);
+    EXPECT_EQ(curve_->oc_Points[1].Position, T(150000)) << "the point itself stays";
+    EXPECT_GT(curve_->oc_Points[2].Position, T(150000)) << "the dragged control point follows the pointer";
+    EXPECT_FALSE(IsPointMultivalued(curve_, &curve_->oc_Points[1]));
+    // The segment is now curved and drawn as a Bezier with the control points' handles.
+    Draw();
+    EXPECT_TRUE(IsCurvedSegment(curve_, &curve_->oc_Points[1], &curve_->oc_Points[3]));
+}
+
+// With a tempo factor the points hold curve time: a press adds one where the
+// pointer is, and it is drawn and grabbed there again.
+TEST_F(ObjectCurves, AtATempoFactorOfOneAndAHalfAPointStaysUnderThePointer) {
+    SetPlayListEntryTSPSResParams(object_, 1.5, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
+    ASSERT_DOUBLE_EQ(ObjectCurveTempoFactor(object_), 1.5);
+    AddPoint(120000, 0);
+    AddPoint(280000, 0);
+    const ViewRect area = CurveArea();
+    const int32_t x = X(200000), y = Y(0);
+    ASSERT_TRUE(handler_.OnButtonDown(movie_, object_, &area, 0, x, y));
+    handler_.OnButtonUp(movie_, 0, x, y);
+    ASSERT_EQ(curve_->oc_Points.size(), 3u);
+    const CurvePoint p = curve_->oc_Points[1];
+    EXPECT_NEAR(p.Position, (PixelToSample(&area, x) - object_->ple_StartZeit + object_->ple_StartSample) * 1.5,
+                frame_ * 1.5 + 2);
+    EXPECT_NEAR(ArrangementFromCurveTime(object_, p.Position), PixelToSample(&area, x), frame_ / 2 + 2);
+    EXPECT_EQ(FindPointUnderMouse(&area, object_, curve_, x, y), 1) << "grabbed where it was made";
+    Draw();
+    EXPECT_EQ(canvas_.At(x - 2, y + 1), Shade(true)) << "and drawn there";
 }
 
 TEST_F(ObjectCurves, ADoubleClickResetsAPointToTheEffectsDefault) {
@@ -199,7 +245,7 @@ TEST_F(ObjectCurves, ADoubleClickResetsAPointToTheEffectsDefault) {
 
 TEST_F(ObjectCurves, AControlPointWithoutItsPointIsLoggedAndLeftAlone) {
     AddPoint(200000, 0);
-    curve_->oc_Points.insert(curve_->oc_Points.begin(), CurvePoint{150000, 5000, 0, -1.0, POINT_HANDLE_AFTER});
+    curve_->oc_Points.insert(curve_->oc_Points.begin(), CurvePoint{T(150000), 5000, 0, -1.0, POINT_HANDLE_AFTER});
     const ViewRect area = CurveArea();
     EXPECT_FALSE(DoubleClickObjectCurve(movie_, &area, object_, X(150000), Y(5000)));
     EXPECT_EQ(curve_->oc_Points[0].Level, 5000);

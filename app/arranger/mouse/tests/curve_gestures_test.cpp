@@ -147,7 +147,8 @@ TEST_F(CurveGestures, AnObjectsEditedCurveTakesThePressAndItsDragIsOneUndoStep) 
     ASSERT_NE(o, nullptr);
     ObjectCurve* curve = ORFXFindOrCreateCurve(o, kCurveVolume, nullptr, nullptr);
     ASSERT_TRUE(ORFXSelectCurve(o, kCurveVolume));
-    AddCurvePoint(curve, CurvePoint{150000, 0, 0, -1.0, 0});
+    const int32_t at = CurveTimeFromArrangement(o, 150000);
+    AddCurvePoint(curve, CurvePoint{at, 0, 0, -1.0, 0});
     ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
     ViewRect area{};
     ASSERT_TRUE(ObjectCurveArea(&area, &Track(0)->si_ViewRecords[0].svr_Rect, o, Track(0), movie_));
@@ -156,13 +157,13 @@ TEST_F(CurveGestures, AnObjectsEditedCurveTakesThePressAndItsDragIsOneUndoStep) 
     curve = ORFXFindCurve(o, kCurveVolume);
     ASSERT_NE(curve, nullptr);
     ASSERT_EQ(curve->oc_Points.size(), 1u);
-    EXPECT_GT(curve->oc_Points[0].Position, 150000);
+    EXPECT_GT(curve->oc_Points[0].Position, at);
     EXPECT_GT(curve->oc_Points[0].Level, 0);
     EXPECT_TRUE(Curve().empty()) << "the track's curve under it is left alone";
     ASSERT_TRUE(Command(kUndo, movie_));
     PlayListEntry* back = On(0).front();
     ASSERT_NE(ORFXFindCurve(back, kCurveVolume), nullptr);
-    EXPECT_EQ(ORFXFindCurve(back, kCurveVolume)->oc_Points.front().Position, 150000);
+    EXPECT_EQ(ORFXFindCurve(back, kCurveVolume)->oc_Points.front().Position, at);
 }
 
 TEST_F(CurveGestures, TheCurveCommandsShowTheCurvesDeleteTheSelectedPointsAndToggleObjectCurves) {
