@@ -159,6 +159,21 @@ void CurveGestureCancel(ProjektInfo* pi) {
     g_gesture = CurveGesture{};
 }
 
+uint16_t CurveCursorAt(ProjektInfo* pi, int32_t x, int32_t y) {
+    if (!IsCurveArrangement(pi)) return 0;
+    SampleInfo* track = nullptr;
+    ViewRect* record = HitTestTrack(pi, x, y, &track);
+    if (record == nullptr || track == nullptr) return 0;
+    ViewRect objectArea{};
+    if (PlayListEntry* o = ObjectCurveAt(pi, track, record, x, y, &objectArea))
+        return FindPointUnderMouse(&objectArea, o, EditedObjectCurve(o), x, y) >= 0 ? kCursorEnvelopePoint
+                                                                                     : kCursorEnvelopeAdd;
+    ViewRect area{};
+    TrackAreaOfView(&area, record);
+    if (TrackCurveHandleAt(track, &area, x, y) != nullptr) return kCursorEnvelopePoint;
+    return HoverTrackCurve(pi, track, &area, x, y) ? kCursorEnvelopeAdd : 0;
+}
+
 bool CurveDoubleClick(ProjektInfo* pi, int32_t x, int32_t y) {
     if (!IsCurveArrangement(pi)) return false;
     SampleInfo* track = nullptr;

@@ -22,6 +22,12 @@ bool CurveGestureUp(ProjektInfo* pi, int32_t x, int32_t y, UINT keys);
 // The gesture ends without an undo step; a dragged selection goes back.
 void CurveGestureCancel(ProjektInfo* pi);
 bool IsCurveGestureActive();
+// The cursor of the curve mode at the point: the envelope point cursor over
+// a point of an object's edited curve or a shown track curve's handle, the
+// envelope add cursor over such a curve, 0 elsewhere (the view's arrow).
+inline constexpr uint16_t kCursorEnvelopePoint = 863;
+inline constexpr uint16_t kCursorEnvelopeAdd = 9309;
+uint16_t CurveCursorAt(ProjektInfo* pi, int32_t x, int32_t y);
 // A double click on an object's edited curve (reset a point or add one),
 // with its undo step; false when it was not on one.
 bool CurveDoubleClick(ProjektInfo* pi, int32_t x, int32_t y);

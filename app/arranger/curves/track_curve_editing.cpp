@@ -162,6 +162,15 @@ RubberListEntry* HitTrackCurveHandle(ProjektInfo* pi, SampleInfo* track, const V
     return hit;
 }
 
+RubberListEntry* TrackCurveHandleAt(SampleInfo* track, const ViewRect* area, int32_t x, int32_t y) {
+    const int32_t id = ShownTrackCurve(track);
+    if (id < 0 || area == nullptr) return nullptr;
+    CListAccess lock;
+    for (auto* p = FirstPoint(track, id); p != nullptr; p = ListNextAs(p))
+        if (HandleHolds(p, area, x, y)) return p;
+    return nullptr;
+}
+
 void DeselectAllTrackPoints(ProjektInfo* pi) {
     if (pi == nullptr) return;
     ClearTrackCurveNodeSelection(pi);

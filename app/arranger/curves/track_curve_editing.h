@@ -39,6 +39,9 @@ TrackCurveClick ClickTrackCurves(ProjektInfo* pi, SampleInfo* track, const ViewR
 // between the two are selected too. The marks follow. Null when none.
 RubberListEntry* HitTrackCurveHandle(ProjektInfo* pi, SampleInfo* track, const ViewRect* area, int32_t x, int32_t y,
                                      UINT keys);
+// The visible point of the shown curve whose handle holds the pointer, or
+// null; nothing changes.
+RubberListEntry* TrackCurveHandleAt(SampleInfo* track, const ViewRect* area, int32_t x, int32_t y);
 // Every track point deselected, the last hit forgotten, the marks erased.
 void DeselectAllTrackPoints(ProjektInfo* pi);
 // Moves every selected point by minus the deltas (a positive position delta

@@ -11,6 +11,7 @@
 
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/curves/curve_geometry.h"
+#include "app/arranger/curves/curve_mouse.h"
 #include "app/arranger/curves/curves_install.h"
 #include "app/arranger/curves/object_curve_drawing.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
@@ -123,6 +124,16 @@ TEST_F(CurveGestures, AClickAddsAPointADragMovesItAndUndoTakesEachBackToThePictu
     ASSERT_TRUE(Command(kUndo, movie_));
     EXPECT_TRUE(Curve().empty()) << "the click was one undo step";
     EXPECT_EQ(Picture(), before);
+}
+
+TEST_F(CurveGestures, TheCursorShowsWhereAPressGrabsAPointOrAddsOne) {
+    const int32_t level = GetTrackStartValue(Track(0), kCurveVolume);
+    Click(X(200000), Y(level));
+    ASSERT_EQ(Curve().size(), 1u);
+    IArrangerMouseServices& mouse = ArrangerMouseServices();
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(200000), Y(level)}, 0), kCursorEnvelopePoint);
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(300000), Y(level)}, 0), kCursorEnvelopeAdd);
+    EXPECT_EQ(mouse.ArrangementCursor(movie_, POINT{X(300000), Y(level) + 20}, 0), 0) << "off the curve";
 }
 
 TEST_F(CurveGestures, AClickOnAPointRemovesItAndALostCaptureEndsADragWhereItStarted) {
