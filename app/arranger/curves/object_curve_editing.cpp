@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "app/arranger/curves/curve_geometry.h"
@@ -10,6 +11,7 @@
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
+#include "app/frame/main_frame_access.h"
 #include "core/events/program_events.h"
 #include "core/log/logger.h"
 #include "core/memory/list_access.h"
@@ -44,6 +46,13 @@ bool Visible(const ViewRect* area, const PlayListEntry* object, const CurvePoint
 
 void Announce(ProjektInfo* pi, PlayListEntry* object, const ObjectCurve* curve) {
     BroadcastObjectParameterEvent(pi, object, kCurvePointsChanged, curve->oc_EffectId);
+}
+
+// The hint line shows the dragged entry's place and value.
+void ShowPointHint(const CurvePoint& p) {
+    char text[200];
+    std::snprintf(text, sizeof text, "%8ld %8ld", static_cast<long>(p.Position), static_cast<long>(p.Level));
+    SetMainFrameHintText(text);
 }
 
 void RemoveEntry(PlayListEntry* object, ObjectCurve* curve, int32_t i) {
@@ -223,6 +232,7 @@ bool ObjectCurveMouseHandler::OnMouseMove(ProjektInfo* pi, UINT keys, int32_t x,
         CListAccess lock;
         ORFXSetRLE(object_, curve_, p, t, v);
     }
+    ShowPointHint(*p);
     RedrawObjectWithCurves(pi, object_);
     Announce(pi, object_, curve_);
     return true;

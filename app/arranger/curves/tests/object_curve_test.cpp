@@ -41,6 +41,19 @@ TEST(CurveColours, AdjustColourDarkensThenScalesTheSaturation) {
     EXPECT_GT(b, g);
 }
 
+// The skin's envelope hook decides first; without a colour of its own the
+// effect's curve colour stays.
+TEST(CurveColours, TheSkinsEnvelopeHookOverridesTheEffectsColourOnlyWhenItSetsOne) {
+    const COLORREF own = CurveColour(kCurveVolume, nullptr);
+    SetEnvelopeColourHook([](const void*, bool) -> COLORREF { return RGB(1, 2, 3); });
+    EXPECT_EQ(CurveColour(kCurveVolume, nullptr), RGB(1, 2, 3));
+    SetEnvelopeColourHook([](const void*, bool) -> COLORREF { return 0xFFFFFFFF; });
+    EXPECT_EQ(CurveColour(kCurveVolume, nullptr), own);
+    SetEnvelopeColourHook(nullptr);
+    const int32_t effect = SFXGetCurveColor(kCurveVolume);
+    if (effect >= 0) EXPECT_EQ(own, static_cast<COLORREF>(effect));
+}
+
 class ObjectCurves : public CurveFixture {
 protected:
     void SetUp() override {
