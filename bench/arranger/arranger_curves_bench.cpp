@@ -91,14 +91,21 @@ void BM_Polyline100(benchmark::State& state) {
 }
 BENCHMARK(BM_Polyline100)->Unit(benchmark::kMicrosecond);
 
+// Argument 0: the view in the middle of the curve (the walk passes 5,000
+// points first); 1: the view at its start, which shows the walk's share.
 void BM_DrawTrackCurve10000(benchmark::State& state) {
     Fixture& f = Shared();
     if (f.canvas == nullptr) return state.SkipWithError("no curve");
-    DrawTrackCurves(f.canvas->dc(), f.pi, f.track, &f.area);  // warm
+    ViewRect area = f.area;
+    if (state.range(0) == 1) {
+        area.StartSample = 0;
+        area.EndSample = kShown * kPitch;
+    }
+    DrawTrackCurves(f.canvas->dc(), f.pi, f.track, &area);  // warm
     const size_t before = bench_alloc::Count();
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state) {
-        DrawTrackCurves(f.canvas->dc(), f.pi, f.track, &f.area);
+        DrawTrackCurves(f.canvas->dc(), f.pi, f.track, &area);
         benchmark::ClobberMemory();
     }
     const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
@@ -107,6 +114,6 @@ void BM_DrawTrackCurve10000(benchmark::State& state) {
     state.counters["allocs"] = static_cast<double>(bench_alloc::Count() - before) /
                                static_cast<double>(std::max<int64_t>(state.iterations(), 1));
 }
-BENCHMARK(BM_DrawTrackCurve10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawTrackCurve10000)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
