@@ -12,6 +12,7 @@
 #include "core/memory/node_list.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/undo/undo_history.h"
 #include "platform/ui/input_state.h"
@@ -132,7 +133,7 @@ bool CurveGestureUp(ProjektInfo* pi, int32_t x, int32_t y, UINT keys) {
                                         ObjectCurveMouseHandler::kCreated)) == 0;
         if (unmoved && (keys & (MK_SHIFT | MK_CONTROL)) == (MK_SHIFT | MK_CONTROL)) g_gesture.changed = true;
         g_objectHandler.OnButtonUp(pi, keys, x, y);
-    } else if (g_gesture.kind == Kind::TrackDrag && g_gesture.changed) {
+    } else if (g_gesture.kind == Kind::TrackDrag && g_gesture.changed && FindTrackIndex(pi, g_gesture.track) >= 0) {
         // The feedback drawn with R2_NOT gives way to the curve drawn anew.
         RedrawTrackWithCurves(pi, g_gesture.track);
     }
@@ -143,7 +144,7 @@ bool CurveGestureUp(ProjektInfo* pi, int32_t x, int32_t y, UINT keys) {
 void CurveGestureCancel(ProjektInfo* pi) {
     if (!IsCurveGestureActive()) return;
     if (pi == nullptr) pi = g_gesture.project;
-    if (g_gesture.kind == Kind::TrackDrag && pi == g_gesture.project &&
+    if (g_gesture.kind == Kind::TrackDrag && pi == g_gesture.project && FindTrackIndex(pi, g_gesture.track) >= 0 &&
         (g_gesture.movedPosition != 0 || g_gesture.movedValue != 0)) {
         // Back by what was applied: positions had that room before.
         MoveSelectedTrackPoints(pi, static_cast<int32_t>(-g_gesture.movedPosition),

@@ -167,6 +167,11 @@ bool DoubleClickObjectCurve(ProjektInfo* pi, const ViewRect* area, PlayListEntry
 
 void ObjectCurveMouseHandler::Reset() { *this = ObjectCurveMouseHandler{}; }
 
+bool ObjectCurveMouseHandler::StillHeld(ProjektInfo* pi) const {
+    // An undo step or a deletion may have freed the object or its curve meanwhile.
+    return object_ != nullptr && FindTrackIndexOfObject(pi, object_) >= 0 && EditedObjectCurve(object_) == curve_;
+}
+
 bool ObjectCurveMouseHandler::OnButtonDown(ProjektInfo* pi, PlayListEntry* object, const ViewRect* area, UINT,
                                            int32_t x, int32_t y) {
     Reset();
@@ -204,6 +209,10 @@ bool ObjectCurveMouseHandler::OnButtonDown(ProjektInfo* pi, PlayListEntry* objec
 
 bool ObjectCurveMouseHandler::OnMouseMove(ProjektInfo* pi, UINT keys, int32_t x, int32_t y) {
     if (!IsActive() || object_ == nullptr || curve_ == nullptr || entry_ < 0) return false;
+    if (!StillHeld(pi)) {
+        Reset();
+        return false;
+    }
     if (entry_ >= static_cast<int32_t>(curve_->oc_Points.size())) return false;
     const UINT m = keys & (MK_SHIFT | MK_CONTROL);
     const bool pull = m == (MK_SHIFT | MK_CONTROL) && (flags_ & kCreated) == 0 &&
@@ -239,7 +248,7 @@ bool ObjectCurveMouseHandler::OnMouseMove(ProjektInfo* pi, UINT keys, int32_t x,
 }
 
 bool ObjectCurveMouseHandler::OnButtonUp(ProjektInfo* pi, UINT keys, int32_t, int32_t) {
-    if (!IsActive() || object_ == nullptr || curve_ == nullptr || entry_ < 0) {
+    if (!IsActive() || object_ == nullptr || curve_ == nullptr || entry_ < 0 || !StillHeld(pi)) {
         Reset();
         return false;
     }

@@ -62,6 +62,9 @@ public:
     void Reset();
 
 private:
+    // The object is still in the project and the curve still its edited one.
+    bool StillHeld(ProjektInfo* pi) const;
+
     ViewRect area_{};
     PlayListEntry* object_ = nullptr;
     ObjectCurve* curve_ = nullptr;

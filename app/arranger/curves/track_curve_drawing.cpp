@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 
 #include "app/arranger/curves/curve_geometry.h"
 #include "app/arranger/drawing/drawing_surfaces.h"

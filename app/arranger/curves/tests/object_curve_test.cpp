@@ -12,6 +12,7 @@
 #include "app/arranger/views/view_coordinates.h"
 #include "model/arrangement/object_curve_bezier.h"
 #include "model/arrangement/object_curves.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/effect_parameter_table.h"
@@ -245,6 +246,17 @@ TEST_F(ObjectCurves, AtATempoFactorOfOneAndAHalfAPointStaysUnderThePointer) {
     EXPECT_EQ(FindPointUnderMouse(&area, object_, curve_, x, y), 1) << "grabbed where it was made";
     Draw();
     EXPECT_EQ(canvas_.At(x - 2, y + 1), Shade(true)) << "and drawn there";
+}
+
+TEST_F(ObjectCurves, AnObjectFreedDuringADragEndsTheGestureWithoutTouchingIt) {
+    AddPoint(150000, 0);
+    const ViewRect area = CurveArea();
+    const int32_t x = X(160000), y = Y(0) - 5;
+    ASSERT_TRUE(handler_.OnButtonDown(movie_, object_, &area, 0, X(150000), Y(0)));
+    DeleteTrackObject(Track(0), object_);
+    EXPECT_FALSE(handler_.OnMouseMove(movie_, 0, x, y));
+    EXPECT_FALSE(handler_.IsActive());
+    EXPECT_FALSE(handler_.OnButtonUp(movie_, 0, 0, 0));
 }
 
 TEST_F(ObjectCurves, ADoubleClickResetsAPointToTheEffectsDefault) {
