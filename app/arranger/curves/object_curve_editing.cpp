@@ -17,6 +17,7 @@
 #include "core/memory/list_access.h"
 #include "model/arrangement/curve_values.h"
 #include "model/arrangement/object_curve_bezier.h"
+#include "model/arrangement/object_curve_navigation.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -135,15 +136,17 @@ int32_t ClickObjectCurve(ProjektInfo* pi, const ViewRect* area, PlayListEntry* o
         TraceLine("Object curve: a point inside a curved segment needs the segment split, which is not available\n");
         return -1;
     }
+    int32_t made = -1;
     {
         CListAccess lock;
-        CurvePoint point{time, value, 0, -1.0, 0};
-        UpdateRelativePosition(&point, object);
-        pts.insert(after, point);
+        CurvePoint* point = InsertSortedPoint(curve, time, value, 0, -1.0);
+        if (point != nullptr) UpdateRelativePosition(point, object);
+        made = IndexOf(curve, point);
     }
+    if (made < 0) return -1;
     Announce(pi, object, curve);
     RedrawObjectWithCurves(pi, object);
-    return index;
+    return made;
 }
 
 bool DoubleClickObjectCurve(ProjektInfo* pi, const ViewRect* area, PlayListEntry* object, int32_t x, int32_t y) {
@@ -179,7 +182,7 @@ bool ObjectCurveMouseHandler::OnButtonDown(ProjektInfo* pi, PlayListEntry* objec
     if (!IsCurveArrangement(pi) || area == nullptr || curve == nullptr) return false;
     {
         CListAccess lock;
-        for (CurvePoint& p : curve->oc_Points) p.Flags &= ~POINT_SELECTED;
+        ClearPointSelection(curve);
     }
     int32_t entry = FindPointUnderMouse(area, object, curve, x, y);
     if (entry < 0) {
