@@ -148,7 +148,6 @@ void DrawObjectCurve(HDC dc, PlayListEntry* object, ObjectCurve* curve, const Vi
     // Points hold curve time; the view shows arrangement positions.
     const double factor = ObjectCurveTempoFactor(object);
     auto arr = [&](const CurvePoint& p) { return ArrangementFromCurveTime(object, factor, p.Position); };
-    CListAccess lock;
     const std::vector<CurvePoint>& pts = curve->oc_Points;
     const int32_t n = static_cast<int32_t>(pts.size());
     auto firstReal = std::find_if(pts.begin(), pts.end(), IsReal);

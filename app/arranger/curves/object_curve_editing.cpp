@@ -79,7 +79,6 @@ int32_t FindPointUnderMouse(const ViewRect* area, PlayListEntry* object, ObjectC
     if (area == nullptr || object == nullptr || curve == nullptr) return -1;
     int32_t best = -1;
     double bestDistance = 0;
-    CListAccess lock;
     for (size_t i = 0; i < curve->oc_Points.size(); ++i) {
         const CurvePoint& p = curve->oc_Points[i];
         if (!Visible(area, object, p)) continue;

@@ -193,7 +193,6 @@ void DrawTrackCurves(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect*
     if (pen == nullptr) return;
     HGDIOBJ oldPen = ::SelectObject(dc, pen);
     const int rop = ::SetROP2(dc, R2_COPYPEN);
-    CListAccess lock;  // the audio engine may be reading; nobody relinks meanwhile
     TrackEffectCurve& curve = track->si_TrackCurves[id];
     int32_t prevPos = 0, prevVal = GetTrackStartValue(track, id);
     auto* p = ListFirstAs<RubberListEntry>(&curve.tec_Points);
@@ -248,7 +247,6 @@ void DrawTrackCurves(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect*
 
 void UpdateTrackSelectionMarks(ProjektInfo* pi) {
     if (!IsCurveArrangement(pi)) return;
-    CListAccess lock;
     ForTracks(pi, [&](SampleInfo* track) {
         const int32_t id = ShownTrackCurve(track);
         if (id < 0) return;
@@ -269,7 +267,6 @@ void UpdateTrackSelectionMarks(ProjektInfo* pi) {
 
 void XorSelectedTrackCurveParts(ProjektInfo* pi, SampleInfo* track, int32_t id) {
     if (!IsCurveArrangement(pi) || !IsTrackCurveShown(track, id)) return;
-    CListAccess lock;
     auto* first = ListFirstAs<RubberListEntry>(&track->si_TrackCurves[id].tec_Points);
     bool any = false;
     for (auto* p = first; p != nullptr && !any; p = ListNextAs(p)) any = (p->rle_State & kTrackCurvePointSelected) != 0;
@@ -304,7 +301,6 @@ void XorDrawTrackCurve(ProjektInfo* pi, SampleInfo* track, int32_t id, const Vie
     if (!IsCurveArrangement(pi) || !IsTrackCurveShown(track, id)) return;
     auto draw = [&](HDC dc, const ViewRect* a) {
         const int rop = ::SetROP2(dc, R2_NOT);
-        CListAccess lock;
         int32_t prevPos = 0, prevVal = GetTrackStartValue(track, id);
         SegmentRun run(dc, a, id);
         for (auto* p = ListFirstAs<RubberListEntry>(&track->si_TrackCurves[id].tec_Points); p != nullptr;

@@ -6,7 +6,9 @@
 // a repaint from it keeps them), so that selecting a point, and the lines a
 // drag moves, need no redraw of the track. Only the points between the
 // visible start and end are drawn; the walk starts at the last point before
-// the visible start. User-interface thread only.
+// the visible start. User-interface thread only: the curves' lists change
+// only on it (under CListAccess, for the engines that read them while they
+// play), so its own walks here take no lock and never hold up playback.
 
 #include <cstdint>
 

@@ -116,7 +116,6 @@ bool HoverTrackCurve(ProjektInfo* pi, SampleInfo* track, const ViewRect* area, i
     if (!IsCurveArrangement(pi) || track == nullptr || area == nullptr) return false;
     const int32_t id = ShownTrackCurve(track);
     if (id < 0) return false;
-    CListAccess lock;
     return WalkSegments(pi, track, id, [&](int32_t a, int32_t u, int32_t b, int32_t w) {
         return HitTrackCurveSegment(pi, track, area, a, u, b, w, x, y, id, false);
     });
@@ -129,7 +128,6 @@ TrackCurveClick ClickTrackCurves(ProjektInfo* pi, SampleInfo* track, const ViewR
     // Hit first, then change: the walk must not go on over a list it changed.
     bool near = false;
     {
-        CListAccess lock;
         near = WalkSegments(pi, track, id, [&](int32_t a, int32_t u, int32_t b, int32_t w) {
             return HitTrackCurveSegment(pi, track, area, a, u, b, w, x, y, id, false);
         });
@@ -145,7 +143,6 @@ RubberListEntry* HitTrackCurveHandle(ProjektInfo* pi, SampleInfo* track, const V
     const int32_t number = FindTrackIndex(pi, track);
     RubberListEntry* hit = nullptr;
     {
-        CListAccess lock;
         for (auto* p = FirstPoint(track, id); p != nullptr && hit == nullptr; p = ListNextAs(p))
             if (HandleHolds(p, area, x, y)) hit = p;
         if (hit == nullptr) return nullptr;
@@ -165,7 +162,6 @@ RubberListEntry* HitTrackCurveHandle(ProjektInfo* pi, SampleInfo* track, const V
 RubberListEntry* TrackCurveHandleAt(SampleInfo* track, const ViewRect* area, int32_t x, int32_t y) {
     const int32_t id = ShownTrackCurve(track);
     if (id < 0 || area == nullptr) return nullptr;
-    CListAccess lock;
     for (auto* p = FirstPoint(track, id); p != nullptr; p = ListNextAs(p))
         if (HandleHolds(p, area, x, y)) return p;
     return nullptr;
@@ -180,7 +176,6 @@ void DeselectAllTrackPoints(ProjektInfo* pi) {
 
 bool AnyTrackPointSelected(ProjektInfo* pi) {
     if (pi == nullptr) return false;
-    CListAccess lock;
     bool any = false;
     ForEachTrack(pi, [&](SampleInfo* track) {
         for (TrackEffectCurve& curve : track->si_TrackCurves)
@@ -198,7 +193,6 @@ int32_t MoveSelectedTrackPoints(ProjektInfo* pi, int32_t deltaPosition, int32_t 
         int64_t leftRoom = length, rightRoom = length;
         bool any = false;
         {
-            CListAccess lock;
             ForEachTrack(pi, [&](SampleInfo* track) {
                 int64_t lastUnselected = 0, lastSelected = -static_cast<int64_t>(length);
                 bool here = false;

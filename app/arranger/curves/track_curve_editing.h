@@ -6,7 +6,8 @@
 // removals redraw the track; selecting and dragging draw their feedback
 // with R2_NOT (track_curve_drawing.h). Every `area` is the track's area in
 // window coordinates. The undo steps are the caller's (one per gesture).
-// User-interface thread only.
+// User-interface thread only; every change of a point list or of a point's
+// position or value takes CListAccess, which the engines' readers take.
 
 #include <cstdint>
 

@@ -52,7 +52,9 @@ TEST(CurveColours, TheSkinsEnvelopeHookOverridesTheEffectsColourOnlyWhenItSetsOn
     EXPECT_EQ(CurveColour(kCurveVolume, nullptr), own);
     SetEnvelopeColourHook(nullptr);
     const int32_t effect = SFXGetCurveColor(kCurveVolume);
-    if (effect >= 0) EXPECT_EQ(own, static_cast<COLORREF>(effect));
+    if (effect >= 0) {
+        EXPECT_EQ(own, static_cast<COLORREF>(effect));
+    }
 }
 
 class ObjectCurves : public CurveFixture {
@@ -185,8 +187,12 @@ TEST_F(ObjectCurves, ShiftKeepsTheTimeCtrlKeepsTheValueAndBothClickDeletesAPoint
         const CurvePoint& p = curve_->oc_Points[0];
         EXPECT_EQ(p.Position != T(150000), c.timeMoves) << c.keys;
         EXPECT_EQ(p.Level != 0, c.valueMoves) << c.keys;
-        if (c.timeMoves) EXPECT_EQ(ArrangementFromCurveTime(object_, p.Position) % frame_, 0) << "times snap to frames";
-        if (c.valueMoves) EXPECT_EQ(p.Level, ObjectCurveValueFromY(&area, curve_, Y(0) - 10));
+        if (c.timeMoves) {
+            EXPECT_EQ(ArrangementFromCurveTime(object_, p.Position) % frame_, 0) << "times snap to frames";
+        }
+        if (c.valueMoves) {
+            EXPECT_EQ(p.Level, ObjectCurveValueFromY(&area, curve_, Y(0) - 10));
+        }
     }
     // A drag stops at the neighbour: the points keep their order.
     curve_->oc_Points[0] = CurvePoint{T(150000), 0, 0, -1.0, 0};
