@@ -139,6 +139,28 @@ TEST_F(TrackCurves, AClickRemovesThePointUnderItOrAddsOneOnTheCurve) {
         << "a hidden curve takes no click";
 }
 
+// A click goes to the curve the track shows, whichever id it is (as the
+// pointer's hover test asks), and a handle drawn before a scroll no longer
+// takes presses once its point is out of the view.
+TEST_F(TrackCurves, TheShownBalanceCurveTakesClicksAndAHandleScrolledAwayTakesNoPress) {
+    ShowCurve(0, kCurvePanorama);
+    const ViewRect area = Area();
+    const int32_t y = TrackYFromValue(&area, GetTrackStartValue(Track(0), kCurvePanorama), kCurvePanorama);
+    ASSERT_EQ(ClickTrackCurves(movie_, Track(0), &area, X(100000), y), TrackCurveClick::Added);
+    EXPECT_EQ(Curve(0, kCurvePanorama).size(), 1u);
+    EXPECT_TRUE(Curve(0, kCurveVolume).empty());
+
+    const ViewRect drawn = Area();
+    DrawTrackCurves(canvas_.dc(), movie_, Track(0), &drawn);
+    ASSERT_NE(HitTrackCurveHandle(movie_, Track(0), &drawn, X(100000), y, 0), nullptr);
+    DeselectAllTrackPoints(movie_);
+    ViewRect& view = Track(0)->si_ViewRecords[0].svr_Rect;
+    view.StartSample = 200000;  // scrolled: the point lies before the view now
+    view.EndSample = 200000 + 960 * 500;
+    const ViewRect scrolled = Area();
+    EXPECT_EQ(HitTrackCurveHandle(movie_, Track(0), &scrolled, X(100000), y, 0), nullptr);
+}
+
 TEST_F(TrackCurves, ShiftSelectsTheRunFromTheLastHitOnTheSameCurveOfTheSameTrackOnly) {
     ShowCurve(1, kCurveVolume);
     const int32_t at[] = {50000, 100000, 150000, 200000};

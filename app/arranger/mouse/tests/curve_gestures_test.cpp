@@ -23,6 +23,7 @@
 #include "model/arrangement/object_curves.h"
 #include "model/markers/track_curve_edits.h"
 #include "model/markers/track_curve_values.h"
+#include "model/records/effect_parameter_table.h"
 #include "model/undo/undo_history.h"
 #include "model/views/mouse_mode.h"
 
@@ -175,6 +176,24 @@ TEST_F(CurveGestures, AnObjectsEditedCurveTakesThePressAndItsDragIsOneUndoStep) 
     PlayListEntry* back = On(0).front();
     ASSERT_NE(ORFXFindCurve(back, kCurveVolume), nullptr);
     EXPECT_EQ(ORFXFindCurve(back, kCurveVolume)->oc_Points.front().Position, at);
+}
+
+TEST_F(CurveGestures, APressThatAddsAnObjectCurvePointAndDragsItIsOneUndoStep) {
+    PlayListEntry* o = Add(0, 100000, 300000);
+    ASSERT_NE(o, nullptr);
+    ObjectCurve* curve = ORFXFindOrCreateCurve(o, kCurveVolume, nullptr, nullptr);
+    ASSERT_TRUE(ORFXSelectCurve(o, kCurveVolume));
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    const int32_t steps = movie_->pi_UndoCount;
+    ViewRect area{};
+    ASSERT_TRUE(ObjectCurveArea(&area, &Track(0)->si_ViewRecords[0].svr_Rect, o, Track(0), movie_));
+    const int32_t x = SampleToPixel(&area, 200000);
+    const int32_t y = ObjectCurveYFromValue(&area, curve, SFXGetDefaultValue(kCurveVolume, 0));
+    Drag(x, y, x + 20, y + 15);
+    ASSERT_EQ(ORFXFindCurve(o, kCurveVolume)->oc_Points.size(), 1u) << "the press added a point, the drag moved it";
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+    ASSERT_TRUE(Command(kUndo, movie_));
+    EXPECT_TRUE(ORFXFindCurve(On(0).front(), kCurveVolume)->oc_Points.empty());
 }
 
 TEST_F(CurveGestures, TheCurveCommandsShowTheCurvesDeleteTheSelectedPointsAndToggleObjectCurves) {
