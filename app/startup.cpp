@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/arranger/curves/curves_install.h"
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/editing/arranger_editing_install.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
@@ -793,6 +794,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Install(ProgramModelServices(), &InstallModelServices);
     // The arranger window's scroll bars and buttons, and the views' bitmaps the project length frees.
     wiring.Step(&InstallArrangerDrawing, &UninstallArrangerDrawing);
+    // The tracks' and objects' envelope curves drawn over them.
+    wiring.Step(&InstallArrangerCurves, &UninstallArrangerCurves);
     // Long operations show their progress in the main frame's work display,
     // whose own text rests meanwhile (after the model's index, which sets the
     // status progress back).

@@ -29,6 +29,7 @@
 #include "model/arrangement/project_mixer.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_redraw_marks.h"
 #include "model/markers/track_curve_edits.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
@@ -462,7 +463,12 @@ void ResetTrackCurve(DocumentCommandContext& context) {
     if (track == nullptr) return;
     const int32_t curve = context.id == 36776 ? kBalanceCurve : kVolumeCurve;
     if (!track->si_EffectFlags.Intersects(CEffFlags::FromFlagNumber(curve))) return;
-    if (ClearTrackCurve(track, curve) > 0) ObjectQueryServices().DrawInvalidatedTracks(context.project);
+    if (ClearTrackCurve(track, curve) > 0) {
+        // The track is drawn again without the curve's points, and the reset is one undo step.
+        InvalidateTrackView(track, -1);
+        ObjectQueryServices().DrawInvalidatedTracks(context.project);
+        CreateUndoSnapshot(context.project);
+    }
 }
 
 void UpdateTrackCurveCheck(DocumentCommandContext& context, CCmdUI& ui) {

@@ -4,6 +4,8 @@
 
 #include "core/events/program_events.h"
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_curves.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
@@ -61,7 +63,13 @@ PlayListEntry* FirstSelectedAfterSplit(ProjektInfo* pi) {
 
 }  // namespace
 
-void SplitObjectCurvesAt(PlayListEntry*, PlayListEntry*, int32_t) {}
+void SplitObjectCurvesAt(PlayListEntry* left, PlayListEntry* right, int32_t) {
+    // Curve points hold curve time, so both parts already place them on the
+    // material; each part keeps the points it plays. A reversed object plays
+    // its media backwards, which curve time does not follow: its parts keep
+    // the whole curve.
+    if (!SFXIsActive(left, kFxIdReverse)) SplitObjectCurves(left, right);
+}
 
 bool SplitTrackObjectsAt(SampleInfo* track, int32_t position) {
     if (track == nullptr) return false;

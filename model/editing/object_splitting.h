@@ -41,6 +41,6 @@ int32_t CountObjectsCutAt(ProjektInfo* pi, int32_t position, bool selectedOnly);
 void RenumberNewObjectGroups(ProjektInfo* pi);
 
 // Where a split hands over to the object curves: the left part keeps the
-// points before the cut, the right part those behind it. The curves are not
-// cut yet: both parts keep the whole curve.
+// points before the cut, the right part those behind it, and a curve that
+// passes the cut gets a point there in both (SplitObjectCurves).
 void SplitObjectCurvesAt(PlayListEntry* left, PlayListEntry* right, int32_t position);

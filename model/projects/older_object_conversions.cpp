@@ -44,9 +44,10 @@ bool HasFlaggedSizeCurve(const PlayListEntry* ple) {
     return false;
 }
 
-int32_t ObjectEffectValueAt(PlayListEntry* ple, int32_t effectId, int32_t position) {
+int32_t ObjectEffectValueAt(PlayListEntry* ple, int32_t effectId, int32_t arrangementPosition) {
     const ObjectCurve* c = LiveCurve(ple, effectId);
     if (c == nullptr) return ple->ple_FXValues[effectId];
+    const int32_t position = CurveTimeFromArrangement(ple, arrangementPosition);
     const std::vector<CurvePoint>& pts = c->oc_Points;
     if (position <= pts.front().Position) return pts.front().Level;
     if (position >= pts.back().Position) return pts.back().Level;
@@ -92,9 +93,10 @@ void ConvertZoomCurve(PlayListEntry* ple) {
     if (zoom != nullptr && zoomOn && !zoom->oc_Points.empty()) {
         std::vector<CurvePoint> widths, heights;
         for (const CurvePoint& z : zoom->oc_Points) {
-            const double zf = factorAt(RFX_Z_POSITION, z.Position);
-            widths.push_back({z.Position, curveValue(factorAt(RFX_WIDTH, z.Position) * zf), 0, -1.0});
-            heights.push_back({z.Position, curveValue(factorAt(RFX_HEIGHT, z.Position) * zf), 0, -1.0});
+            const int32_t at = ArrangementFromCurveTime(ple, z.Position);
+            const double zf = factorAt(RFX_Z_POSITION, at);
+            widths.push_back({z.Position, curveValue(factorAt(RFX_WIDTH, at) * zf), 0, -1.0});
+            heights.push_back({z.Position, curveValue(factorAt(RFX_HEIGHT, at) * zf), 0, -1.0});
         }
         for (int32_t id : {RFX_WIDTH, RFX_HEIGHT, RFX_Z_POSITION}) SFXSetPassive(ple, id);
         ORFXSetActive(ple, RFX_Z_POSITION, false);
@@ -303,7 +305,7 @@ bool ConvertRelease75Geometry(PlayListEntry* ple, ProjektInfo* vip, int32_t effe
         if (!curveCounts[i]) continue;
         for (const CurvePoint& p : ORFXFindCurve(ple, ids[i])->oc_Points) {
             RectValues v{};
-            if (valuesAt(p.Position, &v)) points[i].emplace_back(p.Position, field(v, i));
+            if (valuesAt(ArrangementFromCurveTime(ple, p.Position), &v)) points[i].emplace_back(p.Position, field(v, i));
         }
     }
     for (int i = 0; i < 4; ++i) {
@@ -369,10 +371,11 @@ bool ConvertToJan06TitlePositioning(PlayListEntry* ple, ProjektInfo* vip, int32_
         if (curve != nullptr && ORFXIsActive(ple, RFX_X_POSITION) && aw < W) {
             std::vector<std::pair<int32_t, int32_t>> levels;
             for (const CurvePoint& p : curve->oc_Points) {
-                if (p.Position < ple->ple_StartZeit || p.Position > ple->ple_EndZeit) continue;
+                const int32_t at = ArrangementFromCurveTime(ple, p.Position);
+                if (at < ple->ple_StartZeit || at > ple->ple_EndZeit) continue;
                 double pl, pt, pw, ph;
-                RectAt(ple, f, p.Position, oldScale, &pl, &pt, &pw, &ph);
-                levels.emplace_back(p.Position, xValueFor(leftEdge(relative(RFX_X_POSITION, p.Position), pw), p.Position));
+                RectAt(ple, f, at, oldScale, &pl, &pt, &pw, &ph);
+                levels.emplace_back(p.Position, xValueFor(leftEdge(relative(RFX_X_POSITION, at), pw), at));
             }
             for (const auto& [at, level] : levels) SetCurvePointAt(curve, at, level);
         } else if ((SFXIsActive(ple, RFX_X_POSITION) && aw < W) || title.centreX != 0.5) {
@@ -449,7 +452,7 @@ bool ConvertResizePosV1ToResizePosV2(PlayListEntry* ple, ProjektInfo* vip, bool 
     positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
     std::vector<RectValues> atPoints;
     for (int32_t at : positions) {
-        RectAt(ple, frame, at, oldScale, &l, &t, &w, &h);
+        RectAt(ple, frame, ArrangementFromCurveTime(ple, at), oldScale, &l, &t, &w, &h);
         atPoints.push_back(ValuesForRect(frame, l, t, w, h));
     }
 

@@ -17,7 +17,7 @@ bool HasFlaggedSizeCurve(const PlayListEntry* ple);
 // The effect value at an arrangement position: the curve's, linear between
 // its points and held beyond them, when the curve is switched on and has
 // points; else the static value.
-int32_t ObjectEffectValueAt(PlayListEntry* ple, int32_t effectId, int32_t position);
+int32_t ObjectEffectValueAt(PlayListEntry* ple, int32_t effectId, int32_t arrangementPosition);
 // A size factor in effect values: round(x * 32768) - 32768.
 int32_t UnitToSigned16(double x);
 // The finer size scale of current objects: linear up to 1, then a root.

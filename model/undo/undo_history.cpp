@@ -84,6 +84,8 @@ void InitSnapshotRecord(ProjektInfo* snap, const ProjektInfo* pi) {
 // effect block (mixer values cleared) and display bits.
 bool CopyTrackIntoSnapshot(ProjektInfo* pi, SampleInfo* from, SampleInfo* to) {
     if (!CopyTrackObjectsInRange(from, to, 0, pi->pi_Size, kSnapshotCopyOptions)) return false;
+    // The track's envelope curves are part of what a step takes back.
+    if (!CopyTrackEffectCurves(from, to)) return false;
     const int32_t views = CopiedViewCount(pi);
     for (int32_t v = 0; v < views; ++v) to->si_ViewRecords[v] = from->si_ViewRecords[v];
     to->si_TrackNumber = from->si_TrackNumber;

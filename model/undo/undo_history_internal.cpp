@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "core/memory/entry_pool.h"
+#include "core/memory/list_access.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/envelope_points.h"
 #include "model/records/range_list_entry.h"
 
 namespace undo_detail {
@@ -28,6 +30,23 @@ bool CopyRangeEntries(ProjektInfo* source, ProjektInfo* target, int32_t from, in
         copy->ble_StartPos -= from;
         copy->ble_EndPos -= from;
         ListAddTail(&target->pi_RangeList, &copy->ble_Node, &target->pi_RangeCount, kListLockGlobal);
+    }
+    return true;
+}
+
+bool CopyTrackEffectCurves(SampleInfo* from, SampleInfo* to) {
+    if (from == nullptr || to == nullptr || from == to) return false;
+    CListAccess lock;
+    for (int32_t id = 0; id < kEffectIdCount; ++id) {
+        TrackEffectCurve& in = from->si_TrackCurves[id];
+        TrackEffectCurve& out = to->si_TrackCurves[id];
+        out.tec_Flags = in.tec_Flags;
+        out.tec_Value = in.tec_Value;
+        for (auto* p = ListFirstAs<RubberListEntry>(&in.tec_Points); p != nullptr; p = ListNextAs(p)) {
+            RubberListEntry* copy = CopyRubberListEntry(p);
+            if (copy == nullptr) return false;
+            ListAddTail(&out.tec_Points, &copy->rle_Node, &out.tec_PointCount, kListLockGlobal);
+        }
     }
     return true;
 }

@@ -26,6 +26,9 @@ bool CopyRangeEntries(ProjektInfo* source, ProjektInfo* target, int32_t from, in
 // The end of the last object of the track; when that one is disabled, of the
 // one before it. 0 for an empty track.
 int32_t TrackContentEnd(SampleInfo* track);
+// The effect curves of one track (flag words, values, points in order)
+// appended to another's. False when the pool gives no point (the copies made stay).
+bool CopyTrackEffectCurves(SampleInfo* from, SampleInfo* to);
 // The largest TrackContentEnd of the project's tracks.
 int32_t ProjektContentEnd(ProjektInfo* pi);
 // The number of per-view records a copy takes: pi_ViewCount within 0..3.

@@ -237,6 +237,7 @@ void RestoreTracks(ProjektInfo* pi, ProjektInfo* snap, bool trackCountChanged) {
     for (SampleInfo* from = FirstRestoredTrack(snap); from != nullptr && to != nullptr;
          from = ListNextAs(from), to = ListNextAs(to)) {
         CopyTrackObjectsInRange(from, to, 0, snap->pi_Size, kRestoreCopyOptions);
+        CopyTrackEffectCurves(from, to);  // the curves the emptied track lost come back
         // What the user set on the track since is not undone: the snapshot keeps it too.
         from->si_TrackFlags = (from->si_TrackFlags & ~SI_TRACK_UNDO_KEEP) | (to->si_TrackFlags & SI_TRACK_UNDO_KEEP);
         from->si_EffectState = to->si_EffectState;

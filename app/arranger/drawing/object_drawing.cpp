@@ -27,6 +27,8 @@
 
 namespace {
 
+ObjectOverlayDrawer g_objectOverlay = nullptr;
+
 // The skin colours of objects, read once per run.
 struct ObjectColours {
     COLORREF selectedBackground, selectedForeground, border, selectedBorder;
@@ -268,9 +270,17 @@ int DrawObject(HDC dc, const ViewRect& objectRect, const ViewRect& trackArea, Pr
     } else if ((flags & kObjectDrawNoDecoration) == 0) {
         DrawFadeLines(dc, pi, track, objectRect, o, trackArea);
         DrawObjectFrame(dc, pi, track, objectRect, o, trackArea);
+        if (g_objectOverlay != nullptr && hasMedia) {
+            ViewRect area = media;
+            area.StartSample = local.StartSample;
+            area.EndSample = local.EndSample;
+            g_objectOverlay(dc, pi, track, o, &area);
+        }
     }
     return 0;
 }
+
+void SetObjectOverlayDrawer(ObjectOverlayDrawer drawer) { g_objectOverlay = drawer; }
 
 int DrawFadeLines(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& r, PlayListEntry* o,
                   const ViewRect& trackArea) {

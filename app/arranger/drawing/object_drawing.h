@@ -24,6 +24,13 @@ inline constexpr uint32_t kObjectSelectionChanged = 0x800000;
 // ple_Flags3: the object was highlighted when its pixels were kept.
 inline constexpr uint32_t kObjectKeptHighlighted = 0x800000;
 
+// What is drawn over an object's media part (the envelope curves), with
+// `area` its media part in the object's picture and the arrangement samples
+// at its edges; none until the program installs it, null removes it.
+using ObjectOverlayDrawer = void (*)(HDC dc, ProjektInfo* pi, SampleInfo* track, PlayListEntry* object,
+                                     const ViewRect* area);
+void SetObjectOverlayDrawer(ObjectOverlayDrawer drawer);
+
 // Every object of the track visible in `trackArea` (the track area of the
 // track's bitmap, in the bitmap's coordinates) drawn into trackDC.
 void DrawAllObjectsForOneView(HDC viewDC, const ViewRect* viewRect, HDC trackDC, const ViewRect* trackArea,

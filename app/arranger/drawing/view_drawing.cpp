@@ -37,6 +37,7 @@ const ViewDCSource* g_source = &kDefaultSource;
 
 ArrangerDrawingCounts g_counts;
 TrackHeaderSkinSource g_headerSkin = nullptr;
+TrackOverlayDrawer g_trackOverlay = nullptr;
 
 // The head of a track just shown in view 0, over the picture that covered it.
 void DrawHeadOfShownTrack(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect& rect) {
@@ -137,6 +138,7 @@ bool CopyStoredToScreen(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
 }  // namespace
 
 void SetTrackHeaderSkinSource(TrackHeaderSkinSource source) { g_headerSkin = source; }
+void SetTrackOverlayDrawer(TrackOverlayDrawer drawer) { g_trackOverlay = drawer; }
 
 void SetViewDCSource(const ViewDCSource* source) { g_source = source != nullptr ? source : &kDefaultSource; }
 
@@ -279,6 +281,7 @@ int DrawOneCompleteView(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
                 if (view == 1 && (pi->pi_Flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0) objectFlags |= kObjectDrawNoDecoration;
                 DrawAllObjectsForOneView(dc, rect, trackDC, &area, pi, track, objectFlags, redrawMode);
                 if (pi->pi_GridShown != 0) DrawGrid(trackDC, pi, area, nullptr, 0, kRulerBackground);
+                if (g_trackOverlay != nullptr && !IsStoryboardTrack(track, pi)) g_trackOverlay(trackDC, pi, track, &area);
             }
             ReleaseTrackDC(track, &state, true);
             drew = true;

@@ -37,6 +37,12 @@ void ReturnViewDC(ProjektInfo* pi, int32_t view, HDC dc);
 using TrackHeaderSkinSource = const ArrangerSkin* (*)();
 void SetTrackHeaderSkinSource(TrackHeaderSkinSource source);
 
+// What is drawn over a track's objects in its kept picture (the envelope
+// curves), with `area` the track's area in the picture's coordinates; none
+// until the program installs it, null removes it.
+using TrackOverlayDrawer = void (*)(HDC dc, ProjektInfo* pi, SampleInfo* track, const ViewRect* area);
+void SetTrackOverlayDrawer(TrackOverlayDrawer drawer);
+
 // What the drawing did since the last reset, for checks of how much a
 // change costs.
 struct ArrangerDrawingCounts {

@@ -1,6 +1,8 @@
 #include "app/arranger/editing/arranger_editing_install.h"
 
 #include "app/arranger/arranger_edit_services.h"
+#include "app/arranger/curves/curve_commands.h"
+#include "app/arranger/curves/track_curve_editing.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
 #include "app/arranger/editing/object_deletion.h"
@@ -66,6 +68,12 @@ public:
     bool PasteRangeAtStartMarker(ProjektInfo* pi, UINT id) override {
         return PasteRange(pi, id, kPasteUndoStep | kPasteRedraw) != 0;
     }
+    // The selected points of the track and object envelope curves.
+    bool IsTrackCurvePointCurrent(ProjektInfo* pi) override { return AnyTrackPointSelected(pi); }
+    int32_t DeleteSelectedTrackCurvePoints(ProjektInfo* pi, int32_t curves) override {
+        return ::DeleteSelectedTrackCurvePoints(pi, curves);
+    }
+    int32_t DeleteSelectedObjectCurvePoints(ProjektInfo* pi) override { return ::DeleteSelectedObjectCurvePoints(pi); }
 };
 
 class ObjectCommandAnswers final : public IObjectCommandServices {
@@ -93,6 +101,13 @@ public:
     void SetCurveTrack(ProjektInfo* pi, int32_t track) override {
         if (IsInstalledArrangement(pi)) pi->pi_CurveTrack = track >= 0 ? track : -1;
     }
+    // The envelope curves of the selected objects and of a track.
+    bool ToggleObjectEffectCurve(ProjektInfo* pi, int32_t id) override { return ::ToggleObjectEffectCurve(pi, id); }
+    bool IsObjectCurveShown(ProjektInfo*, PlayListEntry* ple, int32_t id) override {
+        return ::IsObjectCurveShown(ple, id);
+    }
+    bool ToggleTrackVolumeCurve(ProjektInfo* pi, int32_t n) override { return ::ToggleTrackVolumeCurve(pi, n); }
+    bool ToggleTrackCurveDisplay(ProjektInfo* pi, int32_t n) override { return ::ToggleTrackCurveDisplay(pi, n); }
     bool InvertTrackCurves(ProjektInfo* pi, int32_t n) override {
         SampleInfo* track = IsInstalledArrangement(pi) ? GetTrack(pi, n) : nullptr;
         if (track == nullptr || ::InvertTrackCurves(track) == 0) return false;

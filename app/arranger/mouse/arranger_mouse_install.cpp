@@ -2,6 +2,7 @@
 
 #include "app/arranger/arranger_key_services.h"
 #include "app/arranger/arranger_mouse_services.h"
+#include "app/arranger/curves/curve_mouse.h"
 #include "app/arranger/editing/range_preview.h"
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_area_mouse_entry.h"
@@ -16,6 +17,10 @@
 #include "model/views/mouse_mode.h"
 
 namespace {
+
+// The mouse mode bits of the curve and the object editing.
+constexpr uint32_t kObjectsMouseMode = 0x2;
+constexpr uint32_t kCurveMouseMode = 0x4;
 
 constexpr uint32_t kMaterialAudio = 0x10;
 constexpr WORD kCursorSizeWestEast = 32644;
@@ -84,6 +89,9 @@ public:
 
     // Over an object's edge the cursor tells that a press there trims it.
     WORD ArrangementCursor(ProjektInfo* pi, POINT point, UINT) override {
+        // The curve mode shows where a press grabs a curve's point or adds one.
+        if (IsMouseModeActive(kCurveMouseMode, pi) && !IsMouseModeActive(kObjectsMouseMode, pi))
+            return CurveCursorAt(pi, point.x, point.y);
         ViewRect* rect = nullptr;
         SampleInfo* track = FindTrackAtPoint(pi, point.x, point.y, nullptr, &rect);
         PlayListEntry* o = track != nullptr ? FindObjectAtPointInTrack(pi, point.x, point.y, track) : nullptr;

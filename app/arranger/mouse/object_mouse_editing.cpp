@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/arranger/arranger_not_joined.h"
+#include "app/arranger/curves/curve_mouse.h"
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/big_cursor.h"
 #include "app/arranger/drawing/drag_feedback.h"
@@ -618,6 +619,7 @@ RECT LassoPixels(ProjektInfo* pi, int32_t x, int32_t y) {
 const ObjectMouseState& ObjectMouse() { return g_objectMouse; }
 
 bool IsObjectMouseGestureActive() {
+    if (IsCurveGestureActive()) return true;
     return g_objectMouse.dragging || g_objectMouse.lassoState == 2 || g_objectMouse.scrubbing ||
            g_objectMouse.previewing || g_objectMouse.altScroll.x >= 0;
 }
@@ -873,9 +875,9 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
         return true;
     }
 
-    // The curve mode edits the objects' and tracks' curves, which the mouse cannot edit yet.
+    // The curve mode edits the objects' and tracks' envelope curves.
     if (IsMouseModeActive(kMouseModeCurve, pi) && !IsMouseModeActive(kMouseModeObjects, pi) && !rightButton) {
-        NoteArrangerNotJoined("Arranger", "the curve editing with the mouse");
+        if (CurveGestureDown(pi, x, y, keys)) return true;
         ResetState();
         return false;
     }
@@ -975,6 +977,7 @@ bool ObjectAreaButtonDown(HDC, ProjektInfo* pi, int32_t x, int32_t y, UINT keys,
 
 bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT) {
     if (pi == nullptr || pi != g_objectMouse.project) return false;
+    if (IsCurveGestureActive()) return CurveGestureMove(pi, x, y, keys);
     if (HeldObjects().Gone()) {
         LetGoOfFreedObjects(pi);
         return true;
@@ -1096,6 +1099,11 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
 }
 
 bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT keys) {
+    if (IsCurveGestureActive() && pi != nullptr && pi == g_objectMouse.project) {
+        CurveGestureUp(pi, x, y, keys);
+        ResetState();
+        return true;
+    }
     if (pi == nullptr || pi != g_objectMouse.project || !IsObjectMouseGestureActive()) {
         // A release whose press we never saw (or one already ended) changes nothing.
         ResetState();
@@ -1182,6 +1190,7 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
 }
 
 void ObjectAreaCancel(ProjektInfo* pi) {
+    if (IsCurveGestureActive()) CurveGestureCancel(pi);
     if (!IsObjectMouseGestureActive()) {
         ResetState();
         return;
@@ -1265,6 +1274,7 @@ bool ResetObjectStretch(ProjektInfo* pi, SampleInfo* track, PlayListEntry* o, bo
 }
 
 bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT) {
+    if (IsMouseModeActive(kMouseModeCurve, pi) && CurveDoubleClick(pi, x, y)) return true;
     SampleInfo* track = nullptr;
     ViewRect* rect = nullptr;
     if (pi == nullptr || (track = FindTrackAtPoint(pi, x, y, nullptr, &rect)) == nullptr) return false;

@@ -287,9 +287,14 @@ TEST_F(AudioObjectCommands, TrackCurveResetsOnlyASwitchedOnCurve) {
     track->si_EffectFlags.Include(CEffFlags::FromFlagNumber(0));
     EXPECT_EQ(Update(35232).enabled, 1);
     EXPECT_EQ(Update(36776).enabled, 0);
+    const int32_t undoSteps = movie_->pi_UndoCount;
     Command(35232);
     EXPECT_EQ(track->si_TrackCurves[0].tec_PointCount, 0);
     EXPECT_EQ(track->si_TrackCurves[30].tec_PointCount, 1);
+    EXPECT_EQ(movie_->pi_UndoCount, undoSteps + 1) << "the reset is one undo step";
+    EXPECT_NE(track->si_RedrawFlags & SI_REDRAW_CHANGED, 0u) << "and the track is drawn again";
+    Command(35232);
+    EXPECT_EQ(movie_->pi_UndoCount, undoSteps + 1) << "an empty curve: nothing to reset";
 }
 
 TEST_F(AudioObjectCommands, ResettingEffectChainsTakesOneUndoStepForTheSelectedAudioObjects) {

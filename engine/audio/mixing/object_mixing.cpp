@@ -190,10 +190,18 @@ template <class Piece>
 void ForEachCurvePiece(const PlayListEntry* ple, const ObjectCurve* curve, int32_t id, const ObjectMixTrack& track,
                        int64_t a, int64_t b, Piece piece) {
     const std::vector<CurvePoint>& points = curve->oc_Points;
+    // The points hold curve time; the pieces run in arrangement samples.
+    const double factor = ObjectCurveTempoFactor(ple);
     const auto nextBreak = [&](int64_t x) {
-        const auto next = std::upper_bound(points.begin(), points.end(), x,
-                                           [](int64_t p, const CurvePoint& c) { return p < c.Position; });
-        return next != points.end() ? int64_t{next->Position} : INT64_MAX;
+        const int64_t t = CurveTimeFromArrangement(ple, factor, x);
+        for (auto next = std::upper_bound(points.begin(), points.end(), t,
+                                          [](int64_t p, const CurvePoint& c) { return p < c.Position; });
+             next != points.end(); ++next) {
+            // Truncation can map a point back onto x: the break is after x.
+            const int64_t at = ArrangementFromCurveTime(ple, factor, next->Position);
+            if (at > x) return at;
+        }
+        return INT64_MAX;
     };
     ForEachPiece(a, b, nextBreak, [&](int64_t x) { return CurveValue(ple, x, id, track); }, piece);
 }

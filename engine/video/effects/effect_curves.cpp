@@ -105,7 +105,7 @@ void DeleteParamCurve(PlayListEntry* object, const ParamKey& key) {
 void SetParamValueAt(PlayListEntry* object, const ParamKey& key, int32_t position, int32_t value) {
     ObjectCurve* curve = FindOrCreateParamCurve(object, key);
     if (curve == nullptr) return;
-    SetCurvePointAt(curve, position, value);
+    SetCurvePointAt(curve, CurveTimeFromArrangement(object, position), value);
     ComputeObjectPointPlaces(object, curve);
     if (value != ParamDefault(key)) ORFXSetActive(object, key.id, true, key.key1.data(), key.key2.data());
     BroadcastObjectParameterEvent(nullptr, object, 34, key.id);
@@ -121,7 +121,9 @@ void SetParamValuesAt(PlayListEntry* object, const ParamKey& key, const std::vec
     merged.reserve(curve->oc_Points.size() + keys.size());
     size_t i = 0;
     bool differs = false;
-    for (const auto& [position, value] : keys) {
+    const double factor = ObjectCurveTempoFactor(object);
+    for (const auto& [arrangementPosition, value] : keys) {
+        const int32_t position = CurveTimeFromArrangement(object, factor, arrangementPosition);
         differs = differs || value != ParamDefault(key);
         while (i < curve->oc_Points.size() && curve->oc_Points[i].Position < position) merged.push_back(curve->oc_Points[i++]);
         if (!merged.empty() && merged.back().Position == position) {

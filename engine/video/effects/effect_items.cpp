@@ -111,7 +111,7 @@ bool SimpleFxItem::HasKeyframes() {
     if (curve == nullptr) return false;
     // The kept value of an audio parameter is not a key frame.
     if (IsAudioParameter() && curve->oc_Points.size() == 1) {
-        const int near = FindPointNear(curve, object_->ple_StartZeit);
+        const int near = FindPointNear(curve, CurveTimeFromArrangement(object_, object_->ple_StartZeit));
         if (near == 0 && (curve->oc_Points[0].Flags & POINT_START_VALUE) != 0) return false;
     }
     return true;
@@ -253,7 +253,7 @@ bool SimpleFxItem::IsBoundToLength() { return (GetParamCurveFlags(object_, key_)
 
 double SimpleFxItem::GetValueAt(int32_t position) {
     if (object_ == nullptr) return 0.0;
-    if (const ObjectCurve* curve = Curve()) return CurveValueAt(curve, position, Default());
+    if (const ObjectCurve* curve = Curve()) return CurveValueAt(curve, CurveTimeFromArrangement(object_, position), Default());
     return SFXGetValue(object_, effectId_);
 }
 
@@ -351,7 +351,7 @@ void SimpleFxItem::SetStartValue(int32_t value) {
     EnableProgramBroadcasts(false);
     SetParamValueAt(object_, key_, object_->ple_StartZeit, value);
     ObjectCurve* curve = Curve();
-    const int near = FindPointNear(curve, object_->ple_StartZeit);
+    const int near = FindPointNear(curve, CurveTimeFromArrangement(object_, object_->ple_StartZeit));
     if (near >= 0) curve->oc_Points[static_cast<size_t>(near)].Flags |= POINT_START_VALUE;
     EnableProgramBroadcasts(true);
     BroadcastObjectParameterEvent(nullptr, object_, 34, effectId_);
@@ -359,7 +359,7 @@ void SimpleFxItem::SetStartValue(int32_t value) {
 
 void SimpleFxItem::RemoveStartValue() {
     ObjectCurve* curve = Curve();
-    const int near = FindPointNear(curve, object_->ple_StartZeit);
+    const int near = FindPointNear(curve, CurveTimeFromArrangement(object_, object_->ple_StartZeit));
     if (near < 0) return;
     curve->oc_Points.erase(curve->oc_Points.begin() + near);
     if (curve->oc_Points.empty()) {
@@ -470,7 +470,7 @@ void PluginFxItem::Reset() {
 
 double PluginFxItem::GetValueAt(int32_t position) {
     if (object_ == nullptr) return 0.0;
-    if (const ObjectCurve* curve = Curve()) return ToDisplay(CurveValueAt(curve, position, Default()));
+    if (const ObjectCurve* curve = Curve()) return ToDisplay(CurveValueAt(curve, CurveTimeFromArrangement(object_, position), Default()));
     double value = 0.0;
     if (!Transfer(kParameterRead, kParameterTypeDouble, 0, 8, &value)) return 0.0;
     return value;

@@ -417,7 +417,7 @@ bool CTimeLineKeyframesSizePos::OnDrag(TimeLineMarker* out, TimeLinePoint pt, co
     SizePosKey k = NextSelectedSizePosKey(object_, INT32_MIN);
     const bool hadSelection = k.position != -1;
     if (now >= view.first && now <= view.last && now != from) {
-        const int64_t diff = static_cast<int64_t>(now) - from;
+        const int64_t diff = static_cast<int64_t>(ToGlobal(now)) - ToGlobal(from);
         bool first = true;
         while (k.position != -1) {
             // The following selected key is found before this one moves.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 
 void PLEBasedTLMarkerData::SetRangeObject(IRangeObject* range) {
@@ -19,12 +20,10 @@ void PLEBasedTLMarkerData::SetRangeObject(IRangeObject* range) {
 
 int32_t PLEBasedTLMarkerData::ToLocal(int32_t global) const {
     if (object_ == nullptr) return global;
-    const int64_t v = static_cast<int64_t>(global) + object_->ple_StartSample - object_->ple_StartZeit;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    return MediaFromCurveTime(object_, global);
 }
 
 int32_t PLEBasedTLMarkerData::ToGlobal(int32_t local) const {
     if (object_ == nullptr) return local;
-    const int64_t v = static_cast<int64_t>(local) - object_->ple_StartSample + object_->ple_StartZeit;
-    return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+    return CurveTimeFromMedia(object_, local);
 }

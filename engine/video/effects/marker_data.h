@@ -92,7 +92,8 @@ public:
 
 protected:
     bool Bound() const { return object_ != nullptr && project_ != nullptr; }
-    // Local time <-> the arrangement time the curves store.
+    // Local time (the media position) <-> the curve time the curves store
+    // (media position x the object's tempo factor).
     int32_t ToLocal(int32_t global) const;
     int32_t ToGlobal(int32_t local) const;
     static bool InRow(TimeLinePoint pt, const TimeLineView& view) {

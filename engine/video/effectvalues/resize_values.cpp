@@ -279,8 +279,9 @@ void ForEachResizeCurve(PlayListEntry* object, Visit visit) {
 
 }  // namespace
 
-const CurvePoint* FindResizePointBefore(PlayListEntry* object, int32_t position) {
+const CurvePoint* FindResizePointBefore(PlayListEntry* object, int32_t arrangementPosition) {
     if (object == nullptr) return nullptr;
+    const int32_t position = CurveTimeFromArrangement(object, arrangementPosition);
     const CurvePoint* best = nullptr;
     bool exact = false;
     ForEachResizeCurve(object, [&](const ObjectCurve& curve) {
@@ -296,8 +297,9 @@ const CurvePoint* FindResizePointBefore(PlayListEntry* object, int32_t position)
     return best;
 }
 
-const CurvePoint* FindResizePointAfter(PlayListEntry* object, int32_t position) {
+const CurvePoint* FindResizePointAfter(PlayListEntry* object, int32_t arrangementPosition) {
     if (object == nullptr) return nullptr;
+    const int32_t position = CurveTimeFromArrangement(object, arrangementPosition);
     const CurvePoint* best = nullptr;
     bool exact = false;
     ForEachResizeCurve(object, [&](const ObjectCurve& curve) {
@@ -313,13 +315,15 @@ const CurvePoint* FindResizePointAfter(PlayListEntry* object, int32_t position) 
 
 int32_t GetResizeKeyBefore(PlayListEntry* object, int32_t position) {
     if (object == nullptr) return -1;
-    if (const CurvePoint* p = FindResizePointBefore(object, position)) return p->Position;
+    if (const CurvePoint* p = FindResizePointBefore(object, position))
+        return ArrangementFromCurveTime(object, p->Position);
     return position >= object->ple_StartZeit ? object->ple_StartZeit : -1;
 }
 
 int32_t GetResizeKeyAfter(PlayListEntry* object, int32_t position) {
     if (object == nullptr) return -1;
-    if (const CurvePoint* p = FindResizePointAfter(object, position)) return p->Position;
+    if (const CurvePoint* p = FindResizePointAfter(object, position))
+        return ArrangementFromCurveTime(object, p->Position);
     return object->ple_EndZeit >= position ? object->ple_EndZeit : -1;
 }
 
@@ -328,15 +332,17 @@ std::vector<ResizeKeyNode> BuildResizeKeyList(PlayListEntry* object, SampleInfo*
     std::vector<ResizeKeyNode> list;
     if (object == nullptr) return list;
     IResizeGeometryServices* engine = g_geometry.load();
+    const double factor = ObjectCurveTempoFactor(object);
     ForEachResizeCurve(object, [&](const ObjectCurve& curve) {
         for (const CurvePoint& point : curve.oc_Points) {
-            if (point.Position < object->ple_StartZeit || point.Position > object->ple_EndZeit) continue;
-            auto at = std::lower_bound(list.begin(), list.end(), point.Position,
+            const int32_t position = ArrangementFromCurveTime(object, factor, point.Position);
+            if (position < object->ple_StartZeit || position > object->ple_EndZeit) continue;
+            auto at = std::lower_bound(list.begin(), list.end(), position,
                                        [](const ResizeKeyNode& n, int32_t p) { return n.position < p; });
-            if (at != list.end() && at->position == point.Position) continue;
+            if (at != list.end() && at->position == position) continue;
             ResizeRect r{};
-            if (!engine->GetGeometryAt(object, track, point.Position, outputWidth, outputHeight, aspect, &r)) continue;
-            list.insert(at, ResizeKeyNode{point.Position, r.left, r.top, r.right, r.bottom});
+            if (!engine->GetGeometryAt(object, track, position, outputWidth, outputHeight, aspect, &r)) continue;
+            list.insert(at, ResizeKeyNode{position, r.left, r.top, r.right, r.bottom});
         }
     });
     return list;

@@ -317,10 +317,12 @@ FrameSize GetMaxResizePosSize(PlayListEntry* o, SampleInfo* k, FrameSize z, doub
     ObjectCurve* merged = ORFXMergePointLists(o, 3, kSizeIds);
     if (merged == nullptr) return best;
     int32_t previous = o->ple_StartZeit;
+    const double factor = ObjectCurveTempoFactor(o);
     for (const CurvePoint& p : merged->oc_Points) {
-        if (p.Position <= previous || p.Position >= o->ple_EndZeit) continue;
-        see(p.Position);
-        previous = p.Position;
+        const int32_t at = ArrangementFromCurveTime(o, factor, p.Position);
+        if (at <= previous || at >= o->ple_EndZeit) continue;
+        see(at);
+        previous = at;
     }
     ORFXFreeCurve(merged);
     see(o->ple_EndZeit);
@@ -452,8 +454,10 @@ void SetStabiliserCurvePoints(PlayListEntry* o, int32_t t, FrameSize s, const Do
     const int32_t values[4] = {-x, -y, wv, hv};
     for (int i = 0; i < 4; ++i) {
         ORFXSetActive(o, kStabiliserIds[i], true);
-        ORFXInsertPoint(o, kStabiliserIds[i], t, values[i]);
-        if (second) ORFXInsertPoint(o, kStabiliserIds[i], t + kStabiliserSecondPointOffset, values[i]);
+        ORFXInsertPoint(o, kStabiliserIds[i], CurveTimeFromArrangement(o, t), values[i]);
+        if (second)
+            ORFXInsertPoint(o, kStabiliserIds[i], CurveTimeFromArrangement(o, int64_t{t} + kStabiliserSecondPointOffset),
+                            values[i]);
     }
 }
 
@@ -461,7 +465,8 @@ void ResetStabiliserCurves(PlayListEntry* o) {
     if (o == nullptr) return;
     for (int32_t id : kStabiliserIds) {
         ORFXSetActive(o, id, true);
-        ORFXDeletePointsInRange(o, id, o->ple_StartZeit, o->ple_EndZeit);  // points stand at arrangement positions
+        ORFXDeletePointsInRange(o, id, CurveTimeFromArrangement(o, o->ple_StartZeit),
+                                CurveTimeFromArrangement(o, o->ple_EndZeit));
         ORFXSetActive(o, id, false);
     }
 }

@@ -757,7 +757,7 @@ void CSizePos::BuildMergedKeys() {
     std::vector<MergedKey> old = std::move(group_->keys);
     std::vector<int32_t> at;
     for (ObjectCurve* c : ObjectCurves()) {
-        for (const CurvePoint& p : c->oc_Points) at.push_back(p.Position);
+        for (const CurvePoint& p : c->oc_Points) at.push_back(ArrangementFromCurveTime(object, p.Position));
     }
     if (track != nullptr) {
         for (int32_t id : group_->ids) {
@@ -866,14 +866,18 @@ bool CSizePos::GetNextSelectedKeyframe(int32_t after, int32_t* t) const {
 bool CSizePos::MoveKeyframe(int32_t from, int32_t to) {
     if (group_ == nullptr) return false;
     bool moved = false;
+    // Keys are arrangement positions, the points hold curve time.
+    const int32_t fromTime = CurveTimeFromArrangement(object, from);
+    const int32_t toTime = CurveTimeFromArrangement(object, to);
     for (ObjectCurve* c : ObjectCurves()) {
         auto& pts = c->oc_Points;
-        const auto it = std::find_if(pts.begin(), pts.end(), [from](const CurvePoint& p) { return p.Position == from; });
+        const auto it =
+            std::find_if(pts.begin(), pts.end(), [fromTime](const CurvePoint& p) { return p.Position == fromTime; });
         if (it == pts.end()) continue;
-        int32_t target = to;
+        int32_t target = toTime;
         // Points keep their order: a point stops one sample before its neighbour.
-        if (to > from && it + 1 != pts.end()) target = std::min(target, (it + 1)->Position - 1);
-        if (to < from && it != pts.begin()) target = std::max(target, (it - 1)->Position + 1);
+        if (toTime > fromTime && it + 1 != pts.end()) target = std::min(target, (it + 1)->Position - 1);
+        if (toTime < fromTime && it != pts.begin()) target = std::max(target, (it - 1)->Position + 1);
         if (target != it->Position) {
             it->Position = target;
             it->Param = -1.0;
@@ -894,7 +898,10 @@ bool CSizePos::MoveKeyframe(int32_t from, int32_t to) {
 void CSizePos::DeleteKeyframeAt(int32_t t) {
     if (group_ == nullptr) return;
     for (int32_t id : group_->ids) {
-        if (object != nullptr) ORFXDeletePointsInRange(object, id, t, t);
+        if (object != nullptr) {
+            const int32_t at = CurveTimeFromArrangement(object, t);
+            ORFXDeletePointsInRange(object, id, at, at);
+        }
         if (track == nullptr) continue;
         TrackEffectCurve& tc = track->si_TrackCurves[id];
         for (auto* p = ListFirstAs<RubberListEntry>(&tc.tec_Points); p != nullptr;) {

@@ -39,7 +39,8 @@ int32_t CRubberPointerOnPLE::SampleAt(double r) const {
 void CRubberPointerOnPLE::MarkChanged() const { MarkProjektChanged(FindVirtualProjektOfObject(object_)); }
 
 void CRubberPointerOnPLE::InsertKey(int32_t samplePosition, int32_t level) {
-    ORFXInsertUnplacedPoint(object_, effectId_, samplePosition, level);
+    // The curve holds curve time: the media position times the tempo factor.
+    ORFXInsertUnplacedPoint(object_, effectId_, CurveTimeFromMedia(object_, samplePosition), level);
 }
 
 void CRubberPointerOnPLE::Attach(PlayListEntry* object, int32_t effectId) {
@@ -62,7 +63,8 @@ double CRubberPointerOnPLE::RelativePositionOf(CurvePoint* point) const {
     if (point == nullptr || object_ == nullptr) return 0.0;
     if (point->Param >= 0.0 && point->Param <= 1.0) return point->Param;
     const int64_t length = static_cast<int64_t>(object_->ple_EndSample) - object_->ple_StartSample;
-    point->Param = length > 0 ? static_cast<double>(ORFXPointPosition(point) - int64_t{object_->ple_StartSample}) /
+    point->Param = length > 0 ? static_cast<double>(MediaFromCurveTime(object_, ORFXPointPosition(point)) -
+                                                        int64_t{object_->ple_StartSample}) /
                                     static_cast<double>(length)
                               : 0.0;
     return point->Param;

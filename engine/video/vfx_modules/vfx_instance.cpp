@@ -30,7 +30,7 @@ CurveKey KeyOf(const GUID& id) {
     return key;
 }
 
-// The level of the object's curve of a plug-in parameter at the position:
+// The level of the object's curve of a plug-in parameter at the arrangement position:
 // linear between points, the end levels outside them.
 bool PluginCurveLevel(PlayListEntry* ple, const GUID& plugin, const GUID& param, int32_t position, int32_t* level) {
     const CurveKey k1 = KeyOf(plugin);
@@ -38,6 +38,7 @@ bool PluginCurveLevel(PlayListEntry* ple, const GUID& plugin, const GUID& param,
     ObjectCurve* curve = ORFXFindCurve(ple, FX_GENERAL_VFX_PLUGIN_EFFECT, k1.data(), k2.data());
     if (curve == nullptr || curve->oc_Points.empty()) return false;
     const auto& p = curve->oc_Points;
+    position = CurveTimeFromArrangement(ple, position);  // the points hold curve time
     auto after = std::upper_bound(p.begin(), p.end(), position,
                                   [](int32_t pos, const CurvePoint& point) { return pos < point.Position; });
     if (after == p.begin()) *level = p.front().Level;

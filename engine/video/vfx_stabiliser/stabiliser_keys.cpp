@@ -55,13 +55,16 @@ bool WriteStabiliserKeys(PlayListEntry* object, int32_t position, int32_t width,
                          const StabiliserRect& rect, bool hold) {
     int32_t values[4];
     if (object == nullptr || !ComputeStabiliserKeys(rect, width, height, values)) return false;
+    // Media positions; the curves hold curve time.
+    const double factor = ObjectCurveTempoFactor(object);
+    const int32_t at = CurveTimeFromMedia(factor, position);
     const int64_t later = static_cast<int64_t>(position) + kStabiliserHoldSamples;
     for (int i = 0; i < 4; ++i) {
         ORFXSetActive(object, kCurveIds[i], true);
         ObjectCurve* curve = ORFXFindOrCreateCurve(object, kCurveIds[i], nullptr, nullptr);
         if (curve == nullptr) return false;
-        AppendKey(curve, position, values[i]);
-        if (hold && later <= INT32_MAX) AppendKey(curve, static_cast<int32_t>(later), values[i]);
+        AppendKey(curve, at, values[i]);
+        if (hold && later <= INT32_MAX) AppendKey(curve, CurveTimeFromMedia(factor, later), values[i]);
     }
     return true;
 }
@@ -83,7 +86,7 @@ void ClearStabiliserKeys(PlayListEntry* object, int32_t first, int32_t last) {
     if (object == nullptr) return;
     for (int32_t id : kCurveIds) {
         ORFXSetActive(object, id, true);
-        ORFXDeletePointsInRange(object, id, first, last);
+        ORFXDeletePointsInRange(object, id, CurveTimeFromMedia(object, first), CurveTimeFromMedia(object, last));
     }
 }
 

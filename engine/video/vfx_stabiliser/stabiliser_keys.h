@@ -29,7 +29,7 @@ StabiliserRect FitStabiliserRect(const StabiliserRect& correction, int32_t width
 bool ComputeStabiliserKeys(const StabiliserRect& rect, int32_t width, int32_t height, int32_t values[4]);
 
 // Switches the four curves on and writes the frame's values as keys at the
-// position; with hold the same values again kStabiliserHoldSamples later.
+// media position; with hold the same values again kStabiliserHoldSamples later.
 // Keys written in ascending position cost no more than appending. Nothing
 // for a null object or a frame without positive size.
 bool WriteStabiliserKeys(PlayListEntry* object, int32_t position, int32_t width, int32_t height,
@@ -39,8 +39,8 @@ void ReserveStabiliserKeys(PlayListEntry* object, size_t keys);
 // Places the points of the four curves in their curves (relative places),
 // once after a run of WriteStabiliserKeys.
 void FinishStabiliserKeys(PlayListEntry* object);
-// Switches the four curves on, deletes their points from first to last
-// (inclusive) and leaves them on.
+// Switches the four curves on, deletes their points from media position
+// first to last (inclusive) and leaves them on.
 void ClearStabiliserKeys(PlayListEntry* object, int32_t first, int32_t last);
 // Deletes the points of the four curves between the object's first and last
 // media sample and switches the curves off.

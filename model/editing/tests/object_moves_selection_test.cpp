@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_curves.h"
 #include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/object_moves_engine.h"
@@ -101,6 +102,16 @@ TEST_F(MoveObjectsTest, DeltasAreLimitedAndAppliedAsTheWordsSay) {
         PlayListEntry* a = Add(0, 1000, 3000);
         PlayListEntry* b = Add(0, 3000, 5000);
         PlayListEntry* cObj = Add(2, 6000, 7000);
+        // The curve column: B's curve, read at its media positions (0..2000).
+        ORFXSetValueAt(b, 12, 3500, 1000);
+        ORFXSetValueAt(b, 12, 4500, -1000);
+        const auto mediaValues = [&] {
+            std::vector<int32_t> v;
+            for (int32_t m = b->ple_StartSample; m < b->ple_EndSample; m += 100)
+                v.push_back(ORFXGetValueAt(b, m + b->ple_StartZeit - b->ple_StartSample, 12));
+            return v;
+        };
+        const std::vector<int32_t> curveBefore = mediaValues();
         const bool roll = c.word == kMoveStateRollStart || c.word == kMoveStateRollEnd;
         if (!roll) Select(a);
         Select(b);
@@ -121,6 +132,11 @@ TEST_F(MoveObjectsTest, DeltasAreLimitedAndAppliedAsTheWordsSay) {
             got.push_back({track, o->ple_StartZeit, o->ple_EndZeit, o->ple_StartSample});
         }
         EXPECT_EQ(got, c.after);
+        // Moved, trimmed or rolled, the curve stays with the material.
+        const std::vector<int32_t> curveAfter = mediaValues();
+        ASSERT_LE(curveAfter.size() + b->ple_StartSample / 100, curveBefore.size());
+        for (size_t i = 0; i < curveAfter.size(); ++i)
+            EXPECT_EQ(curveAfter[i], curveBefore[i + b->ple_StartSample / 100]) << "media " << b->ple_StartSample + 100 * i;
         if ((c.flags & kMoveObjectsComputeOnly) != 0) {
             EXPECT_EQ(Records(), before);
         }

@@ -5,8 +5,10 @@
 
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
+#include "model/arrangement/object_curves.h"
 #include "model/arrangement/object_effects.h"
 #include "model/editing/object_copies.h"
 #include "model/editing/object_splitting.h"
@@ -93,6 +95,47 @@ TEST_F(ObjectSplittingTest, SplitHalvesCarryTheirOwnWorkingBounds) {
         const PlayListEntry* o = On(0)[i];
         EXPECT_EQ(after[i], std::make_tuple(o->ple_TempEndZeit, o->ple_TempStartOffset, o->ple_TempEndOffset)) << i;
     }
+}
+
+// The curves of a split object: each part keeps the points it plays (the
+// media from 1000 here, so media and arrangement positions differ), a curve
+// passing the cut gets a point there in both, and every value stays.
+TEST_F(ObjectSplittingTest, SplitKeepsEveryCurvePointInThePartThatPlaysIt) {
+    PlayListEntry* a = Add(0, 5000, 9000);
+    a->ple_StartSample = a->ple_OrigStartSample = 1000;
+    a->ple_EndSample = a->ple_OrigEndSample = 5000;
+    const auto set = [&](int32_t id, std::vector<std::pair<int32_t, int32_t>> points) {
+        for (const auto& [at, level] : points) ORFXSetValueAt(a, id, at, level);
+    };
+    set(12, {{5500, 0}, {6500, 1000}, {8500, 0}});  // media 1500, 2500, 4500: passes the cut
+    set(13, {{5200, 7}, {7000, 9}});                // a point at the cut itself
+    set(14, {{8000, 3}});                           // only behind the cut
+    std::vector<int32_t> before;
+    for (int32_t id : {12, 13, 14})
+        for (int32_t t = 4900; t <= 9100; t += 50) before.push_back(ORFXGetValueAt(a, t, id));
+
+    ASSERT_TRUE(SplitTrackObjectsAt(Track(0), 7000));  // media 3000
+    ASSERT_EQ(On(0).size(), 2u);
+    PlayListEntry* left = On(0)[0];
+    PlayListEntry* right = On(0)[1];
+    const auto points = [](PlayListEntry* o, int32_t id) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (const CurvePoint& p : ORFXFindCurve(o, id)->oc_Points) out.emplace_back(p.Position, p.Level);
+        return out;
+    };
+    using Points = std::vector<std::pair<int32_t, int32_t>>;
+    EXPECT_EQ(points(left, 12), (Points{{1500, 0}, {2500, 1000}, {3000, 750}}));
+    EXPECT_EQ(points(right, 12), (Points{{3000, 750}, {4500, 0}}));
+    EXPECT_EQ(points(left, 13), (Points{{1200, 7}, {3000, 9}}));
+    EXPECT_EQ(points(right, 13), (Points{{3000, 9}}));
+    EXPECT_EQ(points(left, 14), (Points{{3000, 3}}));
+    EXPECT_EQ(points(right, 14), (Points{{4000, 3}}));
+    std::vector<int32_t> after;
+    for (int32_t id : {12, 13, 14})
+        for (int32_t t = 4900; t <= 9100; t += 50) after.push_back(ORFXGetValueAt(t < 7000 ? left : right, t, id));
+    EXPECT_EQ(after, before);
+    EXPECT_DOUBLE_EQ(ORFXFindCurve(right, 12)->oc_Points[0].Param, 0.0);
+    EXPECT_DOUBLE_EQ(ORFXFindCurve(left, 12)->oc_Points[0].Param, 0.25);
 }
 
 TEST_F(ObjectSplittingTest, CommandSplitKeepsTheSelectionOnTheAskedHalves) {

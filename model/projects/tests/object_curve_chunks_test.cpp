@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/records/effect_parameter_table.h"
@@ -172,9 +174,31 @@ TEST_F(CurveFileTest, ACurveFileLoadsOntoAnotherObjectUnderTheAskedId) {
     DeleteUnlinkedPlayListEntry(copy);
 }
 
+// A curve file stores curve time (media position x tempo factor): a curve
+// saved from one object and loaded onto another that plays the same material
+// from elsewhere in the arrangement gives the same values on the material.
+TEST_F(CurveFileTest, TheFileStoresCurveTimeSoValuesStayWithTheMaterial) {
+    PlayListEntry* from = AddObject(5000, 9000, 1000);
+    PlayListEntry* to = AddObject(20000, 24000, 1000);
+    for (PlayListEntry* o : {from, to}) SetPlayListEntryTSPSResParams(o, 1.5, 0.0, TSPS_RES_FLAG_USER_DEFINED_EFFECT, media_);
+    ORFXSetValueAt(from, 12, 6000, 100);  // media 2000
+    ORFXSetValueAt(from, 12, 8000, 300);  // media 4000
+    const std::string path = TempPath("material.MOK");
+    ASSERT_TRUE(SaveCurveFile(ORFXFindCurve(from, 12), path));
+    std::unique_ptr<ObjectCurve, void (*)(ObjectCurve*)> back(LoadObjectRubberBandFromFile(path, false), ORFXFreeCurve);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->oc_Points.size(), 2u);
+    EXPECT_EQ(back->oc_Points[0].Position, 3000);
+    EXPECT_EQ(back->oc_Points[1].Position, 6000);
+    ASSERT_EQ(LoadCurveFileIntoObject(to, path, false, -1, nullptr, nullptr), 1);
+    for (int32_t media : {1500, 2000, 3000, 4000, 4500})
+        EXPECT_EQ(ORFXGetValueAt(to, 20000 + media - 1000, 12), ORFXGetValueAt(from, 5000 + media - 1000, 12)) << media;
+    EXPECT_EQ(ORFXGetValueAt(to, 22000, 12), 200);
+}
+
 // A curve saved from a 2 s object and loaded with "fit to object" onto a
-// 5 s object spreads over the new object (whatever its media start or
-// tempo); loaded without, it keeps its positions. Either way it is the curve
+// 5 s object spreads over the new object's media (in curve time, so its
+// media start and tempo show in the positions); loaded without, it keeps its positions. Either way it is the curve
 // shown for editing, and curves already there that do not fit keep their points.
 TEST_F(CurveFileTest, FitToObjectSpreadsTheLoadedCurveOverTheObject) {
     const int32_t second = movie_->pi_Periods;
@@ -194,8 +218,9 @@ TEST_F(CurveFileTest, FitToObjectSpreadsTheLoadedCurveOverTheObject) {
     };
     const int32_t m = 1000;  // the target's media start
     const Case cases[] = {
-        {"fit", true, 1.0, {4 * second, 4 * second + 5 * second / 4, 9 * second}},
-        {"fit at tempo 2", true, 2.0, {4 * second, 4 * second + 5 * second / 4, 9 * second}},
+        // Curve time: the media position times the tempo factor.
+        {"fit", true, 1.0, {m, m + 5 * second / 4, m + 5 * second}},
+        {"fit at tempo 2", true, 2.0, {2 * m, 2 * (m + 5 * second / 4), 2 * (m + 5 * second)}},
         {"no fit", false, 1.0, {0, second / 2, 2 * second}},
     };
     for (const Case& k : cases) {

@@ -540,11 +540,12 @@ TEST_F(OlderTitleTest, CurvePointsInsideTheTitleMove) {
     titles_.layout.alignment = 1;
     PlayListEntry* o = AddObject(1000, 2000, 0);
     ObjectCurve* x = ORFXFindOrCreateCurve(o, RFX_X_POSITION, nullptr, nullptr);
-    AddCurvePoint(x, {500, 0, 0, 0.0});  // before the title: kept
-    AddCurvePoint(x, {1500, 0, 0, 1.0});
+    // Curve time (media 0 at arrangement 1000): -500 lies before the title.
+    AddCurvePoint(x, {-500, 0, 0, 0.0});  // before the title: kept
+    AddCurvePoint(x, {500, 0, 0, 1.0});
     ORFXSetActive(o, RFX_X_POSITION, true);
     ASSERT_TRUE(ConvertToJan06TitlePositioning(o, movie_, 1));
-    EXPECT_EQ(Of(o, RFX_X_POSITION), (Points{{500, 0}, {1500, -10922}}));
+    EXPECT_EQ(Of(o, RFX_X_POSITION), (Points{{-500, 0}, {500, -10922}}));
     EXPECT_FALSE(SFXIsActive(o, RFX_X_POSITION));
 }
 

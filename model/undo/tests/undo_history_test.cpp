@@ -18,6 +18,7 @@
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/arrangement/track_object_index.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/track_curve_edits.h"
 #include "model/records/marker_list_entry.h"
 #include "model/records/playback_lock.h"
 #include "model/records/range_list_entry.h"
@@ -188,6 +189,31 @@ ObjectFields FieldsOf(const PlayListEntry* p) {
     return {p->ple_StartZeit, p->ple_EndZeit, p->ple_StartSample, p->ple_EndSample, p->ple_Volume,
             p->ple_GroupNumber, p->ple_FXValues[6], p->ple_FXValues[58], p->ple_Flags & ~PLE_NEEDS_REDRAW,
             p->ple_Flags2, p->ple_ID, p->ple_Name, p->ple_SourceFileName, p->ple_SampleInfo};
+}
+
+// A track's envelope curves are taken back with the step, not lost on every undo.
+TEST_F(UndoHistoryTest, UndoAndRedoBringBackTheTracksCurvePoints) {
+    auto points = [&](int32_t id) {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (auto* p = ListFirstAs<RubberListEntry>(&track_->si_TrackCurves[id].tec_Points); p != nullptr;
+             p = ListNextAs(p))
+            out.emplace_back(p->rle_StartZeit, p->rle_Upper);
+        return out;
+    };
+    ASSERT_NE(InsertTrackCurveNode(track_, 1000, 500, 0), nullptr);
+    ASSERT_NE(InsertTrackCurveNode(track_, 3000, -700, 30), nullptr);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    const auto volume = points(0);
+    ASSERT_NE(InsertTrackCurveNode(track_, 2000, 900, 0), nullptr);
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);
+    const auto edited = points(0);
+
+    EXPECT_EQ(UndoProjekt(movie_), 0);
+    EXPECT_EQ(points(0), volume);
+    EXPECT_EQ(points(30), (std::vector<std::pair<int32_t, int32_t>>{{3000, -700}}));
+    EXPECT_EQ(track_->si_TrackCurves[0].tec_PointCount, 1);
+    EXPECT_EQ(RedoProjekt(movie_), 0);
+    EXPECT_EQ(points(0), edited);
 }
 
 TEST_F(UndoHistoryTest, UndoAndRedoRestoreObjectsFieldByField) {

@@ -15,6 +15,7 @@
 
 using namespace vidcraft::video::effects;
 using effects_test::kStart;
+using effects_test::kMediaStart;
 
 namespace effect_items_test {
 
@@ -123,7 +124,7 @@ TEST_F(EffectItems, AudioValueLivesInAStartValuePoint) {
     const ObjectCurve* curve = ORFXFindCurve(object_, RFX_VOLUME);
     ASSERT_NE(curve, nullptr);
     ASSERT_EQ(curve->oc_Points.size(), 1u);
-    EXPECT_EQ(curve->oc_Points[0].Position, kStart);
+    EXPECT_EQ(curve->oc_Points[0].Position, kMediaStart);  // curve time: the media start
     EXPECT_NE(curve->oc_Points[0].Flags & POINT_START_VALUE, 0u);
     EXPECT_FALSE(volume.HasKeyframes());
     EXPECT_TRUE(volume.IsModified());

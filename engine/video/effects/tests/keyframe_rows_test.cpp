@@ -60,10 +60,10 @@ TEST_F(KeyframeRows, WalksOnlyRealKeysOfASmoothedCurve) {
 // A curve that ends in a handle entry stops at its last real key.
 TEST_F(KeyframeRows, WalkEndsAtTheLastRealKeyBeforeABoundaryEntry) {
     Keys({{10, 100}, {100, 2000}});
-    CurvePoint handle{kStart + 150, 0, 0, -1.0};
+    CurvePoint handle{kMediaStart + 150, 0, 0, -1.0};
     handle.Flags = POINT_HANDLE_AFTER;
     AddCurvePoint(Curve(), handle);
-    CurvePoint lead{kStart + 5, 0, 0, -1.0};
+    CurvePoint lead{kMediaStart + 5, 0, 0, -1.0};
     lead.Flags = POINT_HANDLE_BEFORE;
     AddCurvePoint(Curve(), lead);
     EXPECT_EQ(Walk(row_), (std::vector<int32_t>{10, 100}));
@@ -129,9 +129,9 @@ TEST_F(KeyframeRows, DraggingNeverPassesANeighbour) {
     ASSERT_TRUE(row_.OnButtonDown(&m, At(100), kView));
     EXPECT_EQ(ui_.redraws, 1);
     EXPECT_TRUE(row_.OnDrag(&m, At(250), kView));
-    EXPECT_EQ(Curve()->oc_Points[1].Position, kStart + 199);
+    EXPECT_EQ(Curve()->oc_Points[1].Position, kMediaStart + 199);
     EXPECT_TRUE(row_.OnDrag(&m, At(0), kView));
-    EXPECT_EQ(Curve()->oc_Points[1].Position, kStart + 11);
+    EXPECT_EQ(Curve()->oc_Points[1].Position, kMediaStart + 11);
     row_.OnButtonUp(&m, At(0), kView);
     EXPECT_EQ(Walk(row_), (std::vector<int32_t>{10, 11, 200}));
 }
@@ -143,7 +143,7 @@ TEST_F(KeyframeRows, DragOutsideTheShownSpanMovesNothing) {
     const TimeLineView half{0, 0, 300, 20, kMediaStart, kMediaStart + 150};
     ASSERT_TRUE(row_.OnButtonDown(&m, {200, 10}, half));
     EXPECT_FALSE(row_.OnDrag(&m, {400, 10}, half));  // the mouse beyond the span
-    EXPECT_EQ(Curve()->oc_Points[1].Position, kStart + 100);
+    EXPECT_EQ(Curve()->oc_Points[1].Position, kMediaStart + 100);
 }
 
 TEST_F(KeyframeRows, DragOfAnAutoSmoothedCurveRebuildsItsHandles) {

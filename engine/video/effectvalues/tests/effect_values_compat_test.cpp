@@ -203,7 +203,8 @@ TEST(EffectValuesCompat, ResizeKeyFramesAcrossTheCurves) {
 
     auto curve = [&](int32_t id, std::vector<int32_t> positions, bool on) {
         ObjectCurve* c = ORFXFindOrCreateCurve(o, id, nullptr, nullptr);
-        for (int32_t p : positions) AddCurvePoint(c, CurvePoint{p, 0, 0, -1.0});
+        // Given as arrangement positions; the points hold curve time.
+        for (int32_t p : positions) AddCurvePoint(c, CurvePoint{CurveTimeFromArrangement(o, p), 0, 0, -1.0});
         ORFXSetActive(o, id, on);
     };
     curve(9, {2000, 4000, 9500}, true);

@@ -463,8 +463,9 @@ TEST_F(VideoEngine, MixLevelLetsTheLayerBelowShowThrough) {
         if (c.curveFrom != 0x7FFF) {
             ObjectCurve* curve = ORFXFindOrCreateCurve(top, kVideoLevelEffect, nullptr, nullptr);
             ASSERT_NE(curve, nullptr);
-            AddCurvePoint(curve, {0, c.curveFrom, 0, -1.0});
-            AddCurvePoint(curve, {Samples(0.8), 0x7FFF, 0, -1.0});
+            // At arrangement 0 and 0.8 s; the points hold curve time.
+            AddCurvePoint(curve, {CurveTimeFromArrangement(top, 0), c.curveFrom, 0, -1.0});
+            AddCurvePoint(curve, {CurveTimeFromArrangement(top, Samples(0.8)), 0x7FFF, 0, -1.0});
         }
         EXPECT_EQ(ObjectMixLevel(top, Track(1), Samples(0.4)), c.level) << c.name;
         const int readsBefore = Reader(1)->reads;

@@ -415,8 +415,9 @@ TEST_F(VfxInstanceTest, RenderHandsFramesValuesAndAnimatedParameters) {
     std::memcpy(angle.data(), &p4, 16);
     ObjectCurve* curve = ORFXFindOrCreateCurve(ple, FX_GENERAL_VFX_PLUGIN_EFFECT, plugin.data(), strength.data());
     ASSERT_NE(curve, nullptr);
-    SetCurvePointAt(curve, 48000, SFXDisplayToValue(FX_GENERAL_VFX_PLUGIN_EFFECT, 20.0, kEffectId, p2));
-    SetCurvePointAt(curve, 96000, SFXDisplayToValue(FX_GENERAL_VFX_PLUGIN_EFFECT, 80.0, kEffectId, p2));
+    // Curve time: the object's media starts at 0, at arrangement 48000.
+    SetCurvePointAt(curve, 0, SFXDisplayToValue(FX_GENERAL_VFX_PLUGIN_EFFECT, 20.0, kEffectId, p2));
+    SetCurvePointAt(curve, 48000, SFXDisplayToValue(FX_GENERAL_VFX_PLUGIN_EFFECT, 80.0, kEffectId, p2));
     SetPluginCurveActive(ple, plugin, strength, true);
     ORFXFindOrCreateCurve(ple, FX_GENERAL_VFX_PLUGIN_EFFECT, plugin.data(), angle.data());
     SetPluginCurveActive(ple, plugin, angle, false);

@@ -96,21 +96,22 @@ protected:
         r.force = true;
         item.SetValueAt(r);
     }
+    // Selects the keys at these arrangement positions.
     void SelectKeys(int32_t id, std::initializer_list<int32_t> positions) {
         ObjectCurve* curve = ORFXFindCurve(long_, id);
         ASSERT_NE(curve, nullptr);
         for (CurvePoint& p : curve->oc_Points) {
             for (int32_t at : positions) {
-                if (p.Position == at) p.Flags |= POINT_SELECTED;
+                if (ArrangementFromCurveTime(long_, p.Position) == at) p.Flags |= POINT_SELECTED;
             }
         }
     }
-    // The real keys of the effect's curve: (position, level).
+    // The real keys of the effect's curve: (arrangement position, level).
     std::vector<std::pair<int32_t, int32_t>> Keys(int32_t id) {
         std::vector<std::pair<int32_t, int32_t>> out;
         if (ObjectCurve* curve = ORFXFindCurve(long_, id)) {
             for (const CurvePoint& p : curve->oc_Points) {
-                if (!vidcraft::video::effects::IsBoundaryPoint(p)) out.emplace_back(p.Position, p.Level);
+                if (!vidcraft::video::effects::IsBoundaryPoint(p)) out.emplace_back(ArrangementFromCurveTime(long_, p.Position), p.Level);
             }
         }
         return out;

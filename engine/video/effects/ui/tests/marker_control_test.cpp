@@ -73,7 +73,11 @@ protected:
         const TimeLineView& v = ctrl_.Rows().front().view;
         return {SampleToPixel(v, kMediaStart + offset * kUnit), v.y + v.height / 2};
     }
-    int32_t KeyAt(size_t i) { return (ORFXFindCurve(object_, kEffect)->oc_Points[i].Position - kStart) / kUnit; }
+    // The key's arrangement position in units from the object's start (the points hold curve time).
+    int32_t KeyAt(size_t i) {
+        return (ArrangementFromCurveTime(object_, ORFXFindCurve(object_, kEffect)->oc_Points[i].Position) - kStart) /
+               kUnit;
+    }
 
     std::unique_ptr<PLERangeObject> range_;
     CTimeLineMarkerCtrl ctrl_{310, 60};
