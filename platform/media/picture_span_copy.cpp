@@ -1,0 +1,223 @@
+#include "platform/media/picture_span_copy.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "platform/media/demux.h"
+#include "platform/media/video_decoder.h"
+
+namespace plat::media {
+
+namespace {
+
+struct HeldPacket {
+    std::vector<uint8_t> bytes;
+    int64_t display = 0;  // the picture's place in display order
+    int64_t decode = 0;   // its place in the file
+    bool key = false;
+};
+
+struct HeldSound {
+    std::vector<uint8_t> bytes;
+    int frames = 0;
+};
+
+// The pictures of a span that are not copied: decoded from the source in
+// display order and encoded by the writer.
+class Reencoder {
+public:
+    Reencoder(VideoWriter& writer, const std::string& source) : writer_(writer), source_(source) {}
+
+    MediaError Write(int64_t n) {
+        if (!open_) {
+            VideoOptions options;
+            options.layout = PixelLayout::Yuv420;
+            options.poolFrames = 2;
+            if (MediaError e = decoder_.Open(source_, options)) return e;
+            open_ = true;
+        }
+        if (n != next_) {
+            if (MediaError e = decoder_.SeekToFrame(n)) return e;
+        }
+        if (MediaError e = decoder_.NextFrame(frame_)) return e;
+        next_ = n + 1;
+        VideoWriter::Picture p;
+        for (int i = 0; i < 3; ++i) {
+            p.planes[i] = frame_.Plane(i);
+            p.strides[i] = frame_.Stride(i);
+        }
+        return writer_.WritePicture(p);
+    }
+
+private:
+    VideoWriter& writer_;
+    std::string source_;
+    VideoDecoder decoder_;
+    VideoFrame frame_;
+    bool open_ = false;
+    int64_t next_ = -1;
+};
+
+}  // namespace
+
+MediaError ReadCopySourceFacts(const std::string& path, CopySourceFacts* facts) {
+    if (!facts) return MakeMediaError(MediaErrc::InvalidArgument, path, "nowhere to put the facts");
+    *facts = {};
+    detail::Input in;
+    if (MediaError e = in.Open(path, {})) return e;
+    AVFormatContext* f = in.Format();
+    const int v = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (v < 0) return MakeMediaError(MediaErrc::NoStream, path, "no video stream");
+    const AVStream* vs = f->streams[v];
+    const AVRational rate = vs->avg_frame_rate.num > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) return MakeMediaError(MediaErrc::Damaged, path, "no usable frame rate");
+    facts->videoCodec = avcodec_get_name(vs->codecpar->codec_id);
+    facts->width = vs->codecpar->width;
+    facts->height = vs->codecpar->height;
+    facts->frameRate = {rate.num, rate.den};
+    if (vs->codecpar->sample_aspect_ratio.num > 0 && vs->codecpar->sample_aspect_ratio.den > 0)
+        facts->sampleAspect = {vs->codecpar->sample_aspect_ratio.num, vs->codecpar->sample_aspect_ratio.den};
+    facts->videoBitRate = vs->codecpar->bit_rate;
+    const int a = av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, v, nullptr, 0);
+    if (a >= 0) {
+        const AVCodecParameters* ap = f->streams[a]->codecpar;
+        facts->audioCodec = avcodec_get_name(ap->codec_id);
+        facts->sampleRate = ap->sample_rate;
+        facts->channels = ap->ch_layout.nb_channels;
+        facts->audioBitRate = ap->bit_rate;
+    }
+    return {};
+}
+
+MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64_t first, int64_t last,
+                           bool withSound, SpanCopyCounts* counts) {
+    SpanCopyCounts local;
+    SpanCopyCounts& count = counts ? *counts : local;
+    if (first < 0 || last < first)
+        return MakeMediaError(MediaErrc::InvalidArgument, source,
+                              "pictures " + std::to_string(first) + "-" + std::to_string(last));
+    detail::Input in;
+    if (MediaError e = in.Open(source, {})) return e;
+    AVFormatContext* f = in.Format();
+    const int v = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (v < 0) return MakeMediaError(MediaErrc::NoStream, source, "no video stream");
+    const AVStream* vs = f->streams[v];
+    const AVRational rate = vs->avg_frame_rate.num > 0 ? vs->avg_frame_rate : vs->r_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) return MakeMediaError(MediaErrc::Damaged, source, "no usable frame rate");
+    const int a = withSound ? av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, v, nullptr, 0) : -1;
+    if (withSound && a < 0) return MakeMediaError(MediaErrc::NoStream, source, "no sound to copy");
+    const AVStream* as = a >= 0 ? f->streams[a] : nullptr;
+
+    const double frameSeconds = av_q2d(av_inv_q(rate));
+    const double spanStart = double(first) * frameSeconds;
+    const double spanEnd = double(last + 1) * frameSeconds;
+    int64_t videoStart = vs->start_time;  // the first picture's time: the origin of both streams
+    double origin = videoStart != AV_NOPTS_VALUE ? double(videoStart) * av_q2d(vs->time_base) : 0.0;
+    bool originKnown = videoStart != AV_NOPTS_VALUE;
+
+    Reencoder reencoder(writer, source);
+    std::vector<HeldPacket> group;
+    std::vector<HeldSound> sound;
+    int64_t decoded = 0;   // video packets read so far
+    int64_t nextOut = first;  // the next picture of the span to be written
+    bool copying = false;  // the last picture written was a copy
+
+    auto writeSound = [&]() -> MediaError {
+        for (const HeldSound& s : sound) {
+            if (MediaError e = writer.CopyAudio(s.bytes.data(), s.bytes.size(), s.frames)) return e;
+            ++count.copiedSoundPackets;
+        }
+        sound.clear();
+        return {};
+    };
+    auto encodeUpTo = [&](int64_t upTo) -> MediaError {
+        for (; nextOut <= upTo && nextOut <= last; ++nextOut) {
+            if (MediaError e = reencoder.Write(nextOut)) return e;
+            ++count.encodedPictures;
+            copying = false;
+        }
+        return {};
+    };
+    // A whole group inside the span, stored in display order and starting
+    // where the span goes on, is copied; the span's pictures of any other are encoded.
+    auto flushGroup = [&]() -> MediaError {
+        if (group.empty()) return {};
+        int64_t low = group.front().display, high = low;
+        bool inOrder = group.front().key;
+        for (size_t k = 0; k < group.size(); ++k) {
+            low = std::min(low, group[k].display);
+            high = std::max(high, group[k].display);
+            inOrder = inOrder && group[k].display == group.front().display + int64_t(k);
+        }
+        if (inOrder && low == nextOut && high <= last) {
+            if (!copying)
+                if (MediaError e = writer.EndEncodedRun()) return e;
+            for (const HeldPacket& p : group) {
+                VideoWriter::EncodedPicture picture;
+                picture.data = p.bytes.data();
+                picture.size = p.bytes.size();
+                picture.key = p.key;
+                if (MediaError e = writer.CopyPicture(picture)) return e;
+                ++count.copiedPictures;
+            }
+            nextOut = high + 1;
+            copying = true;
+        } else if (high >= nextOut) {
+            if (MediaError e = encodeUpTo(high)) return e;
+        }
+        group.clear();
+        return writeSound();
+    };
+
+    std::unique_ptr<AVPacket, detail::PacketFree> packet(av_packet_alloc());
+    if (!packet) return MakeMediaError(MediaErrc::CannotWrite, source, "out of memory");
+    bool videoDone = false, soundDone = as == nullptr;
+    while (!(videoDone && soundDone)) {
+        av_packet_unref(packet.get());
+        in.Rearm();
+        const int err = av_read_frame(f, packet.get());
+        if (err == AVERROR_EOF) break;
+        if (err < 0) return MakeMediaError(MediaErrc::Damaged, source, detail::AvErrorText(err));
+        if (packet->stream_index == v && !videoDone) {
+            int64_t display = decoded;
+            if (packet->pts != AV_NOPTS_VALUE) {
+                if (!originKnown) {
+                    videoStart = packet->pts;
+                    origin = double(videoStart) * av_q2d(vs->time_base);
+                    originKnown = true;
+                }
+                display = av_rescale_q_rnd(packet->pts - videoStart, vs->time_base, av_inv_q(rate),
+                                           AVRounding(AV_ROUND_NEAR_INF | AV_ROUND_PASS_MINMAX));
+            }
+            const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
+            if (key) {
+                if (MediaError e = flushGroup()) return e;
+                // A group that begins after the span closes it.
+                if (display > last && nextOut > last) videoDone = true;
+            }
+            if (!videoDone)
+                group.push_back({std::vector<uint8_t>(packet->data, packet->data + packet->size), display, decoded, key});
+            ++decoded;
+        } else if (as != nullptr && packet->stream_index == a && !soundDone && packet->pts != AV_NOPTS_VALUE) {
+            const int64_t duration = packet->duration > 0
+                                         ? packet->duration
+                                         : av_rescale_q(as->codecpar->frame_size, {1, as->codecpar->sample_rate},
+                                                        as->time_base);
+            const double start = double(packet->pts) * av_q2d(as->time_base) - origin;
+            const double middle = start + double(duration) * av_q2d(as->time_base) / 2;
+            if (middle >= spanEnd) {
+                soundDone = true;
+            } else if (middle >= spanStart) {
+                const int frames = int(av_rescale_q(duration, as->time_base, {1, as->codecpar->sample_rate}));
+                sound.push_back({std::vector<uint8_t>(packet->data, packet->data + packet->size), frames});
+            }
+        }
+    }
+    if (MediaError e = flushGroup()) return e;
+    if (nextOut <= last)
+        if (MediaError e = encodeUpTo(last)) return e;
+    return writeSound();
+}
+
+}  // namespace plat::media
