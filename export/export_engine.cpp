@@ -35,6 +35,7 @@
 #include "engine/video/render/video_engine.h"
 #include "export/export_driver.h"
 #include "export/export_dv_smart_copy.h"
+#include "export/export_segments.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/editing/gap_detection.h"
@@ -266,6 +267,8 @@ void CExportEngine::Reset() {
     rangeSet_ = false;
     cancelled_ = false;
     framesWritten_ = 0;
+    renderedFrames_ = 0;
+    smartCopySegments_ = 0;
     byteCounter_ = 0;
     outputFileName_.clear();
     outputFiles_.clear();
@@ -286,7 +289,16 @@ HRESULT CExportEngine::Run(const TExportEngineSettings& settings) {
         StartExport();
         OpenProgress();
         TraceLine("%sexport started (%s)\n", kPrefix, outputFileName_.c_str());
-        RunFrameLoop();
+        // Unchanged MPEG material that the exporter copies replaces the frame loop.
+        const ExportSegmentAnalysis analysis =
+            Flag(kExportNoVideo) || Flag(kExportSingleFrame)
+                ? ExportSegmentAnalysis{}
+                : AnalyseExportRange(project_, rangeStart_, rangeLength_, exporter_, info_);
+        if (analysis.mode == 1) {
+            RunMpegSmartCopy(analysis);
+        } else {
+            RunFrameLoop();
+        }
         CloseProgress();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const double length = info_.frameRate > 0.0 ? static_cast<double>(framesWritten_) / info_.frameRate : 0.0;
@@ -897,6 +909,7 @@ void CExportEngine::RenderPicture(uint8_t* pixels, int64_t position, const char*
     }
     times_.render += SecondsSince(renderStart);
     if (frame == nullptr) Throw(E_FAIL, std::string(where) + ": DrawRealTimeBMPandAVI_ == NULL !");
+    ++renderedFrames_;
     const BitmapInfoHeader* from = frame->GetBitmapInfoHeader();
     const int32_t rows = from->biHeight < 0 ? -from->biHeight : from->biHeight;
     if (from->biWidth < width_ || rows != height_ || from->biBitCount != 24) {
@@ -1056,20 +1069,23 @@ void CExportEngine::RunFrameLoop() {
     pi->pi_FrameRate = savedFrameRate_;
     if (mixdown_ != nullptr) mixdown_->Close();
     if (FAILED(failure)) {
-        if (writerOpen_) {
-            writerOpen_ = false;
-            // The unfinished file is dropped, never put in place of an old one.
-            const bool aborted = parameter_ != nullptr &&
-                                 SUCCEEDED(parameter_->SetParameter(kExporterParamAbort, kParameterInteger, nullptr, 0, 0));
-            exporter_->CloseWriter();
-            if (!aborted && !outputExisted_) {
-                std::error_code ec;
-                std::filesystem::remove(outputFileName_, ec);
-            }
-        }
+        DropWriter();
         throw *kept;
     }
     CloseWriter();
+}
+
+void CExportEngine::DropWriter() {
+    if (!writerOpen_) return;
+    writerOpen_ = false;
+    // The unfinished file is dropped, never put in place of an old one.
+    const bool aborted = parameter_ != nullptr &&
+                         SUCCEEDED(parameter_->SetParameter(kExporterParamAbort, kParameterInteger, nullptr, 0, 0));
+    exporter_->CloseWriter();
+    if (!aborted && !outputExisted_) {
+        std::error_code ec;
+        std::filesystem::remove(outputFileName_, ec);
+    }
 }
 
 HRESULT CExportEngine::GetFileCount(uint32_t* count) const {

@@ -25,6 +25,7 @@
 struct IQZVideoAllocator;
 class PullMixdown;
 class ExportDvSmartCopy;
+struct ExportSegmentAnalysis;
 
 namespace movie_export {
 
@@ -176,6 +177,10 @@ public:
     const std::string& FailureText() const { return failureText_; }
     // Frames of the last run's current file copied unchanged by the DV smart copy.
     int64_t DvCopiedFrames() const { return dvCopied_; }
+    // Pictures the last run had the video engine render.
+    int64_t RenderedFrames() const { return renderedFrames_; }
+    // Pieces the last run's whole-movie MPEG copy handed to the exporter (0: the frame loop ran).
+    int32_t SmartCopySegments() const { return smartCopySegments_; }
     const ExportTimes& Times() const { return times_; }
     int64_t FramesWritten() const { return framesWritten_; }
     // The settings the run used, with the chosen file name.
@@ -203,6 +208,10 @@ private:
     void CloseProgress();
     void StepProgress();
     void RunFrameLoop();
+    // The whole movie copied from unchanged MPEG sources instead of the frame loop.
+    void RunMpegSmartCopy(const ExportSegmentAnalysis& analysis);
+    // After a failure: the exporter drops its unfinished file.
+    void DropWriter();
     void InitWriter();
     void CloseWriter();
     void CheckSplit();
@@ -255,6 +264,8 @@ private:
     std::unique_ptr<CExportAudioResampler> resampler_;
     std::unique_ptr<ExportDvSmartCopy> dvCopy_;  // a DV export with smart render, while its file is open
     int64_t dvCopied_ = 0;
+    int64_t renderedFrames_ = 0;
+    int32_t smartCopySegments_ = 0;
     std::vector<int16_t> audioBuffer_;  // one frame's mixed sound, for the mono conversion
     uint64_t maxFileSize_ = 0;
     bool cancelled_ = false;
