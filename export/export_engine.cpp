@@ -34,6 +34,7 @@
 #include "engine/video/frames/video_frame_format.h"
 #include "engine/video/render/video_engine.h"
 #include "export/export_driver.h"
+#include "export/dv_smart_copier.h"
 #include "export/export_dv_smart_copy.h"
 #include "export/export_segments.h"
 #include "model/arrangement/project_info.h"
@@ -267,6 +268,8 @@ void CExportEngine::Reset() {
     rangeSet_ = false;
     cancelled_ = false;
     framesWritten_ = 0;
+    dvReferences_.reset();
+    dvReferenced_ = 0;
     renderedFrames_ = 0;
     smartCopySegments_ = 0;
     byteCounter_ = 0;
@@ -297,6 +300,7 @@ HRESULT CExportEngine::Run(const TExportEngineSettings& settings) {
         if (analysis.mode == 1) {
             RunMpegSmartCopy(analysis);
         } else {
+            PrepareDvReferences();
             RunFrameLoop();
         }
         CloseProgress();
@@ -806,7 +810,8 @@ void CExportEngine::InitWriter() {
     const auto* header = videoBuffer_.empty() ? nullptr : reinterpret_cast<const BITMAPINFOHEADER*>(videoBuffer_.data());
     outputExisted_ = FileExists(outputFileName_);
     // Unchanged DV material is copied: the exporter takes coded frames only when told before it opens.
-    dvCopy_ = header != nullptr ? ExportDvSmartCopy::Start(exporter_, info_, outputFileName_) : nullptr;
+    dvCopy_ = header != nullptr && dvReferences_ == nullptr ? ExportDvSmartCopy::Start(exporter_, info_, outputFileName_)
+                                                            : nullptr;
     dvCopied_ = 0;
     const HRESULT hr = exporter_->InitWriter(outputFileName_.c_str(), header, frames, withAudio ? &audio : nullptr,
                                              settings_.exporterFlags);
@@ -854,6 +859,11 @@ void CExportEngine::StartNextFile() {
     Check(video_export::MakeNumberedFileName(&next, false), "no free numbered name for the next part");
     outputFileName_ = next;
     outputFiles_.push_back(next);
+    // The references of the finished file end there; the next file's begin.
+    if (dvReferences_ != nullptr) {
+        dvReferences_->FinishSegments(project_);
+        dvReferences_->SetOutputFile(next.c_str());
+    }
     InitWriter();
 }
 
@@ -929,6 +939,7 @@ void CExportEngine::RenderPicture(uint8_t* pixels, int64_t position, const char*
 }
 
 void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
+    if (dvReferences_ != nullptr && ListDvReferenceFrame(position)) return;
     if (dvCopy_ != nullptr) {
         uint32_t copiedBytes = 0;
         const HRESULT copied = dvCopy_->WriteFrame(project_, position, rangeStart_ + rangeLength_, frameIndex, &copiedBytes);
@@ -972,6 +983,7 @@ void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
         Throw(hr, ExporterFailureText());
     }
     byteCounter_ += bytes;
+    if (dvReferences_ != nullptr) NoteDvRenderedFrame(position);
 }
 
 void CExportEngine::RunFrameLoop() {
@@ -1068,6 +1080,7 @@ void CExportEngine::RunFrameLoop() {
     pi->pi_Flags &= ~0x10000u;
     pi->pi_FrameRate = savedFrameRate_;
     if (mixdown_ != nullptr) mixdown_->Close();
+    if (dvReferences_ != nullptr) dvReferences_->FinishSegments(project_);
     if (FAILED(failure)) {
         DropWriter();
         throw *kept;

@@ -25,6 +25,7 @@
 struct IQZVideoAllocator;
 class PullMixdown;
 class ExportDvSmartCopy;
+class CSmartCopier;
 struct ExportSegmentAnalysis;
 
 namespace movie_export {
@@ -177,6 +178,11 @@ public:
     const std::string& FailureText() const { return failureText_; }
     // Frames of the last run's current file copied unchanged by the DV smart copy.
     int64_t DvCopiedFrames() const { return dvCopied_; }
+    // A DV export with references: the list of the movie's pieces (kept
+    // until the next run, with the sound file it names), and the frames only
+    // listed, not written; null and 0 without references.
+    CSmartCopier* DvReferences() const { return dvReferences_.get(); }
+    int64_t DvReferencedFrames() const { return dvReferenced_; }
     // Pictures the last run had the video engine render.
     int64_t RenderedFrames() const { return renderedFrames_; }
     // Pieces the last run's whole-movie MPEG copy handed to the exporter (0: the frame loop ran).
@@ -212,6 +218,13 @@ private:
     void RunMpegSmartCopy(const ExportSegmentAnalysis& analysis);
     // After a failure: the exporter drops its unfinished file.
     void DropWriter();
+    // A DV export with references (export_dv_references.cpp): the copier
+    // set up and the sound exported first into its own file.
+    void PrepareDvReferences();
+    void ExportDvReferenceSound(const std::string& soundFile);
+    // The frame only listed as a piece of its source: true when no picture is to be written.
+    bool ListDvReferenceFrame(int64_t position);
+    void NoteDvRenderedFrame(int64_t position);
     void InitWriter();
     void CloseWriter();
     void CheckSplit();
@@ -264,6 +277,8 @@ private:
     std::unique_ptr<CExportAudioResampler> resampler_;
     std::unique_ptr<ExportDvSmartCopy> dvCopy_;  // a DV export with smart render, while its file is open
     int64_t dvCopied_ = 0;
+    std::unique_ptr<CSmartCopier> dvReferences_;
+    int64_t dvReferenced_ = 0;
     int64_t renderedFrames_ = 0;
     int32_t smartCopySegments_ = 0;
     std::vector<int16_t> audioBuffer_;  // one frame's mixed sound, for the mono conversion

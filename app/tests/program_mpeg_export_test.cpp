@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/frame/current_project.h"
+#include "app/tests/pal_movie_program.h"
 #include "app/tests/program_start.h"
 #include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/messages/tests/message_box_test_support.h"
@@ -88,14 +89,8 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
     program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
     {
         program_test::ProgramRun program;
-        RestartModulePool();
-        ASSERT_TRUE(program.app.InitInstance()) << program.err.str();
-        ProjektInfo* movie = GetCurrentPI();
-        ASSERT_NE(movie, nullptr);
-        movie->pi_FrameRate = 25.0;
-        movie->pi_Res[0] = 720;
-        movie->pi_Res[1] = 576;
-        movie->pi_AspectRatio = 4.0 / 3.0;
+        ProjektInfo* movie = program_test::StartWithPalMovie(program);
+        ASSERT_NE(movie, nullptr) << program.err.str();
         PlayListEntry* a = LoadFileAsObject(first.c_str(), first.c_str(), 0, 0, movie, 2, 1, 0, 0, -1);
         ASSERT_NE(a, nullptr);
         PlayListEntry* b = LoadFileAsObject(second.c_str(), second.c_str(), 0, a->ple_EndZeit, movie, 2, 1, 0, 0, -1);
