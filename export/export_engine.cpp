@@ -29,6 +29,7 @@
 #include "engine/video/export/export_module_params.h"
 #include "engine/video/export/export_project_checks.h"
 #include "engine/video/export/export_user_interface.h"
+#include "engine/video/export/still_export.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame.h"
 #include "engine/video/frames/video_frame_format.h"
@@ -37,6 +38,7 @@
 #include "export/dv_smart_copier.h"
 #include "export/export_dv_smart_copy.h"
 #include "export/export_segments.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/editing/gap_detection.h"
@@ -373,6 +375,7 @@ void CExportEngine::BindExporter() {
     exporter_->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status_));
     exporter_->QueryInterface(IID_IQZFrameBufferProvider, reinterpret_cast<void**>(&frameBuffers_));
     exporter_->QueryInterface(IID_IQZExportFileSplitter, reinterpret_cast<void**>(&splitter_));
+    exporter_->QueryInterface(IID_IQZStillExport, reinterpret_cast<void**>(&still_));
     // What the exporter was configured by: given whole, or through its status.
     if (direct) settings_.exporterFlags |= kExporterConfigured;
     if (status_ == nullptr) {
@@ -719,6 +722,9 @@ void CExportEngine::ReleaseAll() {
     frameBuffers_ = nullptr;
     if (splitter_ != nullptr) splitter_->Release();
     splitter_ = nullptr;
+    if (still_ != nullptr) still_->Release();
+    still_ = nullptr;
+    stillObject_ = nullptr;
     ForgetChapters();
     if (ui_ != nullptr) ui_->Release();
     ui_ = nullptr;
@@ -809,6 +815,8 @@ void CExportEngine::InitWriter() {
                                                 std::max(project_->pi_Periods, 1));
     const auto* header = videoBuffer_.empty() ? nullptr : reinterpret_cast<const BITMAPINFOHEADER*>(videoBuffer_.data());
     outputExisted_ = FileExists(outputFileName_);
+    // A new file holds no still picture yet.
+    stillObject_ = nullptr;
     // Unchanged DV material is copied: the exporter takes coded frames only when told before it opens.
     dvCopy_ = header != nullptr && dvReferences_ == nullptr ? ExportDvSmartCopy::Start(exporter_, info_, outputFileName_)
                                                             : nullptr;
@@ -938,7 +946,47 @@ void CExportEngine::RenderPicture(uint8_t* pixels, int64_t position, const char*
     frame->Release();
 }
 
+bool CExportEngine::StepWriteStill(int64_t frameIndex, int64_t position) {
+    const ExportSegment segment = ExportSegmentAt(project_, static_cast<int32_t>(position));
+    if (segment.kind != ExportSegmentKind::Still || segment.object == nullptr) {
+        stillObject_ = nullptr;
+        return false;
+    }
+    if (segment.object != stillObject_) {
+        // The first frame of the picture: rendered once, into the engine's own buffer.
+        stillObject_ = segment.object;
+        stillRefused_ = false;
+        const double samplesPerFrame = project_->pi_Periods / info_.frameRate;
+        const int64_t end = std::min<int64_t>(segment.object->ple_EndZeit, rangeStart_ + rangeLength_);
+        const auto frames = samplesPerFrame > 0.0 ? static_cast<int64_t>((end - position) / samplesPerFrame) : 0;
+        RenderPicture(videoBuffer_.data() + sizeof(BITMAPINFOHEADER), position, "CExportEngine::StepWriteStill");
+        const HRESULT set = still_->SetStillPicture(kExportUnitFrames, std::max<int64_t>(frames, 1), videoBuffer_.data(), 0);
+        if (FAILED(set)) {
+            writerFailed_ = true;
+            Throw(set, ExporterFailureText());
+        }
+        stillRefused_ = set != S_OK;
+    }
+    if (stillRefused_) return false;
+    uint32_t bytes = 0;
+    const uint32_t pass = Flag(kExportVideoPassFlag) ? kExportVideoPass : 0;
+    const auto encodeStart = std::chrono::steady_clock::now();
+    const HRESULT hr = still_->WriteStillFrame(kExportUnitFrames, frameIndex, &bytes, pass);
+    times_.encode += SecondsSince(encodeStart);
+    if (FAILED(hr)) {
+        writerFailed_ = true;
+        Throw(hr, ExporterFailureText());
+    }
+    if (hr != S_OK) {
+        stillRefused_ = true;  // the rest of the picture is rendered
+        return false;
+    }
+    byteCounter_ += bytes;
+    return true;
+}
+
 void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
+    if (still_ != nullptr && StepWriteStill(frameIndex, position)) return;
     if (dvReferences_ != nullptr && ListDvReferenceFrame(position)) return;
     if (dvCopy_ != nullptr) {
         uint32_t copiedBytes = 0;

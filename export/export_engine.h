@@ -23,6 +23,8 @@
 #include "platform/base/hresult.h"
 
 struct IQZVideoAllocator;
+struct IQZStillExport;
+struct PlayListEntry;
 class PullMixdown;
 class ExportDvSmartCopy;
 class CSmartCopier;
@@ -231,6 +233,9 @@ private:
     void AfterFrame();
     void StartNextFile();
     void StepWriteVideoFrame(int64_t frameIndex, int64_t position);
+    // A frame of an unchanged still picture, its picture rendered once for
+    // all the frames that show it; false when the frame is to be rendered.
+    bool StepWriteStill(int64_t frameIndex, int64_t position);
     void RenderPicture(uint8_t* pixels, int64_t position, const char* where);
     const int16_t* MixFrameAudio(int32_t samples, int32_t* count);
     void WriteAudio(int16_t* buffer, int32_t count, int64_t position);
@@ -261,6 +266,9 @@ private:
     IQZStatus* status_ = nullptr;
     IQZFrameBufferProvider* frameBuffers_ = nullptr;
     IQZExportFileSplitter* splitter_ = nullptr;  // an exporter that splits its files itself
+    IQZStillExport* still_ = nullptr;             // an exporter that writes a still picture again itself
+    const PlayListEntry* stillObject_ = nullptr;  // the still picture the exporter holds
+    bool stillRefused_ = false;                   // ... or does not want to
     bool exporterShowsProgress_ = false;  // the exporter took the progress over
     bool readerFormatsSet_ = false;
     bool chaptersGiven_ = false;  // the exporter holds this run's chapter list

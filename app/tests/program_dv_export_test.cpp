@@ -223,4 +223,56 @@ TEST(ProgramDvExport, WithReferencesOnlyRenderedFramesAreWrittenAndThePiecesList
     fs::remove_all(folder, ec);
 }
 
+// An unchanged picture is rendered on its first frame only and written again
+// for the frames after it; with an effect on it every frame is rendered.
+TEST(ProgramDvExport, AStillPictureIsRenderedOnceForAllItsFrames) {
+    if (!command_output::HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is needed for this test";
+    SetLocaleTerritoryOverride("DE");
+    const fs::path folder = fs::temp_directory_path() / ("program-dv-still-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string picture = (folder / "picture.png").string();
+    const std::string make = "ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=720x576:rate=1 -frames:v 1 '" +
+                             picture + "'";
+    ASSERT_EQ(std::system(make.c_str()), 0) << make;
+    struct Run {
+        std::string file;
+        int64_t rendered = 0;
+        int64_t frames = 0;
+    };
+    Run still{(folder / "still.avi").string()}, changed{(folder / "changed.avi").string()};
+    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
+    {
+        program_test::ProgramRun program;
+        ProjektInfo* movie = program_test::StartWithPalMovie(program);
+        ASSERT_NE(movie, nullptr) << program.err.str();
+        PlayListEntry* object = LoadFileAsObject(picture.c_str(), picture.c_str(), 0, 0, movie, 2, 1, 0, 0, -1);
+        ASSERT_NE(object, nullptr);
+        for (Run* run : {&still, &changed}) {
+            object->ple_EffectFlagsC = run == &changed ? 0x1000 : 0;
+            TExportParams params;
+            ClearExportParams(&params);
+            params.project = movie;
+            params.exporterFactory = &Create1394ExportObject;
+            SetExportParamsFileName(&params, run->file.c_str());
+            params.sourceOption = 1;
+            params.rangeMode = kExportRangeWhole;
+            movie_export::CExport exporter;
+            EXPECT_EQ(exporter.Export(&params), S_OK) << exporter.Engine().FailureText();
+            run->rendered = exporter.Engine().RenderedFrames();
+            run->frames = exporter.Engine().FramesWritten();
+        }
+        program.app.ExitInstance();
+    }
+    SetLocaleTerritoryOverride(std::nullopt);
+    ASSERT_GT(still.frames, 10);
+    EXPECT_EQ(still.rendered, 1);
+    const auto frames = CodedFrames(still.file);
+    ASSERT_EQ(frames.size(), size_t(still.frames));
+    for (const auto& frame : frames) EXPECT_TRUE(frame == frames.front());
+    EXPECT_EQ(changed.frames, still.frames);
+    EXPECT_EQ(changed.rendered, 2 * changed.frames);  // two fields a frame
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
 }  // namespace program_dv_export_test

@@ -20,6 +20,7 @@
 #include "engine/video/export/export_module_classes.h"
 #include "engine/video/export/export_module_params.h"
 #include "engine/video/export/mpeg_smart_copy.h"
+#include "engine/video/export/still_export.h"
 #include "engine/video/export/video_export.h"
 #include "platform/com/class_factory.h"
 #include "platform/media/audio_writer.h"
@@ -96,7 +97,8 @@ class FfmpegExporter final : public VideoExport,
                              public IQZChapterInfo,
                              public IQZFrameBufferProvider,
                              public IQZMpegSmartCopy,
-                             public IQZCompressedVideoExport {
+                             public IQZCompressedVideoExport,
+                             public IQZStillExport {
 public:
     explicit FfmpegExporter(const FormatRow& row) : VideoExport(0), row_(row) {}
 
@@ -126,6 +128,11 @@ public:
         // The file built from unchanged MPEG material: the MPEG module only.
         if (iid == IID_IQZMpegSmartCopy && IsMpeg()) {
             *out = static_cast<IQZMpegSmartCopy*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (iid == IID_IQZStillExport && row_.videoCodec != nullptr) {
+            *out = static_cast<IQZStillExport*>(this);
             AddRef();
             return S_OK;
         }
@@ -347,6 +354,27 @@ public:
     HRESULT WriteVideoFrame(uint32_t, int64_t, const void* bitmap, uint32_t* bytesWritten, uint32_t) override {
         if (bytesWritten != nullptr) *bytesWritten = 0;
         if (videoWriter_ == nullptr) return E_UNEXPECTED;
+        if (HRESULT hr = ConvertPicture(bitmap); FAILED(hr)) return hr;
+        stillReady_ = false;
+        return WritePlanes(bytesWritten);
+    }
+
+    // IQZStillExport: the picture converted once, written again for every frame of it.
+    HRESULT SetStillPicture(uint32_t, int64_t, const void* bitmap, uint32_t) override {
+        if (videoWriter_ == nullptr) return E_UNEXPECTED;
+        if (HRESULT hr = ConvertPicture(bitmap); FAILED(hr)) return hr;
+        stillReady_ = true;
+        return S_OK;
+    }
+    HRESULT WriteStillFrame(uint32_t, int64_t, uint32_t* bytesWritten, uint32_t) override {
+        if (bytesWritten != nullptr) *bytesWritten = 0;
+        if (videoWriter_ == nullptr) return E_UNEXPECTED;
+        if (!stillReady_) return Fail(E_UNEXPECTED, "no still picture was set");
+        return WritePlanes(bytesWritten);
+    }
+
+    // The engine's bitmap into the module's planes.
+    HRESULT ConvertPicture(const void* bitmap) {
         if (bitmap == nullptr) return E_POINTER;
         BITMAPINFOHEADER header;
         std::memcpy(&header, bitmap, sizeof header);
@@ -356,6 +384,10 @@ public:
         const auto* rows = static_cast<const uint8_t*>(bitmap) + (header.biSize != 0 ? header.biSize : 40);
         const size_t stride = (static_cast<size_t>(width_) * 3 + 3) / 4 * 4;
         ToYuv420(rows, stride, header.biHeight > 0);
+        return S_OK;
+    }
+
+    HRESULT WritePlanes(uint32_t* bytesWritten) {
         const size_t luma = static_cast<size_t>(width_) * static_cast<size_t>(height_);
         plat::media::VideoWriter::Picture picture;
         picture.planes[0] = planes_.data();
@@ -720,6 +752,7 @@ private:
     uint32_t fieldChoice_ = kExportFieldsProgressive;
     uint32_t hostFieldOrder_ = kExportFieldsProgressive;
     bool interlaced_ = false;  // the planes' chroma is made field by field
+    bool stillReady_ = false;   // the planes hold the still picture
     bool smartRender_ = true;   // unchanged MPEG material is copied
     bool copyArmed_ = false;    // the writer waits for the first source's formats
     bool copyOpen_ = false;
