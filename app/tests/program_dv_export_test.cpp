@@ -240,6 +240,7 @@ TEST(ProgramDvExport, AStillPictureIsRenderedOnceForAllItsFrames) {
         int64_t frames = 0;
     };
     Run still{(folder / "still.avi").string()}, changed{(folder / "changed.avi").string()};
+    std::string byCommand;
     program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
     {
         program_test::ProgramRun program;
@@ -261,6 +262,8 @@ TEST(ProgramDvExport, AStillPictureIsRenderedOnceForAllItsFrames) {
             run->rendered = exporter.Engine().RenderedFrames();
             run->frames = exporter.Engine().FramesWritten();
         }
+        // The DV type's menu command writes DV AVI too, named by the save dialog.
+        byCommand = program_test::ExportByCommandWithSaveDialog(movie, kExportDvCommand, ".avi");
         program.app.ExitInstance();
     }
     SetLocaleTerritoryOverride(std::nullopt);
@@ -272,6 +275,12 @@ TEST(ProgramDvExport, AStillPictureIsRenderedOnceForAllItsFrames) {
     EXPECT_EQ(changed.frames, still.frames);
     EXPECT_EQ(changed.rendered, 2 * changed.frames);  // two fields a frame
     std::error_code ec;
+    ASSERT_FALSE(byCommand.empty()) << "the DV command wrote no AVI file";
+    const auto commanded = CodedFrames(byCommand);
+    EXPECT_EQ(commanded.size(), size_t(still.frames));
+    ASSERT_FALSE(commanded.empty());
+    EXPECT_TRUE(plat::media::ReadDvFrameHeader(commanded[0].data(), commanded[0].size()).valid);
+    fs::remove(byCommand, ec);
     fs::remove_all(folder, ec);
 }
 

@@ -18,7 +18,6 @@
 #include "app/frame/current_project.h"
 #include "app/tests/pal_movie_program.h"
 #include "app/tests/program_start.h"
-#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "engine/video/export/module_pool.h"
 #include "engine/video/export/export_factories.h"
@@ -154,22 +153,7 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
         mpeg->Release();
 
         // The MPEG type's menu command, its file named by the save dialog.
-        SetFileDialogsShowWindows([] { return true; });
-        CQzFileDialog::OnShown() = [](CQzFileDialog& dialog) {
-            dialog.SendMessage(WM_COMMAND, IDOK, 0);
-            if (dialog.GetStartPosition() == nullptr) dialog.EndDialog(IDCANCEL);
-        };
-        const std::string exportFolder = ProjectLookupServices().GetFolderByType(7, movie);
-        const auto before = fs::exists(exportFolder) ? fs::directory_iterator(exportFolder) : fs::directory_iterator();
-        std::vector<fs::path> old;
-        for (const auto& entry : before) old.push_back(entry.path());
-        EXPECT_TRUE(ExportProjectByType(movie, kExportFirstMpegCommand + 1));
-        CQzFileDialog::OnShown() = nullptr;
-        SetFileDialogsShowWindows(nullptr);
-        if (fs::exists(exportFolder))
-            for (const auto& entry : fs::directory_iterator(exportFolder))
-                if (entry.path().extension() == ".mpg" && std::find(old.begin(), old.end(), entry.path()) == old.end())
-                    byCommand = entry.path().string();
+        byCommand = program_test::ExportByCommandWithSaveDialog(movie, kExportFirstMpegCommand + 1, ".mpg");
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
         SetMessageBoxUi(nullptr);
         program.app.ExitInstance();
