@@ -117,18 +117,21 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
     bool originKnown = videoStart != AV_NOPTS_VALUE;
 
     Reencoder reencoder(writer, source);
+    // The group and the sound waiting for it; their buffers are kept from
+    // one group to the next, so that a long copy allocates only at its start.
     std::vector<HeldPacket> group;
     std::vector<HeldSound> sound;
+    size_t held = 0, soundHeld = 0;
     int64_t decoded = 0;   // video packets read so far
     int64_t nextOut = first;  // the next picture of the span to be written
     bool copying = false;  // the last picture written was a copy
 
     auto writeSound = [&]() -> MediaError {
-        for (const HeldSound& s : sound) {
-            if (MediaError e = writer.CopyAudio(s.bytes.data(), s.bytes.size(), s.frames)) return e;
+        for (size_t k = 0; k < soundHeld; ++k) {
+            if (MediaError e = writer.CopyAudio(sound[k].bytes.data(), sound[k].bytes.size(), sound[k].frames)) return e;
             ++count.copiedSoundPackets;
         }
-        sound.clear();
+        soundHeld = 0;
         return {};
     };
     auto encodeUpTo = [&](int64_t upTo) -> MediaError {
@@ -142,10 +145,10 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
     // A whole group inside the span, stored in display order and starting
     // where the span goes on, is copied; the span's pictures of any other are encoded.
     auto flushGroup = [&]() -> MediaError {
-        if (group.empty()) return {};
+        if (held == 0) return {};
         int64_t low = group.front().display, high = low;
         bool inOrder = group.front().key;
-        for (size_t k = 0; k < group.size(); ++k) {
+        for (size_t k = 0; k < held; ++k) {
             low = std::min(low, group[k].display);
             high = std::max(high, group[k].display);
             inOrder = inOrder && group[k].display == group.front().display + int64_t(k);
@@ -153,7 +156,8 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
         if (inOrder && low == nextOut && high <= last) {
             if (!copying)
                 if (MediaError e = writer.EndEncodedRun()) return e;
-            for (const HeldPacket& p : group) {
+            for (size_t k = 0; k < held; ++k) {
+                const HeldPacket& p = group[k];
                 VideoWriter::EncodedPicture picture;
                 picture.data = p.bytes.data();
                 picture.size = p.bytes.size();
@@ -166,7 +170,7 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
         } else if (high >= nextOut) {
             if (MediaError e = encodeUpTo(high)) return e;
         }
-        group.clear();
+        held = 0;
         return writeSound();
     };
 
@@ -196,8 +200,14 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
                 // A group that begins after the span closes it.
                 if (display > last && nextOut > last) videoDone = true;
             }
-            if (!videoDone)
-                group.push_back({std::vector<uint8_t>(packet->data, packet->data + packet->size), display, decoded, key});
+            if (!videoDone) {
+                if (held == group.size()) group.emplace_back();
+                HeldPacket& p = group[held++];
+                p.bytes.assign(packet->data, packet->data + packet->size);
+                p.display = display;
+                p.decode = decoded;
+                p.key = key;
+            }
             ++decoded;
         } else if (as != nullptr && packet->stream_index == a && !soundDone && packet->pts != AV_NOPTS_VALUE) {
             const int64_t duration = packet->duration > 0
@@ -209,8 +219,10 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
             if (middle >= spanEnd) {
                 soundDone = true;
             } else if (middle >= spanStart) {
-                const int frames = int(av_rescale_q(duration, as->time_base, {1, as->codecpar->sample_rate}));
-                sound.push_back({std::vector<uint8_t>(packet->data, packet->data + packet->size), frames});
+                if (soundHeld == sound.size()) sound.emplace_back();
+                HeldSound& s = sound[soundHeld++];
+                s.bytes.assign(packet->data, packet->data + packet->size);
+                s.frames = int(av_rescale_q(duration, as->time_base, {1, as->codecpar->sample_rate}));
             }
         }
     }
