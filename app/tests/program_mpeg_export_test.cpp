@@ -85,6 +85,7 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
     const std::string offFile = (folder / "smart-off.mpg").string();
     int64_t offRendered = 0;
     std::string byCommand;
+    const std::string failed = (folder / "failed.mpg").string();
     program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
     {
         program_test::ProgramRun program;
@@ -155,6 +156,13 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
         // The MPEG type's menu command, its file named by the save dialog.
         byCommand = program_test::ExportByCommandWithSaveDialog(movie, kExportFirstMpegCommand + 1, ".mpg");
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+
+        // The second clip's file loses its end after the movie was made: the
+        // copy fails, the user is told to switch smart rendering off, and no file stays.
+        fs::resize_file(second, fs::file_size(second) * 3 / 10);
+        EXPECT_EQ(ExportMovieAsMpeg(movie, failed.c_str(), nullptr, nullptr), static_cast<HRESULT>(0x80040009));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find("Smart Rendering"), std::string::npos) << boxes.shown[0].text;
         SetMessageBoxUi(nullptr);
         program.app.ExitInstance();
     }
@@ -193,6 +201,8 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
     EXPECT_EQ(Pictures(rendered).size(), size_t(50 + bPictures - 5));
 
     EXPECT_EQ(offRendered, 50 + bPictures - 5);
+    EXPECT_FALSE(fs::exists(failed));
+    EXPECT_FALSE(fs::exists(failed + ".part"));
 
     ASSERT_FALSE(byCommand.empty()) << "the menu command wrote no MPEG file";
     EXPECT_EQ(Pictures(byCommand).size(), size_t(50 + bPictures - 5));
