@@ -6,6 +6,10 @@
 // until the piece that owns the segmenter lands (export_segment_stand_ins.cpp).
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/video/export/video_export.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -29,11 +33,6 @@ ExportSegment ExportSegmentAt(ProjektInfo* project, int32_t position);
 // copy interface, smart rendering on), as one copy segment per piece of a
 // source; mode 0, with no segments, when anything in the range must be
 // rendered.
-
-#include <string>
-#include <vector>
-
-#include "engine/video/export/video_export.h"
 
 inline constexpr int kExportSegmentCopy = 7;      // a piece copied from its source file
 inline constexpr int kExportSourceFile = 4;       // a source that is a media file

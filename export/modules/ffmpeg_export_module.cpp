@@ -254,7 +254,6 @@ public:
         lastError_.clear();
         path_ = fileName;
         partSize_ = 0;
-        copiedPictures_ = encodedPictures_ = 0;
         if (audio != nullptr && audio->bitsPerSample != 16)
             return Fail(E_INVALIDARG, "the sound must come as 16-bit samples");
         if (audio != nullptr && audio->channels != 1 && audio->channels != 2)
@@ -469,12 +468,9 @@ public:
             facts.frameRate.den != copyFacts_.frameRate.den || facts.audioCodec != copyFacts_.audioCodec ||
             facts.sampleRate != copyFacts_.sampleRate || facts.channels != copyFacts_.channels)
             return Fail(E_FAIL, std::string(file) + " is not of the first piece's format");
-        plat::media::SpanCopyCounts counts;
         if (auto error = plat::media::CopyPictureSpan(*videoWriter_, file, firstFrame, lastFrame,
-                                                      !copyFacts_.audioCodec.empty(), &counts))
+                                                      !copyFacts_.audioCodec.empty(), nullptr))
             return WriterFailed(error);
-        copiedPictures_ += counts.copiedPictures;
-        encodedPictures_ += counts.encodedPictures;
         return S_OK;
     }
     HRESULT CloseVk4SmartCopy() override {
@@ -585,18 +581,13 @@ public:
             *size = 4;
             return S_OK;
         }
-        if (id == kExporterParamFieldOrder || (IsMpeg() && (id == kExporterParamSmartRender ||
-                                                            id == kExporterParamCopiedPictures ||
-                                                            id == kExporterParamEncodedPictures))) {
+        if (id == kExporterParamFieldOrder || (IsMpeg() && id == kExporterParamSmartRender)) {
             *type = kParameterInteger;
             if (value == nullptr || *size < 4) {
                 *size = 4;
                 return value == nullptr ? S_OK : E_OUTOFMEMORY;
             }
-            const uint32_t answer = id == kExporterParamFieldOrder      ? fieldChoice_
-                                    : id == kExporterParamSmartRender   ? (smartRender_ ? 1u : 0u)
-                                    : id == kExporterParamCopiedPictures ? static_cast<uint32_t>(copiedPictures_)
-                                                                        : static_cast<uint32_t>(encodedPictures_);
+            const uint32_t answer = id == kExporterParamFieldOrder ? fieldChoice_ : (smartRender_ ? 1u : 0u);
             std::memcpy(value, &answer, 4);
             *size = 4;
             return S_OK;
@@ -757,8 +748,6 @@ private:
     bool copyArmed_ = false;    // the writer waits for the first source's formats
     bool copyOpen_ = false;
     plat::media::CopySourceFacts copyFacts_;
-    int64_t copiedPictures_ = 0;   // of the last file
-    int64_t encodedPictures_ = 0;
     std::unique_ptr<plat::media::VideoWriter> videoWriter_;
     std::unique_ptr<plat::media::AudioWriter> audioWriter_;
 };

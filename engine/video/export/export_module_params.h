@@ -54,10 +54,6 @@ inline constexpr uint32_t kExporterParamAbort = 0x7002;
 // The module reports the field order, so the engine renders two fields a
 // frame; other modules write progressive pictures only (E_INVALIDARG).
 inline constexpr uint32_t kExporterParamFieldOrder = 0x7003;
-// IQZParameter ids (integer) of the MPEG module: the pictures of the last
-// file that were copied from their sources, and those encoded again.
-inline constexpr uint32_t kExporterParamCopiedPictures = 0x7004;
-inline constexpr uint32_t kExporterParamEncodedPictures = 0x7005;
 inline constexpr uint32_t kExportFieldsProgressive = 0;
 inline constexpr uint32_t kExportFieldsTopFirst = 1;
 inline constexpr uint32_t kExportFieldsBottomFirst = 2;
