@@ -44,14 +44,16 @@ using command_output::Output;
 std::vector<std::vector<uint8_t>> Pictures(const std::string& path) { return dvtest::CodedFramesOf(path); }
 
 // An MPEG-2 program stream of `seconds` of `pattern` with a tone: groups of
-// 12 pictures without reordered ones, MPEG audio layer 2 at 48 kHz.
+// 12 pictures with two B-frames between the others (each group but the first
+// open: it begins with B-frames that refer to the group before), MPEG audio
+// layer 2 at 48 kHz, as discs and camcorders make them.
 std::string MakeClip(const fs::path& folder, const char* name, const char* pattern, int seconds, int tone) {
     const std::string path = (folder / name).string();
     const std::string make = std::string("ffmpeg -v error -nostdin -y -f lavfi -i ") + pattern +
                              "=size=720x576:rate=25:duration=" + std::to_string(seconds) +
                              " -f lavfi -i \"sine=frequency=" + std::to_string(tone) +
                              ":sample_rate=48000:duration=" + std::to_string(seconds) +
-                             "\" -ac 2 -c:v mpeg2video -g 12 -bf 0 -b:v 4M -c:a mp2 -b:a 192k -f vob '" + path + "'";
+                             "\" -ac 2 -c:v mpeg2video -g 12 -bf 2 -b:v 4M -c:a mp2 -b:a 192k -f vob '" + path + "'";
     return std::system(make.c_str()) == 0 ? path : std::string();
 }
 
@@ -178,7 +180,7 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
     const auto copiedPictures = Pictures(copied);
     ASSERT_EQ(copiedPictures.size(), both.size());
     // Whole groups are the clips' own; the second's last group is cut where its object ends.
-    for (size_t n = 0; n < 50 + 12; ++n) EXPECT_TRUE(copiedPictures[n] == both[n]) << "picture " << n;
+    for (size_t n = 0; n < 50 + 22; ++n) EXPECT_TRUE(copiedPictures[n] == both[n]) << "picture " << n;
     if (bPictures == 25) EXPECT_TRUE(copiedPictures == both);
     EXPECT_EQ(Output("ffmpeg -v error -i '" + copied + "' -f null - 2>&1"), "");
     const std::string streams = Output("ffprobe -v error -show_entries stream=codec_name,sample_rate -of csv=p=0 '" +
@@ -191,8 +193,11 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
     EXPECT_EQ(cutFacts.copiedSegments, 2);
     const auto cutPictures = Pictures(cut);
     ASSERT_EQ(cutPictures.size(), size_t(50 + bPictures - 5));
-    for (size_t n = 0; n < 50 + 12; ++n) EXPECT_TRUE(cutPictures[n] == both[n]) << "picture " << n;
-    EXPECT_FALSE(cutPictures[62] == both[62]);
+    // The second clip's first group (10 pictures: the groups after it begin
+    // with two B-frames of their own) is copied, the cut group encoded again.
+    size_t same = 0;
+    while (same < cutPictures.size() && cutPictures[same] == both[same]) ++same;
+    EXPECT_EQ(same, 50u + 10u);
     EXPECT_EQ(Output("ffmpeg -v error -i '" + cut + "' -f null - 2>&1"), "");
 
     // An effect: the frame loop renders every frame.

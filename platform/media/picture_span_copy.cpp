@@ -15,8 +15,18 @@ struct HeldPacket {
     std::vector<uint8_t> bytes;
     int64_t display = 0;  // the picture's place in display order
     int64_t decode = 0;   // its place in the file
+    int order = -1;       // its place in its group's display order as its picture header says; -1: not said
     bool key = false;
 };
+
+// The temporal reference of the first MPEG-1/2 picture header in a coded
+// picture: its place in display order within its group; -1 when none.
+int TemporalReference(const uint8_t* data, size_t size) {
+    for (size_t i = 0; i + 5 < size; ++i)
+        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1 && data[i + 3] == 0)
+            return (data[i + 4] << 2) | (data[i + 5] >> 6);
+    return -1;
+}
 
 struct HeldSound {
     std::vector<uint8_t> bytes;
@@ -125,6 +135,8 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
     int64_t decoded = 0;   // video packets read so far
     int64_t nextOut = first;  // the next picture of the span to be written
     bool copying = false;  // the last picture written was a copy
+    const bool mpeg = vs->codecpar->codec_id == AV_CODEC_ID_MPEG1VIDEO || vs->codecpar->codec_id == AV_CODEC_ID_MPEG2VIDEO;
+    int64_t groupBase = 0;  // pictures of the groups before the one held
 
     auto writeSound = [&]() -> MediaError {
         for (size_t k = 0; k < soundHeld; ++k) {
@@ -142,18 +154,29 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
         }
         return {};
     };
-    // A whole group inside the span, stored in display order and starting
-    // where the span goes on, is copied; the span's pictures of any other are encoded.
+    // A whole group inside the span that starts where the span goes on is
+    // copied: its key picture first in the file, each picture at most one
+    // place before it is shown (B-frames), and its pictures referring to
+    // nothing before it, unless that is the group copied just before it.
+    // The span's pictures of any other group are encoded.
     auto flushGroup = [&]() -> MediaError {
         if (held == 0) return {};
+        // MPEG pictures say their place in the group; the groups follow each
+        // other in display order. (Their times are not all in the file.)
+        bool ordered = mpeg;
+        for (size_t k = 0; ordered && k < held; ++k) ordered = group[k].order >= 0 && group[k].order < int(held);
+        if (ordered)
+            for (size_t k = 0; k < held; ++k) group[k].display = groupBase + group[k].order;
+        groupBase += int64_t(held);
         int64_t low = group.front().display, high = low;
-        bool inOrder = group.front().key;
         for (size_t k = 0; k < held; ++k) {
             low = std::min(low, group[k].display);
             high = std::max(high, group[k].display);
-            inOrder = inOrder && group[k].display == group.front().display + int64_t(k);
         }
-        if (inOrder && low == nextOut && high <= last) {
+        bool whole = group.front().key && high - low + 1 == int64_t(held);
+        for (size_t k = 0; whole && k < held; ++k) whole = group[k].display - low >= int64_t(k) - 1;
+        const bool closed = group.front().display == low;
+        if (whole && (closed || copying) && low == nextOut && high <= last) {
             if (!copying)
                 if (MediaError e = writer.EndEncodedRun()) return e;
             for (size_t k = 0; k < held; ++k) {
@@ -162,6 +185,7 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
                 picture.data = p.bytes.data();
                 picture.size = p.bytes.size();
                 picture.key = p.key;
+                picture.ptsOffset = int(p.display - low - int64_t(k));
                 if (MediaError e = writer.CopyPicture(picture)) return e;
                 ++count.copiedPictures;
             }
@@ -197,8 +221,8 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
             const bool key = (packet->flags & AV_PKT_FLAG_KEY) != 0;
             if (key) {
                 if (MediaError e = flushGroup()) return e;
-                // A group that begins after the span closes it.
-                if (display > last && nextOut > last) videoDone = true;
+                // The span is written: the group that begins now is after it.
+                if (nextOut > last) videoDone = true;
             }
             if (!videoDone) {
                 if (held == group.size()) group.emplace_back();
@@ -206,6 +230,7 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
                 p.bytes.assign(packet->data, packet->data + packet->size);
                 p.display = display;
                 p.decode = decoded;
+                p.order = mpeg ? TemporalReference(packet->data, size_t(packet->size)) : -1;
                 p.key = key;
             }
             ++decoded;

@@ -1,10 +1,12 @@
 #pragma once
 // Copies a span of pictures of a movie file into a writer of the same codec
 // and shape without decoding what need not be: every group of pictures that
-// lies wholly inside the span goes in as it lies in the file, and only the
-// pictures of a group that the span cuts (or of a group whose pictures are
-// stored out of their display order) are decoded and encoded again. The
-// sound of the span is copied packet by packet beside them.
+// lies wholly inside the span goes in as it lies in the file, B-frames and
+// all, and only the pictures of a group that the span cuts are decoded and
+// encoded again (and those of an open group, whose first B-frames refer to
+// the group before it, when that group was not copied with it). MPEG
+// pictures are placed by the temporal reference of their picture headers.
+// The sound of the span is copied packet by packet beside them.
 //
 // The source is read from its start in file order, so that pictures are
 // counted exactly also where the container gives no time for them.

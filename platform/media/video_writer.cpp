@@ -116,6 +116,7 @@ struct VideoWriter::Impl {
     int quantiser = 0;       // fixed quantiser given to every picture; 0: none
     int64_t next = 0;        // the next picture's time in the encoder's time base
     int64_t encoded = 0;     // pictures given to the encoder
+    int copyDecodeLead = 0;  // pictures a copied picture is decoded before its place
 
     MediaError OpenVideo(const VideoWriteOptions& o) {
         const std::string& path = out.Path();
@@ -184,8 +185,9 @@ struct VideoWriter::Impl {
             // No picture held back for another: no B-frames either.
             c->thread_type = FF_THREAD_SLICE;
             c->max_b_frames = 0;
-            // MPEG-1 and -2 then say so, and time each picture's decoding at its showing.
-            if (enc->id == AV_CODEC_ID_MPEG1VIDEO || enc->id == AV_CODEC_ID_MPEG2VIDEO) c->flags |= AV_CODEC_FLAG_LOW_DELAY;
+            // MPEG-1 and -2 decode each picture a picture before they show it,
+            // and so do the copies: groups with B-frames fit in between then.
+            if (enc->id == AV_CODEC_ID_MPEG1VIDEO || enc->id == AV_CODEC_ID_MPEG2VIDEO) copyDecodeLead = 1;
         }
         if (out.Muxer()->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (o.quality != -1 && crf) {
@@ -338,8 +340,10 @@ MediaError VideoWriter::CopyPicture(const EncodedPicture& p) {
         ((m.codec->codec->capabilities & AV_CODEC_CAP_DELAY) || m.codec->active_thread_type == FF_THREAD_FRAME))
         return MakeMediaError(MediaErrc::InvalidArgument, m.out.Path(),
                               std::string(m.codec->codec->name) + " holds pictures back: no copy between its own");
+    if (p.ptsOffset < -m.copyDecodeLead)
+        return MakeMediaError(MediaErrc::InvalidArgument, m.out.Path(), "a coded picture shown before it is decoded");
     const int64_t pts = m.next + p.ptsOffset;
-    const int64_t dts = m.next;
+    const int64_t dts = m.next - m.copyDecodeLead;
     m.next += 1;
     return m.out.Copy(m.stream, m.codec->time_base, p.data, p.size, pts, dts, 1, p.key);
 }

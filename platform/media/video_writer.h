@@ -109,7 +109,11 @@ public:
         const uint8_t* data = nullptr;
         size_t size = 0;
         bool key = true;
-        int ptsOffset = 0;  // pictures the presentation lies after the decoding (reordered groups)
+        // Pictures the showing lies after this place in the file (reordered
+        // groups: the place of the picture in display order less its place
+        // in the file); down to -1 for MPEG-1 and -2, which decode a picture
+        // one place before they show it.
+        int ptsOffset = 0;
     };
     MediaError CopyPicture(const EncodedPicture& picture);
     // Ends the run of encoded pictures: the encoder gives out every picture
