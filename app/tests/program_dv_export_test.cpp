@@ -147,7 +147,9 @@ TEST(ProgramDvExport, WithReferencesOnlyRenderedFramesAreWrittenAndThePiecesList
     const std::string out = (folder / "references.avi").string();
     const std::string sound = (folder / "references.WAV").string();
     int64_t referenced = 0, rendered = 0, soundBytes = 0;
-    std::vector<SourceVideoStream> pieces;
+    std::vector<SourceVideoStream> pieces, splitPieces;
+    const std::string split = (folder / "split.avi").string();
+    std::vector<std::string> splitFiles;
     std::string soundListed;
     uint32_t soundFlags = 0;
     program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
@@ -191,6 +193,25 @@ TEST(ProgramDvExport, WithReferencesOnlyRenderedFramesAreWrittenAndThePiecesList
             soundListed = file.path;
             soundFlags = file.flags;
         }
+        // Files of at most 12 MiB: the list follows each new file.
+        ASSERT_EQ(dv->SetSource(movie, sizeof(ProjektInfo), 1, 0, &block), S_OK);
+        SetExportParamsFileName(&params, split.c_str());
+        params.maxFileSize = 12ull << 20;
+        movie_export::CExport splitRun;
+        EXPECT_EQ(splitRun.Export(&params), S_OK) << splitRun.Engine().FailureText();
+        uint32_t files = 0;
+        EXPECT_EQ(splitRun.GetFileCount(&files), S_OK);
+        for (uint32_t n = 0; n < files; ++n) {
+            char name[1024] = {};
+            EXPECT_EQ(splitRun.GetFileName(n, name, sizeof name), S_OK);
+            splitFiles.emplace_back(name);
+        }
+        if (CSmartCopier* list = splitRun.Engine().DvReferences()) {
+            uint32_t count = 0;
+            EXPECT_EQ(list->GetCount(1, &count), S_OK);
+            splitPieces.resize(count);
+            for (uint32_t n = 0; n < count; ++n) list->GetItem(1, n, &splitPieces[n]);
+        }
         dv->Release();
         program.app.ExitInstance();
     }
@@ -219,6 +240,23 @@ TEST(ProgramDvExport, WithReferencesOnlyRenderedFramesAreWrittenAndThePiecesList
                                      out + "'");
     EXPECT_EQ(audio, "");
     EXPECT_FALSE(fs::exists(sound)) << "the copier's sound file goes with it";
+    // Split: the source's piece, then the rendered frames as pieces of the
+    // files in the order written, each file's time from 0; 2 s of them in all.
+    ASSERT_GE(splitFiles.size(), 2u);
+    ASSERT_GE(splitPieces.size(), splitFiles.size() + 1);
+    EXPECT_EQ(std::string(splitPieces[0].path), source);
+    size_t file = 0;
+    double renderedMs = 0;
+    for (size_t n = 1; n < splitPieces.size(); ++n) {
+        while (file < splitFiles.size() && splitFiles[file] != splitPieces[n].path) ++file;
+        ASSERT_LT(file, splitFiles.size()) << "piece " << n << " names " << splitPieces[n].path;
+        if (n == 1 || std::string(splitPieces[n - 1].path) != splitPieces[n].path) EXPECT_EQ(splitPieces[n].startMs, 0);
+        renderedMs += splitPieces[n].endMs - splitPieces[n].startMs;
+    }
+    EXPECT_NEAR(renderedMs, 2000, 1);
+    size_t frames = 0;
+    for (const std::string& part : splitFiles) frames += CodedFrames(part).size();
+    EXPECT_EQ(frames, size_t(kFrames));
     std::error_code ec;
     fs::remove_all(folder, ec);
 }
