@@ -62,6 +62,8 @@ HRESULT C1394Export::QueryInterface(REFIID iid, void** out) {
         *out = static_cast<IQZCompressedVideoExport*>(this);
     else if (iid == IID_IQZParameter)
         *out = static_cast<IQZParameter*>(this);
+    else if (iid == IID_IQZStillExport)
+        *out = static_cast<IQZStillExport*>(this);
     else
         return E_NOINTERFACE;
     AddRef();
@@ -99,6 +101,7 @@ HRESULT C1394Export::WriterFailed(int code, const std::string& text) {
 void C1394Export::Drop() {
     if (writer_ != nullptr) writer_->Abort();
     writer_.reset();
+    still_.clear();
 }
 
 HRESULT C1394Export::SetSource(const void*, uint32_t, uint32_t option, uint32_t exporterFlags,
@@ -281,6 +284,24 @@ HRESULT C1394Export::WriteVideoFrame(uint32_t, int64_t, const void* bitmap, uint
     }
     CountBytes(bytesWritten);
     return hr;
+}
+
+HRESULT C1394Export::SetStillPicture(uint32_t, int64_t, const void* bitmap, uint32_t) {
+    if (bitmap == nullptr) return E_POINTER;
+    if (writer_ == nullptr) return E_FAIL;
+    BITMAPINFOHEADER header;
+    std::memcpy(&header, bitmap, sizeof header);
+    if (header.biWidth != 720 || std::abs(header.biHeight) != Height() || header.biBitCount != 24)
+        return Failed(E_INVALIDARG, "a still picture of another size or depth");
+    const auto* bytes = static_cast<const uint8_t*>(bitmap);
+    still_.assign(bytes, bytes + sizeof(BITMAPINFOHEADER) + size_t(kRowBytes) * size_t(Height()));
+    return S_OK;
+}
+
+HRESULT C1394Export::WriteStillFrame(uint32_t unit, int64_t index, uint32_t* bytesWritten, uint32_t flags) {
+    if (bytesWritten != nullptr) *bytesWritten = 0;
+    if (still_.empty()) return Failed(E_UNEXPECTED, "no still picture was set");
+    return WriteVideoFrame(unit, index, still_.data(), bytesWritten, flags);
 }
 
 HRESULT C1394Export::WriteAudioBuffer(uint32_t, int64_t, const void* samples, uint32_t count, uint32_t* bytesWritten,

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/video/export/compressed_video_export.h"
+#include "engine/video/export/still_export.h"
 #include "engine/video/export/video_export.h"
 #include "engine/video/readers/reader_wrapper.h"
 
@@ -67,6 +68,7 @@ class C1394Export final : public VideoExport,
                           public IQZExportSettings,
                           public IQZCompressedVideoExport,
                           public IQZParameter,
+                          public IQZStillExport,
                           public VideoExportList {
 public:
     // A new exporter with one reference.
@@ -110,6 +112,10 @@ public:
     HRESULT GetParameter(uint32_t id, uint32_t* type, void* value, uint32_t* size, uint32_t flags) override;
     HRESULT SetParameter(uint32_t id, uint32_t type, const void* value, uint32_t size, uint32_t flags) override;
 
+    // IQZStillExport: the picture kept, each frame of it written as WriteVideoFrame writes.
+    HRESULT SetStillPicture(uint32_t unit, int64_t count, const void* bitmap, uint32_t reserved) override;
+    HRESULT WriteStillFrame(uint32_t unit, int64_t index, uint32_t* bytesWritten, uint32_t flags) override;
+
     // VideoExportList: kind 0, the finished files in the order written.
     HRESULT GetCount(uint32_t kind, uint32_t* count) override;
     HRESULT GetItem(uint32_t kind, uint32_t index, SourceVideoStream* record) override;
@@ -151,6 +157,7 @@ private:
     bool copyBranch_ = false;  // compressed input was on at InitWriter: coded frames are taken
     bool aborted_ = false;     // the run failed: CloseWriter drops the file
     std::vector<SourceVideoStream> files_;
+    std::vector<uint8_t> still_;  // the still picture's bitmap, header and rows
     std::string lastError_;
 };
 

@@ -65,12 +65,13 @@ int CSmartCopier::GetStreamInfo(const CodedStreamInfo** info) {
     return 1;
 }
 
-bool CSmartCopier::ReadSourceFrame(const ProjektInfo* project, int32_t position, CodedFrame** frame) {
+bool CSmartCopier::ReadFrameOf(const ProjektInfo* project, const PlayListEntry* object, int32_t position,
+                               bool reopen) {
     if (reader_ == nullptr || locate_ == nullptr) return false;
     std::string path;
     double millis = 0;
-    if (!locate_(project, current_, position, &path, &millis)) return false;
-    if (current_ != previous_ || lastDecision_ != 1 || !reader_->IsOpen() || reader_->Path() != path) {
+    if (!locate_(project, object, position, &path, &millis)) return false;
+    if (reopen || !reader_->IsOpen() || reader_->Path() != path) {
         if (plat::media::MediaError e = reader_->Open(path)) {
             TraceLine("DV smart copy: %s is rendered: %s\n", path.c_str(), e.text.c_str());
             return false;
@@ -86,8 +87,17 @@ bool CSmartCopier::ReadSourceFrame(const ProjektInfo* project, int32_t position,
     if (!h.valid || h.pal == ntsc_) return false;
     sample_.data = data;
     sample_.size = uint32_t(size);
+    return true;
+}
+
+bool CSmartCopier::ReadSourceFrame(const ProjektInfo* project, int32_t position, CodedFrame** frame) {
+    if (!ReadFrameOf(project, current_, position, current_ != previous_ || lastDecision_ != 1)) return false;
     *frame = &sample_;
     return true;
+}
+
+bool CSmartCopier::CanCopyFrom(const ProjektInfo* project, const PlayListEntry* object, int32_t position) {
+    return object != nullptr && ReadFrameOf(project, object, position, false);
 }
 
 void CSmartCopier::AppendRecord(const std::string& path, double startMs, double endMs) {

@@ -71,9 +71,15 @@ public:
     HRESULT GetItem(uint32_t kind, uint32_t index, SourceVideoStream* record) override;
 
     bool HasReader() const { return reader_ != nullptr; }
+    // Whether the frame `object` shows at `position` is DV of the exporter's
+    // standard that can be copied (or, in reference mode, played from its file).
+    bool CanCopyFrom(const ProjektInfo* project, const PlayListEntry* object, int32_t position);
+    uint32_t Mode() const { return mode_; }
 
 private:
     bool ReadSourceFrame(const ProjektInfo* project, int32_t position, CodedFrame** frame);
+    // The coded frame `object` shows at `position` into sample_; `reopen` opens its file anew.
+    bool ReadFrameOf(const ProjektInfo* project, const PlayListEntry* object, int32_t position, bool reopen);
     void AppendSegment(const ProjektInfo* project);
     void AppendRecord(const std::string& path, double startMs, double endMs);
 

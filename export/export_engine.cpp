@@ -29,12 +29,16 @@
 #include "engine/video/export/export_module_params.h"
 #include "engine/video/export/export_project_checks.h"
 #include "engine/video/export/export_user_interface.h"
+#include "engine/video/export/still_export.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame.h"
 #include "engine/video/frames/video_frame_format.h"
 #include "engine/video/render/video_engine.h"
 #include "export/export_driver.h"
+#include "export/dv_smart_copier.h"
 #include "export/export_dv_smart_copy.h"
+#include "export/export_segments.h"
+#include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/editing/gap_detection.h"
@@ -266,6 +270,10 @@ void CExportEngine::Reset() {
     rangeSet_ = false;
     cancelled_ = false;
     framesWritten_ = 0;
+    dvReferences_.reset();
+    dvReferenced_ = 0;
+    renderedFrames_ = 0;
+    smartCopySegments_ = 0;
     byteCounter_ = 0;
     outputFileName_.clear();
     outputFiles_.clear();
@@ -286,7 +294,17 @@ HRESULT CExportEngine::Run(const TExportEngineSettings& settings) {
         StartExport();
         OpenProgress();
         TraceLine("%sexport started (%s)\n", kPrefix, outputFileName_.c_str());
-        RunFrameLoop();
+        // Unchanged MPEG material that the exporter copies replaces the frame loop.
+        const ExportSegmentAnalysis analysis =
+            Flag(kExportNoVideo) || Flag(kExportSingleFrame)
+                ? ExportSegmentAnalysis{}
+                : AnalyseExportRange(project_, rangeStart_, rangeLength_, exporter_, info_);
+        if (analysis.mode == 1) {
+            RunMpegSmartCopy(analysis);
+        } else {
+            PrepareDvReferences();
+            RunFrameLoop();
+        }
         CloseProgress();
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         const double length = info_.frameRate > 0.0 ? static_cast<double>(framesWritten_) / info_.frameRate : 0.0;
@@ -357,6 +375,7 @@ void CExportEngine::BindExporter() {
     exporter_->QueryInterface(IID_IQZStatus, reinterpret_cast<void**>(&status_));
     exporter_->QueryInterface(IID_IQZFrameBufferProvider, reinterpret_cast<void**>(&frameBuffers_));
     exporter_->QueryInterface(IID_IQZExportFileSplitter, reinterpret_cast<void**>(&splitter_));
+    exporter_->QueryInterface(IID_IQZStillExport, reinterpret_cast<void**>(&still_));
     // What the exporter was configured by: given whole, or through its status.
     if (direct) settings_.exporterFlags |= kExporterConfigured;
     if (status_ == nullptr) {
@@ -703,6 +722,9 @@ void CExportEngine::ReleaseAll() {
     frameBuffers_ = nullptr;
     if (splitter_ != nullptr) splitter_->Release();
     splitter_ = nullptr;
+    if (still_ != nullptr) still_->Release();
+    still_ = nullptr;
+    stillObject_ = nullptr;
     ForgetChapters();
     if (ui_ != nullptr) ui_->Release();
     ui_ = nullptr;
@@ -793,8 +815,11 @@ void CExportEngine::InitWriter() {
                                                 std::max(project_->pi_Periods, 1));
     const auto* header = videoBuffer_.empty() ? nullptr : reinterpret_cast<const BITMAPINFOHEADER*>(videoBuffer_.data());
     outputExisted_ = FileExists(outputFileName_);
+    // A new file holds no still picture yet.
+    stillObject_ = nullptr;
     // Unchanged DV material is copied: the exporter takes coded frames only when told before it opens.
-    dvCopy_ = header != nullptr ? ExportDvSmartCopy::Start(exporter_, info_, outputFileName_) : nullptr;
+    dvCopy_ = header != nullptr && dvReferences_ == nullptr ? ExportDvSmartCopy::Start(exporter_, info_, outputFileName_)
+                                                            : nullptr;
     dvCopied_ = 0;
     const HRESULT hr = exporter_->InitWriter(outputFileName_.c_str(), header, frames, withAudio ? &audio : nullptr,
                                              settings_.exporterFlags);
@@ -842,6 +867,11 @@ void CExportEngine::StartNextFile() {
     Check(video_export::MakeNumberedFileName(&next, false), "no free numbered name for the next part");
     outputFileName_ = next;
     outputFiles_.push_back(next);
+    // The references of the finished file end there; the next file's begin.
+    if (dvReferences_ != nullptr) {
+        dvReferences_->FinishSegments(project_);
+        dvReferences_->SetOutputFile(next.c_str());
+    }
     InitWriter();
 }
 
@@ -897,6 +927,7 @@ void CExportEngine::RenderPicture(uint8_t* pixels, int64_t position, const char*
     }
     times_.render += SecondsSince(renderStart);
     if (frame == nullptr) Throw(E_FAIL, std::string(where) + ": DrawRealTimeBMPandAVI_ == NULL !");
+    ++renderedFrames_;
     const BitmapInfoHeader* from = frame->GetBitmapInfoHeader();
     const int32_t rows = from->biHeight < 0 ? -from->biHeight : from->biHeight;
     if (from->biWidth < width_ || rows != height_ || from->biBitCount != 24) {
@@ -915,7 +946,48 @@ void CExportEngine::RenderPicture(uint8_t* pixels, int64_t position, const char*
     frame->Release();
 }
 
+bool CExportEngine::StepWriteStill(int64_t frameIndex, int64_t position) {
+    const ExportSegment segment = ExportSegmentAt(project_, static_cast<int32_t>(position));
+    if (segment.kind != ExportSegmentKind::Still || segment.object == nullptr) {
+        stillObject_ = nullptr;
+        return false;
+    }
+    if (segment.object != stillObject_) {
+        // The first frame of the picture: rendered once, into the engine's own buffer.
+        stillObject_ = segment.object;
+        stillRefused_ = false;
+        const double samplesPerFrame = project_->pi_Periods / info_.frameRate;
+        const int64_t end = std::min<int64_t>(segment.object->ple_EndZeit, rangeStart_ + rangeLength_);
+        const auto frames = samplesPerFrame > 0.0 ? static_cast<int64_t>((end - position) / samplesPerFrame) : 0;
+        RenderPicture(videoBuffer_.data() + sizeof(BITMAPINFOHEADER), position, "CExportEngine::StepWriteStill");
+        const HRESULT set = still_->SetStillPicture(kExportUnitFrames, std::max<int64_t>(frames, 1), videoBuffer_.data(), 0);
+        if (FAILED(set)) {
+            writerFailed_ = true;
+            Throw(set, ExporterFailureText());
+        }
+        stillRefused_ = set != S_OK;
+    }
+    if (stillRefused_) return false;
+    uint32_t bytes = 0;
+    const uint32_t pass = Flag(kExportVideoPassFlag) ? kExportVideoPass : 0;
+    const auto encodeStart = std::chrono::steady_clock::now();
+    const HRESULT hr = still_->WriteStillFrame(kExportUnitFrames, frameIndex, &bytes, pass);
+    times_.encode += SecondsSince(encodeStart);
+    if (FAILED(hr)) {
+        writerFailed_ = true;
+        Throw(hr, ExporterFailureText());
+    }
+    if (hr != S_OK) {
+        stillRefused_ = true;  // the rest of the picture is rendered
+        return false;
+    }
+    byteCounter_ += bytes;
+    return true;
+}
+
 void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
+    if (still_ != nullptr && StepWriteStill(frameIndex, position)) return;
+    if (dvReferences_ != nullptr && ListDvReferenceFrame(position)) return;
     if (dvCopy_ != nullptr) {
         uint32_t copiedBytes = 0;
         const HRESULT copied = dvCopy_->WriteFrame(project_, position, rangeStart_ + rangeLength_, frameIndex, &copiedBytes);
@@ -959,6 +1031,7 @@ void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
         Throw(hr, ExporterFailureText());
     }
     byteCounter_ += bytes;
+    if (dvReferences_ != nullptr) NoteDvRenderedFrame(position);
 }
 
 void CExportEngine::RunFrameLoop() {
@@ -1055,21 +1128,25 @@ void CExportEngine::RunFrameLoop() {
     pi->pi_Flags &= ~0x10000u;
     pi->pi_FrameRate = savedFrameRate_;
     if (mixdown_ != nullptr) mixdown_->Close();
+    if (dvReferences_ != nullptr) dvReferences_->FinishSegments(project_);
     if (FAILED(failure)) {
-        if (writerOpen_) {
-            writerOpen_ = false;
-            // The unfinished file is dropped, never put in place of an old one.
-            const bool aborted = parameter_ != nullptr &&
-                                 SUCCEEDED(parameter_->SetParameter(kExporterParamAbort, kParameterInteger, nullptr, 0, 0));
-            exporter_->CloseWriter();
-            if (!aborted && !outputExisted_) {
-                std::error_code ec;
-                std::filesystem::remove(outputFileName_, ec);
-            }
-        }
+        DropWriter();
         throw *kept;
     }
     CloseWriter();
+}
+
+void CExportEngine::DropWriter() {
+    if (!writerOpen_) return;
+    writerOpen_ = false;
+    // The unfinished file is dropped, never put in place of an old one.
+    const bool aborted = parameter_ != nullptr &&
+                         SUCCEEDED(parameter_->SetParameter(kExporterParamAbort, kParameterInteger, nullptr, 0, 0));
+    exporter_->CloseWriter();
+    if (!aborted && !outputExisted_) {
+        std::error_code ec;
+        std::filesystem::remove(outputFileName_, ec);
+    }
 }
 
 HRESULT CExportEngine::GetFileCount(uint32_t* count) const {

@@ -23,8 +23,12 @@
 #include "platform/base/hresult.h"
 
 struct IQZVideoAllocator;
+struct IQZStillExport;
+struct PlayListEntry;
 class PullMixdown;
 class ExportDvSmartCopy;
+class CSmartCopier;
+struct ExportSegmentAnalysis;
 
 namespace movie_export {
 
@@ -176,6 +180,15 @@ public:
     const std::string& FailureText() const { return failureText_; }
     // Frames of the last run's current file copied unchanged by the DV smart copy.
     int64_t DvCopiedFrames() const { return dvCopied_; }
+    // A DV export with references: the list of the movie's pieces (kept
+    // until the next run, with the sound file it names), and the frames only
+    // listed, not written; null and 0 without references.
+    CSmartCopier* DvReferences() const { return dvReferences_.get(); }
+    int64_t DvReferencedFrames() const { return dvReferenced_; }
+    // Pictures the last run had the video engine render.
+    int64_t RenderedFrames() const { return renderedFrames_; }
+    // Pieces the last run's whole-movie MPEG copy handed to the exporter (0: the frame loop ran).
+    int32_t SmartCopySegments() const { return smartCopySegments_; }
     const ExportTimes& Times() const { return times_; }
     int64_t FramesWritten() const { return framesWritten_; }
     // The settings the run used, with the chosen file name.
@@ -203,12 +216,26 @@ private:
     void CloseProgress();
     void StepProgress();
     void RunFrameLoop();
+    // The whole movie copied from unchanged MPEG sources instead of the frame loop.
+    void RunMpegSmartCopy(const ExportSegmentAnalysis& analysis);
+    // After a failure: the exporter drops its unfinished file.
+    void DropWriter();
+    // A DV export with references (export_dv_references.cpp): the copier
+    // set up and the sound exported first into its own file.
+    void PrepareDvReferences();
+    void ExportDvReferenceSound(const std::string& soundFile);
+    // The frame only listed as a piece of its source: true when no picture is to be written.
+    bool ListDvReferenceFrame(int64_t position);
+    void NoteDvRenderedFrame(int64_t position);
     void InitWriter();
     void CloseWriter();
     void CheckSplit();
     void AfterFrame();
     void StartNextFile();
     void StepWriteVideoFrame(int64_t frameIndex, int64_t position);
+    // A frame of an unchanged still picture, its picture rendered once for
+    // all the frames that show it; false when the frame is to be rendered.
+    bool StepWriteStill(int64_t frameIndex, int64_t position);
     void RenderPicture(uint8_t* pixels, int64_t position, const char* where);
     const int16_t* MixFrameAudio(int32_t samples, int32_t* count);
     void WriteAudio(int16_t* buffer, int32_t count, int64_t position);
@@ -239,6 +266,9 @@ private:
     IQZStatus* status_ = nullptr;
     IQZFrameBufferProvider* frameBuffers_ = nullptr;
     IQZExportFileSplitter* splitter_ = nullptr;  // an exporter that splits its files itself
+    IQZStillExport* still_ = nullptr;             // an exporter that writes a still picture again itself
+    const PlayListEntry* stillObject_ = nullptr;  // the still picture the exporter holds
+    bool stillRefused_ = false;                   // ... or does not want to
     bool exporterShowsProgress_ = false;  // the exporter took the progress over
     bool readerFormatsSet_ = false;
     bool chaptersGiven_ = false;  // the exporter holds this run's chapter list
@@ -255,6 +285,10 @@ private:
     std::unique_ptr<CExportAudioResampler> resampler_;
     std::unique_ptr<ExportDvSmartCopy> dvCopy_;  // a DV export with smart render, while its file is open
     int64_t dvCopied_ = 0;
+    std::unique_ptr<CSmartCopier> dvReferences_;
+    int64_t dvReferenced_ = 0;
+    int64_t renderedFrames_ = 0;
+    int32_t smartCopySegments_ = 0;
     std::vector<int16_t> audioBuffer_;  // one frame's mixed sound, for the mono conversion
     uint64_t maxFileSize_ = 0;
     bool cancelled_ = false;

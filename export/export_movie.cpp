@@ -43,26 +43,59 @@ HRESULT ExportFrameAsPicture(ProjektInfo* project, bool bitmap, const char* file
     return exporter.Export(&params);
 }
 
-HRESULT ExportMovieAsDv(ProjektInfo* project, const char* fileName,
-                        video_export::IQZUserInterfaceCallback* userInterface) {
+namespace {
+
+// The whole movie through the exporter `factory` makes, into `fileName` or
+// a file the user chooses.
+HRESULT ExportWholeMovie(ProjektInfo* project, IQZVideoExport* (*factory)(), int32_t fileFilter,
+                         const char* extension, const char* fileName,
+                         video_export::IQZUserInterfaceCallback* userInterface, MovieExportFacts* facts) {
     TExportParams params;
     ClearExportParams(&params);
     params.project = project;
-    params.exporterFactory = &Create1394ExportObject;
-    params.fileFilterId = kStringDvFileFilter;
+    params.exporterFactory = factory;
+    params.fileFilterId = fileFilter;
     params.userInterface = userInterface;
-    SetExportParamsTitle(&params, "avi");
+    SetExportParamsTitle(&params, extension);
     if (fileName != nullptr && !SetExportParamsFileName(&params, fileName)) return E_INVALIDARG;
     params.sourceOption = 1;
     params.rangeMode = kExportRangeWhole;
     movie_export::CExport exporter;
-    return exporter.Export(&params);
+    const HRESULT hr = exporter.Export(&params);
+    if (facts != nullptr) {
+        facts->renderedFrames = exporter.Engine().RenderedFrames();
+        facts->copiedSegments = exporter.Engine().SmartCopySegments();
+        facts->framesWritten = exporter.Engine().FramesWritten();
+    }
+    return hr;
+}
+
+}  // namespace
+
+HRESULT ExportMovieAsDv(ProjektInfo* project, const char* fileName,
+                        video_export::IQZUserInterfaceCallback* userInterface) {
+    return ExportWholeMovie(project, &Create1394ExportObject, kStringDvFileFilter, "avi", fileName, userInterface,
+                            nullptr);
+}
+
+HRESULT ExportMovieAsMpeg(ProjektInfo* project, const char* fileName,
+                          video_export::IQZUserInterfaceCallback* userInterface, MovieExportFacts* facts) {
+    return ExportWholeMovie(project, &CreateMpegExportModule, kStringMpegFileFilter, "mpg", fileName, userInterface,
+                            facts);
 }
 
 bool ExportProjectByType(ProjektInfo* project, uint32_t exportId) {
     if (project == nullptr) return false;
     if (exportId == kExportFrameAsBitmapCommand || exportId == kExportFrameAsJpegCommand) {
         ExportFrameAsPicture(project, exportId == kExportFrameAsBitmapCommand, nullptr, nullptr);
+        return true;
+    }
+    if (exportId == kExportDvCommand) {
+        ExportMovieAsDv(project, nullptr, nullptr);
+        return true;
+    }
+    if (exportId >= kExportFirstMpegCommand && exportId <= kExportLastMpegCommand) {
+        ExportMovieAsMpeg(project, nullptr, nullptr);
         return true;
     }
     TraceLine("ExportProjectByType: type %u runs as the MP4 export\n", exportId);

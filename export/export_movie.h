@@ -32,10 +32,32 @@ inline constexpr int32_t kStringDvFileFilter = 259;
 HRESULT ExportMovieAsDv(ProjektInfo* project, const char* fileName,
                         video_export::IQZUserInterfaceCallback* userInterface);
 
+// The file filter of the MPEG type's save dialog ("MPEG files (*.mpg)").
+inline constexpr int32_t kStringMpegFileFilter = 1635;
+
+// What a movie export did, for those who want to know.
+struct MovieExportFacts {
+    int64_t renderedFrames = 0;     // pictures the video engine rendered
+    int32_t copiedSegments = 0;     // pieces of sources copied whole (the whole-movie MPEG copy)
+    int64_t framesWritten = 0;
+};
+
+// Exports the movie (the whole of it) as an MPEG-2 program stream through
+// the "qzmcmpeg" module: a movie made only of unchanged MPEG-2 clips of the
+// export's shape is copied from them (nothing rendered, only the pictures
+// around a cut within a group encoded again); anything else is rendered.
+// Results as ExportMovieAsMp4.
+HRESULT ExportMovieAsMpeg(ProjektInfo* project, const char* fileName,
+                          video_export::IQZUserInterfaceCallback* userInterface, MovieExportFacts* facts = nullptr);
+
 // The export types' commands (34845 + the type): the single-frame picture
-// types write the picture at the play cursor, every other type runs the
-// MP4 export for now. False only without a project to export.
+// types write the picture at the play cursor, the DV type (39) the DV AVI,
+// the MPEG types (46-50) the MPEG program stream; every other type runs
+// the MP4 export for now. False only without a project to export.
 bool ExportProjectByType(ProjektInfo* project, uint32_t exportId);
+inline constexpr uint32_t kExportDvCommand = 34845 + 39;
+inline constexpr uint32_t kExportFirstMpegCommand = 34845 + 46;
+inline constexpr uint32_t kExportLastMpegCommand = 34845 + 50;
 
 // The commands of the single-frame picture types, and their file filters.
 inline constexpr uint32_t kExportFrameAsBitmapCommand = 34845 + 35;

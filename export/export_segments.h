@@ -6,6 +6,10 @@
 // until the piece that owns the segmenter lands (export_segment_stand_ins.cpp).
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/video/export/video_export.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -22,3 +26,38 @@ struct ExportSegment {
 // picture object; "render" for everything else (several objects, titles,
 // effects, nothing at all).
 ExportSegment ExportSegmentAt(ProjektInfo* project, int32_t position);
+
+// --- The analysis of a whole range against an exporter ------------------------
+// What the whole-project MPEG copy reads: mode 1 when the range can be built
+// entirely from unchanged MPEG material that the exporter copies (its smart
+// copy interface, smart rendering on), as one copy segment per piece of a
+// source; mode 0, with no segments, when anything in the range must be
+// rendered.
+
+inline constexpr int kExportSegmentCopy = 7;      // a piece copied from its source file
+inline constexpr int kExportSourceFile = 4;       // a source that is a media file
+inline constexpr int kExportSourceSoundCopies = 2;  // the source's sound can be copied as it is
+
+struct ExportCopySource {
+    int kind = kExportSourceFile;
+    std::string fileName;
+    int64_t offset = 0;  // the media position less the arrangement position, in samples
+    int audioKind = 0;
+};
+
+struct ExportRangeSegment {
+    int kind = 0;
+    int64_t start = 0;  // arrangement samples, the end not included
+    int64_t end = 0;
+    bool hasSource = false;
+    ExportCopySource source;
+};
+
+struct ExportSegmentAnalysis {
+    int mode = 0;
+    std::vector<ExportRangeSegment> segments;
+};
+
+// [start, start + length) of `project` against `exporter`, whose format is `info`.
+ExportSegmentAnalysis AnalyseExportRange(ProjektInfo* project, int64_t start, int64_t length, IQZVideoExport* exporter,
+                                         const MediaFormatInfo& info);

@@ -17,6 +17,7 @@
 #include "platform/media/audio_writer.h"
 #include "platform/media/coded_frames.h"
 #include "platform/media/media_probe.h"
+#include "platform/media/picture_span_copy.h"
 #include "platform/media/sample_source.h"
 #include "platform/media/stream_index.h"
 #include "platform/media/video_decoder.h"
@@ -143,6 +144,35 @@ void CodedPictures(const std::string& path) {
     (void)reader.ReadAt(int64_t(1) << 50, &bytes, &length);
 }
 
+// A span of an MPEG-2 file copied into a writer of its shape (the
+// whole-movie MPEG copy), the written file dropped.
+void SpanCopy(const std::string& path) {
+    CopySourceFacts facts;
+    if (ReadCopySourceFacts(path, &facts) || facts.videoCodec != "mpeg2video") return;
+    if (facts.width <= 0 || facts.height <= 0 || facts.width > 64 || facts.height > 64) return;
+    const bool sound = facts.audioCodec == "mp2" || facts.audioCodec == "ac3";
+    VideoWriteOptions o;
+    o.container = "vob";
+    o.codec = "mpeg2video";
+    o.width = facts.width;
+    o.height = facts.height;
+    o.frameRate = facts.frameRate;
+    o.threads = 1;
+    o.copiesPictures = true;
+    o.input = PixelLayout::Yuv420;
+    if (sound && facts.sampleRate > 0 && facts.channels > 0 && facts.channels <= 6) {
+        o.withAudio = true;
+        o.audio.codec = facts.audioCodec;
+        o.audio.sampleRate = facts.sampleRate;
+        o.audio.channels = facts.channels;
+        o.audio.input = SampleLayout::Int16;
+    }
+    VideoWriter writer;
+    if (writer.Open(fuzz::TempFolder() + "/span-copy.mpg", o)) return;
+    (void)CopyPictureSpan(writer, path, 1, 3, o.withAudio, nullptr);
+    writer.Abort();
+}
+
 }  // namespace
 
 static int FuzzOne(const uint8_t* data, size_t size) {
@@ -155,6 +185,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
             Pictures(path);
             Samples(path, StreamKind::Video, SampleSubtype::Rgb24);
             CodedPictures(path);
+            SpanCopy(path);
         }
         if (info.bestAudio >= 0) {
             Index(path, StreamKind::Audio);
@@ -316,6 +347,7 @@ static std::vector<std::string> FuzzSeeds() {
         Clip("avi", "mjpeg", ""),
         Clip("matroska", "ffv1", "flac"),
         Clip("mp4", "libx264", "aac"),
+        Clip("vob", "mpeg2video", "mp2"),
         SoundFile("wav", "pcm_s16le"),
         SoundFile("flac", "flac"),
         SoundFile("mp3", "libmp3lame"),

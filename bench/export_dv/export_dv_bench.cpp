@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/allocation_counter.h"
+#include "bench/copy_versus_ffmpeg.h"
 #include "export/dv_export.h"
 #include "platform/media/coded_frames.h"
 #include "platform/media/output_formats.h"
@@ -35,8 +36,6 @@ int Seconds() {
     const char* v = std::getenv("DV_BENCH_SECONDS");
     return v != nullptr && std::atoi(v) > 0 ? std::atoi(v) : 10;
 }
-
-double Now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
 
 constexpr int kRow = 720 * 3;
 constexpr AudioWaveFormat kPcm{1, 2, 48000, 192000, 4, 16, 0};
@@ -132,12 +131,6 @@ bool CopyOurs(const std::string& clip, const std::string& out, int frames, size_
     return ok;
 }
 
-double Timed(const std::function<bool()>& run, bool* ok) {
-    const double start = Now();
-    *ok = run() && *ok;
-    return Now() - start;
-}
-
 void DvExportVersusFfmpeg(benchmark::State& state) {
     const fs::path root = fs::temp_directory_path() / ("dv-bench-" + std::to_string(::getpid()));
     fs::create_directories(root);
@@ -153,28 +146,26 @@ void DvExportVersusFfmpeg(benchmark::State& state) {
         bool ok = true;
         const std::string out = (root / "ours.avi").string();
         const std::string ffOut = (root / "ffmpeg.avi").string();
-        ours = Timed([&] { return EncodeOurs(clip, out, frames); }, &ok);
-        theirs = Timed([&] {
+        ours = bench_copy::Timed([&] { return EncodeOurs(clip, out, frames); }, &ok);
+        theirs = bench_copy::Timed([&] {
             return std::system(("ffmpeg -v error -nostdin -y -i '" + clip +
                                 "' -c:v dvvideo -pix_fmt yuv420p -c:a pcm_s16le '" + ffOut + "'").c_str()) == 0;
         }, &ok);
         fs::remove(out);
         fs::remove(ffOut);
-        copy = Timed([&] { return CopyOurs(clip, out, frames, &allocs); }, &ok);
-        theirCopy = Timed([&] {
-            return std::system(("ffmpeg -v error -nostdin -y -i '" + clip + "' -c copy -an '" + ffOut + "'").c_str()) == 0;
-        }, &ok);
-        fileCopy = Timed([&] {
-            return fs::copy_file(clip, (root / "plain.avi").string(), fs::copy_options::overwrite_existing);
-        }, &ok);
+        bench_copy::CopyTimes copies;
+        ok = bench_copy::TimeCopyAgainstFfmpeg(
+                 root, clip, "-an", ".avi", [&](const std::string& file) { return CopyOurs(clip, file, frames, &allocs); },
+                 &copies) &&
+             ok;
+        copy = copies.ours;
+        theirCopy = copies.ffmpeg;
+        fileCopy = copies.fileCopy;
         if (!ok) {
             state.SkipWithError("a run failed");
             break;
         }
         state.SetIterationTime(ours);
-        fs::remove(out);
-        fs::remove(ffOut);
-        fs::remove(root / "plain.avi");
     }
     state.counters["ours_s"] = ours;
     state.counters["ffmpeg_s"] = theirs;

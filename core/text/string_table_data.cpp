@@ -819,6 +819,8 @@ const ProgramString kProgramStrings[] = {
     {7331, "The project folder\n%s\nis empty. Would you like to delete it now?"},
     {7332, "The project folder\n%s\nalready exists. Do you still wish to use it?"},
     {7333, "The film is to long to be able to sensibly insert it at the selected position. Please click \"OK\" if you would rather insert selected parts of the film. If you would like the film to be inserted automatically, please click on \"Continue\"."},
+    {7339, "Copy mode"},
+    {7340, "The disc project contains Dolby Digital sound that would be encoded again when the movie is exported.\n\nChoose \"Copy mode\" to copy the sound as it is."},
     {7348, "You just changed the bit rate controls and activated the \"Variable bit rate - quality\" mode. Please note that when using this setting you give the encoder the freedom to adapt the bit rate to the quality. The size estimation and level calculation no longer function reliably."},
     {7354, "Play length: ca. %dh:%.2dmin on a regular blank DVD."},
     {7357, "This function resets all program settings back to default settings. Your previous settings will be saved in %s file. Following this, the program will be rebooted."},

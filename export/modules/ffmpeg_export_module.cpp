@@ -16,11 +16,15 @@
 #include <utility>
 #include <vector>
 
+#include "engine/video/export/compressed_video_export.h"
 #include "engine/video/export/export_module_classes.h"
 #include "engine/video/export/export_module_params.h"
+#include "engine/video/export/mpeg_smart_copy.h"
+#include "engine/video/export/still_export.h"
 #include "engine/video/export/video_export.h"
 #include "platform/com/class_factory.h"
 #include "platform/media/audio_writer.h"
+#include "platform/media/picture_span_copy.h"
 #include "platform/media/video_writer.h"
 
 #ifndef MODULE_FILE_NAME
@@ -91,7 +95,10 @@ class FfmpegExporter final : public VideoExport,
                              public IQZParameter,
                              public IQZStatus,
                              public IQZChapterInfo,
-                             public IQZFrameBufferProvider {
+                             public IQZFrameBufferProvider,
+                             public IQZMpegSmartCopy,
+                             public IQZCompressedVideoExport,
+                             public IQZStillExport {
 public:
     explicit FfmpegExporter(const FormatRow& row) : VideoExport(0), row_(row) {}
 
@@ -115,6 +122,22 @@ public:
         }
         if (iid == IID_IQZFrameBufferProvider && row_.videoCodec != nullptr) {
             *out = static_cast<IQZFrameBufferProvider*>(this);
+            AddRef();
+            return S_OK;
+        }
+        // The file built from unchanged MPEG material: the MPEG module only.
+        if (iid == IID_IQZMpegSmartCopy && IsMpeg()) {
+            *out = static_cast<IQZMpegSmartCopy*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (iid == IID_IQZStillExport && row_.videoCodec != nullptr) {
+            *out = static_cast<IQZStillExport*>(this);
+            AddRef();
+            return S_OK;
+        }
+        if (iid == IID_IQZCompressedVideoExport && IsMpeg()) {
+            *out = static_cast<IQZCompressedVideoExport*>(this);
             AddRef();
             return S_OK;
         }
@@ -236,6 +259,12 @@ public:
         if (audio != nullptr && audio->channels != 1 && audio->channels != 2)
             return Fail(E_INVALIDARG, "only mono and stereo sound can be written");
         audioChannels_ = audio != nullptr ? audio->channels : 0;
+        copyArmed_ = false;
+        if (video == nullptr && audio == nullptr && IsMpeg()) {
+            // A file made of copied material: its format comes with the first source.
+            copyArmed_ = true;
+            return S_OK;
+        }
         if (row_.videoCodec == nullptr) {
             if (audio == nullptr) return Fail(E_INVALIDARG, "a sound file needs sound");
             plat::media::AudioWriteOptions options;
@@ -310,6 +339,8 @@ public:
 
     HRESULT CloseWriter() override {
         HRESULT hr = S_OK;
+        copyArmed_ = false;
+        copyOpen_ = false;
         if (videoWriter_ != nullptr) {
             if (auto error = videoWriter_->Finish()) hr = WriterFailed(error);
         } else if (audioWriter_ != nullptr) {
@@ -322,6 +353,27 @@ public:
     HRESULT WriteVideoFrame(uint32_t, int64_t, const void* bitmap, uint32_t* bytesWritten, uint32_t) override {
         if (bytesWritten != nullptr) *bytesWritten = 0;
         if (videoWriter_ == nullptr) return E_UNEXPECTED;
+        if (HRESULT hr = ConvertPicture(bitmap); FAILED(hr)) return hr;
+        stillReady_ = false;
+        return WritePlanes(bytesWritten);
+    }
+
+    // IQZStillExport: the picture converted once, written again for every frame of it.
+    HRESULT SetStillPicture(uint32_t, int64_t, const void* bitmap, uint32_t) override {
+        if (videoWriter_ == nullptr) return E_UNEXPECTED;
+        if (HRESULT hr = ConvertPicture(bitmap); FAILED(hr)) return hr;
+        stillReady_ = true;
+        return S_OK;
+    }
+    HRESULT WriteStillFrame(uint32_t, int64_t, uint32_t* bytesWritten, uint32_t) override {
+        if (bytesWritten != nullptr) *bytesWritten = 0;
+        if (videoWriter_ == nullptr) return E_UNEXPECTED;
+        if (!stillReady_) return Fail(E_UNEXPECTED, "no still picture was set");
+        return WritePlanes(bytesWritten);
+    }
+
+    // The engine's bitmap into the module's planes.
+    HRESULT ConvertPicture(const void* bitmap) {
         if (bitmap == nullptr) return E_POINTER;
         BITMAPINFOHEADER header;
         std::memcpy(&header, bitmap, sizeof header);
@@ -331,6 +383,10 @@ public:
         const auto* rows = static_cast<const uint8_t*>(bitmap) + (header.biSize != 0 ? header.biSize : 40);
         const size_t stride = (static_cast<size_t>(width_) * 3 + 3) / 4 * 4;
         ToYuv420(rows, stride, header.biHeight > 0);
+        return S_OK;
+    }
+
+    HRESULT WritePlanes(uint32_t* bytesWritten) {
         const size_t luma = static_cast<size_t>(width_) * static_cast<size_t>(height_);
         plat::media::VideoWriter::Picture picture;
         picture.planes[0] = planes_.data();
@@ -360,6 +416,80 @@ public:
         CountBytes(bytesWritten);
         return S_OK;
     }
+
+    // IQZMpegSmartCopy: the file takes the first source's formats; every
+    // piece must be of them.
+    HRESULT OpenVk4SmartCopy(const void* source) override {
+        if (source == nullptr) return E_POINTER;
+        if (!copyArmed_ || videoWriter_ != nullptr)
+            return Fail(E_UNEXPECTED, "a copy needs a writer opened without formats");
+        const std::string path = static_cast<const char*>(source);
+        plat::media::CopySourceFacts facts;
+        if (auto error = plat::media::ReadCopySourceFacts(path, &facts)) return Fail(E_FAIL, error.text);
+        if (HRESULT hr = CheckCopySource(path, facts); FAILED(hr)) return hr;
+        plat::media::VideoWriteOptions options;
+        options.container = row_.container;
+        options.codec = row_.videoCodec;
+        options.width = facts.width;
+        options.height = facts.height;
+        options.frameRate = facts.frameRate;
+        options.bitRate = facts.videoBitRate;
+        if (facts.videoBitRate <= 0) options.quality = 3;
+        options.keyFrameInterval = 12;
+        options.copiesPictures = true;
+        options.input = plat::media::PixelLayout::Yuv420;
+        if (facts.sampleAspect.num > 0)
+            options.displayAspect = {facts.sampleAspect.num * facts.width, facts.sampleAspect.den * facts.height};
+        if (!facts.audioCodec.empty()) {
+            options.withAudio = true;
+            options.audio.codec = facts.audioCodec;
+            options.audio.sampleRate = facts.sampleRate;
+            options.audio.channels = facts.channels;
+            options.audio.bitRate = facts.audioBitRate;
+            options.audio.input = plat::media::SampleLayout::Int16;
+            options.audio.inputRate = facts.sampleRate;
+            options.audio.inputChannels = facts.channels;
+        }
+        videoWriter_ = std::make_unique<plat::media::VideoWriter>();
+        if (auto error = videoWriter_->Open(path_, options)) return WriterFailed(error);
+        copyFacts_ = facts;
+        copyOpen_ = true;
+        return S_OK;
+    }
+    HRESULT AddVk4SmartCopySegment(const char* file, int64_t firstFrame, int64_t lastFrame, uint32_t) override {
+        if (file == nullptr) return E_POINTER;
+        if (!copyOpen_ || videoWriter_ == nullptr) return Fail(E_UNEXPECTED, "no copy is open");
+        if (firstFrame < 0 || lastFrame < firstFrame)
+            return Fail(E_INVALIDARG, "pictures " + std::to_string(firstFrame) + "-" + std::to_string(lastFrame));
+        plat::media::CopySourceFacts facts;
+        if (auto error = plat::media::ReadCopySourceFacts(file, &facts)) return Fail(E_FAIL, error.text);
+        if (facts.videoCodec != copyFacts_.videoCodec || facts.width != copyFacts_.width ||
+            facts.height != copyFacts_.height || facts.frameRate.num != copyFacts_.frameRate.num ||
+            facts.frameRate.den != copyFacts_.frameRate.den || facts.audioCodec != copyFacts_.audioCodec ||
+            facts.sampleRate != copyFacts_.sampleRate || facts.channels != copyFacts_.channels)
+            return Fail(E_FAIL, std::string(file) + " is not of the first piece's format");
+        if (auto error = plat::media::CopyPictureSpan(*videoWriter_, file, firstFrame, lastFrame,
+                                                      !copyFacts_.audioCodec.empty(), nullptr))
+            return WriterFailed(error);
+        return S_OK;
+    }
+    HRESULT CloseVk4SmartCopy() override {
+        copyOpen_ = false;
+        return S_OK;
+    }
+
+    // IQZCompressedVideoExport: this module copies MPEG material a whole
+    // movie at a time (above); a coded picture handed in alone is answered
+    // 1, so that the engine renders it.
+    HRESULT WriteCompressedFrame(const CompressedFrameRequest* request, uint32_t* bytesWritten) override {
+        if (bytesWritten != nullptr) *bytesWritten = 0;
+        return request == nullptr ? E_POINTER : S_FALSE;
+    }
+    HRESULT CanPassThrough(IUnknown*) override { return S_FALSE; }
+    HRESULT EnableCompressedInput(uint32_t, const void*, uint32_t) override {
+        return Fail(E_NOTIMPL, "this module takes no coded pictures one by one");
+    }
+    HRESULT DisableCompressedInput() override { return S_OK; }
 
     // IQZStatus: the settings as a preset keeps them.
     HRESULT GetStatus(void* block, int64_t* size, uint32_t) override {
@@ -451,13 +581,14 @@ public:
             *size = 4;
             return S_OK;
         }
-        if (id == kExporterParamFieldOrder) {
+        if (id == kExporterParamFieldOrder || (IsMpeg() && id == kExporterParamSmartRender)) {
             *type = kParameterInteger;
             if (value == nullptr || *size < 4) {
                 *size = 4;
                 return value == nullptr ? S_OK : E_OUTOFMEMORY;
             }
-            std::memcpy(value, &fieldChoice_, 4);
+            const uint32_t answer = id == kExporterParamFieldOrder ? fieldChoice_ : (smartRender_ ? 1u : 0u);
+            std::memcpy(value, &answer, 4);
             *size = 4;
             return S_OK;
         }
@@ -473,6 +604,14 @@ public:
         return S_OK;
     }
     HRESULT SetParameter(uint32_t id, uint32_t, const void* value, uint32_t size, uint32_t) override {
+        if (id == kExporterParamSmartRender && IsMpeg()) {
+            if (value == nullptr || size < 4) return E_POINTER;
+            uint32_t on = 0;
+            std::memcpy(&on, value, 4);
+            if (on > 1) return Fail(E_INVALIDARG, "smart rendering is 0 or 1, not " + std::to_string(on));
+            smartRender_ = on == 1;
+            return S_OK;
+        }
         if (id == kExporterParamFieldOrder) {
             if (value == nullptr || size < 4) return E_POINTER;
             uint32_t choice = 0;
@@ -491,6 +630,21 @@ public:
 
 private:
     ~FfmpegExporter() override = default;
+
+    bool IsMpeg() const { return row_.videoCodec != nullptr && std::strcmp(row_.videoCodec, "mpeg2video") == 0; }
+    // A source whose pictures and sound this module copies into its files.
+    HRESULT CheckCopySource(const std::string& path, const plat::media::CopySourceFacts& facts) {
+        if (facts.videoCodec != row_.videoCodec)
+            return Fail(E_FAIL, path + " holds " + facts.videoCodec + ", not " + row_.videoCodec);
+        if (width_ > 0 && (facts.width != width_ || facts.height != height_))
+            return Fail(E_FAIL, path + " is " + std::to_string(facts.width) + "x" + std::to_string(facts.height) +
+                                    ", the movie " + std::to_string(width_) + "x" + std::to_string(height_));
+        if (frameRate_ > 0.0 && std::fabs(static_cast<double>(facts.frameRate.num) / facts.frameRate.den - frameRate_) > 0.01)
+            return Fail(E_FAIL, path + " has another frame rate than the movie");
+        if (!facts.audioCodec.empty() && facts.audioCodec != "mp2" && facts.audioCodec != "ac3")
+            return Fail(E_FAIL, path + ": " + facts.audioCodec + " sound cannot be copied into an MPEG file");
+        return S_OK;
+    }
 
     bool KeepsChapters() const {
         return std::strcmp(row_.container, "mp4") == 0 || std::strcmp(row_.container, "mov") == 0;
@@ -589,6 +743,11 @@ private:
     uint32_t fieldChoice_ = kExportFieldsProgressive;
     uint32_t hostFieldOrder_ = kExportFieldsProgressive;
     bool interlaced_ = false;  // the planes' chroma is made field by field
+    bool stillReady_ = false;   // the planes hold the still picture
+    bool smartRender_ = true;   // unchanged MPEG material is copied
+    bool copyArmed_ = false;    // the writer waits for the first source's formats
+    bool copyOpen_ = false;
+    plat::media::CopySourceFacts copyFacts_;
     std::unique_ptr<plat::media::VideoWriter> videoWriter_;
     std::unique_ptr<plat::media::AudioWriter> audioWriter_;
 };

@@ -116,6 +116,7 @@ struct VideoWriter::Impl {
     int quantiser = 0;       // fixed quantiser given to every picture; 0: none
     int64_t next = 0;        // the next picture's time in the encoder's time base
     int64_t encoded = 0;     // pictures given to the encoder
+    int copyDecodeLead = 0;  // pictures a copied picture is decoded before its place
 
     MediaError OpenVideo(const VideoWriteOptions& o) {
         const std::string& path = out.Path();
@@ -180,7 +181,14 @@ struct VideoWriter::Impl {
         c->bit_rate = o.bitRate;
         if (o.keyFrameInterval > 0) c->gop_size = o.keyFrameInterval;
         c->thread_count = o.threads;
-        if (o.copiesPictures) c->thread_type = FF_THREAD_SLICE;
+        if (o.copiesPictures) {
+            // No picture held back for another: no B-frames either.
+            c->thread_type = FF_THREAD_SLICE;
+            c->max_b_frames = 0;
+            // MPEG-1 and -2 decode each picture a picture before they show it,
+            // and so do the copies: groups with B-frames fit in between then.
+            if (enc->id == AV_CODEC_ID_MPEG1VIDEO || enc->id == AV_CODEC_ID_MPEG2VIDEO) copyDecodeLead = 1;
+        }
         if (out.Muxer()->flags & AVFMT_GLOBALHEADER) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         if (o.quality != -1 && crf) {
             av_opt_set_int(c->priv_data, "crf", o.quality, 0);
@@ -332,10 +340,43 @@ MediaError VideoWriter::CopyPicture(const EncodedPicture& p) {
         ((m.codec->codec->capabilities & AV_CODEC_CAP_DELAY) || m.codec->active_thread_type == FF_THREAD_FRAME))
         return MakeMediaError(MediaErrc::InvalidArgument, m.out.Path(),
                               std::string(m.codec->codec->name) + " holds pictures back: no copy between its own");
+    if (p.ptsOffset < -m.copyDecodeLead)
+        return MakeMediaError(MediaErrc::InvalidArgument, m.out.Path(), "a coded picture shown before it is decoded");
     const int64_t pts = m.next + p.ptsOffset;
-    const int64_t dts = m.next;
+    const int64_t dts = m.next - m.copyDecodeLead;
     m.next += 1;
     return m.out.Copy(m.stream, m.codec->time_base, p.data, p.size, pts, dts, 1, p.key);
+}
+
+MediaError VideoWriter::EndEncodedRun() {
+    if (!impl_ || !impl_->out.Open()) return MakeMediaError(MediaErrc::InvalidArgument, {}, "writer is not open");
+    Impl& m = *impl_;
+    if (m.encoded == 0) return {};
+    if (MediaError e = m.out.Encode(m.codec.get(), m.stream, nullptr)) return e;
+    // A drained encoder takes no more pictures: a new one of the same class and settings.
+    AVCodecContext* old = m.codec.get();
+    std::unique_ptr<AVCodecContext, detail::CodecCloser> fresh(avcodec_alloc_context3(old->codec));
+    if (!fresh) return m.out.Fail(MediaErrc::CannotWrite, "out of memory");
+    AVCodecContext* c = fresh.get();
+    if (av_opt_copy(c, old) < 0 || (old->priv_data && c->priv_data && av_opt_copy(c->priv_data, old->priv_data) < 0))
+        return m.out.Fail(MediaErrc::CannotWrite, "encoder settings cannot be copied");
+    c->width = old->width;
+    c->height = old->height;
+    c->pix_fmt = old->pix_fmt;
+    c->time_base = old->time_base;
+    c->framerate = old->framerate;
+    c->sample_aspect_ratio = old->sample_aspect_ratio;
+    c->color_range = old->color_range;
+    c->color_primaries = old->color_primaries;
+    c->color_trc = old->color_trc;
+    c->colorspace = old->colorspace;
+    c->field_order = old->field_order;
+    if (int err = avcodec_open2(c, old->codec, nullptr); err < 0)
+        return m.out.Fail(MediaErrc::CannotWrite, std::string(old->codec->name) + " cannot start again: " +
+                                                      detail::AvErrorText(err));
+    m.codec = std::move(fresh);
+    m.encoded = 0;
+    return {};
 }
 
 MediaError VideoWriter::WriteFrame(const uint8_t* pixels, int stride) {

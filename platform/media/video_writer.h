@@ -109,9 +109,19 @@ public:
         const uint8_t* data = nullptr;
         size_t size = 0;
         bool key = true;
-        int ptsOffset = 0;  // pictures the presentation lies after the decoding (reordered groups)
+        // Pictures the showing lies after this place in the file (reordered
+        // groups: the place of the picture in display order less its place
+        // in the file); down to -1 for MPEG-1 and -2, which decode a picture
+        // one place before they show it.
+        int ptsOffset = 0;
     };
     MediaError CopyPicture(const EncodedPicture& picture);
+    // Ends the run of encoded pictures: the encoder gives out every picture
+    // it holds and a fresh one with the same settings takes its place, so
+    // that coded pictures can be copied next and the next encoded picture
+    // begins a group of its own. Nothing to do when no picture was encoded
+    // since the last run ended.
+    MediaError EndEncodedRun();
     // A sound packet already coded by the writer's sound codec (an AC-3
     // frame), muxed unchanged at the sound's next time; it lasts `frames`
     // samples. Refused after encoded sound when the encoder holds some back.

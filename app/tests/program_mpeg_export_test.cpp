@@ -1,0 +1,219 @@
+// A movie of two MPEG-2 clips (program streams made by the test with ffmpeg)
+// exported as MPEG in the program itself: unchanged, the file is built from
+// the clips' own pictures and sound without a single frame rendered; with
+// the second clip cut inside a group, only the pictures of that group are
+// encoded again; with an effect on an object, every frame is rendered. The
+// export type's menu command writes the file the save dialog names.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/frame/current_project.h"
+#include "app/tests/pal_movie_program.h"
+#include "app/tests/program_start.h"
+#include "core/messages/tests/message_box_test_support.h"
+#include "engine/video/export/module_pool.h"
+#include "engine/video/export/export_factories.h"
+#include "engine/video/export/export_params.h"
+#include "engine/video/export/mpeg_smart_copy.h"
+#include "export/export_engine.h"
+#include "export/export_movie.h"
+#include "export/export_mpeg_smart_copy.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/arrangement/sample_info.h"
+#include "model/import/load_file_as_object.h"
+#include "platform/fs/tests/command_output.h"
+#include "export/tests/dv_test_frames.h"
+
+namespace program_mpeg_export_test {
+
+namespace fs = std::filesystem;
+using command_output::Output;
+
+// The coded pictures of the file as they lie in it.
+std::vector<std::vector<uint8_t>> Pictures(const std::string& path) { return dvtest::CodedFramesOf(path); }
+
+// An MPEG-2 program stream of `seconds` of `pattern` with a tone: groups of
+// 12 pictures with two B-frames between the others (each group but the first
+// open: it begins with B-frames that refer to the group before), MPEG audio
+// layer 2 at 48 kHz, as discs and camcorders make them.
+std::string MakeClip(const fs::path& folder, const char* name, const char* pattern, int seconds, int tone) {
+    const std::string path = (folder / name).string();
+    const std::string make = std::string("ffmpeg -v error -nostdin -y -f lavfi -i ") + pattern +
+                             "=size=720x576:rate=25:duration=" + std::to_string(seconds) +
+                             " -f lavfi -i \"sine=frequency=" + std::to_string(tone) +
+                             ":sample_rate=48000:duration=" + std::to_string(seconds) +
+                             "\" -ac 2 -c:v mpeg2video -g 12 -bf 2 -b:v 4M -c:a mp2 -b:a 192k -f vob '" + path + "'";
+    return std::system(make.c_str()) == 0 ? path : std::string();
+}
+
+// The objects of `ple`'s group (the loader puts a clip's sound beside its picture).
+std::vector<PlayListEntry*> GroupOf(ProjektInfo* movie, PlayListEntry* ple) {
+    std::vector<PlayListEntry*> group{ple};
+    for (int32_t n = 0; SampleInfo* track = GetTrack(movie, n); ++n)
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            if (o != ple && ple->ple_GroupNumber != 0 && o->ple_GroupNumber == ple->ple_GroupNumber) group.push_back(o);
+    return group;
+}
+
+TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
+    if (!command_output::HaveProgram("ffmpeg") || !command_output::HaveProgram("ffprobe"))
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed for this test";
+    const fs::path folder = fs::temp_directory_path() / ("program-mpeg-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string first = MakeClip(folder, "first.mpg", "testsrc", 2, 440);
+    const std::string second = MakeClip(folder, "second.mpg", "smptebars", 1, 880);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(second.empty());
+    const auto firstPictures = Pictures(first), secondPictures = Pictures(second);
+    ASSERT_EQ(firstPictures.size(), 50u);
+    ASSERT_EQ(secondPictures.size(), 25u);
+
+    const std::string copied = (folder / "copied.mpg").string();
+    const std::string cut = (folder / "cut.mpg").string();
+    const std::string rendered = (folder / "rendered.mpg").string();
+    MovieExportFacts copyFacts, cutFacts, renderFacts;
+    int bPictures = 0;  // the pictures of the second clip its object shows
+    const std::string offFile = (folder / "smart-off.mpg").string();
+    int64_t offRendered = 0;
+    std::string byCommand;
+    const std::string failed = (folder / "failed.mpg").string();
+    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
+    {
+        program_test::ProgramRun program;
+        ProjektInfo* movie = program_test::StartWithPalMovie(program);
+        ASSERT_NE(movie, nullptr) << program.err.str();
+        PlayListEntry* a = LoadFileAsObject(first.c_str(), first.c_str(), 0, 0, movie, 2, 1, 0, 0, -1);
+        ASSERT_NE(a, nullptr);
+        PlayListEntry* b = LoadFileAsObject(second.c_str(), second.c_str(), 0, a->ple_EndZeit, movie, 2, 1, 0, 0, -1);
+        ASSERT_NE(b, nullptr);
+        ASSERT_EQ(b->ple_StartZeit, a->ple_EndZeit);
+        message_box_test::RecordingMessageBoxUi boxes;
+        SetMessageBoxUi(&boxes);
+        EXPECT_EQ(ExportMovieAsMpeg(movie, copied.c_str(), nullptr, &copyFacts), S_OK);
+
+        // The second clip's objects (picture and sound) end five pictures
+        // early: inside its second group.
+        const int32_t fivePictures = static_cast<int32_t>(movie->pi_Periods / 25 * 5);
+        bPictures = (b->ple_EndZeit - b->ple_StartZeit) / (movie->pi_Periods / 25);
+        for (PlayListEntry* o : GroupOf(movie, b)) {
+            o->ple_EndZeit -= fivePictures;
+            o->ple_EndSample -= fivePictures;
+        }
+        EXPECT_EQ(ExportMovieAsMpeg(movie, cut.c_str(), nullptr, &cutFacts), S_OK);
+
+        a->ple_EffectFlagsC = 0x1000;  // an effect on the first object: everything is rendered
+        EXPECT_EQ(ExportMovieAsMpeg(movie, rendered.c_str(), nullptr, &renderFacts), S_OK);
+        a->ple_EffectFlagsC = 0;
+
+        // Whether smart rendering applies, as the disc maker asks it.
+        IQZVideoExport* mpeg = CreateMpegExportModule();
+        ASSERT_NE(mpeg, nullptr);
+        ASSERT_EQ(mpeg->SetSource(movie, sizeof(ProjektInfo), 1, 0, nullptr), S_OK);
+        int on = 9, copyMode = 9, has = 9, whole = 9;
+        EXPECT_EQ(CheckProjectSmartRenderMode(movie, mpeg, &on, &copyMode, false), S_OK);
+        EXPECT_EQ(on, 1);
+        EXPECT_EQ(copyMode, 0);
+        EXPECT_EQ(CheckProjectSmartRenderModeForOne(movie, mpeg, &has, &whole, false), S_OK);
+        EXPECT_EQ(has, 1);
+        EXPECT_EQ(whole, 1);
+        EXPECT_EQ(CheckProjectSmartRenderMode(nullptr, mpeg, &on, &copyMode, false), E_NOTIMPL);
+        EXPECT_EQ(CheckProjectSmartRenderMode(movie, nullptr, &on, &copyMode, false), E_FAIL);
+        a->ple_EffectFlagsC = 0x1000;
+        EXPECT_EQ(CheckProjectSmartRenderModeForOne(movie, mpeg, &has, &whole, false), S_OK);
+        EXPECT_EQ(has, 0);
+        EXPECT_EQ(whole, 0);
+        a->ple_EffectFlagsC = 0;
+        IQZParameter* parameter = nullptr;
+        ASSERT_EQ(mpeg->QueryInterface(IID_IQZParameter, reinterpret_cast<void**>(&parameter)), S_OK);
+        const uint32_t off = 0;
+        ASSERT_EQ(parameter->SetParameter(kExporterParamSmartRender, kParameterInteger, &off, 4, 0), S_OK);
+        EXPECT_EQ(CheckProjectSmartRenderMode(movie, mpeg, &on, &copyMode, false), S_OK);
+        EXPECT_EQ(on, 0);
+        EXPECT_EQ(copyMode, 0);
+        // Smart rendering off: the same unchanged movie is rendered.
+        TExportParams params;
+        ClearExportParams(&params);
+        params.project = movie;
+        params.exporter = mpeg;
+        SetExportParamsFileName(&params, offFile.c_str());
+        params.sourceOption = 1;
+        params.rangeMode = kExportRangeWhole;
+        movie_export::CExport offRun;
+        EXPECT_EQ(offRun.Export(&params), S_OK);
+        offRendered = offRun.Engine().RenderedFrames();
+        parameter->Release();
+        mpeg->Release();
+
+        // The MPEG type's menu command, its file named by the save dialog.
+        byCommand = program_test::ExportByCommandWithSaveDialog(movie, kExportFirstMpegCommand + 1, ".mpg");
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+
+        // The second clip's file loses its end after the movie was made: the
+        // copy fails, the user is told to switch smart rendering off, and no file stays.
+        fs::resize_file(second, fs::file_size(second) * 3 / 10);
+        EXPECT_EQ(ExportMovieAsMpeg(movie, failed.c_str(), nullptr, nullptr), static_cast<HRESULT>(0x80040009));
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        EXPECT_NE(boxes.shown[0].text.find("Smart Rendering"), std::string::npos) << boxes.shown[0].text;
+        SetMessageBoxUi(nullptr);
+        program.app.ExitInstance();
+    }
+
+    // Unchanged: both clips' pictures as they are, and not one frame rendered.
+    EXPECT_EQ(copyFacts.renderedFrames, 0);
+    EXPECT_EQ(copyFacts.copiedSegments, 2);
+    // The loader gives the second clip the length its container tells.
+    ASSERT_GT(bPictures, 12 + 5);
+    ASSERT_LE(bPictures, 25);
+    std::vector<std::vector<uint8_t>> both = firstPictures;
+    both.insert(both.end(), secondPictures.begin(), secondPictures.begin() + bPictures);
+    const auto copiedPictures = Pictures(copied);
+    ASSERT_EQ(copiedPictures.size(), both.size());
+    // Whole groups are the clips' own; the second's last group is cut where its object ends.
+    for (size_t n = 0; n < 50 + 22; ++n) EXPECT_TRUE(copiedPictures[n] == both[n]) << "picture " << n;
+    if (bPictures == 25) EXPECT_TRUE(copiedPictures == both);
+    EXPECT_EQ(Output("ffmpeg -v error -i '" + copied + "' -f null - 2>&1"), "");
+    const std::string streams = Output("ffprobe -v error -show_entries stream=codec_name,sample_rate -of csv=p=0 '" +
+                                       copied + "'");
+    EXPECT_NE(streams.find("mpeg2video"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("mp2,48000"), std::string::npos) << streams;
+
+    // Cut inside a group: the whole groups copied, the cut one's pictures encoded.
+    EXPECT_EQ(cutFacts.renderedFrames, 0);
+    EXPECT_EQ(cutFacts.copiedSegments, 2);
+    const auto cutPictures = Pictures(cut);
+    ASSERT_EQ(cutPictures.size(), size_t(50 + bPictures - 5));
+    // The second clip's first group (10 pictures: the groups after it begin
+    // with two B-frames of their own) is copied, the cut group encoded again.
+    size_t same = 0;
+    while (same < cutPictures.size() && cutPictures[same] == both[same]) ++same;
+    EXPECT_EQ(same, 50u + 10u);
+    EXPECT_EQ(Output("ffmpeg -v error -i '" + cut + "' -f null - 2>&1"), "");
+
+    // An effect: the frame loop renders every frame.
+    EXPECT_EQ(renderFacts.copiedSegments, 0);
+    EXPECT_EQ(renderFacts.renderedFrames, 50 + bPictures - 5);
+    EXPECT_EQ(Pictures(rendered).size(), size_t(50 + bPictures - 5));
+
+    EXPECT_EQ(offRendered, 50 + bPictures - 5);
+    EXPECT_FALSE(fs::exists(failed));
+    EXPECT_FALSE(fs::exists(failed + ".part"));
+
+    ASSERT_FALSE(byCommand.empty()) << "the menu command wrote no MPEG file";
+    EXPECT_EQ(Pictures(byCommand).size(), size_t(50 + bPictures - 5));
+    std::error_code ec;
+    fs::remove(byCommand, ec);
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace program_mpeg_export_test
