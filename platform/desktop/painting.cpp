@@ -248,7 +248,8 @@ HDC WindowContext(HWND hwnd, bool wholeWindow) {
     } else {
         dc = CreateCompatibleDC(nullptr);
     }
-    SelectObject(dc, target);
+    // A second context of the window while the first is out shares its surface.
+    if (SelectObject(dc, target) == nullptr && target != nullptr) plat::gdi::ShareWindowSurface(dc, target);
     ++s.contextsOut;
     st.contexts.push_back(Context{dc, hwnd, lock, plat::ui::CurrentThreadId()});
     return dc;

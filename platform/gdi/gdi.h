@@ -778,6 +778,13 @@ void SetBlendFunctionsBound(bool bound);
 // this way instead of making a new one each time. FALSE for a context that
 // does not exist and for the screen's, display and information contexts.
 BOOL ResetContext(HDC hdc);
+// Puts a window's surface into a further memory context of that window while
+// another of its contexts holds it: every context of one window draws on the
+// same pixels, as GetDC's of one window do. The holding context keeps the
+// surface; this one only uses it (a deleted surface then draws nothing).
+// FALSE for a missing context or bitmap and for the screen's, display and
+// information contexts.
+BOOL ShareWindowSurface(HDC hdc, HBITMAP bitmap);
 // The window layer's source of window contexts: GetDC (client area) and
 // GetWindowDC (whole window) of a window, and ReleaseDC of such a context.
 struct WindowDcProvider {

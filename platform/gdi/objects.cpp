@@ -372,10 +372,25 @@ BOOL DeleteDC(HDC hdc) {
     Dc* dc = FindDc(hdc);
     if (dc == nullptr || IsStock(hdc)) return FALSE;
     // A display context shares the screen's surface, which stays selected.
-    if (Bitmap* b = Surface(dc); b != nullptr && !dc->screen) b->selectedIn = nullptr;
+    // A window's surface shared into this context stays with the context that holds it.
+    if (Bitmap* b = Surface(dc); b != nullptr && !dc->screen && b->selectedIn == hdc) b->selectedIn = nullptr;
     for (const DcState& state : dc->saved)
-        if (Bitmap* b = Find<Bitmap>(state.bitmap); b != nullptr && !dc->screen) b->selectedIn = nullptr;
+        if (Bitmap* b = Find<Bitmap>(state.bitmap); b != nullptr && !dc->screen && b->selectedIn == hdc)
+            b->selectedIn = nullptr;
     EraseObject(reinterpret_cast<uintptr_t>(hdc));
+    return TRUE;
+}
+
+BOOL plat::gdi::ShareWindowSurface(HDC hdc, HBITMAP bitmap) {
+    auto lock = LockTable();
+    Dc* dc = FindDc(hdc);
+    Bitmap* b = Find<Bitmap>(bitmap);
+    if (dc == nullptr || b == nullptr || IsStock(hdc) || dc->screen || dc->information) return FALSE;
+    if (Bitmap* old = Surface(dc); old != nullptr && old->selectedIn == hdc && !HeldBySavedState(*dc, dc->bitmap))
+        old->selectedIn = nullptr;
+    dc->bitmap = bitmap;
+    dc->hasClip = false;
+    dc->clip.rects.clear();
     return TRUE;
 }
 
@@ -521,7 +536,8 @@ HGDIOBJ SelectObject(HDC hdc, HGDIOBJ object) {
         const bool toDefault = reinterpret_cast<uintptr_t>(object) == defaultBitmap;
         if (!toDefault && b->selectedIn != nullptr && b->selectedIn != hdc) return nullptr;
         HBITMAP previous = dc->bitmap != nullptr ? dc->bitmap : reinterpret_cast<HBITMAP>(defaultBitmap);
-        if (Bitmap* old = Surface(dc); old != nullptr && !HeldBySavedState(*dc, dc->bitmap)) old->selectedIn = nullptr;
+        if (Bitmap* old = Surface(dc); old != nullptr && old->selectedIn == hdc && !HeldBySavedState(*dc, dc->bitmap))
+            old->selectedIn = nullptr;
         if (toDefault) {
             dc->bitmap = nullptr;
         } else {
@@ -620,7 +636,8 @@ BOOL RestoreDC(HDC hdc, int level) {
     if (!dc->screen) {
         for (HBITMAP b : released) {
             Bitmap* bitmap = Find<Bitmap>(b);
-            if (bitmap != nullptr && b != dc->bitmap && !HeldBySavedState(*dc, b)) bitmap->selectedIn = nullptr;
+            if (bitmap != nullptr && bitmap->selectedIn == hdc && b != dc->bitmap && !HeldBySavedState(*dc, b))
+                bitmap->selectedIn = nullptr;
         }
     }
     return TRUE;

@@ -567,6 +567,42 @@ TEST_F(PaintingTest, AContextFetchedOutsidePaintingIsShownWhenGivenBackAndInvert
     plat::desktop::SetContextReleasedHook(nullptr);
 }
 
+// Two contexts of one window out at once (a press holds one, a redraw
+// fetches another) draw on the same pixels, and giving them back in either
+// order leaves the window's surface to be drawn on again.
+TEST_F(PaintingTest, TwoContextsOfOneWindowDrawOnTheSamePixels) {
+    const HWND window = Make("window", kBlue, WS_POPUP | WS_VISIBLE, 0, 0, 120, 80);
+    Pump();
+    UpdateWindow(window);
+    for (const bool firstBackFirst : {true, false}) {
+        HDC held = GetDC(window);
+        HDC second = GetDC(window);
+        ASSERT_NE(held, nullptr);
+        ASSERT_NE(second, nullptr);
+        ASSERT_NE(held, second);
+        EXPECT_EQ(GetPixel(second, 3, 3), kBlue) << "the second context sees the window";
+        SetPixel(second, 4, 4, kGreen);
+        EXPECT_EQ(GetPixel(held, 4, 4), kGreen) << "drawn through the second, seen through the first";
+        SetPixel(held, 5, 5, kGreen);
+        EXPECT_EQ(GetPixel(second, 5, 5), kGreen);
+        if (firstBackFirst) {
+            ReleaseDC(window, held);
+            SetPixel(second, 6, 6, kGreen);
+            ReleaseDC(window, second);
+        } else {
+            ReleaseDC(window, second);
+            ReleaseDC(window, held);
+        }
+        HDC again = GetDC(window);
+        EXPECT_EQ(GetPixel(again, 4, 4), kGreen);
+        EXPECT_EQ(GetPixel(again, 5, 5), kGreen);
+        SetPixel(again, 4, 4, kBlue);
+        SetPixel(again, 5, 5, kBlue);
+        SetPixel(again, 6, 6, kBlue);
+        ReleaseDC(window, again);
+    }
+}
+
 // A window painted every frame (a video picture) changes what its own
 // top-level window shows, not the generation a screen composes others by;
 // a region or a layer set counts for every window.
