@@ -115,6 +115,7 @@ ObjectCurve* ORFXDuplicateCurve(const ObjectCurve* curve) {
 
 void AddCurvePoint(ObjectCurve* curve, const CurvePoint& point) {
     if (curve == nullptr) return;
+    CListAccess lock;
     auto at = std::upper_bound(curve->oc_Points.begin(), curve->oc_Points.end(), point.Position,
                                [](int32_t p, const CurvePoint& q) { return p < q.Position; });
     curve->oc_Points.insert(at, point);
@@ -122,6 +123,7 @@ void AddCurvePoint(ObjectCurve* curve, const CurvePoint& point) {
 
 void SetCurvePointAt(ObjectCurve* curve, int32_t position, int32_t level) {
     if (curve == nullptr) return;
+    CListAccess lock;
     for (CurvePoint& p : curve->oc_Points) {
         if (p.Position == position) {
             p.Level = level;
@@ -180,6 +182,7 @@ bool ORFXCopyCurve(void* target, const void* source) {
     const auto* from = static_cast<const ObjectCurve*>(source);
     if (to == nullptr || from == nullptr) return false;
     if (to == from) return true;
+    CListAccess lock;
     to->oc_Flags = from->oc_Flags;
     to->oc_Points = from->oc_Points;
     return true;
@@ -200,15 +203,16 @@ bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId, const uint8_t* key
 
 void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on, const uint8_t* key1, const uint8_t* key2) {
     if (ple == nullptr || effectId < 0 || effectId >= kEffectIdCount) return;
+    const bool was = ORFXIsActive(ple, effectId, key1, key2);
     if (effectId == kFxIdGeneralVfxPlugin) {
         SetPluginCurveActive(ple, KeyOf(key1), KeyOf(key2), on);
-        return;
-    }
-    if (on) {
+    } else if (on) {
         ple->ple_CurveFXFlags.Include(CEffFlags::FromFlagNumber(effectId));
     } else {
         ple->ple_CurveFXFlags.Exclude(CEffFlags::FromFlagNumber(effectId));
     }
+    // A switch that changed is announced with the effect id: 33 on, 35 off.
+    if (was != on) BroadcastObjectParameterEvent(nullptr, ple, on ? 33 : 35, effectId);
 }
 
 bool ORFXSelectCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1, const uint8_t* key2) {
@@ -411,6 +415,7 @@ CurvePoint* ORFXPrevPoint(ObjectCurve* curve, const CurvePoint* point) {
 CurvePoint* ORFXInsertUnplacedPoint(PlayListEntry* ple, int32_t effectId, int32_t position, int32_t level) {
     ObjectCurve* curve = ORFXFindOrCreateCurve(ple, effectId, nullptr, nullptr);
     if (curve == nullptr) return nullptr;
+    CListAccess lock;
     auto at = std::upper_bound(curve->oc_Points.begin(), curve->oc_Points.end(), position,
                                [](int32_t p, const CurvePoint& q) { return p < q.Position; });
     return &*curve->oc_Points.insert(at, CurvePoint{position, level, 0, -1.0});
@@ -419,6 +424,7 @@ CurvePoint* ORFXInsertUnplacedPoint(PlayListEntry* ple, int32_t effectId, int32_
 bool ORFXRemovePoint(ObjectCurve* curve, const CurvePoint* point) {
     const ptrdiff_t i = PointIndex(curve, point);
     if (i < 0) return false;
+    CListAccess lock;
     curve->oc_Points.erase(curve->oc_Points.begin() + i);
     return true;
 }
@@ -428,6 +434,7 @@ int32_t ORFXPointPosition(const CurvePoint* point) { return point == nullptr ? 0
 int32_t ORFXDeletePointsInRange(PlayListEntry* ple, int32_t effectId, int32_t first, int32_t last) {
     ObjectCurve* curve = ORFXFindCurve(ple, effectId);
     if (curve == nullptr) return 0;
+    CListAccess lock;
     return static_cast<int32_t>(std::erase_if(
         curve->oc_Points, [&](const CurvePoint& p) { return p.Position >= first && p.Position <= last; }));
 }
