@@ -12,6 +12,9 @@
 #include "core/events/program_events.h"
 #include "core/memory/list_access.h"
 #include "core/memory/eff_flags.h"
+#include "core/text/numeric_helpers.h"
+#include "platform/base/hresult.h"
+#include "model/arrangement/object_curve_bezier.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/plugin_curve_map.h"
@@ -320,14 +323,61 @@ size_t LeftPointOf(const std::vector<CurvePoint>& pts, int32_t time) {
 
 }  // namespace
 
+namespace {
+
+bool IsHandle(const CurvePoint& p) { return (p.Flags & (POINT_HANDLE_BEFORE | POINT_HANDLE_AFTER)) != 0; }
+
+// A curve with control points: linear between real points, the cubic Bezier
+// through the control points on a curved segment. Control points need not
+// lie in position order, so the real points are walked.
+int32_t CurvedValueAt(const ObjectCurve* curve, int32_t position, int32_t fallback) {
+    const std::vector<CurvePoint>& pts = curve->oc_Points;
+    ptrdiff_t left = -1, right = -1, first = -1, last = -1;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (IsHandle(pts[i])) continue;
+        if (first < 0) first = static_cast<ptrdiff_t>(i);
+        last = static_cast<ptrdiff_t>(i);
+        if (pts[i].Position <= position) {
+            left = static_cast<ptrdiff_t>(i);
+        } else if (right < 0) {
+            right = static_cast<ptrdiff_t>(i);
+        }
+    }
+    if (first < 0) return fallback;
+    if (left < 0) return pts[static_cast<size_t>(first)].Level;
+    if (right < 0 || left == last) return pts[static_cast<size_t>(left)].Level;
+    const CurvePoint& a = pts[static_cast<size_t>(left)];
+    const CurvePoint& b = pts[static_cast<size_t>(right)];
+    if (position == a.Position) return a.Level;
+    const CurvePoint* out = static_cast<size_t>(left) + 1 < pts.size() && (pts[static_cast<size_t>(left) + 1].Flags & POINT_HANDLE_AFTER) != 0
+                                ? &pts[static_cast<size_t>(left) + 1]
+                                : nullptr;
+    const CurvePoint* in = right > 0 && (pts[static_cast<size_t>(right) - 1].Flags & POINT_HANDLE_BEFORE) != 0 ? &pts[static_cast<size_t>(right) - 1] : nullptr;
+    if (out == nullptr && in == nullptr) {
+        const int64_t span = static_cast<int64_t>(b.Position) - a.Position;
+        if (span <= 0) return b.Level;
+        return static_cast<int32_t>(a.Level + (static_cast<int64_t>(b.Level) - a.Level) * (position - a.Position) / span);
+    }
+    const CurvePoint& p1 = out != nullptr ? *out : a;
+    const CurvePoint& p2 = in != nullptr ? *in : b;
+    double y = 0.0;
+    if (FAILED(BezierValueAtX(&y, position, 0.0, a.Position, a.Level, p1.Position, p1.Level, p2.Position, p2.Level,
+                              b.Position, b.Level)))
+        return SFXGetDefaultValue(curve->oc_EffectId, fallback);
+    return Clamp32(std::floor(y + 0.5));
+}
+
+}  // namespace
+
 int32_t CurveValueAt(const ObjectCurve* curve, int32_t position, int32_t fallback) {
     if (curve == nullptr || curve->oc_Points.empty()) return fallback;
+    if ((curve->oc_Flags & CURVE_HAS_CONTROL_POINTS) != 0) return CurvedValueAt(curve, position, fallback);
     const std::vector<CurvePoint>& pts = curve->oc_Points;
     if (position <= pts.front().Position) return pts.front().Level;
     if (position >= pts.back().Position) return pts.back().Level;
     const size_t left = LeftPointOf(pts, position);
     const CurvePoint& a = pts[left];
-    const CurvePoint& b = pts[left + 1];
+    const CurvePoint& b = pts[static_cast<size_t>(left) + 1];
     const int64_t span = static_cast<int64_t>(b.Position) - a.Position;
     if (span <= 0) return b.Level;
     return static_cast<int32_t>(a.Level + (static_cast<int64_t>(b.Level) - a.Level) * (position - a.Position) / span);
