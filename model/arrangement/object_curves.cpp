@@ -12,6 +12,9 @@
 #include "core/events/program_events.h"
 #include "core/memory/list_access.h"
 #include "core/memory/eff_flags.h"
+#include "core/text/numeric_helpers.h"
+#include "platform/base/hresult.h"
+#include "model/arrangement/object_curve_bezier.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/plugin_curve_map.h"
@@ -115,6 +118,7 @@ ObjectCurve* ORFXDuplicateCurve(const ObjectCurve* curve) {
 
 void AddCurvePoint(ObjectCurve* curve, const CurvePoint& point) {
     if (curve == nullptr) return;
+    CListAccess lock;
     auto at = std::upper_bound(curve->oc_Points.begin(), curve->oc_Points.end(), point.Position,
                                [](int32_t p, const CurvePoint& q) { return p < q.Position; });
     curve->oc_Points.insert(at, point);
@@ -122,6 +126,7 @@ void AddCurvePoint(ObjectCurve* curve, const CurvePoint& point) {
 
 void SetCurvePointAt(ObjectCurve* curve, int32_t position, int32_t level) {
     if (curve == nullptr) return;
+    CListAccess lock;
     for (CurvePoint& p : curve->oc_Points) {
         if (p.Position == position) {
             p.Level = level;
@@ -180,6 +185,7 @@ bool ORFXCopyCurve(void* target, const void* source) {
     const auto* from = static_cast<const ObjectCurve*>(source);
     if (to == nullptr || from == nullptr) return false;
     if (to == from) return true;
+    CListAccess lock;
     to->oc_Flags = from->oc_Flags;
     to->oc_Points = from->oc_Points;
     return true;
@@ -200,15 +206,16 @@ bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId, const uint8_t* key
 
 void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on, const uint8_t* key1, const uint8_t* key2) {
     if (ple == nullptr || effectId < 0 || effectId >= kEffectIdCount) return;
+    const bool was = ORFXIsActive(ple, effectId, key1, key2);
     if (effectId == kFxIdGeneralVfxPlugin) {
         SetPluginCurveActive(ple, KeyOf(key1), KeyOf(key2), on);
-        return;
-    }
-    if (on) {
+    } else if (on) {
         ple->ple_CurveFXFlags.Include(CEffFlags::FromFlagNumber(effectId));
     } else {
         ple->ple_CurveFXFlags.Exclude(CEffFlags::FromFlagNumber(effectId));
     }
+    // A switch that changed is announced with the effect id: 33 on, 35 off.
+    if (was != on) BroadcastObjectParameterEvent(nullptr, ple, on ? 33 : 35, effectId);
 }
 
 bool ORFXSelectCurve(PlayListEntry* ple, int32_t effectId, const uint8_t* key1, const uint8_t* key2) {
@@ -316,14 +323,61 @@ size_t LeftPointOf(const std::vector<CurvePoint>& pts, int32_t time) {
 
 }  // namespace
 
+namespace {
+
+bool IsHandle(const CurvePoint& p) { return (p.Flags & (POINT_HANDLE_BEFORE | POINT_HANDLE_AFTER)) != 0; }
+
+// A curve with control points: linear between real points, the cubic Bezier
+// through the control points on a curved segment. Control points need not
+// lie in position order, so the real points are walked.
+int32_t CurvedValueAt(const ObjectCurve* curve, int32_t position, int32_t fallback) {
+    const std::vector<CurvePoint>& pts = curve->oc_Points;
+    ptrdiff_t left = -1, right = -1, first = -1, last = -1;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (IsHandle(pts[i])) continue;
+        if (first < 0) first = static_cast<ptrdiff_t>(i);
+        last = static_cast<ptrdiff_t>(i);
+        if (pts[i].Position <= position) {
+            left = static_cast<ptrdiff_t>(i);
+        } else if (right < 0) {
+            right = static_cast<ptrdiff_t>(i);
+        }
+    }
+    if (first < 0) return fallback;
+    if (left < 0) return pts[static_cast<size_t>(first)].Level;
+    if (right < 0 || left == last) return pts[static_cast<size_t>(left)].Level;
+    const CurvePoint& a = pts[static_cast<size_t>(left)];
+    const CurvePoint& b = pts[static_cast<size_t>(right)];
+    if (position == a.Position) return a.Level;
+    const CurvePoint* out = static_cast<size_t>(left) + 1 < pts.size() && (pts[static_cast<size_t>(left) + 1].Flags & POINT_HANDLE_AFTER) != 0
+                                ? &pts[static_cast<size_t>(left) + 1]
+                                : nullptr;
+    const CurvePoint* in = right > 0 && (pts[static_cast<size_t>(right) - 1].Flags & POINT_HANDLE_BEFORE) != 0 ? &pts[static_cast<size_t>(right) - 1] : nullptr;
+    if (out == nullptr && in == nullptr) {
+        const int64_t span = static_cast<int64_t>(b.Position) - a.Position;
+        if (span <= 0) return b.Level;
+        return static_cast<int32_t>(a.Level + (static_cast<int64_t>(b.Level) - a.Level) * (position - a.Position) / span);
+    }
+    const CurvePoint& p1 = out != nullptr ? *out : a;
+    const CurvePoint& p2 = in != nullptr ? *in : b;
+    double y = 0.0;
+    if (FAILED(BezierValueAtX(&y, position, 0.0, a.Position, a.Level, p1.Position, p1.Level, p2.Position, p2.Level,
+                              b.Position, b.Level)))
+        return SFXGetDefaultValue(curve->oc_EffectId, fallback);
+    return Clamp32(std::floor(y + 0.5));
+}
+
+}  // namespace
+
 int32_t CurveValueAt(const ObjectCurve* curve, int32_t position, int32_t fallback) {
     if (curve == nullptr || curve->oc_Points.empty()) return fallback;
+    if ((curve->oc_Flags & CURVE_HAS_CONTROL_POINTS) != 0) return CurvedValueAt(curve, position, fallback);
     const std::vector<CurvePoint>& pts = curve->oc_Points;
     if (position <= pts.front().Position) return pts.front().Level;
     if (position >= pts.back().Position) return pts.back().Level;
     const size_t left = LeftPointOf(pts, position);
     const CurvePoint& a = pts[left];
-    const CurvePoint& b = pts[left + 1];
+    const CurvePoint& b = pts[static_cast<size_t>(left) + 1];
     const int64_t span = static_cast<int64_t>(b.Position) - a.Position;
     if (span <= 0) return b.Level;
     return static_cast<int32_t>(a.Level + (static_cast<int64_t>(b.Level) - a.Level) * (position - a.Position) / span);
@@ -411,6 +465,7 @@ CurvePoint* ORFXPrevPoint(ObjectCurve* curve, const CurvePoint* point) {
 CurvePoint* ORFXInsertUnplacedPoint(PlayListEntry* ple, int32_t effectId, int32_t position, int32_t level) {
     ObjectCurve* curve = ORFXFindOrCreateCurve(ple, effectId, nullptr, nullptr);
     if (curve == nullptr) return nullptr;
+    CListAccess lock;
     auto at = std::upper_bound(curve->oc_Points.begin(), curve->oc_Points.end(), position,
                                [](int32_t p, const CurvePoint& q) { return p < q.Position; });
     return &*curve->oc_Points.insert(at, CurvePoint{position, level, 0, -1.0});
@@ -419,6 +474,7 @@ CurvePoint* ORFXInsertUnplacedPoint(PlayListEntry* ple, int32_t effectId, int32_
 bool ORFXRemovePoint(ObjectCurve* curve, const CurvePoint* point) {
     const ptrdiff_t i = PointIndex(curve, point);
     if (i < 0) return false;
+    CListAccess lock;
     curve->oc_Points.erase(curve->oc_Points.begin() + i);
     return true;
 }
@@ -428,6 +484,7 @@ int32_t ORFXPointPosition(const CurvePoint* point) { return point == nullptr ? 0
 int32_t ORFXDeletePointsInRange(PlayListEntry* ple, int32_t effectId, int32_t first, int32_t last) {
     ObjectCurve* curve = ORFXFindCurve(ple, effectId);
     if (curve == nullptr) return 0;
+    CListAccess lock;
     return static_cast<int32_t>(std::erase_if(
         curve->oc_Points, [&](const CurvePoint& p) { return p.Position >= first && p.Position <= last; }));
 }

@@ -101,6 +101,7 @@ void ORFXFreeAllCurves(PlayListEntry* ple);
 // curve map (null keys are zero), since one bit cannot tell them apart.
 bool ORFXIsActive(const PlayListEntry* ple, int32_t effectId, const uint8_t* key1 = nullptr,
                   const uint8_t* key2 = nullptr);
+// A switch that changes is announced with the effect id: event 33 on, 35 off.
 void ORFXSetActive(PlayListEntry* ple, int32_t effectId, bool on, const uint8_t* key1 = nullptr,
                    const uint8_t* key2 = nullptr);
 // Makes the object's curve of the id (and keys) the one shown for editing and

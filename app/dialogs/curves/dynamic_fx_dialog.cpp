@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs/curves/rubber_dialogs.h"
 #include "app_dialogs_resource_ids.h"
 #include "core/text/string_table.h"
 #include "core/log/logger.h"
@@ -19,6 +20,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/envelope_generator.h"
 #include "model/markers/play_cursor.h"
 #include "model/markers/track_curve_edits.h"
 #include "model/markers/track_curve_values.h"
@@ -528,11 +530,31 @@ void CDynamicFXDlg::OnInvertCurve() {
     RecordUndo();
 }
 
-// The rhythmic curve needs the envelope generator, which writes the points
-// the curve generator dialog chose; until it is built the command says so.
+// The curve generator dialog chooses the pattern; the envelope generator
+// writes it into the edited curve over the arrangement. The envelope scanned
+// from the audio is not built yet: choosing it says so and changes nothing.
 void CDynamicFXDlg::OnRhythmicCurve() {
     if (GetEditedTrackCurve(track_) < 0) return;
-    AfxMessageBox("The rhythmic curve generator is not available.", MB_OK | MB_ICONEXCLAMATION);
+    CCreateRubberDialog generator(this, true);
+    if (generator.DoModal() != IDOK) return;
+    EnvelopeGeneratorSettings settings;
+    settings.source = generator.m_mode;
+    settings.normalise = generator.m_normalizeFirst != 0;
+    settings.shape = generator.m_form;
+    settings.noteValue = generator.m_cycle;
+    settings.minimum = generator.m_minimum;
+    settings.maximum = generator.m_maximum;
+    settings.atMinimum = generator.m_delayAtMinimum;
+    settings.atMaximum = generator.m_delayAtMaximum;
+    settings.shift = generator.m_shift;
+    if (settings.source == CCreateRubberDialog::kScanEnvelope) {
+        AfxMessageBox("The envelope from the audio is not available.", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    if (!GenerateTrackEnvelope(pi_, track_, settings)) return;
+    Redraw();
+    RefreshSlider();
+    RecordUndo();
 }
 
 void CDynamicFXDlg::Redraw() { DynamicFxServices().RedrawTrack(pi_, track_); }

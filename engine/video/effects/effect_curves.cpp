@@ -90,9 +90,11 @@ void ShowParamCurve(PlayListEntry* object, const ParamKey& key, bool on) {
 
 void SetParamCurvePassive(PlayListEntry* object, const ParamKey& key) {
     if (object == nullptr) return;
+    // The model announces a switch that changes (35); one that was off already is announced here.
+    const bool was = ORFXIsActive(object, key.id, key.key1.data(), key.key2.data());
     ORFXSetActive(object, key.id, false, key.key1.data(), key.key2.data());
     ClearParamCurveFlags(object, key, kCurveShown | kCurveEdited);
-    BroadcastObjectParameterEvent(nullptr, object, 35, key.id);
+    if (!was) BroadcastObjectParameterEvent(nullptr, object, 35, key.id);
 }
 
 void DeleteParamCurve(PlayListEntry* object, const ParamKey& key) {

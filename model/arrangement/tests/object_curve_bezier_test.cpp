@@ -172,6 +172,33 @@ TEST_F(BezierTest, AutomaticControlPointsLeaveEveryPointHorizontally) {
     EXPECT_EQ(curve_->oc_Flags & CURVE_HAS_CONTROL_POINTS, 0u);
 }
 
+// A curved segment is read along its Bezier: an S from (0, 0) to (1000, 1000)
+// eases in and out and passes the middle; straight segments stay linear.
+TEST_F(BezierTest, CurvedSegmentsAreReadAlongTheirBezier) {
+    Add(0, 0);
+    Add(500, 0, POINT_HANDLE_AFTER);
+    Add(500, 1000, POINT_HANDLE_BEFORE);
+    Add(1000, 1000);
+    Add(2000, 0);
+    EXPECT_EQ(ORFXGetValueAt(&ple_, 500, 12), 500);
+    EXPECT_LT(ORFXGetValueAt(&ple_, 250, 12), 200);
+    EXPECT_GT(ORFXGetValueAt(&ple_, 750, 12), 800);
+    int32_t previous = -1;
+    for (int32_t t = 0; t <= 1000; t += 10) {
+        const int32_t v = ORFXGetValueAt(&ple_, t, 12);
+        EXPECT_GE(v, previous) << t;
+        previous = v;
+    }
+    EXPECT_EQ(ORFXGetValueAt(&ple_, 1500, 12), 500);  // straight
+    EXPECT_EQ(ORFXGetValueAt(&ple_, -10, 12), 0);
+    EXPECT_EQ(ORFXGetValueAt(&ple_, 5000, 12), 0);
+    // Automatic control points leave every point horizontally.
+    RemoveAllControlPoints(curve_);
+    ASSERT_TRUE(AutoControlPoints(curve_));
+    EXPECT_EQ(ORFXGetValueAt(&ple_, 1010, 12), 1000);
+    EXPECT_EQ(ORFXGetValueAt(&ple_, 1500, 12), 500);
+}
+
 TEST_F(BezierTest, AHandleTheCurveNeedsIsNotRemoved) {
     message_box_test::ScopedMessageBoxRecorder boxes;
     // The segment 1000 -> 2000 turns forward only thanks to 1000's outgoing

@@ -6,8 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <random>
+#include <thread>
+#include <utility>
 #include <vector>
+
+#include "core/events/program_listener.h"
+#include "model/arrangement/sample_base.h"
 
 #include "model/arrangement/curve_values.h"
 #include "model/arrangement/object_curves.h"
@@ -177,6 +183,67 @@ TEST_F(CurveTimeTest, RescaleToTheObjectSpreadsOverTheMediaInCurveTime) {
     EXPECT_EQ(Positions(10), (std::vector<int32_t>{77}));
     ORFXSetValueAt(ple_, 11, 7000, 1);  // arrangement 7000 = media 3000: half-way
     EXPECT_DOUBLE_EQ(ORFXFindCurve(ple_, 11)->oc_Points[0].Param, 0.5);
+}
+
+struct CurveEventLog : IObjectListener {
+    void OnObjectParameter33(ProjektInfo*, PlayListEntry*, int id) override { events.emplace_back(33, id); }
+    void OnObjectParameter34(ProjektInfo*, PlayListEntry*, int id) override { events.emplace_back(34, id); }
+    void OnObjectParameter35(ProjektInfo*, PlayListEntry*, int id) override { events.emplace_back(35, id); }
+    std::vector<std::pair<int, int>> events;
+};
+
+// Switching a curve on and off is announced with its effect id, once per
+// change; a value set announces the points (34). Ids outside 0..118 do nothing.
+TEST_F(CurveTimeTest, SwitchesAndPointChangesAreAnnouncedWithTheEffectId) {
+    CurveEventLog log;
+    GetSampleBase()->sb_ListenerAccu->AddObjectListener(&log);
+    ORFXSetActive(ple_, kWidth, true);
+    ORFXSetActive(ple_, kWidth, true);  // already on: nothing
+    ORFXSetValueAt(ple_, 80, 6000, 500);  // switches 80 on, then the points
+    ORFXSetActive(ple_, kWidth, false);
+    ORFXSetActive(ple_, kWidth, false);
+    ORFXSetActive(ple_, 119, true);
+    ORFXSetActive(ple_, -1, false);
+    GetSampleBase()->sb_ListenerAccu->RemoveObjectListener(&log);
+    EXPECT_EQ(log.events, (std::vector<std::pair<int, int>>{{33, kWidth}, {33, 80}, {34, 80}, {35, kWidth}}));
+}
+
+// An engine thread reads the curve once per frame while the user interface
+// thread inserts, moves and deletes points: every read sees a whole list
+// (ThreadSanitizer configuration: label concurrency).
+TEST(ObjectCurveThreads, TheEngineReadsWhileTheUserInterfaceEdits) {
+    PlayListEntry ple{};
+    ListInit(&ple.ple_CurveList, &ple.ple_CurveCount);
+    ple.ple_StartZeit = 0;
+    ple.ple_EndZeit = 480000;
+    ple.ple_StartSample = 0;
+    ple.ple_EndSample = 480000;
+    for (int32_t i = 0; i <= 100; ++i) ORFXInsertPoint(&ple, kWidth, i * 4800, 100);
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> reads{0};
+    std::atomic<bool> wrong{false};
+    std::thread engine([&] {
+        for (int32_t t = 0; !done.load(std::memory_order_relaxed); t = (t + 1920) % 480000) {
+            // Every level ever stored is 100 or 300: a read between them is a torn list.
+            const int32_t v = ORFXGetValueAt(&ple, t, kWidth);
+            if (v < 100 || v > 300) wrong.store(true);
+            reads.fetch_add(1, std::memory_order_relaxed);
+        }
+    });
+    for (int round = 0; round < 300; ++round) {
+        const int32_t at = (round * 7919) % 480000;
+        ORFXSetValueAt(&ple, kWidth, at, 300);
+        ORFXInsertPoint(&ple, kWidth, (at + 2400) % 480000, 100);
+        ORFXDeletePointsInRange(&ple, kWidth, at - 1000, at + 1000);
+        ObjectCurve* c = ORFXFindCurve(&ple, kWidth);
+        ORFXRemovePoint(c, ORFXFirstPoint(c));
+        ORFXInsertPoint(&ple, kWidth, 0, 100);
+    }
+    while (reads.load() < 1000) std::this_thread::yield();
+    done.store(true);
+    engine.join();
+    EXPECT_FALSE(wrong.load());
+    ORFXFreeAllCurves(&ple);
 }
 
 }  // namespace object_curve_time_test

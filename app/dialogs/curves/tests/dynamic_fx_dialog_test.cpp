@@ -6,10 +6,13 @@
 // the table default on a double click, runs its curve buttons and the space
 // key, and closes with the project and as the track's state asks.
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
+#include "app/dialogs/curves/rubber_dialogs.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,8 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/markers/cursor_entries.h"
+#include "model/markers/envelope_generator.h"
+#include "model/records/rubber_list_entry.h"
 #include "model/markers/play_cursor.h"
 #include "model/records/project_services.h"
 #include "model/markers/track_curve_edits.h"
@@ -378,13 +383,77 @@ TEST_F(DynamicFxDialog, CurveButtonsAndTheSpaceKey) {
     EXPECT_EQ(track->si_TrackCurves[9].tec_PointCount, 0);
     EXPECT_EQ(d->SliderValue(), GetTrackCurveDefault(track, 9));
     EXPECT_EQ(pi_->pi_UndoCount, undo + 2);
-    // The rhythmic curve needs the envelope generator: it says so.
-    click(ids::IDC_DYNFX_RHYTHMIC);
-    ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_NE(g_messages[0].find("not available"), std::string::npos);
 
     Key(d, ::GetDlgItem(hwnd, ids::IDC_DYNFX_TREE), WM_KEYDOWN, VK_SPACE);
     EXPECT_EQ(host_.toggles, 1);
+}
+
+// "Rhythmic curve..." opens the curve generator; what it confirms fills the
+// edited curve over the arrangement in one undo step. The envelope scanned
+// from the audio says it is not there; Cancel changes nothing.
+TEST_F(DynamicFxDialog, RhythmicCurveFillsTheEditedCurveFromTheGenerator) {
+    CDynamicFXDlg* d = Open(0);
+    ASSERT_NE(d, nullptr);
+    SampleInfo* track = d->Track();
+    const HWND hwnd = d->GetSafeHwnd();
+    pi_->pi_Periods = 48000;
+    pi_->pi_BPM = 120.0;
+    CCreateRubberDialog::ForgetRememberedSettings();
+    Pick(d, "Size/position", "Width");
+    InsertTrackCurveNode(track, 500, 900, 9);
+    // Each generator dialog that opens gets the clicks of one step.
+    static std::vector<std::vector<std::pair<int, bool>>> steps;  // (id, a button of the dialog itself)
+    static std::set<HWND> seen;
+    const auto hook = ::SetWindowsHookEx(
+        WH_CBT,
+        [](int code, WPARAM wParam, LPARAM lParam) -> LRESULT {
+            const HWND w = reinterpret_cast<HWND>(wParam);
+            if (code == HCBT_ACTIVATE && seen.insert(w).second && !steps.empty() &&
+                ::GetDlgItem(w, ids::IDC_RUBBER_RECTANGLE) != nullptr) {
+                for (const auto& [id, command] : steps.front()) {
+                    if (command)
+                        ::PostMessage(w, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+                    else
+                        ::PostMessage(::GetDlgItem(w, id), BM_CLICK, 0, 0);
+                }
+                steps.erase(steps.begin());
+            }
+            return ::CallNextHookEx(nullptr, code, wParam, lParam);
+        },
+        nullptr, 0);
+    const auto points = [&] {
+        std::vector<std::pair<int32_t, int32_t>> out;
+        for (auto* p = ListFirstAs<RubberListEntry>(&track->si_TrackCurves[9].tec_Points); p != nullptr;
+             p = ListNextAs(p))
+            out.emplace_back(p->rle_StartZeit, p->rle_Upper);
+        return out;
+    };
+    const auto click = [&] { ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(ids::IDC_DYNFX_RHYTHMIC, BN_CLICKED), 0); };
+
+    const int32_t undo = pi_->pi_UndoCount;
+    steps = {{{ids::IDC_RUBBER_RECTANGLE, false}, {ids::IDC_RUBBER_QUARTER, false}, {IDOK, true}}};
+    click();
+    // Quarters of 24000 samples over the 100000 of the arrangement: a square wave.
+    const int32_t lo = RhythmicLevel(0), hi = RhythmicLevel(100);
+    std::vector<std::pair<int32_t, int32_t>> want;
+    for (int32_t s = 0; s < 100000; s += 24000)
+        for (auto [at, level] : {std::pair{s, lo}, {s + 11998, lo}, {s + 11999, hi}, {s + 23999, hi}}) want.emplace_back(at, level);
+    EXPECT_EQ(points(), want);
+    EXPECT_EQ(pi_->pi_UndoCount, undo + 1);
+    EXPECT_EQ(d->SliderValue(), GetTrackCurveValueAt(pi_, track, GetPlayCursorPosition(pi_), 9));
+
+    steps = {{{ids::IDC_RUBBER_SCAN, false}, {IDOK, true}}};
+    click();
+    ASSERT_EQ(g_messages.size(), 1u);
+    EXPECT_NE(g_messages[0].find("not available"), std::string::npos);
+    steps = {{{IDCANCEL, true}}};
+    click();
+    EXPECT_EQ(points(), want);
+    EXPECT_EQ(pi_->pi_UndoCount, undo + 1);
+    ::UnhookWindowsHookEx(hook);
+    steps.clear();
+    seen.clear();
+    CCreateRubberDialog::ForgetRememberedSettings();
 }
 
 TEST_F(DynamicFxDialog, ClosingKeepsTheEffectsBitOnlyWithActiveCurves) {
