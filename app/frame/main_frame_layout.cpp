@@ -205,6 +205,11 @@ void CMainFrameLayoutWnd::FitClientBesideDockedWindows() {
     if (area.right <= area.left || area.bottom <= area.top) return;
     const RECT fit = ClientBesideDockedWindows(area, docked);
     const RECT now = inFrame(m_hWndMDIClient);
+    // The client's own area inside its border, as the whole area would give it.
+    RECT inside{};
+    ::GetClientRect(m_hWndMDIClient, &inside);
+    projectArea_ = SIZE{area.right - area.left - ((now.right - now.left) - inside.right),
+                        area.bottom - area.top - ((now.bottom - now.top) - inside.bottom)};
     if (fit.left == now.left && fit.top == now.top && fit.right == now.right && fit.bottom == now.bottom) return;
     ::SetWindowPos(m_hWndMDIClient, nullptr, fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top,
                    SWP_NOZORDER | SWP_NOACTIVATE);

@@ -186,6 +186,7 @@ TEST_F(MainScreenLayout, TheProjectWindowsTakeTheAreaBesideTheDockedPreviewAndFo
         // A maximised project window fills the client and no more.
         CWnd* child = frame->MDIGetActive();
         ASSERT_NE(child, nullptr);
+        EXPECT_LE(ScreenRect(child->m_hWnd).right, docked.left) << "the project window lies beside the preview";
         ::SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
         const RECT covered = Overlap(area, ScreenRect(child->m_hWnd));
         EXPECT_EQ(covered.right - covered.left, area.right - area.left);
