@@ -26,7 +26,9 @@ PlayUnit* PlayUnitOf(const ProjektInfo* project) {
 
 bool CachedPlayFrames::IsFrameCacheInUse() { return IsOutCacheEnabled(); }
 
-int32_t CachedPlayFrames::PrepareFramesAhead(ProjektInfo* pi) { return PrepCacheFrame(pi); }
+int32_t CachedPlayFrames::PrepareFramesAhead(ProjektInfo* pi, const std::atomic<bool>* stop) {
+    return PrepCacheFrame(pi, stop);
+}
 
 bool CachedPlayFrames::ShowCachedFrameAt(ProjektInfo* pi, int64_t position) {
     if (pi == nullptr) return false;
@@ -67,7 +69,9 @@ int32_t PlayUnitsForCache::CurrentPlayFrame(ProjektInfo* project) {
     if (pu == nullptr) return -1;
     const int64_t last = GetLastFrameNumber();
     if (last >= 0) return static_cast<int32_t>(last);
-    return pu->pu_Cursor >= 0 ? static_cast<int32_t>(PositionToFrame(project, pu->pu_Cursor, pu->pu_Rate)) : -1;
+    int32_t cursor = -1;
+    if (!RenderAheadCursor(&cursor)) cursor = pu->pu_Cursor;
+    return cursor >= 0 ? static_cast<int32_t>(PositionToFrame(project, cursor, pu->pu_Rate)) : -1;
 }
 
 int32_t PlayUnitsForCache::PlayStartPosition(ProjektInfo* project) {

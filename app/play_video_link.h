@@ -19,7 +19,7 @@ struct PlayUnit;
 class CachedPlayFrames final : public IPlayFrameCache {
 public:
     bool IsFrameCacheInUse() override;
-    int32_t PrepareFramesAhead(ProjektInfo* pi) override;
+    int32_t PrepareFramesAhead(ProjektInfo* pi, const std::atomic<bool>* stop) override;
     // True when the frame came from the cache (or, with the cache off, was drawn).
     bool ShowCachedFrameAt(ProjektInfo* pi, int64_t position) override;
     void SetCurrentCachedFrame(ProjektInfo* pi, int64_t frame) override;
@@ -32,7 +32,8 @@ class PlayUnitsForCache final : public IFrameCachePlayback {
 public:
     int32_t PlayUnitState(ProjektInfo* project) override;
     bool IsPlaying() override;
-    // The frame shown last; before the first, the cursor's frame.
+    // The frame shown last; before the first, the cursor's frame (on the
+    // render-ahead worker the cursor handed to it).
     int32_t CurrentPlayFrame(ProjektInfo* project) override;
     int32_t PlayStartPosition(ProjektInfo* project) override;
     // The unit's loop unless it plays once.

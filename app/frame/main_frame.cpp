@@ -1,5 +1,6 @@
 #include "app/frame/main_frame.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -287,6 +288,16 @@ protected:
             TileBackground(reinterpret_cast<HDC>(wParam));
             return 1;
         }
+        if (message == WM_MDICREATE && lParam != 0) {
+            auto* create = reinterpret_cast<MDICREATESTRUCT*>(lParam);
+            RECT area{};
+            ::GetClientRect(m_hWnd, &area);
+            const SIZE whole = frame_.projectArea_;
+            if (create->cx == CW_USEDEFAULT && whole.cx > 0 && whole.cy > 0) {
+                create->cx = std::min<int>(whole.cx * 3 / 4, area.right);
+                create->cy = std::min<int>(whole.cy * 3 / 4, area.bottom);
+            }
+        }
         if (message == WM_SIZE) {
             const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
             // A minimised frame's empty client moves nothing; the size before
@@ -346,6 +357,24 @@ void CMainFrame::ReleaseOwned() {
 }
 
 CWnd* CMainFrame::MdiClient() const { return client_.get(); }
+
+void CMainFrame::EraseBesideClient(HDC dc) {
+    if (dc == nullptr || !skin_.background || m_hWndMDIClient == nullptr) return;
+    CDIB& picture = *skin_.background;
+    const int w = picture.GetWidth(), h = picture.GetHeight();
+    if (w <= 0 || h <= 0) return;
+    RECT area{}, client{};
+    ::GetClientRect(m_hWnd, &area);
+    ::GetWindowRect(m_hWndMDIClient, &client);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&client), 2);
+    // Nothing beside a client that fills the frame's width.
+    if (client.left <= area.left && client.right >= area.right) return;
+    const auto first = [](LONG origin, int step) { return origin - (origin / step + (origin % step > 0)) * step; };
+    for (LONG y = first(client.top, h); y < area.bottom; y += h)
+        for (LONG x = first(client.left, w); x < area.right; x += w)
+            if (x + w > client.right || x < client.left || y < client.top || y + h > client.bottom)
+                picture.Draw(dc, static_cast<int>(x), static_cast<int>(y));
+}
 
 BOOL CMainFrame::PreCreateWindow(CREATESTRUCT& cs) {
     if (!CMDIFrameWnd::PreCreateWindow(cs)) return FALSE;
@@ -655,8 +684,11 @@ LRESULT CMainFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
                 return 0;
             }
             break;
-        // The frame never erases its background; the client and bars paint it all.
-        case WM_ERASEBKGND: return 1;
+        // The client and bars paint themselves; what windows docked beside
+        // the client leave shows the client's background, its tiles in line.
+        case WM_ERASEBKGND:
+            EraseBesideClient(reinterpret_cast<HDC>(wParam));
+            return 1;
         case WM_DISPLAYCHANGE: return 0;
         // Dropped files go to the windows that take them.
         case WM_DROPFILES: return 0;

@@ -143,6 +143,9 @@ public:
     bool ApplicationActive() const { return appActive_; }
     HICON Icon(int index) const { return icons_[index]; }
     CWnd* MdiClient() const;
+    // The skin's background beside the MDI client (where docked windows
+    // leave the frame's own area), its tiles in line with the client's.
+    void EraseBesideClient(HDC dc);
     // The number of end-of-session questions answered so far.
     int SessionEndQueries() const { return queryEndSession_; }
     // The menu button whose menu was asked for last (0: none yet).
@@ -168,6 +171,12 @@ protected:
     // (a derived frame's rows first), the application.
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The area the tool bars leave the MDI client before docked windows take
+    // their part (0 x 0: not known, the client's own). A new project window
+    // opens at three quarters of it, so its first size does not depend on
+    // what is docked, cut to the client it opens in.
+    SIZE projectArea_{0, 0};
 
 private:
     class MenuBarHost;

@@ -17,6 +17,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/records/project_services.h"
 #include "platform/afx/app.h"
+#include "platform/afx/controlbar.h"
 #include "platform/afx/doctemplate.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/monitors.h"
@@ -123,6 +124,28 @@ bool FrameSizingLimit::Apply(UINT edge, RECT& proposed, SIZE minimum) {
     return changed;
 }
 
+RECT ClientBesideDockedWindows(const RECT& client, const std::vector<RECT>& docked) {
+    RECT area = client;
+    const auto size = [](const RECT& r) {
+        return static_cast<int64_t>(std::max<LONG>(0, r.right - r.left)) * std::max<LONG>(0, r.bottom - r.top);
+    };
+    for (const RECT& d : docked) {
+        if (d.right <= d.left || d.bottom <= d.top) continue;
+        if (d.left >= area.right || d.right <= area.left || d.top >= area.bottom || d.bottom <= area.top) continue;
+        // The client left of, right of, above and below the docked window.
+        const RECT sides[4] = {{area.left, area.top, d.left, area.bottom},
+                               {d.right, area.top, area.right, area.bottom},
+                               {area.left, area.top, area.right, d.top},
+                               {area.left, d.bottom, area.right, area.bottom}};
+        const RECT* best = &sides[0];
+        for (const RECT& side : sides)
+            if (size(side) > size(*best)) best = &side;
+        if (size(*best) == 0) continue;
+        area = *best;
+    }
+    return area;
+}
+
 SIZE MinimumFrameSize(SIZE clientLimit, const RECT& frameWindow, const RECT& clientWindow) {
     if (clientLimit.cx <= 0 || clientLimit.cy <= 0) return SIZE{0, 0};
     return SIZE{clientLimit.cx + (clientWindow.left - frameWindow.left) + (frameWindow.right - clientWindow.right),
@@ -144,6 +167,52 @@ void CMainFrameLayoutWnd::JoinLayout() { RegisterWithLayout(kLayoutName, LAYOUT_
 void CMainFrameLayoutWnd::RecalcLayout() {
     CMainFrame::RecalcLayout();
     if (auto* manager = dynamic_cast<CLayoutWndManager*>(m_manager)) manager->RecalcWindowPositions(false);
+    FitClientBesideDockedWindows();
+}
+
+void CMainFrameLayoutWnd::OnDockedWindowChanged(CLayoutWnd*) { FitClientBesideDockedWindows(); }
+
+void CMainFrameLayoutWnd::FitClientBesideDockedWindows() {
+    if (m_hWnd == nullptr || m_hWndMDIClient == nullptr || fittingClient_) return;
+    fittingClient_ = true;
+    struct Leave {
+        bool& flag;
+        ~Leave() { flag = false; }
+    } leave{fittingClient_};
+    const auto inFrame = [this](HWND window) {
+        RECT r{};
+        ::GetWindowRect(window, &r);
+        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    // What the tool bars leave (they stand where the frame's own layout put them).
+    RECT area{};
+    ::GetClientRect(m_hWnd, &area);
+    std::vector<RECT> docked;
+    for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
+        if (c == m_hWndMDIClient || !::IsWindowVisible(c) || ::IsIconic(c)) continue;
+        CWnd* window = CWnd::FromHandlePermanent(c);
+        if (auto* bar = dynamic_cast<CControlBar*>(window)) {
+            const RECT r = inFrame(c);
+            if (bar->m_dwStyle & CBRS_BOTTOM)
+                area.bottom = std::min(area.bottom, r.top);
+            else
+                area.top = std::max(area.top, r.bottom);
+        } else if (dynamic_cast<CLayoutWnd*>(window) != nullptr) {
+            docked.push_back(inFrame(c));
+        }
+    }
+    if (area.right <= area.left || area.bottom <= area.top) return;
+    const RECT fit = ClientBesideDockedWindows(area, docked);
+    const RECT now = inFrame(m_hWndMDIClient);
+    // The client's own area inside its border, as the whole area would give it.
+    RECT inside{};
+    ::GetClientRect(m_hWndMDIClient, &inside);
+    projectArea_ = SIZE{area.right - area.left - ((now.right - now.left) - inside.right),
+                        area.bottom - area.top - ((now.bottom - now.top) - inside.bottom)};
+    if (fit.left == now.left && fit.top == now.top && fit.right == now.right && fit.bottom == now.bottom) return;
+    ::SetWindowPos(m_hWndMDIClient, nullptr, fit.left, fit.top, fit.right - fit.left, fit.bottom - fit.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CMainFrameLayoutWnd::MoveToRect(const RECT* rect) {

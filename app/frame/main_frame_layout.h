@@ -9,6 +9,10 @@
 // - a shrink by the sizing border stops at the current layout's minimum for
 //   the frame (growth is never limited), and a maximised frame covers the
 //   work area of its monitor;
+// - the MDI client (the project windows' area) takes what the tool bars and
+//   the windows docked in the frame leave (ClientBesideDockedWindows), again
+//   whenever the frame lays itself out or a docked window moves, changes
+//   size, shows or hides;
 // - the caption's maximise and restore commands maximise or restore the
 //   frame, or the layout window holding the focus when the layout asks for
 //   it, and their buttons show only what can happen now;
@@ -66,6 +70,13 @@ private:
     SIZE last_{0, 0};
 };
 
+// The MDI client's rectangle beside the windows docked in the frame (all in
+// the frame's client coordinates): each docked window that overlaps it, in
+// turn, takes the side of the client that leaves the client the largest
+// area, so the project windows never lie under a docked window. An empty
+// docked rectangle takes nothing; a client left empty stays as it was.
+RECT ClientBesideDockedWindows(const RECT& client, const std::vector<RECT>& docked);
+
 // The minimum frame size of a layout's limit for the frame's client area
 // (the MDI client): grown on each side by what lies between the frame's
 // window rectangle and the client's. An empty limit stays empty.
@@ -86,8 +97,14 @@ public:
     // Joins the application's layout manager (when there is one) as its
     // main frame window "MainFrame"; start-up does so once the frame is made.
     void JoinLayout();
-    // The frame's own layout, then the current layout's windows again.
+    // The frame's own layout, then the current layout's windows again, then
+    // the MDI client beside the docked ones.
     void RecalcLayout() override;
+    // A docked window changed: the MDI client is fitted beside it.
+    void OnDockedWindowChanged(layout::CLayoutWnd* docked) override;
+    // The MDI client into the area the tool bars and the shown docked layout
+    // windows leave; nothing without one.
+    void FitClientBesideDockedWindows();
     // The layout engine moves the frame to a rectangle: moved and repainted.
     int MoveToRect(const RECT* rect) override;
     // After a display change the mixin keeps the frame on a monitor, every
@@ -119,6 +136,7 @@ private:
     void UpdateCaptionButton(CCmdUI* ui, bool showWhileMaximized);
 
     FrameSizingLimit sizing_;
+    bool fittingClient_ = false;
 };
 
 // The main frame's window rectangle on the screen; false (nothing written)

@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -101,6 +102,10 @@ protected:
         ::ClientToScreen(window, &corners[1]);
         return RECT{corners[0].x, corners[0].y, corners[1].x, corners[1].y};
     }
+    static RECT Overlap(const RECT& a, const RECT& b) {
+        return RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                    std::min(a.bottom, b.bottom)};
+    }
     static bool Inside(const RECT& inner, const RECT& outer) {
         return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
                inner.bottom <= outer.bottom;
@@ -157,6 +162,55 @@ TEST_F(MainScreenLayout, TheShippedLayoutDocksThePreviewWindowAtItsPlaceInTheMai
     EXPECT_EQ(moved.top, at.top + 10);
 }
 
+// The project windows' area (the MDI client) takes what the tool bars and
+// the docked preview leave: beside the preview, never under it, again after
+// the main window is resized, and the whole width once the preview hides.
+TEST_F(MainScreenLayout, TheProjectWindowsTakeTheAreaBesideTheDockedPreviewAndFollowAResize) {
+    Start(VIDCRAFT_SHIPPED_DATA_FOLDER);
+    auto* frame = dynamic_cast<CMDIFrameWnd*>(GetMainFrameWindow());
+    ASSERT_NE(frame, nullptr);
+    CGraphics* preview = FindGraphicsWindow(kGraphicsRoleMain);
+    ASSERT_NE(preview, nullptr);
+    ASSERT_TRUE(::IsWindowVisible(preview->m_hWnd));
+    const HWND client = frame->m_hWndMDIClient;
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const RECT area = ScreenRect(client);
+        const RECT docked = ScreenRect(preview->m_hWnd);
+        const RECT inner = ClientOnScreen(frame->m_hWnd);
+        EXPECT_EQ(area.right, docked.left) << "the client stops where the preview starts";
+        EXPECT_EQ(area.left, inner.left);
+        EXPECT_LT(area.top, docked.top);
+        EXPECT_GT(area.bottom, docked.bottom);
+        EXPECT_EQ(docked.right, ScreenRect(frame->m_hWnd).right - 16) << "the preview keeps its place";
+        // A maximised project window fills the client and no more.
+        CWnd* child = frame->MDIGetActive();
+        ASSERT_NE(child, nullptr);
+        EXPECT_LE(ScreenRect(child->m_hWnd).right, docked.left) << "the project window lies beside the preview";
+        ::SendMessage(client, WM_MDIMAXIMIZE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
+        const RECT covered = Overlap(area, ScreenRect(child->m_hWnd));
+        EXPECT_EQ(covered.right - covered.left, area.right - area.left);
+        const RECT under = Overlap(covered, docked);
+        EXPECT_TRUE(under.right <= under.left || under.bottom <= under.top) << "nothing of it lies under the preview";
+        ::SendMessage(client, WM_MDIRESTORE, reinterpret_cast<WPARAM>(child->m_hWnd), 0);
+    };
+    check("after the start");
+
+    const RECT main = ScreenRect(frame->m_hWnd);
+    ::MoveWindow(frame->m_hWnd, main.left, main.top, main.right - main.left + 200, main.bottom - main.top + 100, TRUE);
+    PumpQueue();
+    check("wider and taller");
+    ::MoveWindow(frame->m_hWnd, main.left, main.top, main.right - main.left - 40, main.bottom - main.top, TRUE);
+    PumpQueue();
+    check("narrower");
+
+    // Hidden, the preview leaves the whole width; shown, it takes its part again.
+    ::ShowWindow(preview->m_hWnd, SW_HIDE);
+    EXPECT_EQ(ScreenRect(client).right, ClientOnScreen(frame->m_hWnd).right);
+    ::ShowWindow(preview->m_hWnd, SW_SHOWNA);
+    check("shown again");
+}
+
 TEST_F(MainScreenLayout, WithoutAReadableLayoutTheProgramStartsWithThePreviewStandingByItself) {
     const struct {
         const char* what;
@@ -186,6 +240,10 @@ TEST_F(MainScreenLayout, WithoutAReadableLayoutTheProgramStartsWithThePreviewSta
         ASSERT_NE(preview, nullptr);
         EXPECT_EQ(::GetWindowLongPtr(preview->m_hWnd, GWL_STYLE) & WS_CHILD, 0);
         EXPECT_FALSE(::IsWindowVisible(preview->m_hWnd));
+        // The project windows keep the frame's whole client width.
+        auto* mdi = dynamic_cast<CMDIFrameWnd*>(GetMainFrameWindow());
+        ASSERT_NE(mdi, nullptr);
+        EXPECT_EQ(ScreenRect(mdi->m_hWndMDIClient).right, ClientOnScreen(mdi->m_hWnd).right);
         // The files are left as they were.
         for (const auto& [name, text] : c.files) {
             std::ifstream in(fs::path(data) / "Default" / "layout" / name, std::ios::binary);

@@ -214,8 +214,10 @@ protected:
         plat::clock::Advance(ms);
         PumpWaveOutDone(0);
         PrepCacheFrame(&PlayUnits()[0]);
-        // The display worker presents the frame the tick handed it.
+        // The display worker presents the frame the tick handed it, and the
+        // render-ahead worker renders the frames ahead it asked for.
         EXPECT_TRUE(WaitForPlayDisplay(5000));
+        EXPECT_TRUE(WaitForRenderAhead(5000));
     }
 
     bool started_ = false;
@@ -358,6 +360,7 @@ TEST_F(PlayVideoLink, TheVideoTimerShowsCachedFramesTheTickRenderedAhead) {
             }
         }
         PrepCacheFrame(&PlayUnits()[0]);
+        EXPECT_TRUE(WaitForRenderAhead(5000));
     }
     ASSERT_GE(shown.size(), 2u);
     EXPECT_GE(shown.back(), 20);
@@ -412,7 +415,7 @@ TEST_F(PlayVideoLink, CursorDrawModeOneDrawsTheCursorBetweenFramesRenderedAhead)
         FlushOutCache();  // frames to render on the next preparation
         drawn_.clear();
         AddTimedCursorEvent(0, 12345);
-        EXPECT_GT(PlayFrameCache().PrepareFramesAhead(pi), 0);
+        EXPECT_GT(PlayFrameCache().PrepareFramesAhead(pi, nullptr), 0);
         EXPECT_EQ(drawn_, mode == 1 ? std::vector<int32_t>{12345} : std::vector<int32_t>{});
         StopPlaybackNow(0);
     }

@@ -475,8 +475,14 @@ TEST_F(ThreeTrackRender, PreviewRendersAheadAsRunsThatGiveTheSingleRenders) {
             ++runs;
             return program.RenderFrameRun(project, at, count, sink);
         }
+        // Between two frames of a run (with "CursorDrawMode" 1): the stop of
+        // a playback arrives here when asked to.
+        void UpdatePlayCursor(ProjektInfo*) override {
+            if (stopOnCursor != nullptr) stopOnCursor->store(true);
+        }
         IFrameCacheHost& program;
         std::atomic<int> single{0}, runs{0};
+        std::atomic<bool>* stopOnCursor = nullptr;
     };
     IFrameCachePlayback* programPlayback = &FrameCachePlayback();
     Counting host(FrameCacheHost());
@@ -497,6 +503,24 @@ TEST_F(ThreeTrackRender, PreviewRendersAheadAsRunsThatGiveTheSingleRenders) {
         }
         EXPECT_EQ(entries, kCached);
     }
+    // A stop during a render-ahead's run: the frame rendered is stored, the
+    // rest of the run is cancelled and never stored.
+    {
+        std::atomic<bool> stop{false};
+        host.stopOnCursor = &stop;
+        {
+            ProgramSettingsAccess s;
+            s->CursorDrawMode = 1;
+        }
+        playing.frame = 20;
+        EXPECT_EQ(PrepCacheFrame(movie_, &stop), 1);
+        PLAT_LOCK_GUARD(hold, OutCacheLock());
+        EXPECT_NE(FindOutFrame(movie_, CacheFrameToPosition(movie_, 20)), nullptr);
+        EXPECT_EQ(FindOutFrame(movie_, CacheFrameToPosition(movie_, 21)), nullptr);
+        EXPECT_EQ(FindOutFrame(movie_, CacheFrameToPosition(movie_, 22)), nullptr);
+        EXPECT_EQ(PrepCacheFrame(movie_, &stop), 0) << "a set stop renders nothing";
+        host.stopOnCursor = nullptr;
+    }
     SetFrameCacheHost(&host.program);
     SetFrameCachePlayback(programPlayback);
     FlushOutCache();
@@ -504,7 +528,7 @@ TEST_F(ThreeTrackRender, PreviewRendersAheadAsRunsThatGiveTheSingleRenders) {
         ProgramSettingsAccess s;
         *s = saved;
     }
-    EXPECT_EQ(host.runs.load(), 2);
+    EXPECT_EQ(host.runs.load(), 3) << "the preload, a tick and the stopped tick";
     EXPECT_EQ(host.single.load(), 0) << "every frame came from a run";
     EXPECT_EQ(cached, single);
 }

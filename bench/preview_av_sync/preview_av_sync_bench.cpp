@@ -91,7 +91,7 @@ public:
     explicit PresentingCache(Picture* picture) : picture_(picture) {}
     void SetVideoPlayPosition(ProjektInfo*, int64_t) override {}
     bool IsFrameCacheInUse() override { return false; }
-    int32_t PrepareFramesAhead(ProjektInfo*) override { return 0; }
+    int32_t PrepareFramesAhead(ProjektInfo*, const std::atomic<bool>*) override { return 0; }
     bool ShowCachedFrameAt(ProjektInfo* pi, int64_t position) override {
         picture_->Present();
         const int64_t frame = PositionToFrame(pi, position, kRate);

@@ -178,6 +178,12 @@ public:
     virtual void PostSetFocus(WPARAM, LPARAM) {}
     virtual void PostDisplayChange(WPARAM wParam, LPARAM lParam);
     virtual void ReservedHook() {}
+    // A layout window docked inside this one (a child window) moved, changed
+    // size, was shown or hidden. Default: nothing.
+    virtual void OnDockedWindowChanged(CLayoutWnd* /*docked*/) {}
+    // After each change of this window's place or visibility: a layout
+    // window it is docked in hears of it (OnDockedWindowChanged).
+    void TellDockingParent();
 
 protected:
     // The client rectangle of a visible window in screen coordinates, reported.

@@ -146,6 +146,13 @@ void CLayoutWnd::PostSize(WPARAM wParam, LPARAM lParam) {
 
 void CLayoutWnd::PostDestroy(WPARAM, LPARAM) { ReportClientRect(false); }
 
+void CLayoutWnd::TellDockingParent() {
+    const HWND hwnd = GetLayoutHwnd();
+    if (hwnd == nullptr || (GetWindowLongPtr(hwnd, GWL_STYLE) & WS_CHILD) == 0) return;
+    auto* parent = dynamic_cast<CLayoutWnd*>(CWnd::FromHandlePermanent(GetParent(hwnd)));
+    if (parent != nullptr && parent != this) parent->OnDockedWindowChanged(this);
+}
+
 void CLayoutWnd::PostDisplayChange(WPARAM, LPARAM) {
     const HWND hwnd = GetLayoutHwnd();
     if (hwnd == nullptr || !IsWindowVisible(hwnd) || IsIconic(hwnd)) return;

@@ -109,7 +109,10 @@ private:
             case WM_DESTROY: Hooks().PostDestroy(wParam, lParam); break;
             case WM_MOVE: Hooks().PostMove(wParam, lParam); break;
             case WM_SIZE: Hooks().PostSize(wParam, lParam); break;
-            case WM_WINDOWPOSCHANGED: Hooks().PostWindowPosChanged(wParam, lParam); break;
+            case WM_WINDOWPOSCHANGED:
+                Hooks().PostWindowPosChanged(wParam, lParam);
+                Hooks().TellDockingParent();
+                break;
             case WM_MOVING: Hooks().PostMoving(wParam, lParam); break;
             case WM_ENTERSIZEMOVE: Hooks().PostEnterSizeMove(wParam, lParam); break;
             case WM_EXITSIZEMOVE: Hooks().PostExitSizeMove(wParam, lParam); break;

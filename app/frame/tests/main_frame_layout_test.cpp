@@ -108,6 +108,35 @@ TEST(MainFrameSizingLimit, TheClientLimitGrowsByTheFramesBorders) {
     EXPECT_EQ(none.cy, 0);
 }
 
+TEST(MainFrameClientArea, TheClientTakesTheLargestSideBesideEachDockedWindow) {
+    const RECT client{0, 60, 1000, 700};
+    const struct {
+        const char* what;
+        std::vector<RECT> docked;
+        RECT fit;
+    } cases[] = {
+        {"nothing docked", {}, client},
+        {"a preview at the right", {{744, 120, 984, 320}}, {0, 60, 744, 700}},
+        {"a panel at the left", {{0, 60, 200, 700}}, {200, 60, 1000, 700}},
+        {"a wide strip at the bottom", {{0, 600, 1000, 700}}, {0, 60, 1000, 600}},
+        {"a window outside the client", {{0, 0, 1000, 60}}, client},
+        {"an empty rectangle", {{500, 300, 500, 400}}, client},
+        {"a preview at the right, then a strip below what is left",
+         {{744, 120, 984, 320}, {0, 650, 744, 700}},
+         {0, 60, 744, 650}},
+        // Covered whole, no side is left: the client stays as it was.
+        {"a window over the whole client", {{-10, 0, 1010, 710}}, client},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RECT fit = ClientBesideDockedWindows(client, c.docked);
+        EXPECT_EQ(fit.left, c.fit.left);
+        EXPECT_EQ(fit.top, c.fit.top);
+        EXPECT_EQ(fit.right, c.fit.right);
+        EXPECT_EQ(fit.bottom, c.fit.bottom);
+    }
+}
+
 TEST(MainFrameCaptionLine, TheLabelAndABlankStandBeforeTheCaption) {
     EXPECT_EQ(MakeCaptionLine("Project:", "Holiday*"), "Project: Holiday*");
     // Without the label's string the line is the caption alone.

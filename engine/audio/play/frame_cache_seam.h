@@ -6,6 +6,7 @@
 // does nothing. Frames are numbered at the project's frame rate; a position
 // given for a frame is that frame's first sample (FrameToPosition).
 
+#include <atomic>
 #include <cstdint>
 
 struct ProjektInfo;
@@ -16,10 +17,12 @@ public:
     // The play cursor position (project frames of audio).
     virtual void SetVideoPlayPosition(ProjektInfo* /*pi*/, int64_t /*position*/) {}
     virtual bool IsFrameCacheInUse() { return false; }
-    // The main frame's tick: renders the frames the cache lacks ahead of the
-    // frame shown last (the cache keeps to its own limits, loop and overload
-    // rules). The number rendered; 0 until the cache exists.
-    virtual int32_t PrepareFramesAhead(ProjektInfo* /*pi*/) { return 0; }
+    // The render-ahead (on its own worker while playing): renders the frames
+    // the cache lacks ahead of the frame shown last (the cache keeps to its
+    // own limits, loop and overload rules). `stop`, when given and set by
+    // another thread, ends it between two frames. The number rendered; 0
+    // until the cache exists.
+    virtual int32_t PrepareFramesAhead(ProjektInfo* /*pi*/, const std::atomic<bool>* /*stop*/) { return 0; }
     // Shows the frame of an audio position; false when it could not be shown.
     virtual bool ShowCachedFrameAt(ProjektInfo* /*pi*/, int64_t /*position*/) { return false; }
     // The frame playing now (told by the pump every 40 ms).
@@ -30,8 +33,9 @@ public:
     virtual void DrawFrameCacheDiagnostics(int32_t /*colour*/) {}
 };
 
-// The installed cache, or the default. Called from the UI thread and the
-// pump's timer thread: an installed cache is safe from both.
+// The installed cache, or the default. Called from the UI thread, the pump's
+// timer thread, the display worker and the render-ahead worker: an installed
+// cache is safe from all of them.
 IPlayFrameCache& PlayFrameCache();
 // Null restores the default. The cache must outlive its installation.
 void SetPlayFrameCache(IPlayFrameCache* cache);

@@ -19,6 +19,7 @@
 #include "platform/base/clock.h"
 #include "platform/base/thread_priority.h"
 #include "platform/ui/timers.h"
+#include "platform/ui/worker_thread.h"
 
 namespace {
 
@@ -57,10 +58,10 @@ PlayDisplayHooks Hooks() {
 
 double FrameRateOf(const ProjektInfo* pi) { return pi != nullptr && pi->pi_FrameRate > 0 ? pi->pi_FrameRate : 25.0; }
 
-// The render-ahead's time on the user-interface thread: longer than this and
-// it sits out as long again (user-interface thread only).
-constexpr int64_t kRenderAheadBudgetMs = 40;
-int64_t g_renderAheadResumeAt = 0;
+// Set on the render-ahead worker's thread, with the play cursor the
+// heartbeat handed it for the render running now.
+thread_local bool t_onRenderAhead = false;
+thread_local int32_t t_renderAheadCursor = -1;
 
 double ElapsedMs(int64_t since) {
     return static_cast<double>(plat::clock::PerformanceCounter() - since) * 1000.0 /
@@ -129,6 +130,10 @@ bool DueCursorEvent(int64_t at, int64_t* due, int32_t* position) {
 }
 
 void ProcessTimedPlayEvents(PlayUnit* pu, bool remove, bool quiet) {
+    // The cache's cursor drawing between frames it renders ahead asks for
+    // this; on the render-ahead's own worker the heartbeat keeps drawing the
+    // cursor (and ending the playback) on the user-interface thread instead.
+    if (t_onRenderAhead) return;
     const int64_t position = GetPlayPosition();
     const int64_t end = GetPlayClock().endPosition;
     if (end >= 0 && end < position) {
@@ -327,6 +332,120 @@ private:
 
 DisplayWorker g_displayWorker;
 
+// Renders the frames the frame cache lacks ahead of the frame shown, off the
+// user-interface thread. Each heartbeat of a playback asks for one
+// render-ahead; asks that come while one runs make one more after it (never
+// a queue). It starts with the first ask of a playback. Its stop cancels
+// the render running between two frames and waits for it, handling the
+// messages the render sends the stopping thread meanwhile.
+class RenderAheadWorker {
+public:
+    ~RenderAheadWorker() { Stop(); }
+
+    // False when no thread could be made: the caller renders itself.
+    bool Post(PlayUnit* pu) {
+        std::unique_lock lock(mutex_);
+        if (failed_) return false;
+        if (!thread_.IsRunning()) {
+            stop_ = false;
+            cancel_.store(false);
+            asked_ = false;
+            bool started = false;
+            try {
+                started = thread_.Start([this] { Run(); });
+            } catch (const std::system_error&) {
+                started = false;
+            }
+            if (!started) {
+                failed_ = true;
+                AddPlayEngineNotice("The render-ahead worker could not be started; the frames ahead are rendered by the timer");
+                return false;
+            }
+        }
+        pu_ = pu;
+        project_ = pu->pu_Project;
+        cursor_ = pu->pu_Cursor;
+        asked_ = true;
+        wake_.notify_one();
+        return true;
+    }
+
+    void Stop() {
+        {
+            std::lock_guard lock(mutex_);
+            stop_ = true;
+            asked_ = false;
+            cancel_.store(true, std::memory_order_release);
+            wake_.notify_one();
+            failed_ = false;
+        }
+        // From its own render (nothing there stops a playback): nothing to wait for.
+        if (t_onRenderAhead) return;
+        thread_.JoinDispatchingMessages();
+        std::lock_guard lock(mutex_);
+        busy_ = false;
+        idle_.notify_all();
+    }
+
+    bool WaitIdle(int timeoutMs) {
+        std::unique_lock lock(mutex_);
+        return idle_.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !asked_ && !busy_; });
+    }
+
+    bool Running() {
+        std::lock_guard lock(mutex_);
+        return thread_.IsRunning();
+    }
+
+    int64_t Renders() {
+        std::lock_guard lock(mutex_);
+        return renders_;
+    }
+
+private:
+    void Run() {
+        // Below the user-interface thread, as the display worker: on a busy
+        // machine the frames ahead come later (the picture skips) rather
+        // than the input, the meters and the painting waiting.
+        plat::SetCurrentThreadPriority(plat::THREAD_PRIORITY_BELOW_NORMAL);
+        t_onRenderAhead = true;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || asked_; });
+            if (stop_) return;
+            PlayUnit* pu = pu_;
+            ProjektInfo* pi = project_;
+            t_renderAheadCursor = cursor_;
+            asked_ = false;
+            busy_ = true;
+            lock.unlock();
+            const int64_t t0 = plat::clock::PerformanceCounter();
+            PlayFrameCache().PrepareFramesAhead(pi, &cancel_);
+            const double ms = ElapsedMs(t0);
+            {
+                std::lock_guard stats(g_statsMutex);
+                pu->pu_VideoMs += ms;
+            }
+            lock.lock();
+            busy_ = false;
+            ++renders_;
+            if (!asked_) idle_.notify_all();
+        }
+    }
+
+    std::mutex mutex_;
+    std::condition_variable wake_, idle_;
+    plat::ui::WorkerThread thread_;
+    std::atomic<bool> cancel_{false};
+    PlayUnit* pu_ = nullptr;
+    ProjektInfo* project_ = nullptr;
+    int32_t cursor_ = -1;
+    int64_t renders_ = 0;
+    bool stop_ = false, asked_ = false, busy_ = false, failed_ = false;
+};
+
+RenderAheadWorker g_renderAheadWorker;
+
 // The main unit's frames go to the worker while it plays; any other draws here.
 void ShowFrameOf(PlayUnit* pu, int64_t position) {
     if (position < 0 || !CursorDrawsFrames(pu)) return;
@@ -336,9 +455,23 @@ void ShowFrameOf(PlayUnit* pu, int64_t position) {
 
 }  // namespace
 
-void StopPlayDisplayWorker() { g_displayWorker.Stop(); }
+// The render-ahead first: its run holds the draw lock the display worker's
+// painting waits for.
+void StopPlayDisplayWorker() {
+    g_renderAheadWorker.Stop();
+    g_displayWorker.Stop();
+}
 bool WaitForPlayDisplay(int timeoutMs) { return g_displayWorker.WaitIdle(timeoutMs); }
 bool IsPlayDisplayWorkerRunning() { return g_displayWorker.Running(); }
+bool WaitForRenderAhead(int timeoutMs) { return g_renderAheadWorker.WaitIdle(timeoutMs); }
+bool IsRenderAheadWorkerRunning() { return g_renderAheadWorker.Running(); }
+int64_t RenderAheadCount() { return g_renderAheadWorker.Renders(); }
+
+bool RenderAheadCursor(int32_t* cursor) {
+    if (!t_onRenderAhead) return false;
+    if (cursor != nullptr) *cursor = t_renderAheadCursor;
+    return true;
+}
 
 void DrawPlayCursor(PlayUnit* pu) {
     if (pu->pu_Cursor != pu->pu_CursorDrawn) {
@@ -360,19 +493,13 @@ void PrepCacheFrame(PlayUnit* pu) {
     ProjektInfo* pi = pu->pu_Project;
     cache.SetVideoPlayPosition(pi, pu->pu_Cursor);
     if (!GetPlayDisplaySettings().useDynamicFrameCache && !cache.IsFrameCacheInUse()) return;
-    // The cache renders what it lacks ahead of the frame shown; with
-    // "CursorDrawMode" 1 it has the cursor drawn between the frames. It
-    // renders on this thread: when that took longer than two heartbeats (a
-    // loaded machine), the heartbeats of as long again leave it out, so that
-    // input, meters and painting keep at least half the thread and the
-    // picture skips frames instead.
+    // The cache renders what it lacks ahead of the frame shown. The main
+    // unit's playback has it done by the render-ahead worker: this thread
+    // only asks and goes on, so input, meters and painting never wait for
+    // the render workers; a render still running takes the ask as its next.
+    if (pu == &PlayUnits()[0] && UnitRuns(pu) && g_renderAheadWorker.Post(pu)) return;
     const int64_t t0 = plat::clock::PerformanceCounter();
-    // (A pause longer than two seconds is another clock's: a test switched it.)
-    if (t0 < g_renderAheadResumeAt && g_renderAheadResumeAt - t0 < 2 * plat::clock::PerformanceFrequency()) return;
-    cache.PrepareFramesAhead(pi);
-    const int64_t spent = plat::clock::PerformanceCounter() - t0;
-    const int64_t budget = kRenderAheadBudgetMs * plat::clock::PerformanceFrequency() / 1000;
-    g_renderAheadResumeAt = spent > budget ? t0 + 2 * spent : 0;
+    cache.PrepareFramesAhead(pi, nullptr);
     std::lock_guard lock(g_statsMutex);
     pu->pu_VideoMs += ElapsedMs(t0);
 }

@@ -4,7 +4,8 @@
 // level values); the user-interface thread pops the due ones on the main
 // frame's 20 ms timer (PrepCacheFrame), draws the play cursor of the newest
 // due event only, has the video frame of the position heard shown (by the
-// display worker, off that thread) and prepares the frame cache ahead of it. The pumps report the audio and video load.
+// display worker, off that thread) and the frame cache prepared ahead of it
+// (by the render-ahead worker). The pumps report the audio and video load.
 //
 // Threads: the timed lists are guarded by the playback lock (the fills
 // append under it); the display statistics (pu_VideoMs, pu_FramesDrawn,
@@ -72,17 +73,34 @@ int64_t FrameToPosition(const ProjektInfo* pi, int64_t frame, int32_t rate);
 // display worker thread: the timer hands it the newest position (heard or of
 // a cursor event) and goes on; a position not drawn yet gives way to a newer
 // one. The worker starts with the first position of a playback.
-// Joins the worker (the stop of a playback, the close of the window it
-// draws into); the next position of a playback starts a new one.
+// Joins the worker and the render-ahead worker (the stop of a playback, the
+// close of the window they draw into), cancelling a render-ahead between two
+// frames; the next heartbeat of a playback starts new ones.
 void StopPlayDisplayWorker();
 // Waits until the worker has drawn the newest position handed to it; false
 // after `timeoutMs` with a draw still pending. True at once without a worker.
 bool WaitForPlayDisplay(int timeoutMs);
 bool IsPlayDisplayWorkerRunning();
 
+// While the main unit plays, the frame cache renders ahead on a worker of
+// its own, below the user-interface thread's priority: each heartbeat asks
+// for one render-ahead and goes on; asks made while one runs give one more
+// after it. The worker starts with the first ask of a playback and ends with
+// StopPlayDisplayWorker.
+// Waits until no render-ahead runs or is asked for; false after `timeoutMs`.
+bool WaitForRenderAhead(int timeoutMs);
+bool IsRenderAheadWorkerRunning();
+// The render-aheads the worker finished since the program started.
+int64_t RenderAheadCount();
+// On the render-ahead worker: true, with the play cursor the heartbeat handed
+// over with the ask (the unit's own field belongs to the user-interface
+// thread). False on any other thread.
+bool RenderAheadCursor(int32_t* cursor);
+
 // The main frame's timer work while playing: pops the timed events, tells
 // the video engine the cursor and has the frame cache render the frames it
-// lacks ahead of the frame shown (its limits are the cache's own settings).
+// lacks ahead of the frame shown (its limits are the cache's own settings;
+// for the main unit on the render-ahead worker).
 void PrepCacheFrame(PlayUnit* pu);
 
 // Settings of the "Video" section the display reads.

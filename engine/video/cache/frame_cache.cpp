@@ -146,15 +146,19 @@ void FeedDeviceFrame(ICacheDeviceFrameBuffer& buffer, ProjektInfo* project, int3
 // The frames at the positions into the out cache, in order, as
 // RenderFrameIntoCache puts each: rendered several at once where the drawing
 // code can, else one at a time. `before(i)` runs before frame i is rendered
-// or stored, `after(i)` once it is in.
+// or stored, `after(i)` once it is in. A set `stop` (read between frames)
+// leaves the rest unrendered.
 template <class Before, class After>
 void RenderFramesIntoCache(ProjektInfo* project, const std::vector<int32_t>& positions, Before&& before,
-                           After&& after) {
+                           After&& after, const std::atomic<bool>* stop = nullptr) {
     SampleBase* root = GetSampleBase();
+    const auto stopped = [stop] { return stop != nullptr && stop->load(std::memory_order_acquire); };
     class Store final : public ICacheFrameSink {
     public:
-        Store(ProjektInfo* p, SampleBase* r, const std::vector<int32_t>& at, Before& b, After& a)
-            : project_(p), root_(r), at_(at), before_(b), after_(a) {}
+        Store(ProjektInfo* p, SampleBase* r, const std::vector<int32_t>& at, Before& b, After& a,
+              const std::atomic<bool>* s)
+            : project_(p), root_(r), at_(at), before_(b), after_(a), stop_(s) {}
+        bool StopRequested() override { return stop_ != nullptr && stop_->load(std::memory_order_acquire); }
         void TakeFrame(int32_t index, IQZVideoFrame* frame) override {
             before_(index);
             RenderSequence(root_).fetch_add(1);
@@ -173,12 +177,14 @@ void RenderFramesIntoCache(ProjektInfo* project, const std::vector<int32_t>& pos
         const std::vector<int32_t>& at_;
         Before& before_;
         After& after_;
+        const std::atomic<bool>* stop_;
     };
-    if (positions.empty() || root == nullptr) return;
-    Store store(project, root, positions, before, after);
+    if (positions.empty() || root == nullptr || stopped()) return;
+    Store store(project, root, positions, before, after, stop);
     if (FrameCacheHost().RenderFrameRun(project, positions.data(), static_cast<int32_t>(positions.size()), store))
         return;
     for (size_t i = 0; i < positions.size(); ++i) {
+        if (i > 0 && stopped()) return;
         before(static_cast<int32_t>(i));
         RenderFrameIntoCache(project, positions[i]);
         after(static_cast<int32_t>(i));
@@ -302,7 +308,7 @@ int32_t RenderFrameIntoCache(ProjektInfo* project, int32_t position) {
     return 0;
 }
 
-int32_t PrepCacheFrame(ProjektInfo* project) {
+int32_t PrepCacheFrame(ProjektInfo* project, const std::atomic<bool>* stop) {
     SampleBase* root = GetSampleBase();
     IFrameCachePlayback& playback = FrameCachePlayback();
     if (project == nullptr || root == nullptr || !playback.IsPlaying() || !IsOutCacheEnabled()) return 0;
@@ -346,14 +352,17 @@ int32_t PrepCacheFrame(ProjektInfo* project) {
         positions.push_back(position);
         if (IsCacheOverloaded(project) && VisualObjectsAt(project, position) > 1 && !host.IsNumPadMinusDown()) break;
     }
+    int32_t rendered = 0;
     RenderFramesIntoCache(
         project, positions, [](int32_t) {},
         [&](int32_t i) {
+            ++rendered;
             if (ICacheDeviceFrameBuffer* buffer = host.DeviceFrameBuffer(project))
                 FeedDeviceFrame(*buffer, project, frames[static_cast<size_t>(i)]);
             if (settings.cursorDrawMode == 1) host.UpdatePlayCursor(project);
-        });
-    return static_cast<int32_t>(frames.size());
+        },
+        stop);
+    return rendered;
 }
 
 void FillOutCacheAtPlayStart(ProjektInfo* project, int32_t position) {
@@ -681,7 +690,13 @@ bool IFrameCacheHost::RenderFrameRun(ProjektInfo* project, const int32_t* positi
     if (!run.Started()) return false;
     int32_t index = 0;
     IQZVideoFrame* frame = nullptr;
-    for (; index < count && run.Next(&frame); ++index) sink.TakeFrame(index, frame);
+    for (; index < count && run.Next(&frame); ++index) {
+        sink.TakeFrame(index, frame);
+        if (sink.StopRequested()) {
+            run.Cancel();
+            return true;  // the sink wants none of the rest
+        }
+    }
     // A run gives every frame unless cancelled; whatever it did not give failed.
     for (; index < count; ++index) sink.TakeFrame(index, nullptr);
     return true;

@@ -21,6 +21,7 @@
 // which releases that frame and reuses the entry: steady playback allocates
 // no entries. Stores keep the out list at `MaxFrameCaches` entries or fewer.
 
+#include <atomic>
 #include <cstdint>
 #include <vector>
 
@@ -93,8 +94,9 @@ int32_t RenderFrameIntoCache(ProjektInfo* project, int32_t position);
 // ahead of the play frame, at most `NumberOfReLoadFrames` (a hardware output
 // device's buffer gets each of them too), chosen first and rendered at once
 // through the drawing code's run (IFrameCacheHost::RenderFrameRun), stored
-// in order. The number rendered.
-int32_t PrepCacheFrame(ProjektInfo* project);
+// in order. The number rendered. `stop`, when given, is read between two
+// frames: once set (by another thread) the rest is left unrendered.
+int32_t PrepCacheFrame(ProjektInfo* project, const std::atomic<bool>* stop = nullptr);
 // The preload when a play unit starts: `NumberOfPreLoadFrames` frames from
 // the position; for a hardware output device as many as its buffer holds
 // (at most that), each handed to the device. The frames it renders render

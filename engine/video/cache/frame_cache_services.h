@@ -71,12 +71,16 @@ public:
 };
 
 // Takes the frames of a run that the drawing code renders at once
-// (IFrameCacheHost::RenderFrameRun), one call per frame, in the run's order.
+// (IFrameCacheHost::RenderFrameRun), one call per frame, in the run's order,
+// until the sink asks to stop.
 class ICacheFrameSink {
 public:
     // Frame `index` of the run: one reference, the sink's; null where the
     // render gave none.
     virtual void TakeFrame(int32_t index, IQZVideoFrame* frame) = 0;
+    // Asked after each frame: true cancels the rest of the run, whose frames
+    // are then never handed over (a playback stopping under a render-ahead).
+    virtual bool StopRequested() { return false; }
 
 protected:
     ~ICacheFrameSink() = default;

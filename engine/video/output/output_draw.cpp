@@ -138,9 +138,15 @@ bool RenderRunForCache(ProjektInfo* project, const int32_t* positions, int32_t c
                 }
                 sink.TakeFrame(index, paint);
                 windows.TellMulticamEditorPosition(project, positions[index]);
+                if (sink.StopRequested()) {
+                    run.Cancel();
+                    break;
+                }
             }
-            // A run gives every frame unless cancelled; whatever it did not give failed.
-            for (; index < count; ++index) sink.TakeFrame(index, nullptr);
+            // A run gives every frame unless cancelled; whatever it did not
+            // give failed. A sink that stopped the run wants none of the rest.
+            if (!sink.StopRequested())
+                for (; index < count; ++index) sink.TakeFrame(index, nullptr);
         }
         if (pool != nullptr) pool->Release();
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -111,6 +112,49 @@ TEST(LayoutWndTmplTest, WithoutAManagerTheHooksLetEverythingThrough) {
     for (UINT m : {UINT(WM_GETMINMAXINFO), UINT(WM_SYSCOMMAND), UINT(WM_SHOWWINDOW), UINT(WM_WINDOWPOSCHANGING)})
         EXPECT_TRUE(w.Saw(m)) << m;
     EXPECT_TRUE(IsWindowVisible(w.m_hWnd));
+}
+
+// A layout window that counts what its docked windows tell it.
+class DockHostBase : public CLayoutWnd {
+public:
+    void OnDockedWindowChanged(CLayoutWnd* docked) override { told.push_back(docked); }
+    std::vector<CLayoutWnd*> told;
+};
+using DockHostWnd = CLayoutWndTmpl<SeenWnd, DockHostBase>;
+
+// A layout window docked in another (its child) tells it of each move, size,
+// showing and hiding; a plain child window and a pop-up tell nobody.
+TEST(LayoutWndTmplTest, ADockedLayoutWindowTellsTheLayoutWindowItIsDockedIn) {
+    DockHostWnd host;
+    ASSERT_TRUE(Make(host));
+    ScriptedWnd docked;
+    ASSERT_TRUE(docked.CreateEx(0, nullptr, "d", WS_CHILD, 0, 0, 50, 40, host.m_hWnd, nullptr));
+    host.told.clear();
+    const struct {
+        const char* what;
+        std::function<void()> change;
+    } changes[] = {
+        {"shown", [&] { ::ShowWindow(docked.m_hWnd, SW_SHOWNA); }},
+        {"moved", [&] { ::MoveWindow(docked.m_hWnd, 20, 0, 50, 40, TRUE); }},
+        {"sized", [&] { ::MoveWindow(docked.m_hWnd, 20, 0, 80, 40, TRUE); }},
+        {"hidden", [&] { ::ShowWindow(docked.m_hWnd, SW_HIDE); }},
+    };
+    for (const auto& c : changes) {
+        SCOPED_TRACE(c.what);
+        const size_t before = host.told.size();
+        c.change();
+        ASSERT_GT(host.told.size(), before);
+        EXPECT_EQ(host.told.back(), static_cast<CLayoutWnd*>(&docked));
+    }
+    // A plain child and a layout pop-up owned by the host tell nothing.
+    SeenWnd plain;
+    ASSERT_TRUE(plain.CreateEx(0, nullptr, "p", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10, host.m_hWnd, nullptr));
+    ScriptedWnd popup;
+    ASSERT_TRUE(popup.CreateEx(0, nullptr, "u", WS_POPUP, 0, 0, 10, 10, host.m_hWnd, nullptr));
+    host.told.clear();
+    ::MoveWindow(plain.m_hWnd, 5, 5, 10, 10, TRUE);
+    ::MoveWindow(popup.m_hWnd, 5, 5, 10, 10, TRUE);
+    EXPECT_TRUE(host.told.empty());
 }
 
 // Counts the objects that are deleted.

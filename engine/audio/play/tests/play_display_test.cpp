@@ -4,15 +4,18 @@
 // frame's timer.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <tuple>
 
 #include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_display.h"
 #include "engine/audio/play/ring_output.h"
 #include "engine/audio/play/tests/play_test_support.h"
+#include "platform/base/thread_priority.h"
 #include "platform/ui/message_queue.h"
 
 namespace display_test {
@@ -25,14 +28,12 @@ public:
     bool inUse = true;
     std::vector<int64_t> positions;
     std::vector<int64_t> shownAt;
-    int prepared = 0;  // ticks that had the frames ahead rendered
+    std::atomic<int> prepared{0};  // render-aheads (on the worker)
 
     void SetVideoPlayPosition(ProjektInfo*, int64_t position) override { positions.push_back(position); }
     bool IsFrameCacheInUse() override { return inUse; }
-    int64_t costMs = 0;  // the virtual time each render-ahead takes
-    int32_t PrepareFramesAhead(ProjektInfo*) override {
+    int32_t PrepareFramesAhead(ProjektInfo*, const std::atomic<bool>*) override {
         ++prepared;
-        if (costMs > 0) plat::clock::Advance(costMs);
         return 1;
     }
     bool ShowCachedFrameAt(ProjektInfo*, int64_t position) override {
@@ -160,9 +161,11 @@ TEST_F(PlayDisplayTest, EachTickHasTheFrameCachePrepareAheadAndShowsTheCursorsFr
     SetPlayClockFrames(4200, 44100);
     PrepCacheFrame(pu);  // cursor 4096: frame 2 at 25 frames per second
     ASSERT_EQ(pu->pu_Cursor, 4096);
-    // The display worker shows it.
+    // The display worker shows it; the render-ahead worker prepares ahead.
     EXPECT_TRUE(IsPlayDisplayWorkerRunning());
+    EXPECT_TRUE(IsRenderAheadWorkerRunning());
     ASSERT_TRUE(WaitForPlayDisplay(5000));
+    ASSERT_TRUE(WaitForRenderAhead(5000));
     EXPECT_EQ(GetLastFrameNumber(), 2);
     EXPECT_EQ(cache.positions, std::vector<int64_t>{4096});
     EXPECT_EQ(cache.prepared, 1);
@@ -181,18 +184,21 @@ TEST_F(PlayDisplayTest, EachTickHasTheFrameCachePrepareAheadAndShowsTheCursorsFr
     // The cache in use is enough.
     cache.inUse = true;
     PrepCacheFrame(pu);
+    ASSERT_TRUE(WaitForRenderAhead(5000));
     EXPECT_EQ(cache.prepared, 2);
 
-    // Stopped: nothing is prepared any more, and the worker is gone.
+    // Stopped: nothing is prepared any more, and both workers are gone.
     StopPlaybackNow(0);
     EXPECT_FALSE(IsPlayDisplayWorkerRunning());
+    EXPECT_FALSE(IsRenderAheadWorkerRunning());
     PrepCacheFrame(pu);
+    EXPECT_FALSE(IsRenderAheadWorkerRunning());
     EXPECT_EQ(cache.prepared, 2);
 
     // The default seam: nothing in use, nothing prepared, nothing shown.
     SetPlayFrameCache(nullptr);
     EXPECT_FALSE(PlayFrameCache().IsFrameCacheInUse());
-    EXPECT_EQ(PlayFrameCache().PrepareFramesAhead(pu->pu_Project), 0);
+    EXPECT_EQ(PlayFrameCache().PrepareFramesAhead(pu->pu_Project, nullptr), 0);
     EXPECT_FALSE(PlayFrameCache().ShowCachedFrameAt(pu->pu_Project, 0));
 }
 
@@ -201,7 +207,7 @@ class HeldCache final : public IPlayFrameCache {
 public:
     void SetVideoPlayPosition(ProjektInfo*, int64_t) override {}
     bool IsFrameCacheInUse() override { return false; }
-    int32_t PrepareFramesAhead(ProjektInfo*) override { return 0; }
+    int32_t PrepareFramesAhead(ProjektInfo*, const std::atomic<bool>*) override { return 0; }
     bool ShowCachedFrameAt(ProjektInfo*, int64_t position) override {
         std::unique_lock lock(mutex);
         shownAt.push_back(position);
@@ -407,36 +413,168 @@ TEST_F(PlayDisplayTest, TheMainFrameTimerPreparesEveryTwentyMilliseconds) {
     EXPECT_EQ(ticks, 1);
 }
 
-// A render-ahead that takes longer than two heartbeats (a loaded machine)
-// sits out the heartbeats of as long again, so the thread keeps at least
-// half its time for input, meters and painting; a cheap one runs every tick.
-TEST_F(PlayDisplayTest, ARenderAheadThatTookLongerThanTwoHeartbeatsSitsOutAsLongAgain) {
-    RecordingCache cache;
+// A render-ahead that renders until the test lets it go or the playback
+// stops it, recording what it saw on its thread.
+class SlowRenderCache final : public IPlayFrameCache {
+public:
+    bool IsFrameCacheInUse() override { return true; }
+    int32_t PrepareFramesAhead(ProjektInfo*, const std::atomic<bool>* stop) override {
+        std::unique_lock lock(mutex);
+        ++entered;
+        onTickThread = std::this_thread::get_id() == tickThread;
+        priority = plat::CurrentThreadPriority();
+        handed = RenderAheadCursor(&cursor);
+        rendering = true;
+        changed.notify_all();
+        // A frame at a time, as the cache's run asks its sink between frames.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!released && std::chrono::steady_clock::now() < until) {
+            if (stop != nullptr && stop->load()) {
+                ++cancelled;
+                break;
+            }
+            changed.wait_for(lock, std::chrono::milliseconds(1));
+        }
+        rendering = false;
+        return 1;
+    }
+    void FrameCachePlayStop(ProjektInfo*) override {
+        std::lock_guard lock(mutex);
+        flushedWhileRendering = rendering;
+        ++flushes;
+    }
+    bool WaitEntered(int count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, std::chrono::seconds(10), [&] { return entered >= count; });
+    }
+    void Release(bool on) {
+        std::lock_guard lock(mutex);
+        released = on;
+        changed.notify_all();
+    }
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::thread::id tickThread = std::this_thread::get_id();
+    int entered = 0, cancelled = 0, flushes = 0, priority = 0;
+    int32_t cursor = -1;
+    bool released = false, rendering = false, onTickThread = true, handed = false, flushedWhileRendering = false;
+};
+
+// The heartbeat only asks: while a render-ahead runs on its worker (below
+// the heartbeat's priority, with the cursor handed to it), the ticks go on
+// drawing the cursor, and their asks come to one render after it.
+TEST_F(PlayDisplayTest, TheRenderAheadRunsOnItsOwnWorkerAndTheHeartbeatNeverWaitsForIt) {
+    SlowRenderCache cache;
     SetPlayFrameCache(&cache);
-    PlayDisplaySettings s;
-    s.useDynamicFrameCache = true;
-    SetPlayDisplaySettings(s);
     PlayUnit* pu = Playing();
     SetPlayClockFrames(4200, 44100);
-    cache.costMs = 60;
-    PrepCacheFrame(pu);
-    EXPECT_EQ(cache.prepared, 1);
-    int ticks = 0;
-    while (cache.prepared == 1 && ticks < 20) {
-        plat::clock::Advance(20);
-        PrepCacheFrame(pu);
-        ++ticks;
-    }
-    EXPECT_EQ(cache.prepared, 2);
-    EXPECT_EQ(ticks, 3) << "60 ms of render-ahead sit out 60 ms of heartbeats";
-    cache.costMs = 10;
-    for (int i = 0; i < 4; ++i) {
-        plat::clock::Advance(20);
+    PrepCacheFrame(pu);  // returns while the render-ahead is held
+    ASSERT_TRUE(cache.WaitEntered(1));
+    EXPECT_FALSE(WaitForRenderAhead(0));
+    for (const int64_t heard : {9000, 12300, 14000}) {
+        SetPlayClockFrames(heard, 44100);
         PrepCacheFrame(pu);
     }
-    EXPECT_EQ(cache.prepared, 4) << "two ticks more of the second pause, then every tick";
-    ASSERT_TRUE(WaitForPlayDisplay(5000));
-    SetPlayFrameCache(nullptr);
+    EXPECT_EQ(drawn_, (std::vector<int32_t>{4096, 8192, 12288}));
+    const int64_t before = RenderAheadCount();
+    cache.Release(true);
+    ASSERT_TRUE(WaitForRenderAhead(5000));
+    EXPECT_EQ(RenderAheadCount() - before, 2) << "the held one and one for the three asks";
+    {
+        std::lock_guard lock(cache.mutex);
+        EXPECT_EQ(cache.entered, 2);
+        EXPECT_FALSE(cache.onTickThread);
+        EXPECT_TRUE(cache.handed);
+        EXPECT_EQ(cache.cursor, 12288) << "the cursor of the last ask";
+        // Below normal where the kernel lets the process lower a thread (it always may).
+        EXPECT_EQ(cache.priority, plat::THREAD_PRIORITY_BELOW_NORMAL);
+    }
+    int32_t cursor = 0;
+    EXPECT_FALSE(RenderAheadCursor(&cursor)) << "the heartbeat's thread is not the worker";
+    StopPlaybackNow(0);
+    EXPECT_FALSE(IsRenderAheadWorkerRunning());
+}
+
+// A stop (and a seek, which stops and starts again) while a render-ahead
+// runs cancels it between two frames, waits for it, and only then has the
+// cache flushed; the next playback starts a fresh worker.
+TEST_F(PlayDisplayTest, AStopDuringARenderAheadCancelsItAndFlushesTheCacheAfterIt) {
+    SlowRenderCache cache;
+    SetPlayFrameCache(&cache);
+    PlayUnit* pu = Playing();
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE(round == 1 ? "stop" : "seek");
+        SetPlayClockFrames(4200, 44100);
+        PrepCacheFrame(pu);
+        ASSERT_TRUE(cache.WaitEntered(round));
+        StopPlaybackNow(0);
+        EXPECT_FALSE(IsRenderAheadWorkerRunning());
+        EXPECT_TRUE(WaitForRenderAhead(0));
+        std::lock_guard lock(cache.mutex);
+        EXPECT_EQ(cache.cancelled, round);
+        EXPECT_EQ(cache.flushes, round);
+        EXPECT_FALSE(cache.flushedWhileRendering);
+        if (round == 1) {
+            EXPECT_EQ(StartPlayback(pu->pu_Project, 0, 44100), 1);  // from one second on
+        }
+    }
+}
+
+// The stop, a seek and the start while render-aheads run, under
+// ThreadSanitizer (label concurrency): a cache whose render-ahead stores
+// frames in a list that the display worker reads and the stop flushes.
+class StoringCache final : public IPlayFrameCache {
+public:
+    bool IsFrameCacheInUse() override { return true; }
+    int32_t PrepareFramesAhead(ProjektInfo*, const std::atomic<bool>* stop) override {
+        int32_t cursor = -1;
+        RenderAheadCursor(&cursor);
+        for (int i = 0; i < 4; ++i) {
+            if (stop != nullptr && stop->load()) return i;
+            std::this_thread::sleep_for(std::chrono::microseconds(200));  // a frame's render
+            std::lock_guard lock(mutex);
+            frames.push_back(cursor + i);
+        }
+        return 4;
+    }
+    bool ShowCachedFrameAt(ProjektInfo*, int64_t) override {
+        std::lock_guard lock(mutex);
+        shown += !frames.empty();
+        return true;
+    }
+    void FrameCachePlayStop(ProjektInfo*) override {
+        std::lock_guard lock(mutex);
+        frames.clear();
+        ++flushes;
+    }
+    std::mutex mutex;
+    std::vector<int64_t> frames;
+    int shown = 0, flushes = 0;
+};
+
+TEST_F(PlayDisplayTest, StartSeekAndStopWhileRenderAheadsRunStayConsistent) {
+    StoringCache cache;
+    SetPlayFrameCache(&cache);
+    PlayUnit* pu = Playing();
+    ProjektInfo* pi = pu->pu_Project;
+    for (int round = 0; round < 30; ++round) {
+        for (int tick = 0; tick < 5; ++tick) {
+            SetPlayClockFrames(4200 + 1800 * tick, 44100);
+            PrepCacheFrame(pu);
+            if (tick == 2) std::this_thread::sleep_for(std::chrono::microseconds(300));
+        }
+        StopPlaybackNow(0);
+        ASSERT_FALSE(IsRenderAheadWorkerRunning());
+        {
+            std::lock_guard lock(cache.mutex);
+            EXPECT_TRUE(cache.frames.empty()) << "nothing is stored after the stop's flush";
+        }
+        ASSERT_EQ(StartPlayback(pi, 0, (round % 3) * 44100), 1);  // the seek's new start
+    }
+    StopPlaybackNow(0);
+    std::lock_guard lock(cache.mutex);
+    EXPECT_EQ(cache.flushes, 31);
 }
 
 }  // namespace display_test
