@@ -6,6 +6,10 @@
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_area_mouse_entry.h"
 #include "app/arranger/mouse/object_mouse_editing.h"
+#include "app/arranger/mouse/ruler_marker_query.h"
+#include "app/arranger/mouse/scroll_bar_mouse_actions.h"
+#include "engine/video/samples/object_audio_streams.h"
+#include "model/projects/virtual_project_file.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_hit_tests.h"
 #include "platform/ui/input_state.h"
@@ -113,6 +117,55 @@ public:
     PlayListEntry* GetFocusObject(ProjektInfo* pi, int32_t* track) override { return ::GetFocusObject(pi, track); }
     int32_t TrackIndexAtPoint(ProjektInfo* pi, POINT point) override {
         return HitTestTrackIndex(pi, point.x, point.y);
+    }
+    int32_t TrackHeadAtPoint(ProjektInfo* pi, POINT point) override {
+        SampleInfo* head = HitTestTrackHeader(pi, point.x, point.y);
+        for (int32_t i = 0; head != nullptr && i < pi->pi_SampleInfoCount; ++i)
+            if (GetTrack(pi, i) == head) return i;
+        return -1;
+    }
+    // Asked without pressing: the right click's menus, never a marker moved.
+    RulerHit HitTestRuler(ProjektInfo* pi, POINT point, UINT) override {
+        return QueryRulerMarker(pi, point.x, point.y, nullptr);
+    }
+    // The four zoom buttons of every view (hidden ones have no size), as the
+    // left press finds them, and the views' horizontal bars, whose thumb
+    // edges zoom.
+    bool IsOnZoomButtons(ProjektInfo* pi, POINT point) override {
+        if (pi == nullptr) return false;
+        for (const auto& buttons : pi->pi_ViewButtons) {
+            for (const int b : {kViewButtonVerticalZoomIn, kViewButtonVerticalZoomOut, kViewButtonHorizontalZoomIn,
+                                kViewButtonHorizontalZoomOut}) {
+                const ViewRect& r = buttons[b];
+                if (r.Width > 0 && r.Height > 0 && point.x >= r.Left && point.x <= r.Left + r.Width &&
+                    point.y >= r.Top && point.y <= r.Top + r.Height)
+                    return true;
+            }
+        }
+        return HitTestView(pi, point.x, point.y) > 2;
+    }
+    void ObjectDoubleClick(ProjektInfo* pi, POINT point, UINT keys) override {
+        ObjectAreaDoubleClick(pi, point.x, point.y, keys);
+    }
+    // The streams of the medium; with a choice to offer, the object's own
+    // is first read back from the reader, which may have chosen another.
+    int CountAudioStreams(PlayListEntry* object) override {
+        const int32_t streams = object != nullptr ? GetMediaAudioStreamCount(object) : 0;
+        if (streams >= 2) RefreshObjectAudioStreamIndex(object);
+        return streams;
+    }
+    // The names the movie keeps for the disc's audio tracks. A track keeps
+    // no number of its own yet, so every track plays on all of them.
+    bool GetDvdAudioTracks(ProjektInfo* pi, int32_t, DvdAudioTracks* out) override {
+        if (pi == nullptr || out == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return false;
+        const ProjectFileSettings& settings = GetProjectFileSettings(pi);
+        bool any = false;
+        for (size_t i = 0; i < 8 && i < settings.audioSlots.size(); ++i) {
+            out->names[i] = settings.audioSlots[i].name;
+            any = any || !out->names[i].empty();
+        }
+        out->trackNumber = -1;
+        return any;
     }
 };
 
