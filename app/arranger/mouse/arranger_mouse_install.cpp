@@ -7,6 +7,8 @@
 #include "app/arranger/mouse/object_area_mouse_entry.h"
 #include "app/arranger/mouse/object_mouse_editing.h"
 #include "app/arranger/mouse/ruler_marker_query.h"
+#include "app/arranger/mouse/ruler_strip.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/mouse/scroll_bar_mouse_actions.h"
 #include "engine/video/samples/object_audio_streams.h"
 #include "model/projects/virtual_project_file.h"
@@ -60,6 +62,11 @@ public:
     ArrangerHitRecord* HitTestTrack(ProjektInfo* pi, POINT point) override {
         return reinterpret_cast<ArrangerHitRecord*>(::HitTestTrack(pi, point.x, point.y));
     }
+    // The marker strip is the ruler strip above a view's first shown track.
+    bool HitTestMarkerStrip(ProjektInfo* pi, POINT point) override {
+        return IsInRulerStrip(pi, point.x, point.y, nullptr);
+    }
+    void RedrawArrangement(ProjektInfo* pi, int flags) override { ::RedrawArrangement(pi, flags); }
     ArrangerHitRecord* FirstTrackRecord(ProjektInfo* pi) override {
         if (pi == nullptr || pi->pi_SampleInfoCount <= 0) return nullptr;
         SampleInfo* first = GetTrack(pi, pi->pi_ViewFirstTrack[0] > 0 ? pi->pi_ViewFirstTrack[0] : 0);

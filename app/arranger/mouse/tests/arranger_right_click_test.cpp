@@ -3,8 +3,8 @@
 // chapter or jump marker the chapter menu, an ad break's marker the ad-break
 // menu, without moving any marker; the marker becomes the movie's focus
 // marker, which the menu's rename and delete act on. A point of the strip
-// with no label under it opens no marker menu (the press goes on to the
-// ruler's click and the track menu). A track head opens the disc audio
+// with no label under it opens no menu (the press goes on to the ruler's
+// click; the marker strip has no menu). A track head opens the disc audio
 // track menu when the movie names its disc audio tracks, else nothing; a
 // pane's zoom button opens the zoom menu.
 #include <gtest/gtest.h>
@@ -130,14 +130,20 @@ TEST_F(RightClicks, AMarkersLabelOpensItsMenuAndMovesNothing) {
     }
 }
 
-TEST_F(RightClicks, NoMenuAwayFromTheLabels) {
+TEST_F(RightClicks, NoMarkerMenuAwayFromTheLabels) {
     const MarkerListEntry* start = FindCursorEntry(pi, MARKER_START, nullptr);
-    // In the strip between labels, and in the tracks with nothing there.
-    for (const POINT at : {POINT{X(35000), 20}, POINT{X(36000), kTop + 10}}) {
+    struct Case {
+        POINT at;
+        std::vector<uint32_t> menus;
+    } cases[] = {
+        {{X(35000), 20}, {}},                           // the strip between labels: the marker strip's, no menu
+        {{X(36000), kTop + 10}, {IDR_POPUPMENU_TRACK}},  // the tracks with nothing there
+    };
+    for (const Case& c : cases) {
         menus.shown.clear();
         pi->pi_FocusCursor = nullptr;
-        RightClick(at.x, at.y);
-        EXPECT_EQ(menus.shown, (std::vector<uint32_t>{IDR_POPUPMENU_TRACK})) << at.x << "," << at.y;
+        RightClick(c.at.x, c.at.y);
+        EXPECT_EQ(menus.shown, c.menus) << c.at.x << "," << c.at.y;
         EXPECT_EQ(pi->pi_FocusCursor, nullptr);
         EXPECT_EQ(start->mle_StartSample, 5000);
     }
