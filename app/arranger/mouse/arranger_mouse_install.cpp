@@ -19,6 +19,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/cursor_entries.h"
 #include "model/views/mouse_mode.h"
 
 namespace {
@@ -113,6 +114,12 @@ public:
 
 class ArrangerObjectKeys final : public IArrangerKeyServices {
 public:
+    // The arrow keys step the play cursor (Shift: steps that grow while the
+    // key is held; Ctrl: coarser grid steps); `speed` is the margin kept to
+    // the view's edges.
+    void MoveCursorByKey(ProjektInfo* pi, int key, int steps, UINT flags, int speed, ProjektInfo* second) override {
+        ArrowKeyNudge(pi, key, steps, flags, speed, second);
+    }
     bool IsRangePreviewPlaying() override { return ::IsRangePreviewPlaying(); }
     bool StopRangePreview(ProjektInfo* pi) override { return ::StopRangePreview(pi); }
     void ArrangerRightButtonDown(ProjektInfo* pi, POINT point, UINT keys) override {

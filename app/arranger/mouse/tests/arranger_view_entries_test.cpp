@@ -1,5 +1,5 @@
-// The right button on a real view with the arranger's own answers
-// installed: a START, END or PLAY label in the ruler opens the zoom menu, a
+// The view's own entries on a real view with the arranger's own answers
+// installed. The arrow keys step the play cursor. The right button: a START, END or PLAY label in the ruler opens the zoom menu, a
 // chapter or jump marker the chapter menu, an ad break's marker the ad-break
 // menu, without moving any marker; the marker becomes the movie's focus
 // marker, which the menu's rename and delete act on. A point of the strip
@@ -20,6 +20,7 @@
 #include "app/arranger/mouse/tests/mouse_test_layout.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "app/views/tests/view_test_support.h"
+#include "app/views/view_keys.h"
 #include "app/views/view_menus.h"
 #include "gui/Spindo/tq_menu.h"
 #include "model/arrangement/arranger_services.h"
@@ -30,7 +31,7 @@
 #include "platform/desktop/input.h"
 #include "platform/ui/input_state.h"
 
-namespace arranger_right_click_test {
+namespace arranger_view_entries_test {
 namespace {
 
 using namespace mouse_test;
@@ -44,7 +45,7 @@ public:
     }
 };
 
-class RightClicks : public view_test::ViewFixture {
+class ArrangerViewEntries : public view_test::ViewFixture {
 protected:
     void SetUp() override {
         ViewFixture::SetUp();
@@ -96,7 +97,7 @@ protected:
     uint32_t savedMode_ = 0;
 };
 
-TEST_F(RightClicks, AMarkersLabelOpensItsMenuAndMovesNothing) {
+TEST_F(ArrangerViewEntries, AMarkersLabelOpensItsMenuAndMovesNothing) {
     MarkerListEntry* chapter = AddMarker(MARKER_CHAPTER, 20000);
     MarkerListEntry* jump = AddMarker(MARKER_POSITION, 25000);
     MarkerListEntry* ad = AddMarker(MARKER_COMM_START, 30000);
@@ -130,7 +131,7 @@ TEST_F(RightClicks, AMarkersLabelOpensItsMenuAndMovesNothing) {
     }
 }
 
-TEST_F(RightClicks, NoMarkerMenuAwayFromTheLabels) {
+TEST_F(ArrangerViewEntries, NoMarkerMenuAwayFromTheLabels) {
     const MarkerListEntry* start = FindCursorEntry(pi, MARKER_START, nullptr);
     struct Case {
         POINT at;
@@ -149,7 +150,7 @@ TEST_F(RightClicks, NoMarkerMenuAwayFromTheLabels) {
     }
 }
 
-TEST_F(RightClicks, ATrackHeadOpensTheDiscAudioMenuOfTheNamedTracks) {
+TEST_F(ArrangerViewEntries, ATrackHeadOpensTheDiscAudioMenuOfTheNamedTracks) {
     const int32_t y = kTop + kTrackHeight + 10;  // the head of track 1
     RightClick(kLeft + 20, y);
     EXPECT_TRUE(menus.shown.empty()) << "a movie that names no disc audio track has no head menu";
@@ -168,7 +169,7 @@ TEST_F(RightClicks, ATrackHeadOpensTheDiscAudioMenuOfTheNamedTracks) {
     EXPECT_EQ(menus.shown, (std::vector<uint32_t>{IDR_POPUPMENU_TRACK}));
 }
 
-TEST_F(RightClicks, AViewsZoomButtonOpensTheZoomMenu) {
+TEST_F(ArrangerViewEntries, AViewsZoomButtonOpensTheZoomMenu) {
     ViewRect& zoomIn = pi->pi_ViewButtons[0][kViewButtonHorizontalZoomIn];
     zoomIn.Left = 600;
     zoomIn.Top = 300;
@@ -181,5 +182,25 @@ TEST_F(RightClicks, AViewsZoomButtonOpensTheZoomMenu) {
     EXPECT_EQ(menus.shown, (std::vector<uint32_t>{IDR_POPUPMENU_TRACK}));
 }
 
+// The view's key handling steps the play cursor through the arranger: right
+// and back again to where it was; other keys leave it.
+TEST_F(ArrangerViewEntries, TheArrowKeysStepThePlayCursor) {
+    const MarkerListEntry* start = FindCursorEntry(pi, MARKER_START, nullptr);
+    MSG msg{};
+    msg.hwnd = view->m_hWnd;
+    msg.message = WM_KEYDOWN;
+    msg.lParam = 1;
+    msg.wParam = VK_RIGHT;
+    view->PreTranslateMessage(&msg);
+    const int32_t stepped = start->mle_StartSample;
+    EXPECT_GT(stepped, 5000);
+    msg.wParam = 'Q';
+    view->PreTranslateMessage(&msg);
+    EXPECT_EQ(start->mle_StartSample, stepped);
+    msg.wParam = VK_LEFT;
+    view->PreTranslateMessage(&msg);
+    EXPECT_EQ(start->mle_StartSample, 5000);
+}
+
 }  // namespace
-}  // namespace arranger_right_click_test
+}  // namespace arranger_view_entries_test
