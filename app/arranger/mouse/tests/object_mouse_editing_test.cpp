@@ -397,6 +397,10 @@ TEST_F(ObjectMouseEditing, AClickFocusesTheObjectAndTheDoubleClickOnTheVolumeHan
     ArrangerMouseServices().ArrangerDoubleClick(movie_, h);
     EXPECT_EQ(a->ple_Volume, 0xFFFF);
     EXPECT_TRUE(Command(kUndo, movie_));
+    // The view's right double click (in the arranger's own mouse mode) is the same double click.
+    a->ple_Volume = 0x8000;
+    ArrangerKeyServices().ObjectDoubleClick(movie_, h, MK_RBUTTON);
+    EXPECT_EQ(a->ple_Volume, 0xFFFF);
 }
 
 // The objects drawn on the canvas keep their pixels; freeing an object gives them back.
