@@ -9,7 +9,6 @@
 #include "app/arranger/mouse/ruler_marker_query.h"
 #include "app/arranger/mouse/ruler_strip.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
-#include "app/arranger/mouse/scroll_bar_mouse_actions.h"
 #include "engine/video/samples/object_audio_streams.h"
 #include "model/projects/virtual_project_file.h"
 #include "app/arranger/views/arrangement_views.h"
@@ -143,8 +142,8 @@ public:
         return QueryRulerMarker(pi, point.x, point.y, nullptr);
     }
     // The four zoom buttons of every view (hidden ones have no size), as the
-    // left press finds them, and the views' horizontal bars, whose thumb
-    // edges zoom.
+    // left press finds them. (The scroll bars take a right press before this
+    // is asked.)
     bool IsOnZoomButtons(ProjektInfo* pi, POINT point) override {
         if (pi == nullptr) return false;
         for (const auto& buttons : pi->pi_ViewButtons) {
@@ -156,7 +155,7 @@ public:
                     return true;
             }
         }
-        return HitTestView(pi, point.x, point.y) > 2;
+        return false;
     }
     void ObjectDoubleClick(ProjektInfo* pi, POINT point, UINT keys) override {
         ObjectAreaDoubleClick(pi, point.x, point.y, keys);
