@@ -4,7 +4,7 @@
 // menu, without moving any marker; the marker becomes the movie's focus
 // marker, which the menu's rename and delete act on. A point of the strip
 // with no label under it opens no menu (the press goes on to the ruler's
-// click; the marker strip has no menu). A track head opens the disc audio
+// click, which puts END there; the marker strip has no menu). A track head opens the disc audio
 // track menu when the movie names its disc audio tracks, else nothing; a
 // pane's zoom button opens the zoom menu.
 #include <gtest/gtest.h>
@@ -148,6 +148,8 @@ TEST_F(ArrangerViewEntries, NoMarkerMenuAwayFromTheLabels) {
         EXPECT_EQ(pi->pi_FocusCursor, nullptr);
         EXPECT_EQ(start->mle_StartSample, 5000);
     }
+    // The ruler's own click of the press in the strip put END there.
+    EXPECT_EQ(MarkerAt(pi, MARKER_END), 35000);
 }
 
 TEST_F(ArrangerViewEntries, ATrackHeadOpensTheDiscAudioMenuOfTheNamedTracks) {
