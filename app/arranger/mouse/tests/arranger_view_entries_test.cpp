@@ -1,12 +1,13 @@
 // The view's own entries on a real view with the arranger's own answers
-// installed. The arrow keys step the play cursor. The right button: a START, END or PLAY label in the ruler opens the zoom menu, a
-// chapter or jump marker the chapter menu, an ad break's marker the ad-break
-// menu, without moving any marker; the marker becomes the movie's focus
-// marker, which the menu's rename and delete act on. A point of the strip
-// with no label under it opens no menu (the press goes on to the ruler's
-// click, which puts END there; the marker strip has no menu). A track head opens the disc audio
-// track menu when the movie names its disc audio tracks, else nothing; a
-// pane's zoom button opens the zoom menu.
+// installed. The arrow keys step the play cursor. The right button: a
+// START, END or PLAY label in the ruler opens the zoom menu, a chapter or
+// jump marker the chapter menu, an ad break's marker the ad-break menu,
+// without moving any marker; the marker becomes the movie's focus marker,
+// which the menu's rename and delete act on. A point of the strip with no
+// label under it opens no menu (the press goes on to the ruler's click,
+// which puts END there; the marker strip has no menu). A track head opens
+// the disc audio track menu when the movie names its disc audio tracks,
+// else nothing; a view's zoom button opens the zoom menu.
 #include <gtest/gtest.h>
 
 #include <string>
