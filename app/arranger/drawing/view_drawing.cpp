@@ -137,6 +137,7 @@ bool CopyStoredToScreen(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
 }  // namespace
 
 void SetTrackHeaderSkinSource(TrackHeaderSkinSource source) { g_headerSkin = source; }
+const ArrangerSkin* CurrentTrackHeaderSkin() { return g_headerSkin != nullptr ? g_headerSkin() : nullptr; }
 
 void SetViewDCSource(const ViewDCSource* source) { g_source = source != nullptr ? source : &kDefaultSource; }
 

@@ -1,5 +1,7 @@
 #include "app/arranger/mouse/arranger_mouse_install.h"
 
+#include <climits>
+
 #include "app/arranger/arranger_key_services.h"
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/editing/range_preview.h"
@@ -9,6 +11,10 @@
 #include "app/arranger/mouse/ruler_marker_query.h"
 #include "app/arranger/mouse/ruler_strip.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/track_header.h"
+#include "app/arranger/drawing/view_drawing.h"
+#include "app/views/project_view.h"
+#include "gui/controls/tooltip/tool_tip.h"
 #include "engine/video/samples/object_audio_streams.h"
 #include "model/projects/virtual_project_file.h"
 #include "app/arranger/views/arrangement_views.h"
@@ -55,6 +61,53 @@ public:
 
 IMouseHandler* g_handler = nullptr;
 
+// The tooltip of the track heads' gadgets, owned by the arranger window it
+// was made for and made again for another one. User-interface thread.
+CQZ_ToolTip* g_headTip = nullptr;
+HWND g_headTipOwner = nullptr;
+
+void FreeHeadTip() {
+    if (g_headTip != nullptr) {
+        if (g_headTip->m_hWnd != nullptr) g_headTip->DestroyWindow();
+        delete g_headTip;
+    }
+    g_headTip = nullptr;
+    g_headTipOwner = nullptr;
+}
+
+// Null when the window has none to own it (the hover is then shown without a tip).
+CQZ_ToolTip* HeadTipFor(HWND window) {
+    if (window == g_headTipOwner && g_headTip != nullptr) return g_headTip;
+    FreeHeadTip();
+    CWnd* owner = window != nullptr ? CWnd::FromHandlePermanent(window) : nullptr;
+    if (owner == nullptr) return nullptr;
+    auto* tip = new CQZ_ToolTip();
+    if (tip->Create(owner, 0, nullptr) != 1) {
+        delete tip;
+        return nullptr;
+    }
+    g_headTip = tip;
+    g_headTipOwner = window;
+    return tip;
+}
+
+// The track heads under the pointer show their gadgets hovered; `point` is
+// a client point of the project's view, whose arranger window holds the
+// heads. Null: the pointer left, the hover goes.
+void HoverTrackHeads(ProjektInfo* pi, const POINT* point) {
+    const ArrangerSkin* skin = CurrentTrackHeaderSkin();
+    const HWND window = ArrangerWindowOf(pi);
+    if (pi == nullptr || skin == nullptr || window == nullptr) return;
+    POINT at{INT32_MIN / 2, INT32_MIN / 2};
+    if (point != nullptr) {
+        at = *point;
+        CWem4View* view = GetProjectView(pi);
+        if (view != nullptr && view->m_hWnd != nullptr && view->m_hWnd != window)
+            ::MapWindowPoints(view->m_hWnd, window, &at, 1);
+    }
+    TrackHeaderMouseMove(window, pi, *skin, at.x, at.y, HeadTipFor(window));
+}
+
 void EndGesture() { ReleaseMouseHandler(&g_handler); }
 
 class ArrangerObjectMouse final : public IArrangerMouseServices {
@@ -67,6 +120,8 @@ public:
         return IsInRulerStrip(pi, point.x, point.y, nullptr);
     }
     void RedrawArrangement(ProjektInfo* pi, int flags) override { ::RedrawArrangement(pi, flags); }
+    void ArrangerHover(ProjektInfo* pi, POINT point) override { HoverTrackHeads(pi, &point); }
+    void ResetTrackHeadHighlight(ProjektInfo* pi) override { HoverTrackHeads(pi, nullptr); }
     ArrangerHitRecord* FirstTrackRecord(ProjektInfo* pi) override {
         if (pi == nullptr || pi->pi_SampleInfoCount <= 0) return nullptr;
         SampleInfo* first = GetTrack(pi, pi->pi_ViewFirstTrack[0] > 0 ? pi->pi_ViewFirstTrack[0] : 0);
@@ -243,6 +298,7 @@ void InstallArrangerMouse() {
 
 void UninstallArrangerMouse() {
     CancelObjectAreaGesture();
+    FreeHeadTip();
     ReleaseObjectMouseFeedback();
     SetObjectAreaMouse(nullptr);
     SetArrangerMouseServices(nullptr);
