@@ -68,17 +68,20 @@ HWND g_headTipOwner = nullptr;
 
 void FreeHeadTip() {
     if (g_headTip != nullptr) {
-        if (g_headTip->m_hWnd != nullptr) g_headTip->DestroyWindow();
+        if (g_headTip->m_hWnd != nullptr && ::IsWindow(g_headTip->m_hWnd)) g_headTip->DestroyWindow();
         delete g_headTip;
     }
     g_headTip = nullptr;
     g_headTipOwner = nullptr;
 }
 
-// Null when the window has none to own it (the hover is then shown without a tip).
+// Null when the window has none to own it (the hover is then shown without
+// a tip, and no tip is tried again for that window). A tip that went with
+// its window is made again.
 CQZ_ToolTip* HeadTipFor(HWND window) {
-    if (window == g_headTipOwner && g_headTip != nullptr) return g_headTip;
+    if (window == g_headTipOwner && (g_headTip == nullptr || ::IsWindow(g_headTip->m_hWnd))) return g_headTip;
     FreeHeadTip();
+    g_headTipOwner = window;
     CWnd* owner = window != nullptr ? CWnd::FromHandlePermanent(window) : nullptr;
     if (owner == nullptr) return nullptr;
     auto* tip = new CQZ_ToolTip();
@@ -87,7 +90,6 @@ CQZ_ToolTip* HeadTipFor(HWND window) {
         return nullptr;
     }
     g_headTip = tip;
-    g_headTipOwner = window;
     return tip;
 }
 
