@@ -139,6 +139,7 @@ bool CopyStoredToScreen(HDC dc, ProjektInfo* pi, SampleInfo* track, ViewRect* re
 
 void SetTrackHeaderSkinSource(TrackHeaderSkinSource source) { g_headerSkin = source; }
 void SetTrackOverlayDrawer(TrackOverlayDrawer drawer) { g_trackOverlay = drawer; }
+const ArrangerSkin* CurrentTrackHeaderSkin() { return g_headerSkin != nullptr ? g_headerSkin() : nullptr; }
 
 void SetViewDCSource(const ViewDCSource* source) { g_source = source != nullptr ? source : &kDefaultSource; }
 

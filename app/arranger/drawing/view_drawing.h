@@ -36,6 +36,8 @@ void ReturnViewDC(ProjektInfo* pi, int32_t view, HDC dc);
 // frame's skin; tests their own.
 using TrackHeaderSkinSource = const ArrangerSkin* (*)();
 void SetTrackHeaderSkinSource(TrackHeaderSkinSource source);
+// The skin the installed source answers now; null without one.
+const ArrangerSkin* CurrentTrackHeaderSkin();
 
 // What is drawn over a track's objects in its kept picture (the envelope
 // curves), with `area` the track's area in the picture's coordinates; none

@@ -19,10 +19,16 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/markers/track_curve_levels.h"
 #include "model/editing/object_copies.h"
+#include "core/messages/message_box.h"
+#include "model/editing/project_length.h"
+#include "model/projects/clips/clip_projects.h"
+#include "model/undo/undo_history.h"
 
 namespace {
 
 bool IsInstalledArrangement(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_TYPE_VIRTUAL; }
+
+constexpr long kCutOutOfClipMessage = 1503;  // "Clip cannot be cut out of clip!"
 
 class ArrangerEditAnswers final : public IArrangerEditServices {
 public:
@@ -54,6 +60,20 @@ public:
     }
     bool DuplicateSelectedObjects(ProjektInfo* pi) override { return ::DuplicateSelectedObjects(pi).made > 0; }
     bool CopySelectedObjects(ProjektInfo* pi) override { return CopySelectionToClip(pi); }
+    // The selection goes into the clip, then out of the movie; the movie's
+    // length follows and one undo step holds both. Nothing leaves the movie
+    // when the clip could not take it.
+    bool CutSelectedObjects(ProjektInfo* pi) override {
+        if (pi != nullptr && pi == FindClipProjekt(kClipVirtual)) {
+            ShowMessageID(kCutOutOfClipMessage, MB_OK);
+            return false;
+        }
+        if (!CopySelectionToClip(pi) || !::DeleteSelectedObjects(pi, kDeleteSelectedNoRedraw)) return false;
+        UpdateProjektSize(pi, true, true, true);
+        RedrawArrangement(pi, 0);
+        CreateUndoSnapshot(pi);
+        return true;
+    }
     bool PasteObjects(ProjektInfo* pi, int32_t position, int mode) override {
         // The clip goes in at the play cursor, snapped as the insert snaps it.
         if (mode != kPasteAtPlayCursor) return IArrangerEditServices::PasteObjects(pi, position, mode);

@@ -1,5 +1,7 @@
 #include "app/arranger/mouse/arranger_mouse_install.h"
 
+#include <climits>
+
 #include "app/arranger/arranger_key_services.h"
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/curves/curve_mouse.h"
@@ -7,6 +9,15 @@
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_area_mouse_entry.h"
 #include "app/arranger/mouse/object_mouse_editing.h"
+#include "app/arranger/mouse/ruler_marker_query.h"
+#include "app/arranger/mouse/ruler_strip.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/track_header.h"
+#include "app/arranger/drawing/view_drawing.h"
+#include "app/views/project_view.h"
+#include "gui/controls/tooltip/tool_tip.h"
+#include "engine/video/samples/object_audio_streams.h"
+#include "model/projects/virtual_project_file.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_hit_tests.h"
 #include "platform/ui/input_state.h"
@@ -14,6 +25,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/cursor_entries.h"
 #include "model/views/mouse_mode.h"
 
 namespace {
@@ -54,6 +66,55 @@ public:
 
 IMouseHandler* g_handler = nullptr;
 
+// The tooltip of the track heads' gadgets, owned by the arranger window it
+// was made for and made again for another one. User-interface thread.
+CQZ_ToolTip* g_headTip = nullptr;
+HWND g_headTipOwner = nullptr;
+
+void FreeHeadTip() {
+    if (g_headTip != nullptr) {
+        if (g_headTip->m_hWnd != nullptr && ::IsWindow(g_headTip->m_hWnd)) g_headTip->DestroyWindow();
+        delete g_headTip;
+    }
+    g_headTip = nullptr;
+    g_headTipOwner = nullptr;
+}
+
+// Null when the window has none to own it (the hover is then shown without
+// a tip, and no tip is tried again for that window). A tip that went with
+// its window is made again.
+CQZ_ToolTip* HeadTipFor(HWND window) {
+    if (window == g_headTipOwner && (g_headTip == nullptr || ::IsWindow(g_headTip->m_hWnd))) return g_headTip;
+    FreeHeadTip();
+    g_headTipOwner = window;
+    CWnd* owner = window != nullptr ? CWnd::FromHandlePermanent(window) : nullptr;
+    if (owner == nullptr) return nullptr;
+    auto* tip = new CQZ_ToolTip();
+    if (tip->Create(owner, 0, nullptr) != 1) {
+        delete tip;
+        return nullptr;
+    }
+    g_headTip = tip;
+    return tip;
+}
+
+// The track heads under the pointer show their gadgets hovered; `point` is
+// a client point of the project's view, whose arranger window holds the
+// heads. Null: the pointer left, the hover goes.
+void HoverTrackHeads(ProjektInfo* pi, const POINT* point) {
+    const ArrangerSkin* skin = CurrentTrackHeaderSkin();
+    const HWND window = ArrangerWindowOf(pi);
+    if (pi == nullptr || skin == nullptr || window == nullptr) return;
+    POINT at{INT32_MIN / 2, INT32_MIN / 2};
+    if (point != nullptr) {
+        at = *point;
+        CWem4View* view = GetProjectView(pi);
+        if (view != nullptr && view->m_hWnd != nullptr && view->m_hWnd != window)
+            ::MapWindowPoints(view->m_hWnd, window, &at, 1);
+    }
+    TrackHeaderMouseMove(window, pi, *skin, at.x, at.y, HeadTipFor(window));
+}
+
 void EndGesture() { ReleaseMouseHandler(&g_handler); }
 
 class ArrangerObjectMouse final : public IArrangerMouseServices {
@@ -61,6 +122,13 @@ public:
     ArrangerHitRecord* HitTestTrack(ProjektInfo* pi, POINT point) override {
         return reinterpret_cast<ArrangerHitRecord*>(::HitTestTrack(pi, point.x, point.y));
     }
+    // The marker strip is the ruler strip above a view's first shown track.
+    bool HitTestMarkerStrip(ProjektInfo* pi, POINT point) override {
+        return IsInRulerStrip(pi, point.x, point.y, nullptr);
+    }
+    void RedrawArrangement(ProjektInfo* pi, int flags) override { ::RedrawArrangement(pi, flags); }
+    void ArrangerHover(ProjektInfo* pi, POINT point) override { HoverTrackHeads(pi, &point); }
+    void ResetTrackHeadHighlight(ProjektInfo* pi) override { HoverTrackHeads(pi, nullptr); }
     ArrangerHitRecord* FirstTrackRecord(ProjektInfo* pi) override {
         if (pi == nullptr || pi->pi_SampleInfoCount <= 0) return nullptr;
         SampleInfo* first = GetTrack(pi, pi->pi_ViewFirstTrack[0] > 0 ? pi->pi_ViewFirstTrack[0] : 0);
@@ -110,6 +178,12 @@ public:
 
 class ArrangerObjectKeys final : public IArrangerKeyServices {
 public:
+    // The arrow keys step the play cursor (Shift: steps that grow while the
+    // key is held; Ctrl: coarser grid steps); `speed` is the margin kept to
+    // the view's edges.
+    void MoveCursorByKey(ProjektInfo* pi, int key, int steps, UINT flags, int speed, ProjektInfo* second) override {
+        ArrowKeyNudge(pi, key, steps, flags, speed, second);
+    }
     bool IsRangePreviewPlaying() override { return ::IsRangePreviewPlaying(); }
     bool StopRangePreview(ProjektInfo* pi) override { return ::StopRangePreview(pi); }
     void ArrangerRightButtonDown(ProjektInfo* pi, POINT point, UINT keys) override {
@@ -121,6 +195,55 @@ public:
     PlayListEntry* GetFocusObject(ProjektInfo* pi, int32_t* track) override { return ::GetFocusObject(pi, track); }
     int32_t TrackIndexAtPoint(ProjektInfo* pi, POINT point) override {
         return HitTestTrackIndex(pi, point.x, point.y);
+    }
+    int32_t TrackHeadAtPoint(ProjektInfo* pi, POINT point) override {
+        SampleInfo* head = HitTestTrackHeader(pi, point.x, point.y);
+        for (int32_t i = 0; head != nullptr && i < pi->pi_SampleInfoCount; ++i)
+            if (GetTrack(pi, i) == head) return i;
+        return -1;
+    }
+    // Asked without pressing: the right click's menus, never a marker moved.
+    RulerHit HitTestRuler(ProjektInfo* pi, POINT point, UINT) override {
+        return QueryRulerMarker(pi, point.x, point.y, nullptr);
+    }
+    // The four zoom buttons of every view (hidden ones have no size), as the
+    // left press finds them. (The scroll bars take a right press before this
+    // is asked.)
+    bool IsOnZoomButtons(ProjektInfo* pi, POINT point) override {
+        if (pi == nullptr) return false;
+        for (const auto& buttons : pi->pi_ViewButtons) {
+            for (const int b : {kViewButtonVerticalZoomIn, kViewButtonVerticalZoomOut, kViewButtonHorizontalZoomIn,
+                                kViewButtonHorizontalZoomOut}) {
+                const ViewRect& r = buttons[b];
+                if (r.Width > 0 && r.Height > 0 && point.x >= r.Left && point.x <= r.Left + r.Width &&
+                    point.y >= r.Top && point.y <= r.Top + r.Height)
+                    return true;
+            }
+        }
+        return false;
+    }
+    void ObjectDoubleClick(ProjektInfo* pi, POINT point, UINT keys) override {
+        ObjectAreaDoubleClick(pi, point.x, point.y, keys);
+    }
+    // The streams of the medium; with a choice to offer, the object's own
+    // is first read back from the reader, which may have chosen another.
+    int CountAudioStreams(PlayListEntry* object) override {
+        const int32_t streams = object != nullptr ? GetMediaAudioStreamCount(object) : 0;
+        if (streams >= 2) RefreshObjectAudioStreamIndex(object);
+        return streams;
+    }
+    // The names the movie keeps for the disc's audio tracks. A track keeps
+    // no number of its own yet, so every track plays on all of them.
+    bool GetDvdAudioTracks(ProjektInfo* pi, int32_t, DvdAudioTracks* out) override {
+        if (pi == nullptr || out == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return false;
+        const ProjectFileSettings& settings = GetProjectFileSettings(pi);
+        bool any = false;
+        for (size_t i = 0; i < 8 && i < settings.audioSlots.size(); ++i) {
+            out->names[i] = settings.audioSlots[i].name;
+            any = any || !out->names[i].empty();
+        }
+        out->trackNumber = -1;
+        return any;
     }
 };
 
@@ -185,6 +308,7 @@ void InstallArrangerMouse() {
 
 void UninstallArrangerMouse() {
     CancelObjectAreaGesture();
+    FreeHeadTip();
     ReleaseObjectMouseFeedback();
     SetObjectAreaMouse(nullptr);
     SetArrangerMouseServices(nullptr);

@@ -102,6 +102,32 @@ CBigCursor& BigCursor() {
     return cursor;
 }
 
+// The frame in another movie's tracks while a move is held over them: where
+// the pressed object would land there. Its own cursor keeps the picture
+// under it in that movie's window.
+CBigCursor& OtherMovieCursor() {
+    static CBigCursor& cursor = *new CBigCursor;
+    return cursor;
+}
+OtherMovieDropFrame g_otherFrame;  // user-interface thread
+
+bool IsLoadedMovie(const ProjektInfo* pi) {
+    SampleBase* root = GetSampleBase();
+    if (pi == nullptr || root == nullptr) return false;
+    for (auto* p = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); p != nullptr; p = ListNextAs(p))
+        if (p == pi) return true;
+    return false;
+}
+
+// The frame goes; a movie closed under it is not drawn into.
+void HideOtherMovieFrame() {
+    if (g_otherFrame.target != nullptr && IsLoadedMovie(g_otherFrame.target))
+        OtherMovieCursor().EraseInView(g_otherFrame.target);
+    else
+        OtherMovieCursor().Discard();
+    g_otherFrame = OtherMovieDropFrame{};
+}
+
 PlayListEntry* LastObject(SampleInfo* track) {
     return reinterpret_cast<PlayListEntry*>(ListLast(&track->si_PlayListEntryList));
 }
@@ -239,6 +265,7 @@ ObjectMouseEdit PrepareDrag(ProjektInfo* pi, PlayListEntry* o, ObjectMouseEdit e
 }
 
 void HideFeedback(ProjektInfo* pi) {
+    HideOtherMovieFrame();
     HideObjectMoveTooltip();
     BigCursor().EraseInView(pi);
     EraseObjectBorderMarks(pi);
@@ -501,6 +528,7 @@ void WatchHeldObjects(ProjektInfo* pi, const PlayListEntry* hot) {
 // and the tracks show what the project holds now.
 void LetGoOfFreedObjects(ProjektInfo* pi) {
     TraceLine("Arranger: an object the drag held was freed under it, so the drag ends\n");
+    HideOtherMovieFrame();
     HideObjectMoveTooltip();
     BigCursor().Discard();
     EraseObjectBorderMarks(pi);
@@ -594,6 +622,68 @@ bool DropIntoOtherMovie(ProjektInfo* pi, ProjektInfo* target, POINT at) {
     DeleteSelectedObjects(pi, kDeleteSelectedNoRedraw);
     ActivateProjektWindow(target);
     return true;
+}
+
+// Over another movie's tracks the held move shows there where the pressed
+// object would land at a release now (as DropIntoOtherMovie places it: its
+// grip kept, the selection's earliest start not before 0); anywhere else no
+// frame is shown there. The move in this movie and its auto-scroll go on as
+// they were: only the other window is drawn into.
+void FollowOtherMovie(ProjektInfo* pi, int32_t x, int32_t y) {
+    const HWND own = ArrangerWindowOf(pi);
+    PlayListEntry* hot = g_objectMouse.hot;
+    POINT screen{x, y}, at{};
+    ProjektInfo* target = nullptr;
+    if (own != nullptr && hot != nullptr && !IsStoryboardViewMode(pi) && ::ClientToScreen(own, &screen))
+        target = OtherMovieAt(pi, screen, &at);
+    int32_t track = -1;
+    ViewRect* rect = nullptr;
+    ViewRect area{};
+    if (target != nullptr && FindTrackAtPoint(target, at.x, at.y, &track, &rect) != nullptr) TrackAreaOfView(&area, rect);
+    if (target == nullptr || rect == nullptr || at.x < area.Left || area.Width <= 0) {
+        HideOtherMovieFrame();
+        return;
+    }
+    auto toTarget = [&](int64_t v) {
+        if (pi->pi_Periods <= 0 || target->pi_Periods <= 0 || pi->pi_Periods == target->pi_Periods) return v;
+        return static_cast<int64_t>(std::llround(static_cast<double>(v) * target->pi_Periods / pi->pi_Periods));
+    };
+    int64_t firstStart = INT64_MAX;
+    int32_t firstTrack = INT32_MAX, lastTrack = -1;
+    ForEachObject(pi, [&](SampleInfo*, int32_t i, PlayListEntry* o) {
+        if ((o->ple_Flags & PLE_SELECTED) == 0) return;
+        firstStart = std::min(firstStart, toTarget(o->ple_StartZeit));
+        firstTrack = std::min(firstTrack, i);
+        lastTrack = std::max(lastTrack, i);
+    });
+    if (lastTrack < 0) {
+        HideOtherMovieFrame();
+        return;
+    }
+    // The pressed object's track there, held as the drop holds the selection to that movie's tracks.
+    const int32_t hotTrack = g_objectMouse.startTrack + g_objectMouse.appliedTracks;
+    int32_t trackDelta = std::max(track - hotTrack, -firstTrack);
+    trackDelta = std::min(trackDelta, std::max(-firstTrack, target->pi_SampleInfoCount - 1 - lastTrack));
+    SampleInfo* landing = GetTrack(target, std::clamp(hotTrack + trackDelta, 0, target->pi_SampleInfoCount - 1));
+    const int view = std::clamp<int>(rect->ViewIndex, 0, kProjektViewCount - 1);
+    if (landing == nullptr || !IsTrackVisibleInView(target, view, landing)) {
+        HideOtherMovieFrame();
+        return;
+    }
+    ViewRect landingArea{};
+    TrackAreaOfView(&landingArea, &landing->si_ViewRecords[view].svr_Rect);
+    const int64_t grip = toTarget(int64_t{g_objectMouse.anchor} - g_objectMouse.referenceStart);
+    const int64_t hotNow = toTarget(hot->ple_StartZeit);
+    const int64_t start = hotNow + std::max<int64_t>(PixelToSampleInView(at.x, &area, target) - grip - hotNow, -firstStart);
+    const int64_t end = start + toTarget(int64_t{hot->ple_EndZeit} - hot->ple_StartZeit);
+    const auto pixel = [&](int64_t v) {
+        return SampleToPixel(&area, static_cast<int32_t>(std::clamp<int64_t>(v, 0, INT32_MAX)));
+    };
+    const RECT frame{pixel(start), landingArea.Top, std::max(pixel(start) + 1, pixel(end)),
+                     landingArea.Top + landingArea.Height};
+    if (g_otherFrame.target != target) HideOtherMovieFrame();
+    g_otherFrame = OtherMovieDropFrame{target, frame};
+    OtherMovieCursor().DrawInView(target, frame.left, frame.top, frame.right, frame.bottom);
 }
 
 // Objects are edited in arrangements; a wave project's view selects ranges instead.
@@ -1030,6 +1120,7 @@ bool ObjectAreaMouseMove(ProjektInfo* pi, int32_t x, int32_t y, UINT keys, UINT)
     if (!DragArea(pi, &area)) return false;
     if (g_objectMouse.edit == ObjectMouseEdit::Volume) return DragVolume(pi, startTrack, area, y);
     if (g_objectMouse.edit == ObjectMouseEdit::Pitch) return DragPitch(pi, startTrack, area, y);
+    if (g_objectMouse.edit == ObjectMouseEdit::Move) FollowOtherMovie(pi, x, y);
 
     // The track delta: the track under the pointer less the start track,
     // held so that the selection stays on the tracks there are.
@@ -1243,9 +1334,13 @@ void ObjectAreaCancel(ProjektInfo* pi) {
 
 void ReleaseObjectMouseFeedback() {
     BigCursor().Free();
+    OtherMovieCursor().Free();
+    g_otherFrame = OtherMovieDropFrame{};
     ForgetObjectBorderMarks();
     DestroyObjectMoveTooltip();
 }
+
+OtherMovieDropFrame CurrentOtherMovieDropFrame() { return g_otherFrame; }
 
 double StretchRestTempo(ProjektInfo* pi, const PlayListEntry* o) {
     // An audio object whose media knows its detected tempo plays at the

@@ -125,6 +125,14 @@ bool ObjectAreaButtonUp(HWND view, ProjektInfo* pi, int32_t x, int32_t y, UINT k
 void ObjectAreaCancel(ProjektInfo* pi);
 // The feedback's pictures and the tooltip freed (the program's exit).
 void ReleaseObjectMouseFeedback();
+// While a move is held over another movie's tracks, the frame shown in that
+// movie's window where the pressed object would land (client coordinates
+// of that window); target null while the move is over none.
+struct OtherMovieDropFrame {
+    ProjektInfo* target = nullptr;
+    RECT rect{};
+};
+OtherMovieDropFrame CurrentOtherMovieDropFrame();
 // The double click: the volume handle resets the volume to 0 dB, a fade
 // handle the start or end part to 0 (one undo step each); elsewhere on an
 // object the editor of its material opens.

@@ -26,6 +26,7 @@ constexpr UINT kSplitAtRangeStart = 33259;
 constexpr UINT kDuplicate = 33121;
 constexpr UINT kDuplicateInPlace = 33057;
 constexpr UINT kCopyObjects = 32981;
+constexpr UINT kCutObjects = 32982;
 constexpr UINT kInsertObjects = 32985;
 constexpr UINT kUndo = 33070;
 constexpr int32_t kTimeCodeGrid = 3;
@@ -163,6 +164,36 @@ TEST_F(ObjectSplitCommands, CopyAndInsertGoThroughTheArrangementsClip) {
     ASSERT_EQ(boxes_.texts.size(), 1u);
     EXPECT_EQ(boxes_.texts[0], LoadMessageText(kStringClipIsEmpty));
     EXPECT_NE(boxes_.texts[0].find("clip is empty"), std::string::npos);
+}
+
+// Cut: the selection goes into the clip and out of the movie in one undo
+// step; inside the clip itself it is refused with its message.
+TEST_F(ObjectSplitCommands, CutMovesTheSelectionIntoTheClip) {
+    Select(Add(0, 1000, 2000));
+    Add(0, 3000, 4000);
+    Select(Add(1, 1500, 2500));
+    const std::vector<Record> after = RunAndUndo(kCutObjects);
+    EXPECT_EQ(after, (std::vector<Record>{{0, 3000, 4000, false}}));
+    ProjektInfo* clip = FindClipProjekt(kClipVirtual);
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(Records(clip), (std::vector<Record>{{0, 0, 1000, true}, {1, 500, 1500, true}}));
+
+    // Without a selection nothing is cut and no undo step is taken.
+    for (auto* si = ListFirstAs<SampleInfo>(&movie_->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            o->ple_Flags &= ~PLE_SELECTED;
+    const int32_t steps = movie_->pi_UndoCount;
+    const std::vector<Record> unselected = Records();
+    Command(kCutObjects, movie_);
+    EXPECT_EQ(Records(), unselected);
+    EXPECT_EQ(movie_->pi_UndoCount, steps);
+
+    const std::vector<Record> inClip = Records(clip);
+    boxes_.texts.clear();
+    Command(kCutObjects, clip);
+    EXPECT_EQ(Records(clip), inClip);
+    ASSERT_EQ(boxes_.texts.size(), 1u);
+    EXPECT_EQ(boxes_.texts[0], LoadMessageText(1503));
 }
 
 // Copied in one movie and inserted into one of half its sample rate, the

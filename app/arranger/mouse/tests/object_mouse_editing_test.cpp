@@ -33,6 +33,7 @@
 #include "app/arranger/mouse/tests/mouse_test_layout.h"
 #include "app/arranger/mouse/tests/object_area_fixture.h"
 #include "app/arranger/views/tests/view_layout_test_support.h"
+#include "app/arranger/views/view_coordinates.h"
 #include "app/arranger/views/view_hit_tests.h"
 #include "app/arranger/mouse/object_zone_actions.h"
 #include "app/arranger/object_command_services.h"
@@ -334,8 +335,23 @@ TEST_F(ObjectMouseEditing, AMoveReleasedOverAnotherMovieTakesTheObjectsThere) {
     // Pressed 20000 samples into the object, released over the other movie's
     // track 1 at 60000 (x in this window's coordinates: 1200 further right).
     const int32_t press = X(40000), y = TrackY(0, 45);
-    Run({Down(press, y), Move(press + 30, y), Move(1200 + X(100000), TrackY(1, 45)),
-         Up(1200 + X(100000), TrackY(1, 30))});
+    // Held there, the other movie shows the frame of where the pressed
+    // object lands; back over this movie it goes, and the release takes it.
+    Run({Down(press, y), Move(press + 30, y), Move(1200 + X(100000), TrackY(1, 45))});
+    const OtherMovieDropFrame held = CurrentOtherMovieDropFrame();
+    EXPECT_EQ(held.target, other);
+    ViewRect landing{};
+    TrackAreaOfView(&landing, &GetTrack(other, 1)->si_ViewRecords[0].svr_Rect);
+    EXPECT_EQ(held.rect.left, SampleToPixel(&landing, 80000));
+    EXPECT_EQ(held.rect.right, SampleToPixel(&landing, 130000));
+    EXPECT_EQ(held.rect.top, landing.Top);
+    EXPECT_EQ(held.rect.bottom, landing.Top + landing.Height);
+    Run({Move(press + 40, y)});
+    EXPECT_EQ(CurrentOtherMovieDropFrame().target, nullptr);
+    Run({Move(1200 + X(100000), TrackY(1, 45))});
+    EXPECT_EQ(CurrentOtherMovieDropFrame().target, other);
+    Run({Up(1200 + X(100000), TrackY(1, 30))});
+    EXPECT_EQ(CurrentOtherMovieDropFrame().target, nullptr);
     EXPECT_EQ(objectsOf(movie_), "1:100000-110000 ");
     EXPECT_EQ(objectsOf(other), "1:80000-130000* 2:0-10000 2:90000-100000* ");
     PlayListEntry* a = ListFirstAs<PlayListEntry>(&GetTrack(other, 1)->si_PlayListEntryList);
@@ -352,7 +368,9 @@ TEST_F(ObjectMouseEditing, AMoveReleasedOverAnotherMovieTakesTheObjectsThere) {
     EXPECT_EQ(Places(), "0:20000-70000 1:30000-40000 1:100000-110000 ");
 
     // Released over the other window's track heads: nothing leaves.
-    Run({Down(press, y), Move(press + 30, y), Up(1200 + kViewLeft + 10, TrackY(1, 30))});
+    Run({Down(press, y), Move(press + 30, y), Move(1200 + kViewLeft + 10, y)});
+    EXPECT_EQ(CurrentOtherMovieDropFrame().target, nullptr) << "no frame over the heads";
+    Run({Up(1200 + kViewLeft + 10, TrackY(1, 30))});
     EXPECT_EQ(On(0).size(), 1u);
     EXPECT_EQ(objectsOf(other), "2:0-10000 ");
     SetArrangerWindowOverrideFor(movie_, nullptr);
@@ -379,6 +397,10 @@ TEST_F(ObjectMouseEditing, AClickFocusesTheObjectAndTheDoubleClickOnTheVolumeHan
     ArrangerMouseServices().ArrangerDoubleClick(movie_, h);
     EXPECT_EQ(a->ple_Volume, 0xFFFF);
     EXPECT_TRUE(Command(kUndo, movie_));
+    // The view's right double click (in the arranger's own mouse mode) is the same double click.
+    a->ple_Volume = 0x8000;
+    ArrangerKeyServices().ObjectDoubleClick(movie_, h, MK_RBUTTON);
+    EXPECT_EQ(a->ple_Volume, 0xFFFF);
 }
 
 // The objects drawn on the canvas keep their pixels; freeing an object gives them back.
