@@ -250,7 +250,9 @@ TEST(ProgramDvExport, WithReferencesOnlyRenderedFramesAreWrittenAndThePiecesList
     for (size_t n = 1; n < splitPieces.size(); ++n) {
         while (file < splitFiles.size() && splitFiles[file] != splitPieces[n].path) ++file;
         ASSERT_LT(file, splitFiles.size()) << "piece " << n << " names " << splitPieces[n].path;
-        if (n == 1 || std::string(splitPieces[n - 1].path) != splitPieces[n].path) EXPECT_EQ(splitPieces[n].startMs, 0);
+        if (n == 1 || std::string(splitPieces[n - 1].path) != splitPieces[n].path) {
+            EXPECT_EQ(splitPieces[n].startMs, 0);
+        }
         renderedMs += splitPieces[n].endMs - splitPieces[n].startMs;
     }
     EXPECT_NEAR(renderedMs, 2000, 1);

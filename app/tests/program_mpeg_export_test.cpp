@@ -181,7 +181,9 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
     ASSERT_EQ(copiedPictures.size(), both.size());
     // Whole groups are the clips' own; the second's last group is cut where its object ends.
     for (size_t n = 0; n < 50 + 22; ++n) EXPECT_TRUE(copiedPictures[n] == both[n]) << "picture " << n;
-    if (bPictures == 25) EXPECT_TRUE(copiedPictures == both);
+    if (bPictures == 25) {
+        EXPECT_TRUE(copiedPictures == both);
+    }
     EXPECT_EQ(Output("ffmpeg -v error -i '" + copied + "' -f null - 2>&1"), "");
     const std::string streams = Output("ffprobe -v error -show_entries stream=codec_name,sample_rate -of csv=p=0 '" +
                                        copied + "'");

@@ -97,7 +97,9 @@ TEST_F(ViewButtonPressed, AHeldButtonIsDownUntilTheReleaseOrALostCapture) {
         ASSERT_EQ(RulerButtonDown(nullptr, pi_, p.x, p.y, MK_LBUTTON, false), 1);
         EXPECT_EQ(Shown(c.button), kDown) << "down at once, without a paint";
         for (int b = 0; b < kViewButtonCount; ++b)
-            if (b != c.button) EXPECT_EQ(Shown(b), kUp) << "button " << b << " stays up";
+            if (b != c.button) {
+                EXPECT_EQ(Shown(b), kUp) << "button " << b << " stays up";
+            }
         RulerMouseMove(pi_, p.x + 3, p.y, false, MK_LBUTTON);
         EXPECT_EQ(Shown(c.button), kDown) << "still held";
         // The paint of the window while it is held draws it down too.

@@ -94,8 +94,8 @@ struct Step {
     int32_t x = 0, y = 0;
     UINT keys = 0;
 };
-Step Down(int32_t x, int32_t y, UINT keys = 0) { return {Do::Down, x, y, keys | MK_LBUTTON}; }
-Step Move(int32_t x, int32_t y, UINT keys = 0) { return {Do::Move, x, y, keys | MK_LBUTTON}; }
+Step Down(int32_t x, int32_t y, UINT keys = 0) { return {Do::Down, x, y, static_cast<UINT>(keys | MK_LBUTTON)}; }
+Step Move(int32_t x, int32_t y, UINT keys = 0) { return {Do::Move, x, y, static_cast<UINT>(keys | MK_LBUTTON)}; }
 Step Up(int32_t x, int32_t y, UINT keys = 0) { return {Do::Up, x, y, keys}; }
 Step Lose() { return {Do::Lose}; }
 // A key held (x: the key, y: 1 down, 0 up), as the keyboard has it now.
@@ -698,7 +698,9 @@ protected:
     PlayListEntry* Object(uint32_t material, bool tied = false) {
         PlayListEntry* o = Add(0, 20000, 70000, material);
         if (tied) Add(0, 70000, 90000)->ple_Flags2 |= PLE2_LINKED_PART;
-        if ((material & SI_FLAG_TITLE) != 0) EXPECT_TRUE(CreateTitleData(o));
+        if ((material & SI_FLAG_TITLE) != 0) {
+            EXPECT_TRUE(CreateTitleData(o));
+        }
         return o;
     }
     // A point inside the zone the drawing gives the object.
