@@ -15,6 +15,7 @@
 
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/editing/arranger_editing_install.h"
+#include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/editing/snap_positions.h"
@@ -814,6 +815,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallArrangerSnapping, &UninstallArrangerSnapping);
     // Select all, lock, the colours, snap and grid points and loop fitting act on the objects.
     wiring.Step(&InstallArrangerEditing, &UninstallArrangerEditing);
+    // The storyboard's slot commands, its drop places and the deletion code's hand-over.
+    wiring.Step(&InstallStoryboardEditing, &UninstallStoryboardEditing);
     // Presses and drags in the rulers, the range, the scroll bars and the view buttons.
     wiring.Step(&InstallRulerMouseActions, &UninstallRulerMouseActions);
     // The views' mouse selects, moves, trims and lassoes the objects.

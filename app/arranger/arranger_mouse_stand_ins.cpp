@@ -7,6 +7,7 @@
 #include <mutex>
 #include <set>
 
+#include "app/arranger/storyboard_command_table.h"
 #include "app/arranger/view_zoom.h"
 #include "core/log/logger.h"
 #include "core/messages/service_slot.h"
@@ -87,8 +88,15 @@ std::string IArrangerMouseServices::FormatTimecode(ProjektInfo* pi, int32_t samp
 int32_t IArrangerMouseServices::DropPositionFromPoint(ProjektInfo*, ArrangerHitRecord*, const std::string&, POINT) {
     return 0;
 }
-void IArrangerMouseServices::AdjustStoryboardDrop(ProjektInfo*, int32_t*, int32_t*) {}
-int32_t IArrangerMouseServices::NextStoryboardSlot(ProjektInfo*, int32_t position) { return position + 1; }
+// The storyboard's slot places come from its logic once installed.
+void IArrangerMouseServices::AdjustStoryboardDrop(ProjektInfo* pi, int32_t* track, int32_t* position) {
+    if (track != nullptr) AdjustStoryboardInsertPosition(pi, position, *track);
+}
+int32_t IArrangerMouseServices::NextStoryboardSlot(ProjektInfo* pi, int32_t position) {
+    if (const StoryboardCommandTable* t = GetStoryboardCommandTable(); t != nullptr && t->nextSlot != nullptr)
+        return t->nextSlot(pi, position);
+    return position + 1;
+}
 bool IArrangerMouseServices::InsertCTFFile(ProjektInfo*, const std::string& file, int32_t, int32_t) {
     TraceLine("Arranger: '%s' is not inserted: inserting .CTF files is not available in this build yet\n",
               file.c_str());
@@ -115,7 +123,10 @@ int32_t IArrangerMouseServices::InsertProjectIntoProject(ProjektInfo*, ProjektIn
     NotJoined("inserting a project into a movie");
     return 0;
 }
-void IArrangerMouseServices::AdjustStoryboardInsertPosition(ProjektInfo*, int32_t*, int32_t) {}
+void IArrangerMouseServices::AdjustStoryboardInsertPosition(ProjektInfo* pi, int32_t* position, int32_t track) {
+    const StoryboardCommandTable* t = GetStoryboardCommandTable();
+    if (t != nullptr && t->adjustInsertPosition != nullptr && position != nullptr) t->adjustInsertPosition(pi, position, track);
+}
 void IArrangerMouseServices::RedrawArrangement(ProjektInfo*, int) { NotJoined("drawing the arrangement"); }
 std::vector<PlayListEntry*> IArrangerMouseServices::CollectSelectedObjects(ProjektInfo*) {
     NotJoined("collecting the selected objects");

@@ -7,6 +7,7 @@
 
 #include "app/arranger/arranger_thread.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/storyboard_command_table.h"
 #include "app/arranger/editing/fit_views_to_project_length.h"
 #include "app/arranger/editing/object_deletion.h"
 #include "app/arranger/storyboard/storyboard_move_lists.h"
@@ -80,6 +81,19 @@ void SelectNeighbour(ProjektInfo* pi, PlayListEntry* neighbour) {
 
 // The deletion command takes the redraw and the undo step itself.
 bool RemoveSelectionForDeletion(ProjektInfo* pi) { return DeleteSelectedStoryboardObjects(pi, false); }
+
+// The document's commands: each takes its redraw and undo step.
+const StoryboardCommandTable kCommands = [] {
+    StoryboardCommandTable t;
+    t.deleteSelection = [](ProjektInfo* pi) { return DeleteSelectedStoryboardObjects(pi, true); };
+    t.cutSelection = [](ProjektInfo* pi) { return CutSelectedToClipboard(pi, true, true); };
+    t.copySelection = &CopySelectedToClipboard;
+    t.paste = [](ProjektInfo* pi) { return PasteClipboard(pi, true); };
+    t.clipboardHasEntries = &HasClipboardObjects;
+    t.adjustInsertPosition = &AdjustStoryboardInsertPosition;
+    t.nextSlot = &NextStoryboardSlotBoundary;
+    return t;
+}();
 
 }  // namespace
 
@@ -188,8 +202,37 @@ bool MoveStoryboardSlots(ProjektInfo* pi, PlayListEntry* pressed, int32_t dropSl
     return true;
 }
 
-void InstallStoryboardEditing() { SetStoryboardRemoval(&RemoveSelectionForDeletion); }
+void AdjustStoryboardInsertPosition(ProjektInfo* pi, int32_t* position, int32_t track) {
+    if (position == nullptr || track != 0) return;
+    const std::vector<PlayListEntry*> slots = StoryboardSlots(pi);
+    if (slots.empty()) {
+        *position = 0;
+        return;
+    }
+    if (*position < slots.front()->ple_StartZeit) {
+        *position = slots.front()->ple_StartZeit;
+        return;
+    }
+    for (PlayListEntry* slot : slots)
+        if (slot->ple_StartZeit <= *position && *position < slot->ple_EndZeit) {
+            *position = slot->ple_StartZeit;
+            return;
+        }
+    *position = slots.back()->ple_EndZeit;
+}
+
+int32_t NextStoryboardSlotBoundary(ProjektInfo* pi, int32_t position) {
+    for (PlayListEntry* slot : StoryboardSlots(pi))
+        if (slot->ple_StartZeit == position) return slot->ple_EndZeit;
+    return position;
+}
+
+void InstallStoryboardEditing() {
+    SetStoryboardRemoval(&RemoveSelectionForDeletion);
+    SetStoryboardCommandTable(&kCommands);
+}
 void UninstallStoryboardEditing() {
+    SetStoryboardCommandTable(nullptr);
     SetStoryboardRemoval(nullptr);
     ClearStoryboardClipboard();
 }

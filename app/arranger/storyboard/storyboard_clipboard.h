@@ -38,6 +38,15 @@ int32_t SlotDropTarget(ProjektInfo* pi, const PlayListEntry* pressed, int32_t dr
 // everything that moves with them. False when nothing moved.
 bool MoveStoryboardSlots(ProjektInfo* pi, PlayListEntry* pressed, int32_t dropSlot);
 
-// The deletion code's hand-over for a storyboard (the selected slots removed).
+// A drop position of the storyboard track (index 0) moved to the slot
+// boundary it lands on: the start of the slot it lies in, the row's start
+// before the first slot, the row's end behind the last; other tracks keep it.
+void AdjustStoryboardInsertPosition(ProjektInfo* pi, int32_t* position, int32_t track);
+// The end of the slot starting at the position (where the next dropped file
+// goes); the position itself when no slot starts there.
+int32_t NextStoryboardSlotBoundary(ProjektInfo* pi, int32_t position);
+
+// The deletion code's hand-over for a storyboard (the selected slots
+// removed), the document's storyboard commands and the slot places of drops.
 void InstallStoryboardEditing();
 void UninstallStoryboardEditing();

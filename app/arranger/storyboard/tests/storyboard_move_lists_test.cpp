@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/editing/object_deletion.h"
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
@@ -23,6 +24,10 @@ namespace storyboard_move_lists_test {
 
 constexpr int32_t kSlot = 1000;
 constexpr UINT kRemoveSceneId = 35210;
+constexpr UINT kCopyId = 32981;
+constexpr UINT kCutId = 32982;
+constexpr UINT kInsertId = 32985;
+constexpr UINT kDuplicateId = 33121;
 
 class StoryboardMoves : public editing_test::EditingFixture {
 protected:
@@ -265,6 +270,50 @@ TEST_F(StoryboardMoves, DeletionRemovesTheSelectedSlotsThroughTheDeletionCode) {
     // Nothing selected: nothing to delete.
     DeselectAll();
     EXPECT_FALSE(DeleteSelectedStoryboardObjects(movie_, true));
+}
+
+// The document's clipboard commands in a storyboard reach the slot commands
+// once they are installed; before, nothing is done and Insert stays off.
+TEST_F(StoryboardMoves, TheDocumentsCommandsActOnSlotsOnceInstalled) {
+    MakeRow(3);
+    movie_->pi_DrawMode = kStoryboardMode;
+    Select(Slot(0));
+    Command(kCopyId, movie_);
+    EXPECT_FALSE(HasClipboardObjects());
+    EXPECT_EQ(Update(kInsertId, movie_).enabled, 0);
+
+    InstallStoryboardEditing();
+    Command(kCopyId, movie_);
+    EXPECT_EQ(Update(kInsertId, movie_).enabled, 1);
+    DeselectAll();
+    Select(Slot(2));
+    const int32_t steps = movie_->pi_UndoCount;
+    Command(kInsertId, movie_);  // before the selected slot
+    EXPECT_EQ(Row(0), "V0@0 V1@1000 V0@2000 V2@3000");
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+    Command(kDuplicateId, movie_);  // the selection copied and put in before itself
+    EXPECT_EQ(Row(0), "V0@0 V1@1000 V0@2000 V2@3000 V2@4000");
+    DeselectAll();
+    Select(Slot(1));
+    Command(kCutId, movie_);
+    EXPECT_EQ(Row(0), "V0@0 V0@1000 V2@2000 V2@3000");
+    EXPECT_EQ(Row(1), "A0@0 A0@1000 A2@2000 A2@3000");
+
+    // A drop at a sample position lands on the slot boundary it lies in.
+    IArrangerMouseServices& mouse = ArrangerMouseServices();
+    struct Drop {
+        int32_t track, at, lands;
+    };
+    for (const Drop& d : {Drop{0, 1500, 1000}, Drop{0, -20, 0}, Drop{0, 3999, 3000}, Drop{0, 9000, 4000},
+                          Drop{1, 1500, 1500}}) {
+        int32_t position = d.at;
+        mouse.AdjustStoryboardInsertPosition(movie_, &position, d.track);
+        EXPECT_EQ(position, d.lands) << d.track << " " << d.at;
+    }
+    EXPECT_EQ(mouse.NextStoryboardSlot(movie_, 1000), 2000);
+    UninstallStoryboardEditing();
+    movie_->pi_DrawMode = 0;
+    EXPECT_FALSE(HasClipboardObjects());  // the exit empties the clipboard
 }
 
 }  // namespace storyboard_move_lists_test
