@@ -15,6 +15,7 @@
 
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/editing/arranger_editing_install.h"
+#include "app/arranger/mouse/file_drop_handler.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
@@ -821,6 +822,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallRulerMouseActions, &UninstallRulerMouseActions);
     // The views' mouse selects, moves, trims and lassoes the objects.
     wiring.Step(&InstallArrangerMouse, &UninstallArrangerMouse);
+    // Files dragged over the timeline show where they land, and land there.
+    wiring.Step(&InstallFileDrops, &UninstallFileDrops);
     // The wheel zooms and scrolls the views and their tracks (in front of the object mouse).
     wiring.Step(&InstallViewWheel, &UninstallViewWheel);
     // A new internal project's tracks mark the project's active view.

@@ -4,6 +4,7 @@
 
 #include "app/arranger/arranger_mouse_services.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 
@@ -85,7 +86,19 @@ void IArrangerMouseServices::ShowObjectTooltip(ProjektInfo*, const std::string&,
 std::string IArrangerMouseServices::FormatTimecode(ProjektInfo* pi, int32_t samples) {
     return ::FormatTimecode(pi, static_cast<double>(samples));
 }
-int32_t IArrangerMouseServices::DropPositionFromPoint(ProjektInfo*, ArrangerHitRecord*, const std::string&, POINT) {
+namespace {
+
+std::atomic<const ArrangerFileDrops*> g_fileDrops{nullptr};
+
+}  // namespace
+
+void SetArrangerFileDrops(const ArrangerFileDrops* drops) { g_fileDrops.store(drops); }
+const ArrangerFileDrops* GetArrangerFileDrops() { return g_fileDrops.load(); }
+
+int32_t IArrangerMouseServices::DropPositionFromPoint(ProjektInfo* pi, ArrangerHitRecord* record,
+                                                      const std::string& file, POINT point) {
+    if (const ArrangerFileDrops* drops = GetArrangerFileDrops(); drops != nullptr && drops->dropPosition != nullptr)
+        return drops->dropPosition(pi, record, file, point);
     return 0;
 }
 // The storyboard's slot places come from its logic once installed.
@@ -108,7 +121,9 @@ void IArrangerMouseServices::DropFilesOnArrangement(const std::vector<std::strin
               "build yet\n", files.size());
 }
 void IArrangerMouseServices::RefreshExplorerUsedMarks() {}
-IArrangerDropHandler* IArrangerMouseServices::CreateDropMouseHandler(const std::string&) {
+IArrangerDropHandler* IArrangerMouseServices::CreateDropMouseHandler(const std::string& file) {
+    if (const ArrangerFileDrops* drops = GetArrangerFileDrops(); drops != nullptr && drops->createHandler != nullptr)
+        return drops->createHandler(file);
     NotJoined("placing dragged files on the arrangement");
     return nullptr;
 }
@@ -117,7 +132,9 @@ IArrangerDropHandler* IArrangerMouseServices::CreateDropMouseHandlerForObject(Pl
     return nullptr;
 }
 void IArrangerMouseServices::ReleaseDropMouseHandler(IArrangerDropHandler* handler) { delete handler; }
-void IArrangerMouseServices::SetBigCursorDragLength(IArrangerDropHandler*, ProjektInfo*, int32_t) {}
+void IArrangerMouseServices::SetBigCursorDragLength(IArrangerDropHandler* handler, ProjektInfo* pi, int32_t length) {
+    if (handler != nullptr) handler->SetDragLength(pi, length);
+}
 void IArrangerMouseServices::SetDropSourceOverDrawModeWindow(bool) {}
 int32_t IArrangerMouseServices::InsertProjectIntoProject(ProjektInfo*, ProjektInfo*, int32_t, int32_t) {
     NotJoined("inserting a project into a movie");
