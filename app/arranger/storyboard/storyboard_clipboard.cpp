@@ -14,6 +14,7 @@
 #include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/editing/object_stretch_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
 #include "model/undo/undo_history.h"
@@ -55,6 +56,8 @@ bool AnySlotSelected(ProjektInfo* pi) {
 }
 
 void Finish(ProjektInfo* pi, bool redraw, bool undo) {
+    // The joins of the slots that now meet follow their overlaps.
+    ObjectStretchServices().UpdateProjectTransitions(pi, 0);
     FitViewsToProjectLength(pi, false);
     MarkProjektChanged(pi);
     if (redraw) RedrawArrangement(pi, 0);

@@ -84,6 +84,14 @@ void FreeGroup(StoryboardMoveGroup& group, bool deleteObjects) {
     group.entries.clear();
 }
 
+// How far the slot reaches back over the slot before it in the row.
+int32_t OverlapWithPrevious(ProjektInfo* pi, const PlayListEntry* slot) {
+    const std::vector<PlayListEntry*> slots = StoryboardSlots(pi);
+    auto it = std::find(slots.begin(), slots.end(), slot);
+    if (it == slots.end() || it == slots.begin()) return 0;
+    return std::max(0, (*(it - 1))->ple_EndZeit - slot->ple_StartZeit);
+}
+
 // The group of each slot now in the row, every object claimed once.
 std::vector<StoryboardMoveGroup> SnapshotRow(ProjektInfo* pi) {
     StoryboardMoveList row;
@@ -91,6 +99,7 @@ std::vector<StoryboardMoveGroup> SnapshotRow(ProjektInfo* pi) {
         if (row.Holds(slot)) continue;
         StoryboardMoveGroup group;
         BuildMoveGroup(group, slot, pi, false);
+        group.startOverlap = OverlapWithPrevious(pi, slot);
         // An object an earlier slot took along stays with that slot.
         std::erase_if(group.entries, [&](const StoryboardMoveEntry& e) { return row.Holds(e.object); });
         row.groups.push_back(std::move(group));
@@ -112,10 +121,18 @@ void UnlinkGroup(ProjektInfo* pi, StoryboardMoveGroup& group) {
 // others by start on their tracks (the last track when theirs is missing).
 void LayOutAndLink(ProjektInfo* pi, std::vector<StoryboardMoveGroup*>& order, int32_t start) {
     int32_t cursor = start;
+    const PlayListEntry* previous = nullptr;
     for (StoryboardMoveGroup* group : order) {
         PlayListEntry* lead = group->entries.front().object;
-        ShiftMoveGroup(*group, cursor - lead->ple_StartZeit);
+        // Its transition stays at its start, never longer than either slot.
+        int32_t overlap = 0;
+        if (previous != nullptr)
+            overlap = std::clamp(group->startOverlap, 0,
+                                 std::max(0, std::min(previous->ple_EndZeit - previous->ple_StartZeit,
+                                                      lead->ple_EndZeit - lead->ple_StartZeit) - 1));
+        ShiftMoveGroup(*group, cursor - overlap - lead->ple_StartZeit);
         cursor = lead->ple_EndZeit;
+        previous = lead;
     }
     SampleInfo* row = GetTrack(pi, 0);
     for (StoryboardMoveGroup* group : order) LinkTrackObjectBefore(row, group->entries.front().object, nullptr);
@@ -220,6 +237,7 @@ bool CollectSelectedForMove(StoryboardMoveList& list, ProjektInfo* pi, bool dupl
         if ((slot->ple_Flags & PLE_SELECTED) == 0 || list.Holds(slot)) continue;
         StoryboardMoveGroup group;
         if (!BuildMoveGroup(group, slot, pi, duplicate)) return false;
+        group.startOverlap = OverlapWithPrevious(pi, slot);
         AddGroupToList(list, std::move(group));
     }
     return true;

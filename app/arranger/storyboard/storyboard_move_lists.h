@@ -30,9 +30,13 @@ struct StoryboardMoveEntry {
     int32_t trackIndex = 0;             // 0: the storyboard track
 };
 
-// The first entry is the lead: the slot's object.
+// The first entry is the lead: the slot's object. A slot that overlapped
+// the one before it (a transition at its start) keeps that overlap with
+// whichever slot comes before it at its new place; the first slot of a row
+// has none.
 struct StoryboardMoveGroup {
     std::vector<StoryboardMoveEntry> entries;
+    int32_t startOverlap = 0;
     bool Holds(const PlayListEntry* ple) const;
 };
 

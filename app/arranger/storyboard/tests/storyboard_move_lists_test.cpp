@@ -94,6 +94,28 @@ TEST_F(StoryboardMoves, SlotTwoBehindSlotFourTakesItsPartnerAndTitleAlong) {
     EXPECT_EQ(End(), 5 * kSlot);
 }
 
+// A slot overlapping the one before it (a transition at its start) keeps
+// that overlap wherever it goes; the row's first slot has none.
+TEST_F(StoryboardMoves, ATransitionAtASlotsStartTravelsWithIt) {
+    Name(Add(0, 0, 1000, SI_FLAG_VIDEO), "A");
+    Name(Add(0, 800, 1800, SI_FLAG_VIDEO), "B");  // 200 over A
+    Name(Add(0, 1800, 2800, SI_FLAG_VIDEO), "C");
+    ASSERT_TRUE(MoveStoryboardSlots(movie_, Slot(2), 0));
+    EXPECT_EQ(Row(0), "C@0 A@1000 B@1800");
+    DeselectAll();
+    Select(Slot(0));
+    ASSERT_TRUE(CutSelectedToClipboard(movie_, false, false));
+    EXPECT_EQ(Row(0), "A@0 B@800");
+    DeselectAll();
+    ASSERT_TRUE(PasteClipboard(movie_, false));
+    EXPECT_EQ(Row(0), "A@0 B@800 C@1800");
+    // Cut from the front, the second slot becomes the first: no overlap left.
+    DeselectAll();
+    Select(Slot(0));
+    ASSERT_TRUE(CutSelectedToClipboard(movie_, false, false));
+    EXPECT_EQ(Row(0), "B@0 C@1000");
+}
+
 TEST_F(StoryboardMoves, TwoSelectedSlotsMoveTogetherInRowOrder) {
     MakeRow(5);
     Select(Slot(0));
