@@ -16,6 +16,7 @@
 #include "model/import/load_file_as_object_services.h"
 #include "model/objects/drop_neighbours.h"
 #include "model/records/project_services.h"
+#include "model/views/mouse_mode.h"
 #include "platform/media/media_probe.h"
 
 namespace {
@@ -88,6 +89,10 @@ bool WouldDropBetweenObjects(ProjektInfo* pi, POINT point, int32_t length, bool 
     const int64_t end = std::min<int64_t>(INT32_MAX, static_cast<int64_t>(position) + std::max(0, length));
     const DropNeighbours n = FindDropNeighbours(track, position, static_cast<int32_t>(end), tolerance);
     return n.before != nullptr && n.after != nullptr && (intelligentMode || n.adjacent);
+}
+
+bool WouldDropBetweenObjects(ProjektInfo* pi, POINT point, int32_t length) {
+    return WouldDropBetweenObjects(pi, point, length, IsMouseModeCommandChecked(kMouseCommandIntelligent, pi));
 }
 
 CFileDropHandler::CFileDropHandler(std::string path, int32_t fileLength)

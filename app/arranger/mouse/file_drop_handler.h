@@ -33,6 +33,8 @@ RECT FileDropRect(ProjektInfo* pi, const ViewRect* rect, int32_t position, int32
 // under it (within five pixels): with an object before and one after it,
 // the two next to each other unless the intelligent mouse mode is on.
 bool WouldDropBetweenObjects(ProjektInfo* pi, POINT point, int32_t length, bool intelligentMode);
+// The same in the program's mouse mode (the intelligent mode with the project's switch).
+bool WouldDropBetweenObjects(ProjektInfo* pi, POINT point, int32_t length);
 
 class CFileDropHandler final : public IArrangerDropHandler {
 public:

@@ -14,6 +14,8 @@
 #include "app/arranger/mouse/tests/mouse_test_layout.h"
 #include "app/arranger/views/view_hit_tests.h"
 #include "model/import/tests/load_file_test_support.h"
+#include "model/placement/insert_position_services.h"
+#include "model/views/mouse_mode.h"
 
 namespace file_drop_handler_test {
 
@@ -140,6 +142,18 @@ TEST_F(FileDrops, BetweenTwoObjectsOnlyWhenTheyAreNeighbours) {
     Add(0, 20000, 21000);
     EXPECT_FALSE(WouldDropBetweenObjects(movie_, over, 25000, false));
     EXPECT_TRUE(WouldDropBetweenObjects(movie_, over, 25000, true));
+    // The program's mouse mode decides, as the placement of inserted objects asks it.
+    const uint32_t saved = GetMouseMode();
+    SetMouseMode(MouseModeFromCommand(kMouseCommandIntelligent));
+    EXPECT_TRUE(WouldDropBetweenObjects(movie_, over, 25000));
+    EXPECT_TRUE(InsertPositionServices().IsMouseModeCommandChecked(kMouseCommandIntelligent));
+    SetIntelligentEditing(movie_, false);  // the movie's own switch turns it off
+    EXPECT_FALSE(WouldDropBetweenObjects(movie_, over, 25000));
+    SetIntelligentEditing(movie_, true);
+    SetMouseMode(MouseModeFromCommand(483));  // the object mode
+    EXPECT_FALSE(WouldDropBetweenObjects(movie_, over, 25000));
+    EXPECT_FALSE(InsertPositionServices().IsMouseModeCommandChecked(kMouseCommandIntelligent));
+    SetMouseMode(saved);
     EXPECT_FALSE(WouldDropBetweenObjects(movie_, POINT{X(10000), TrackY(1)}, 25000, false));  // an empty track
     EXPECT_FALSE(WouldDropBetweenObjects(movie_, POINT{X(10000), 5}, 25000, true));            // no track
 }
