@@ -290,8 +290,7 @@ bool InsertMoveList(StoryboardMoveList& list, ProjektInfo* pi, int32_t slot, boo
     for (StoryboardMoveGroup& g : list.groups)
         if (!g.entries.empty()) inserted.push_back(&g);
     order.insert(order.begin() + slot, inserted.begin(), inserted.end());
-    const int32_t start = row.empty() && !inserted.empty() ? std::max(0, rowStart) : rowStart;
-    LayOutAndLink(pi, order, start);
+    LayOutAndLink(pi, order, rowStart);
     for (StoryboardMoveGroup* g : inserted) {
         const int32_t chapter = GetFreeChapterId();
         for (StoryboardMoveEntry& e : g->entries) {
