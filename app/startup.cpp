@@ -16,6 +16,8 @@
 #include "app/arranger/curves/curves_install.h"
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/editing/arranger_editing_install.h"
+#include "app/arranger/mouse/file_drop_handler.h"
+#include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/editing/snap_positions.h"
@@ -817,10 +819,14 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallArrangerSnapping, &UninstallArrangerSnapping);
     // Select all, lock, the colours, snap and grid points and loop fitting act on the objects.
     wiring.Step(&InstallArrangerEditing, &UninstallArrangerEditing);
+    // The storyboard's slot commands, its drop places and the deletion code's hand-over.
+    wiring.Step(&InstallStoryboardEditing, &UninstallStoryboardEditing);
     // Presses and drags in the rulers, the range, the scroll bars and the view buttons.
     wiring.Step(&InstallRulerMouseActions, &UninstallRulerMouseActions);
     // The views' mouse selects, moves, trims and lassoes the objects.
     wiring.Step(&InstallArrangerMouse, &UninstallArrangerMouse);
+    // Files dragged over the timeline show where they land, and land there.
+    wiring.Step(&InstallFileDrops, &UninstallFileDrops);
     // The wheel zooms and scrolls the views and their tracks (in front of the object mouse).
     wiring.Step(&InstallViewWheel, &UninstallViewWheel);
     // A new internal project's tracks mark the project's active view.

@@ -5,6 +5,7 @@
 #include "app/arranger/arranger_edit_services.h"
 
 #include "app/arranger/arranger_not_joined.h"
+#include "app/arranger/storyboard_command_table.h"
 #include "core/messages/service_slot.h"
 
 namespace {
@@ -100,23 +101,35 @@ int32_t IArrangerEditServices::DeleteSelectedObjectCurvePoints(ProjektInfo*) {
     NotJoined("deleting object curve points");
     return 0;
 }
-bool IArrangerEditServices::StoryboardDeleteSelection(ProjektInfo*) {
+// The storyboard's commands come from its logic once installed.
+bool IArrangerEditServices::StoryboardDeleteSelection(ProjektInfo* pi) {
+    if (const StoryboardCommandTable* t = GetStoryboardCommandTable(); t != nullptr && t->deleteSelection != nullptr)
+        return t->deleteSelection(pi);
     NotJoined("the storyboard's delete");
     return false;
 }
-bool IArrangerEditServices::StoryboardCutSelection(ProjektInfo*) {
+bool IArrangerEditServices::StoryboardCutSelection(ProjektInfo* pi) {
+    if (const StoryboardCommandTable* t = GetStoryboardCommandTable(); t != nullptr && t->cutSelection != nullptr)
+        return t->cutSelection(pi);
     NotJoined("the storyboard's cut");
     return false;
 }
-bool IArrangerEditServices::StoryboardCopySelection(ProjektInfo*) {
+bool IArrangerEditServices::StoryboardCopySelection(ProjektInfo* pi) {
+    if (const StoryboardCommandTable* t = GetStoryboardCommandTable(); t != nullptr && t->copySelection != nullptr)
+        return t->copySelection(pi);
     NotJoined("the storyboard's copy");
     return false;
 }
-bool IArrangerEditServices::StoryboardPaste(ProjektInfo*) {
+bool IArrangerEditServices::StoryboardPaste(ProjektInfo* pi) {
+    if (const StoryboardCommandTable* t = GetStoryboardCommandTable(); t != nullptr && t->paste != nullptr)
+        return t->paste(pi);
     NotJoined("the storyboard's insert");
     return false;
 }
-bool IArrangerEditServices::StoryboardClipboardHasEntries() { return false; }
+bool IArrangerEditServices::StoryboardClipboardHasEntries() {
+    const StoryboardCommandTable* t = GetStoryboardCommandTable();
+    return t != nullptr && t->clipboardHasEntries != nullptr && t->clipboardHasEntries();
+}
 
 IArrangerEditServices& ArrangerEditServices() { return g_editSlot.Get(); }
 void SetArrangerEditServices(IArrangerEditServices* services) { g_editSlot.Set(services); }

@@ -49,7 +49,21 @@ public:
     virtual int32_t DestinationTrack() = 0;
     // The insert position for the track record under the drop point; -1 when not known.
     virtual int32_t InsertPosition(ArrangerHitRecord* record, POINT point) = 0;
+    // The length the drag shows instead of the file's own; false when the
+    // handler takes none or refuses this one.
+    virtual bool SetDragLength(ProjektInfo* /*pi*/, int32_t /*length*/) { return false; }
 };
+
+// Files dragged over the timeline as the arranger's mouse installs them: the
+// handler that shows where a file would land and the drop position the
+// view's import asks for. Without them no handler is made and files land at 0.
+struct ArrangerFileDrops {
+    IArrangerDropHandler* (*createHandler)(const std::string& file) = nullptr;
+    int32_t (*dropPosition)(ProjektInfo* pi, ArrangerHitRecord* record, const std::string& file, POINT point) = nullptr;
+};
+// Null: none. The caller keeps the record alive while it is installed.
+void SetArrangerFileDrops(const ArrangerFileDrops* drops);
+const ArrangerFileDrops* GetArrangerFileDrops();
 
 class IArrangerMouseServices {
 public:

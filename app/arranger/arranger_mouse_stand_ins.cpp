@@ -4,9 +4,11 @@
 
 #include "app/arranger/arranger_mouse_services.h"
 
+#include <atomic>
 #include <mutex>
 #include <set>
 
+#include "app/arranger/storyboard_command_table.h"
 #include "app/arranger/view_zoom.h"
 #include "core/log/logger.h"
 #include "core/messages/service_slot.h"
@@ -84,11 +86,30 @@ void IArrangerMouseServices::ShowObjectTooltip(ProjektInfo*, const std::string&,
 std::string IArrangerMouseServices::FormatTimecode(ProjektInfo* pi, int32_t samples) {
     return ::FormatTimecode(pi, static_cast<double>(samples));
 }
-int32_t IArrangerMouseServices::DropPositionFromPoint(ProjektInfo*, ArrangerHitRecord*, const std::string&, POINT) {
+namespace {
+
+std::atomic<const ArrangerFileDrops*> g_fileDrops{nullptr};
+
+}  // namespace
+
+void SetArrangerFileDrops(const ArrangerFileDrops* drops) { g_fileDrops.store(drops); }
+const ArrangerFileDrops* GetArrangerFileDrops() { return g_fileDrops.load(); }
+
+int32_t IArrangerMouseServices::DropPositionFromPoint(ProjektInfo* pi, ArrangerHitRecord* record,
+                                                      const std::string& file, POINT point) {
+    if (const ArrangerFileDrops* drops = GetArrangerFileDrops(); drops != nullptr && drops->dropPosition != nullptr)
+        return drops->dropPosition(pi, record, file, point);
     return 0;
 }
-void IArrangerMouseServices::AdjustStoryboardDrop(ProjektInfo*, int32_t*, int32_t*) {}
-int32_t IArrangerMouseServices::NextStoryboardSlot(ProjektInfo*, int32_t position) { return position + 1; }
+// The storyboard's slot places come from its logic once installed.
+void IArrangerMouseServices::AdjustStoryboardDrop(ProjektInfo* pi, int32_t* track, int32_t* position) {
+    if (track != nullptr) AdjustStoryboardInsertPosition(pi, position, *track);
+}
+int32_t IArrangerMouseServices::NextStoryboardSlot(ProjektInfo* pi, int32_t position) {
+    if (const StoryboardCommandTable* t = GetStoryboardCommandTable(); t != nullptr && t->nextSlot != nullptr)
+        return t->nextSlot(pi, position);
+    return position + 1;
+}
 bool IArrangerMouseServices::InsertCTFFile(ProjektInfo*, const std::string& file, int32_t, int32_t) {
     TraceLine("Arranger: '%s' is not inserted: inserting .CTF files is not available in this build yet\n",
               file.c_str());
@@ -100,7 +121,9 @@ void IArrangerMouseServices::DropFilesOnArrangement(const std::vector<std::strin
               "build yet\n", files.size());
 }
 void IArrangerMouseServices::RefreshExplorerUsedMarks() {}
-IArrangerDropHandler* IArrangerMouseServices::CreateDropMouseHandler(const std::string&) {
+IArrangerDropHandler* IArrangerMouseServices::CreateDropMouseHandler(const std::string& file) {
+    if (const ArrangerFileDrops* drops = GetArrangerFileDrops(); drops != nullptr && drops->createHandler != nullptr)
+        return drops->createHandler(file);
     NotJoined("placing dragged files on the arrangement");
     return nullptr;
 }
@@ -109,13 +132,18 @@ IArrangerDropHandler* IArrangerMouseServices::CreateDropMouseHandlerForObject(Pl
     return nullptr;
 }
 void IArrangerMouseServices::ReleaseDropMouseHandler(IArrangerDropHandler* handler) { delete handler; }
-void IArrangerMouseServices::SetBigCursorDragLength(IArrangerDropHandler*, ProjektInfo*, int32_t) {}
+void IArrangerMouseServices::SetBigCursorDragLength(IArrangerDropHandler* handler, ProjektInfo* pi, int32_t length) {
+    if (handler != nullptr) handler->SetDragLength(pi, length);
+}
 void IArrangerMouseServices::SetDropSourceOverDrawModeWindow(bool) {}
 int32_t IArrangerMouseServices::InsertProjectIntoProject(ProjektInfo*, ProjektInfo*, int32_t, int32_t) {
     NotJoined("inserting a project into a movie");
     return 0;
 }
-void IArrangerMouseServices::AdjustStoryboardInsertPosition(ProjektInfo*, int32_t*, int32_t) {}
+void IArrangerMouseServices::AdjustStoryboardInsertPosition(ProjektInfo* pi, int32_t* position, int32_t track) {
+    const StoryboardCommandTable* t = GetStoryboardCommandTable();
+    if (t != nullptr && t->adjustInsertPosition != nullptr && position != nullptr) t->adjustInsertPosition(pi, position, track);
+}
 void IArrangerMouseServices::RedrawArrangement(ProjektInfo*, int) { NotJoined("drawing the arrangement"); }
 std::vector<PlayListEntry*> IArrangerMouseServices::CollectSelectedObjects(ProjektInfo*) {
     NotJoined("collecting the selected objects");

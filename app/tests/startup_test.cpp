@@ -14,6 +14,7 @@
 
 #include "app/preview/ui/graphics_window.h"
 #include "app/arranger/arranger_edit_services.h"
+#include "app/arranger/storyboard_command_table.h"
 #include "app/arranger/object_command_services.h"
 #include "app/dialogs/objects/program_colour_chooser.h"
 #include "app/startup.h"
@@ -275,7 +276,9 @@ TEST(Startup, TheArrangersEditingAnswersTheCommandsWhileItRuns) {
     EXPECT_NE(&ArrangerEditServices(), edit);
     EXPECT_NE(&ObjectCommandServices(), objects);
     EXPECT_NE(&ObjectDialogArranger(), dialogs);
+    EXPECT_NE(GetStoryboardCommandTable(), nullptr);
     vidcraft::ShutDownProgram();
+    EXPECT_EQ(GetStoryboardCommandTable(), nullptr);
     EXPECT_EQ(&ArrangerEditServices(), edit);
     EXPECT_EQ(&ObjectCommandServices(), objects);
     EXPECT_EQ(&ObjectDialogArranger(), dialogs);

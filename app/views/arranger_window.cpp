@@ -11,6 +11,7 @@
 #include "app/views/master_meter/master_peak_meter.h"
 #include "core/log/logger.h"
 #include "app/views/track_heads.h"
+#include "app/views/view_mouse.h"
 #include "app/widgets/toolbars/tool_dialog.h"
 #include "app/widgets/toolbars/toolbar_services.h"
 #include "core/memory/node_list.h"
@@ -105,8 +106,14 @@ public:
         return S_OK;
     }
 
+    // The drag's point comes on the screen; the handler takes the view's client coordinates.
     HRESULT OnDragOverEffect(DWORD, LONG x, LONG y, DWORD*, IDropData*) override {
-        if (handler_ != nullptr) handler_->MouseMove(GetCurrentPI(), MouseKeysNow(), POINT{x, y});
+        if (handler_ == nullptr) return S_OK;
+        ProjektInfo* current = GetCurrentPI();
+        CWem4View* view = GetProjectView(current);
+        POINT point{x, y};
+        if (view != nullptr && view->m_hWnd != nullptr) ::ScreenToClient(view->m_hWnd, &point);
+        handler_->MouseMove(current, MouseKeysNow(), point);
         return S_OK;
     }
 
@@ -131,6 +138,13 @@ public:
             position = handler_->InsertPosition(arranger.HitTestTrack(current, point), point);
         }
         bool inserted = false;
+        // Files land where the handler showed them: the view's import places them there.
+        if (current != nullptr && data != nullptr && data->GetKind() == kDropDataFiles && track >= 0 &&
+            view != nullptr && view->m_hWnd != nullptr) {
+            POINT point{at.x, at.y};
+            ::ScreenToClient(view->m_hWnd, &point);
+            inserted = ImportDroppedFiles(view, static_cast<CDroppedFiles*>(data)->GetFiles(), point) > 0;
+        }
         if (current != nullptr && data != nullptr && data->GetKind() == kDropDataProjects) {
             auto* projects = static_cast<CDroppedPI*>(data);
             const int32_t code = projects->GetSourceCode();

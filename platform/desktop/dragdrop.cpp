@@ -377,12 +377,54 @@ HRESULT DoDragDrop(IDataObject* data, IDropSource* source, DWORD okEffects, DWOR
 
 namespace plat::desktop {
 
+namespace {
+
+// The target an outside drag hovers over, with a reference.
+struct OutsideHover {
+    HWND window = nullptr;
+    IDropTarget* target = nullptr;
+};
+OutsideHover g_hover;
+
+}  // namespace
+
+HRESULT DragOverFromOutside(IDataObject* data, POINT at, DWORD okEffects, DWORD* effect) {
+    if (!data || !effect) return E_INVALIDARG;
+    *effect = DROPEFFECT_NONE;
+    HWND found = nullptr;
+    IDropTarget* under = TargetFor(WindowFromPoint(at), &found);
+    const POINTL pt{at.x, at.y};
+    const DWORD keys = KeyState();
+    DWORD e = okEffects;
+    if (g_hover.target && found == g_hover.window) {
+        if (under) under->Release();
+        g_hover.target->DragOver(keys, pt, &e);
+    } else {
+        DragLeaveFromOutside();
+        if (!under) return DRAGDROP_E_NOTREGISTERED;
+        g_hover.window = found;
+        g_hover.target = under;
+        under->DragEnter(data, keys, pt, &e);
+    }
+    *effect = e & okEffects;
+    return S_OK;
+}
+
+void DragLeaveFromOutside() {
+    if (!g_hover.target) return;
+    IDropTarget* target = g_hover.target;
+    g_hover = OutsideHover{};
+    target->DragLeave();
+    target->Release();
+}
+
 HRESULT DropFromOutside(IDataObject* data, POINT at, DWORD okEffects, DWORD* effect) {
     if (!data || !effect) return E_INVALIDARG;
     *effect = DROPEFFECT_NONE;
     HWND found = nullptr;
     IDropTarget* target = TargetFor(WindowFromPoint(at), &found);
     if (!target) {
+        DragLeaveFromOutside();
         const HWND acceptor = (okEffects & DROPEFFECT_COPY) && HasFiles(data) ? FileAcceptorAt(at) : nullptr;
         if (!acceptor) return DRAGDROP_E_NOTREGISTERED;
         if (!PostDroppedFiles(acceptor, data, at)) return DRAGDROP_S_CANCEL;
@@ -392,7 +434,15 @@ HRESULT DropFromOutside(IDataObject* data, POINT at, DWORD okEffects, DWORD* eff
     const POINTL pt{at.x, at.y};
     const DWORD keys = KeyState();
     DWORD e = okEffects;
-    target->DragEnter(data, keys, pt, &e);
+    if (g_hover.target == target && g_hover.window == found) {
+        // The hover reached it: the last place first, then the drop.
+        g_hover.target->Release();  // the reference of the lookup above stays
+        g_hover = OutsideHover{};
+        target->DragOver(keys, pt, &e);
+    } else {
+        DragLeaveFromOutside();
+        target->DragEnter(data, keys, pt, &e);
+    }
     if ((e & okEffects) == DROPEFFECT_NONE) {
         target->DragLeave();
     } else {

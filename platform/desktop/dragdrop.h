@@ -105,7 +105,19 @@ HRESULT CreateDataObject(IDataObject** object);
 // one of `okEffects`, Drop (else DragLeave). DRAGDROP_S_DROP with the effect
 // taken, DRAGDROP_S_CANCEL when refused, DRAGDROP_E_NOTREGISTERED without a
 // target there.
+// When a hover (below) reached the target there, that target gets DragOver
+// at the point and Drop, without a second DragEnter.
 HRESULT DropFromOutside(IDataObject* data, POINT at, DWORD okEffects, DWORD* effect);
+
+// A drag from another program moving over our windows: the target of the
+// window under the screen point `at` gets DragEnter when the drag comes to
+// it, DragOver while it stays (the window it left gets DragLeave); *effect
+// is its answer within okEffects, none without a target. User-interface
+// thread; one outside drag at a time.
+HRESULT DragOverFromOutside(IDataObject* data, POINT at, DWORD okEffects, DWORD* effect);
+// The outside drag left our windows or ended: the target it was over gets
+// DragLeave. Nothing when no hover runs.
+void DragLeaveFromOutside();
 
 }  // namespace plat::desktop
 

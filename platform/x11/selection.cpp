@@ -374,25 +374,57 @@ void SendToSource(::Window source, Atom type, long l1, long l4, long l2 = 0) {
     XSendEvent(s.dpy, source, False, NoEventMask, &m);
 }
 
+// The drag is over: the target a hover reached hears that it left.
+void ResetDrag() {
+    plat::desktop::DragLeaveFromOutside();
+    S().drag = DragIn{};
+}
+
 void Finish(bool accepted) {
     State& s = S();
     if (s.drag.source)
         SendToSource(s.drag.source, s.atoms.xdndFinished, accepted ? 1 : 0, 0,
                      accepted ? static_cast<long>(s.atoms.xdndActionCopy) : 0);
-    s.drag = DragIn{};
+    ResetDrag();
+}
+
+// The effects an outside drag of files offers our targets: the source keeps
+// its files either way (the answer to it is always a copy).
+constexpr DWORD kOutsideEffects = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+
+IDataObject* FilesObject(const std::vector<std::string>& files, POINT at) {
+    IDataObject* object = nullptr;
+    if (files.empty() || FAILED(plat::desktop::CreateDataObject(&object))) return nullptr;
+    FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
+    STGMEDIUM m{TYMED_HGLOBAL, plat::ui::MakeDropFiles(files, at), nullptr};
+    if (!m.hGlobal || FAILED(object->SetData(&f, &m, TRUE))) {
+        if (m.hGlobal) GlobalFree(m.hGlobal);
+        object->Release();
+        return nullptr;
+    }
+    return object;
+}
+
+// The last position answered: our target there says what a drop would do,
+// and that goes back to the source (accepted with a copy, or refused).
+void AnswerPosition() {
+    State& s = S();
+    DWORD effect = DROPEFFECT_NONE;
+    if (IDataObject* object = FilesObject(s.drag.files, s.drag.at)) {
+        plat::desktop::DragOverFromOutside(object, s.drag.at, kOutsideEffects, &effect);
+        object->Release();
+    }
+    const bool accepted = effect != DROPEFFECT_NONE;
+    // Bit 1: positions keep coming even inside this window.
+    SendToSource(s.drag.source, s.atoms.xdndStatus, (accepted ? 1 : 0) | 2,
+                 accepted ? static_cast<long>(s.atoms.xdndActionCopy) : 0);
 }
 
 void Deliver(const std::vector<std::string>& files) {
     State& s = S();
     DWORD effect = DROPEFFECT_NONE;
-    IDataObject* object = nullptr;
-    if (!files.empty() && SUCCEEDED(plat::desktop::CreateDataObject(&object))) {
-        FORMATETC f{CF_HDROP, nullptr, DVASPECT_CONTENT, -1, TYMED_HGLOBAL};
-        STGMEDIUM m{TYMED_HGLOBAL, plat::ui::MakeDropFiles(files, s.drag.at), nullptr};
-        if (m.hGlobal && SUCCEEDED(object->SetData(&f, &m, TRUE)))
-            plat::desktop::DropFromOutside(object, s.drag.at, DROPEFFECT_COPY, &effect);
-        else if (m.hGlobal)
-            GlobalFree(m.hGlobal);
+    if (IDataObject* object = FilesObject(files, s.drag.at)) {
+        plat::desktop::DropFromOutside(object, s.drag.at, kOutsideEffects, &effect);
         object->Release();
     }
     if (files.empty()) Log("a drop from another program named no local files");
@@ -405,7 +437,7 @@ bool HandleDnd(const XClientMessageEvent& e) {
     const auto type = static_cast<Atom>(e.message_type);
     const auto source = static_cast<::Window>(e.data.l[0]);
     if (type == a.xdndEnter) {
-        s.drag = DragIn{};
+        ResetDrag();
         s.drag.source = source;
         s.drag.over = e.window;
         std::vector<Atom> types;
@@ -434,12 +466,25 @@ bool HandleDnd(const XClientMessageEvent& e) {
         RECT r{};
         GetWindowRect(WindowOfX(e.window), &r);
         s.drag.at = POINT{r.left + wx, r.top + wy};
-        SendToSource(source, a.xdndStatus, s.drag.offersFiles ? 3 : 2,
-                     s.drag.offersFiles ? static_cast<long>(a.xdndActionCopy) : 0);
+        if (!s.drag.offersFiles) {
+            SendToSource(source, a.xdndStatus, 2, 0);
+            return true;
+        }
+        if (!s.drag.filesKnown) {
+            // Not known yet: asked for once; this position is answered when they come.
+            if (!s.drag.fetching) {
+                s.drag.fetching = true;
+                XConvertSelection(s.dpy, a.xdndSelection, a.uriList, a.ourDrop, e.window,
+                                  static_cast<Time>(e.data.l[3]));
+            }
+            SendToSource(source, a.xdndStatus, 2, 0);
+            return true;
+        }
+        AnswerPosition();
         return true;
     }
     if (type == a.xdndLeave) {
-        s.drag = DragIn{};
+        ResetDrag();
         return true;
     }
     if (type == a.xdndDrop) {
@@ -448,8 +493,13 @@ bool HandleDnd(const XClientMessageEvent& e) {
             return true;
         }
         s.drag.dropping = true;
-        XConvertSelection(s.dpy, a.xdndSelection, a.uriList, a.ourDrop, e.window,
-                          static_cast<Time>(e.data.l[2]));
+        if (s.drag.filesKnown) {
+            Deliver(s.drag.files);
+            return true;
+        }
+        if (!s.drag.fetching)
+            XConvertSelection(s.dpy, a.xdndSelection, a.uriList, a.ourDrop, e.window,
+                              static_cast<Time>(e.data.l[2]));
         return true;
     }
     return false;
@@ -526,7 +576,7 @@ bool HandleSelectionEvent(const XEvent& e) {
         case SelectionNotify:
             if (e.xselection.requestor == s.helper) {
                 Arrived(e.xselection);
-            } else if (s.drag.dropping && e.xselection.selection == a.xdndSelection) {
+            } else if ((s.drag.dropping || s.drag.fetching) && e.xselection.selection == a.xdndSelection) {
                 Atom type = 0;
                 int format = 0;
                 unsigned long items = 0;
@@ -535,7 +585,16 @@ bool HandleSelectionEvent(const XEvent& e) {
                                  TakeProperty(e.xselection.requestor, e.xselection.property, &type,
                                               &format, &bytes, &items) &&
                                  format == 8;
-                Deliver(got ? plat::x11::ParseUriList(bytes) : std::vector<std::string>{});
+                std::vector<std::string> files = got ? plat::x11::ParseUriList(bytes) : std::vector<std::string>{};
+                if (s.drag.dropping) {
+                    Deliver(files);
+                } else {
+                    s.drag.fetching = false;
+                    s.drag.filesKnown = true;
+                    s.drag.files = std::move(files);
+                    if (s.drag.files.empty()) Log("a drag from another program names no local files");
+                    AnswerPosition();
+                }
             }
             return true;
         case ClientMessage: return HandleDnd(e.xclient);

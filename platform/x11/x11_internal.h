@@ -92,6 +92,11 @@ struct DragIn {
     bool offersFiles = false;
     POINT at{};  // screen point of the last position
     bool dropping = false;
+    // The dragged files, asked for at the first position so that the
+    // positions can ask our drop target what a drop there would do.
+    bool fetching = false;
+    bool filesKnown = false;
+    std::vector<std::string> files;
 };
 
 struct State {

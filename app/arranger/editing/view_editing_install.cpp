@@ -23,6 +23,8 @@
 #include "model/editing/project_length_services.h"
 #include "model/objects/object_queries_services.h"
 #include "model/placement/insert_position_services.h"
+#include "model/records/project_services.h"
+#include "model/views/mouse_mode.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/window_tree.h"
 
@@ -75,7 +77,10 @@ public:
                             bool redraw) override {
         if (view != nullptr) ZoomViewToLength(pi, &view->svr_Rect, length, position, redraw);
     }
-    bool IsMouseModeCommandChecked(int command) override { return before_->IsMouseModeCommandChecked(command); }
+    // The program's mouse mode, with the current project's intelligent-editing switch.
+    bool IsMouseModeCommandChecked(int command) override {
+        return ::IsMouseModeCommandChecked(command, ProjectServices().GetCurrentPI());
+    }
     bool TryStoryboardInsert(ProjektInfo* pi, int32_t position, int32_t track, ProjektInfo* import, int mode) override {
         return before_->TryStoryboardInsert(pi, position, track, import, mode);
     }

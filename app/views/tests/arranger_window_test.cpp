@@ -495,7 +495,10 @@ public:
     public:
         explicit Handler(DragArranger& owner) : owner_(owner) {}
         void ButtonDown(ProjektInfo*) override { owner_.calls.push_back("handler down"); }
-        void MouseMove(ProjektInfo*, UINT, POINT) override { owner_.calls.push_back("handler move"); }
+        void MouseMove(ProjektInfo*, UINT, POINT p) override {
+            owner_.calls.push_back("handler move");
+            owner_.lastMove = p;
+        }
         void ButtonUp(ProjektInfo*, const POINT* p) override {
             owner_.calls.push_back(p != nullptr ? "handler up " + std::to_string(p->x) + "," + std::to_string(p->y)
                                                 : "handler up without a drop");
@@ -533,6 +536,7 @@ public:
     }
     void SetDropSourceOverDrawModeWindow(bool over) override { calls.push_back(over ? "over" : "not over"); }
     bool filesPlaced = false;
+    POINT lastMove{-1, -1};
     std::vector<PlayListEntry*> selected;
     std::map<ProjektInfo*, int32_t> lengths;
     std::vector<std::string> calls;
@@ -633,6 +637,29 @@ TEST_F(ArrangerWindowDrags, DraggedObjectsAndFilesGetAHandlerUntilTheDragLeaves)
     ASSERT_GE(arranger.calls.size(), 5u);
     EXPECT_EQ(arranger.calls[4].rfind("handler up ", 0), 0u) << arranger.calls[4];
     EXPECT_EQ(arranger.calls.back(), "not over");
+}
+
+// The drag's points come on the screen; the handler follows them in the
+// view's client coordinates, as the views' hit tests take them.
+TEST_F(ArrangerWindowDrags, TheHandlerFollowsTheDragInTheViewsClientCoordinates) {
+    CArrangerDrawModeWindow& window = Shown();
+    CQZTuvo_DragDrop* target = window.DropTarget();
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(GetCurrentPI(), project);
+    arranger.filesPlaced = true;
+    COleDataSource files;
+    ASSERT_TRUE(files.CacheGlobalData(CF_HDROP, plat::ui::MakeDropFiles({"/clips/a.wav"}, POINT{})));
+    POINT client{200, 90};
+    POINT screen = client;
+    ::ClientToScreen(view.m_hWnd, &screen);
+    ASSERT_TRUE(screen.x != client.x || screen.y != client.y);  // the two must differ for the check to mean anything
+    DWORD effect = DROPEFFECT_COPY;
+    target->DragEnter(files.GetDataObject(), 0, POINTL{screen.x, screen.y}, &effect);
+    effect = DROPEFFECT_COPY;
+    target->DragOver(0, POINTL{screen.x, screen.y}, &effect);
+    EXPECT_EQ(arranger.lastMove.x, client.x);
+    EXPECT_EQ(arranger.lastMove.y, client.y);
+    target->DragLeave();
 }
 
 TEST_F(ArrangerWindowDrags, TwoProjectsFromTheBinGoInOneBehindTheOther) {
