@@ -722,6 +722,31 @@ bool CNewVovevWindowBase::UpdateControl(const TransportBarRow& row, CCmdUI* ui) 
         case kBarRecord:
             ui->Enable(ProjectServices().GetCurrentPI() != nullptr);
             return true;
+        case kBarTakeButton: {
+            // The take button names the take command it repeats.
+            ui->Enable(lastTakeCommand_ != 0);
+            const std::string text = TakeButtonText();
+            if (CWnd* w = Control(kBarTakeButton)) {
+                CString shown;
+                w->GetWindowText(shown);
+                if (shown.str() != text) ui->SetText(text.c_str());
+            }
+            return true;
+        }
+        case kBarTakeMenu:
+            ui->Enable(IsSourcePreviewActive());
+            return true;
+        case kBarPreviousObject:
+        case kBarNextObject:
+            ui->Enable(NeighbourObject(ProjectServices().GetCurrentPI(), row.id == kBarNextObject) != nullptr);
+            return true;
+        case kBarInsertMode:
+            ui->Enable(ProjectServices().GetCurrentPI() != nullptr);
+            return true;
+        case kBarExplorer:
+        case kBarExplorerArrangement:
+            ui->Enable(TRUE);
+            return true;
         case kBarFader: {
             if (!IsActive()) return true;
             ui->Enable(canShuttle);
@@ -782,6 +807,13 @@ bool CNewVovevWindowBase::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLE
                 return true;
             case kBarRewind:
             case kBarFastForward: return true;
+            case kBarTakeButton: RepeatTake(); return true;
+            case kBarTakeMenu: OpenTakeMenu(); return true;
+            case kBarInsertMode: OpenInsertModeMenu(); return true;
+            case kBarPreviousObject:
+            case kBarNextObject: StepObject(id == kBarNextObject); return true;
+            case kBarExplorer:
+            case kBarExplorerArrangement: PreviewExplorerFile(); return true;
             default: break;
         }
         if (row->command != 0) {

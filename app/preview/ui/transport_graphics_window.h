@@ -79,7 +79,7 @@ public:
         if (bar_.GetSkinInt("late_creation", 0) != 0)
             ::PostMessage(this->m_hWnd, kMsgCreateBarControls, 0, 0);
         else
-            barMade_ = bar_.CreateControls();
+            MakeBar();
         return r;
     }
     // False when the skin's state pictures did not load (the bar has no controls then).
@@ -93,7 +93,11 @@ protected:
                 bar_.RelayoutBar();
                 return r;
             }
-            case kMsgCreateBarControls: barMade_ = bar_.CreateControls(); return 0;
+            case kMsgCreateBarControls: MakeBar(); return 0;
+            case WM_NOTIFY:
+                // The tooltips of the bar's controls.
+                if (bar_.OnToolTipNeedText(reinterpret_cast<NMHDR*>(lParam))) return TRUE;
+                break;
             case kMsgFaderHorzPos:
             case kMsgFaderDragBegin:
             case kMsgFaderDragEnd:
@@ -102,6 +106,11 @@ protected:
             default: break;
         }
         return Window::WindowProc(message, wParam, lParam);
+    }
+
+    void MakeBar() {
+        barMade_ = bar_.CreateControls();
+        if (barMade_ && bar_.ControlCount() > 0) this->EnableToolTips(TRUE);
     }
 
     CNewVovevWindowCGraph bar_;

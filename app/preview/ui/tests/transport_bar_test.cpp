@@ -34,6 +34,11 @@
 #include "platform/config/profile.h"
 #include "platform/desktop/painting.h"
 #include "platform/gdi/tests/surface.h"
+#include "platform/desktop/input.h"
+#include "platform/desktop/tooltips.h"
+#include "model/records/project_services.h"
+#include "app/preview/preview_state.h"
+#include "model/objects/object_queries.h"
 
 namespace transport_bar_test {
 
@@ -113,6 +118,19 @@ protected:
         main_.DestroyWindow();
         SetTransportBarExtended(false);
         ShuttleControls::TearDown();
+    }
+    // A wave of two seconds at 48 kHz and an empty movie of `tracks` tracks
+    // and `size` samples to place its objects in.
+    void MakeMovie(const char* name, int tracks, int32_t size, ProjektInfo** media, ProjektInfo** movie) {
+        const std::string folder = TempFolder();
+        ProjektParams wave = WaveParams("media", folder.c_str(), SI_FLAG_RAM, 1, 96000);
+        *media = CreateProjekt(&wave, CPO_NO_OVERVIEWS);
+        ASSERT_NE(*media, nullptr);
+        ProjektParams params = VirtualParams(name);
+        params.pp_TrackCount = tracks;
+        *movie = CreateProjekt(&params, 0);
+        ASSERT_NE(*movie, nullptr);
+        (*movie)->pi_Size = size;
     }
     void WriteSkin(const std::string& text) { transport_bar_test_support::WriteSkinFile(data_.Path(), text); }
     TestBar& MakeBar() {
@@ -429,15 +447,9 @@ TEST_F(TransportBar, GoToStartAndThePositionFaderMoveThePlayCursor) {
 // whole object's until the arranger's next refresh) stays what it was, so
 // the arranger's picture does not change under a playing position.
 TEST_F(TransportBar, ThePositionFaderSpansTheMoviesObjectsAndLeavesThemAsTheyAre) {
-    const std::string folder = TempFolder();
-    ProjektParams wave = WaveParams("media", folder.c_str(), SI_FLAG_RAM, 1, 96000);
-    ProjektInfo* media = CreateProjekt(&wave, CPO_NO_OVERVIEWS);
-    ASSERT_NE(media, nullptr);
-    ProjektParams params = VirtualParams("Fader movie");
-    params.pp_TrackCount = 3;
-    ProjektInfo* movie = CreateProjekt(&params, 0);
-    ASSERT_NE(movie, nullptr);
-    movie->pi_Size = 400000;
+    ProjektInfo* media = nullptr;
+    ProjektInfo* movie = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeMovie("Fader movie", 3, 400000, &media, &movie));
     EXPECT_EQ(TransportBarContentEnd(movie), 400000) << "no objects: the movie's length";
     PlayListEntry* left = projekt_test::AddObjectOfMedia(GetTrack(movie, 0), media, 0, 20000);
     ASSERT_NE(left, nullptr);
@@ -492,6 +504,175 @@ TEST_F(TransportBar, LaysOutByTheAlignmentKeysAndTheExtendedSwitch) {
     for (UINT id : {52402u, 52406u, 52407u, 52422u, 52436u}) EXPECT_TRUE(Shown(id)) << id;
     bar.SetVisible(false);
     for (UINT id : {52402u, 52406u, 52422u}) EXPECT_FALSE(Shown(id)) << id;
+}
+
+
+// The shipped bar with the take button and menu, the object steps and the
+// explorer button placed in its lower row.
+std::string SkinWithTakeAndObjectButtons() {
+    std::string text = vidcraft::skin::ShippedSkinFile();
+    const std::string header = "[NEWTRAKO:CGRAPH:PLUS]\n";
+    const size_t at = text.find(header);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        text.insert(at + header.size(),
+                    "ctrl_takebutton=125,50,39,15\nctrl_takemenu=167,50,11,15\nctrl_selreverse=181,50,19,15\n"
+                    "ctrl_selforward=203,50,19,15\nctrl_explorer=225,50,19,15\n");
+    return text;
+}
+
+class CurrentProject : public IProjectServices {
+public:
+    ProjektInfo* current = nullptr;
+    ProjektInfo* GetCurrentPI() override { return current; }
+};
+
+TEST_F(TransportBar, TooltipsAreTheSecondPartOfTheControlsCommandTexts) {
+    WriteSkin(SkinWithTakeAndObjectButtons());
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    struct Case {
+        UINT id;
+        const char* hint;
+        const char* tip;
+    };
+    // A row with a main window command shows that command's text, others their own id's.
+    const Case cases[] = {
+        {kBarPlay, "Starts or stops playback", "Play"},
+        {kBarStop, "Stops playback", "Stop"},
+        {kBarRewind, "Winds back while held", "Rewind"},
+        {kBarFader, "Drag to move the play cursor through the movie", "Position"},
+        {kBarNextObject, "Selects the next object on the track", "Next object"},
+        {kBarTakeButton, "Repeats the last take command", "Take"},
+    };
+    for (const Case& c : cases) {
+        std::string hint, tip;
+        ASSERT_TRUE(bar.ToolTipTexts(c.id, &hint, &tip)) << c.id;
+        EXPECT_EQ(hint, c.hint) << c.id;
+        EXPECT_EQ(tip, c.tip) << c.id;
+    }
+    std::string hint, tip;
+    EXPECT_FALSE(bar.ToolTipTexts(12345, &hint, &tip)) << "not a control of the bar";
+    // A text of one part is hint and tip at once.
+    ASSERT_TRUE(SplitCommandText(kBarSpeedTipText, &hint, &tip));
+    EXPECT_EQ(hint, tip);
+
+    // The tooltip control's request for a control's window gets the tip; a
+    // request for another window is left to the host.
+    NMTTDISPINFO request{};
+    request.hdr.code = TTN_NEEDTEXT;
+    request.hdr.idFrom = reinterpret_cast<UINT_PTR>(bar.Control(kBarGoToStart)->m_hWnd);
+    ASSERT_TRUE(bar.OnToolTipNeedText(&request.hdr));
+    EXPECT_STREQ(request.lpszText, "Go to start");
+    request.hdr.idFrom = reinterpret_cast<UINT_PTR>(host_.m_hWnd);
+    EXPECT_FALSE(bar.OnToolTipNeedText(&request.hdr));
+    request.hdr.code = TTN_POP;
+    EXPECT_FALSE(bar.OnToolTipNeedText(&request.hdr));
+
+    // Held, the wind buttons show their speed, once the same text stays put twice.
+    PressOn(kBarFastForward);
+    const std::string speed = bar.RepeatToolTipText();
+    EXPECT_EQ(speed.rfind("Speed: ", 0), 0u) << speed;
+    EXPECT_FALSE(bar.RepeatToolTipDue(speed, POINT{5, 5}));
+    EXPECT_TRUE(bar.RepeatToolTipDue(speed, POINT{5, 5}));
+    EXPECT_FALSE(bar.RepeatToolTipDue(speed, POINT{5, 5})) << "shown once";
+    EXPECT_FALSE(bar.RepeatToolTipDue(speed, POINT{6, 5})) << "the pointer moved: it starts again";
+    Release();
+    EXPECT_EQ(bar.RepeatToolTipText(), "");
+    EXPECT_FALSE(bar.RepeatToolTipDue("", POINT{6, 5}));
+}
+
+TEST_F(TransportBar, TheTakeButtonRepeatsTheTakeMenusLastChoice) {
+    WriteSkin(SkinWithTakeAndObjectButtons());
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    ASSERT_NE(bar.Control(kBarTakeButton), nullptr);
+    EXPECT_EQ(bar.TakeButtonText(), "");
+    EXPECT_FALSE(bar.RepeatTake()) << "no take command yet";
+    EXPECT_TRUE(main_.commands.empty());
+
+    // The second item of the take menu chosen by keys: it goes to the main window.
+    for (int key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    EXPECT_EQ(bar.OpenTakeMenu(), 33397u);
+    EXPECT_EQ(main_.commands, std::vector<UINT>{33397});
+    EXPECT_EQ(bar.LastTakeCommand(), 33397u);
+    EXPECT_EQ(bar.TakeButtonText(), "Range end");
+    std::string hint, tip;
+    ASSERT_TRUE(bar.ToolTipTexts(kBarTakeButton, &hint, &tip));
+    EXPECT_EQ(tip, "Set range end");
+    // Escape leaves the menu with nothing chosen and nothing sent.
+    plat::desktop::Key(VK_ESCAPE, true);
+    plat::desktop::Key(VK_ESCAPE, false);
+    EXPECT_EQ(bar.OpenTakeMenu(), 0u);
+    EXPECT_EQ(main_.commands.size(), 1u);
+
+    Click(kBarTakeButton);
+    EXPECT_EQ(main_.commands, (std::vector<UINT>{33397, 33397}));
+    // Without a main window to carry it out, repeating says so and fails.
+    app_.m_pMainWnd = nullptr;
+    EXPECT_FALSE(bar.RepeatTake());
+    app_.m_pMainWnd = &main_;
+}
+
+TEST_F(TransportBar, PreviousAndNextObjectStepTheSelectionWithItsGroupAndThePlayCursor) {
+    ProjektInfo* media = nullptr;
+    ProjektInfo* movie = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeMovie("Steps movie", 2, 200000, &media, &movie));
+    ASSERT_NE(SetCursorEntry(movie, nullptr, MARKER_START, 0, 0), nullptr);
+    ASSERT_NE(SetCursorEntry(movie, nullptr, MARKER_END, 10000, 0), nullptr);
+    GroupRangeCursors(movie);  // the play cursor: START, with the range's END following it
+    PlayListEntry* first = projekt_test::AddObjectOfMedia(GetTrack(movie, 0), media, 0, 20000);
+    PlayListEntry* middle = projekt_test::AddObjectOfMedia(GetTrack(movie, 0), media, 30000, 50000);
+    PlayListEntry* last = projekt_test::AddObjectOfMedia(GetTrack(movie, 0), media, 60000, 80000);
+    PlayListEntry* partner = projekt_test::AddObjectOfMedia(GetTrack(movie, 1), media, 10000, 40000);
+    ASSERT_TRUE(first && middle && last && partner);
+    last->ple_GroupNumber = partner->ple_GroupNumber = 7;
+    middle->ple_Flags |= PLE_SELECTED;
+    CurrentProject current;
+    current.current = movie;
+    SetProjectServices(&current);
+
+    WriteSkin(SkinWithTakeAndObjectButtons());
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    Click(kBarNextObject);
+    EXPECT_FALSE(IsSelectedObject(middle));
+    EXPECT_TRUE(IsSelectedObject(last));
+    EXPECT_TRUE(IsSelectedObject(partner)) << "the group comes along";
+    EXPECT_EQ(GetPlayCursorPosition(movie), 60000);
+    EXPECT_EQ(NeighbourObject(movie, true), nullptr) << "the track ends here";
+    EXPECT_FALSE(bar.StepObject(true));
+    EXPECT_TRUE(IsSelectedObject(last));
+
+    Click(kBarPreviousObject);
+    EXPECT_TRUE(IsSelectedObject(middle));
+    EXPECT_FALSE(IsSelectedObject(last));
+    EXPECT_FALSE(IsSelectedObject(partner));
+    EXPECT_EQ(GetPlayCursorPosition(movie), 30000);
+    Click(kBarPreviousObject);
+    EXPECT_TRUE(IsSelectedObject(first));
+    EXPECT_EQ(GetPlayCursorPosition(movie), 0);
+    EXPECT_EQ(NeighbourObject(movie, false), nullptr);
+
+    // Nothing selected: no current object, no step.
+    first->ple_Flags &= ~PLE_SELECTED;
+    EXPECT_FALSE(bar.StepObject(true));
+    SetProjectServices(nullptr);
+    EXPECT_FALSE(bar.StepObject(true)) << "no current project";
+    DeleteProjekt(movie);
+}
+
+TEST_F(TransportBar, TheExplorerButtonPreviewsTheExplorersFileOrSaysThereIsNone) {
+    WriteSkin(SkinWithTakeAndObjectButtons());
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    // The program has no media explorer yet: the user is told no file is chosen.
+    Click(kBarExplorer);
+    EXPECT_EQ(host.messages, std::vector<long>{3632});
+    EXPECT_EQ(GetPreviewState(), static_cast<uint32_t>(PREVIEW_STATE_NONE));
 }
 
 }  // namespace transport_bar_test
