@@ -91,6 +91,7 @@ bool CNewVovevWindowBase::OnToolTipNeedText(NMHDR* header) {
         info->lpszText = info->szText;
         if (!ToolTipTexts(c.row->id, &hint, &tip)) return true;  // a control without text shows no tip
         CopyCut(tip, info->szText, sizeof info->szText);
+        PreviewHostServices().ShowHintText(hint);
         return true;
     }
     return false;

@@ -16,6 +16,7 @@
 #include "app/preview/ui/graphics_window_ex.h"
 #include "app/preview/ui/transport_bar.h"
 #include "gui/Spindo/kit_control_base.h"
+#include "layout/layout_services.h"
 
 inline constexpr const char* kGraphicsBarSection = "NEWTRAKO:CGRAPH:PLUS";
 // Posted to create the bar's controls later when the skin asks for it.
@@ -110,7 +111,11 @@ protected:
 
     void MakeBar() {
         barMade_ = bar_.CreateControls();
-        if (barMade_ && bar_.ControlCount() > 0) this->EnableToolTips(TRUE);
+        // The bar's controls come after the window's own: its tooltips are
+        // made again to cover them, when the program shows tooltips at all.
+        if (barMade_ && bar_.ControlCount() > 0 &&
+            (layout::LayoutServices().DisplayOptionFlags() & layout::kDisplayOptionToolTips) != 0)
+            this->EnableToolTips(TRUE);
     }
 
     CNewVovevWindowCGraph bar_;

@@ -564,6 +564,7 @@ TEST_F(TransportBar, TooltipsAreTheSecondPartOfTheControlsCommandTexts) {
     request.hdr.idFrom = reinterpret_cast<UINT_PTR>(bar.Control(kBarGoToStart)->m_hWnd);
     ASSERT_TRUE(bar.OnToolTipNeedText(&request.hdr));
     EXPECT_STREQ(request.lpszText, "Go to start");
+    EXPECT_EQ(host.hints, std::vector<std::string>{"Moves the play cursor to the start"});
     request.hdr.idFrom = reinterpret_cast<UINT_PTR>(host_.m_hWnd);
     EXPECT_FALSE(bar.OnToolTipNeedText(&request.hdr));
     request.hdr.code = TTN_POP;
