@@ -16,6 +16,7 @@
 #include "engine/audio/play/play_transport.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "gui/Spindo/rv_static.h"
+#include "gui/controls/tooltip/tool_tip.h"
 #include "gui/Spindo/rv_uni_button.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/play_list_entry.h"
@@ -785,6 +786,7 @@ bool CNewVovevWindowBase::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLE
                     ::ShowWindow(w->GetSafeHwnd(), SW_HIDE);
                 return true;
             }
+            RunRepeatToolTip(*row);
             if (UpdateControl(*row, ui)) return true;
             return UpdateOtherControl(*row, ui, handlerInfo);
         }

@@ -28,6 +28,7 @@
 #include "platform/ui/ui_types.h"
 
 class CDIB;
+class CQZ_ToolTip;
 class CWnd;
 class CCmdUI;
 class CTransportShuttleButtons;
@@ -200,6 +201,11 @@ public:
     // now (the second call with the same text and pointer position).
     bool RepeatToolTipDue(const std::string& text, POINT pointer);
     void EndRepeatToolTip();
+    // The repeat tip of a held repeat button brought up to date (shown, or
+    // hidden once the button is let go); run with each command update.
+    void RunRepeatToolTip(const TransportBarRow& row);
+    // The bar's own rich tooltip that shows the repeat tip (null until first shown).
+    CQZ_ToolTip* RepeatTip() const { return repeatTip_.get(); }
 
     // The take button repeats the last command of the take menu.
     UINT LastTakeCommand() const { return lastTakeCommand_; }
@@ -284,4 +290,6 @@ private:
     POINT lastTipPointer_{-1, -1};
     int tipRepeats_ = 0;
     bool tipShown_ = false;
+    UINT tipControl_ = 0;
+    std::unique_ptr<CQZ_ToolTip> repeatTip_;
 };

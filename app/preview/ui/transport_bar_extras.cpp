@@ -13,6 +13,9 @@
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
 #include "core/text/string_table.h"
+#include "gui/controls/tooltip/tool_tip.h"
+#include "layout/layout_services.h"
+#include "platform/desktop/input.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -147,6 +150,42 @@ void CNewVovevWindowBase::EndRepeatToolTip() {
     lastTipPointer_ = POINT{-1, -1};
     tipRepeats_ = 0;
     tipShown_ = false;
+    tipControl_ = 0;
+}
+
+void CNewVovevWindowBase::RunRepeatToolTip(const TransportBarRow& row) {
+    if ((row.flags & kTransportRepeatButton) == 0) return;
+    CWnd* control = Control(row.id);
+    const bool held = control != nullptr && ::GetCapture() == control->GetSafeHwnd() &&
+                      (::GetKeyState(VK_LBUTTON) & 0x8000) != 0;
+    const bool allowed = (layout::LayoutServices().DisplayOptionFlags() & layout::kDisplayOptionToolTips) != 0;
+    if (!held || !allowed) {
+        // The button that runs the tip takes it away when it is let go.
+        if (tipControl_ == row.id) {
+            if (repeatTip_ != nullptr) repeatTip_->Hide();
+            EndRepeatToolTip();
+        }
+        return;
+    }
+    POINT pointer{};
+    ::GetCursorPos(&pointer);
+    const std::string text = RepeatToolTipText();
+    if (text.empty()) {
+        if (repeatTip_ != nullptr && tipShown_) repeatTip_->Hide();
+        EndRepeatToolTip();
+        return;
+    }
+    tipControl_ = row.id;
+    if (!RepeatToolTipDue(text, pointer)) return;
+    if (repeatTip_ == nullptr) {
+        auto tip = std::make_unique<CQZ_ToolTip>();
+        if (tip->Create(GetHostWindow(), 0, nullptr) != 1) {
+            TraceAtLoggerLevel("Transport bar: the speed tooltip could not be made");
+            return;
+        }
+        repeatTip_ = std::move(tip);
+    }
+    repeatTip_->ShowText(text.c_str(), &pointer, 0);
 }
 
 // ---- the take button and the menus ---------------------------------------------

@@ -36,6 +36,8 @@
 #include "platform/gdi/tests/surface.h"
 #include "platform/desktop/input.h"
 #include "platform/desktop/tooltips.h"
+#include "gui/controls/tooltip/tool_tip.h"
+#include "layout/layout_services.h"
 #include "model/records/project_services.h"
 #include "app/preview/preview_state.h"
 #include "model/objects/object_queries.h"
@@ -527,6 +529,17 @@ public:
     ProjektInfo* GetCurrentPI() override { return current; }
 };
 
+// The program's display options with tooltips on or off.
+class ToolTipOption : public layout::ILayoutServices {
+public:
+    explicit ToolTipOption(bool on) : on_(on) {}
+    layout::ILayoutWndManager* GetLayoutManager() override { return nullptr; }
+    uint32_t DisplayOptionFlags() override { return on_ ? layout::kDisplayOptionToolTips : 0; }
+
+private:
+    bool on_;
+};
+
 TEST_F(TransportBar, TooltipsAreTheSecondPartOfTheControlsCommandTexts) {
     WriteSkin(SkinWithTakeAndObjectButtons());
     TestBar& bar = MakeBar();
@@ -578,7 +591,30 @@ TEST_F(TransportBar, TooltipsAreTheSecondPartOfTheControlsCommandTexts) {
     EXPECT_TRUE(bar.RepeatToolTipDue(speed, POINT{5, 5}));
     EXPECT_FALSE(bar.RepeatToolTipDue(speed, POINT{5, 5})) << "shown once";
     EXPECT_FALSE(bar.RepeatToolTipDue(speed, POINT{6, 5})) << "the pointer moved: it starts again";
-    Release();
+    bar.EndRepeatToolTip();
+    // The bar's command updates run it: the second one with the same speed shows the
+    // tip, letting go hides it; with tooltips switched off nothing shows.
+    for (const bool tooltipsOn : {true, false}) {
+        SCOPED_TRACE(tooltipsOn);
+        ToolTipOption option(tooltipsOn);
+        layout::InstallLayoutServices(&option);
+        host_.UpdateDialogControls(&host_, FALSE);  // the idle updates while it is held
+        host_.UpdateDialogControls(&host_, FALSE);
+        CQZ_ToolTip* shown = bar.RepeatTip();
+        if (tooltipsOn) {
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(::IsWindowVisible(shown->m_hWnd));
+            ASSERT_NE(shown->FindTool(0), nullptr);
+            EXPECT_EQ(shown->FindTool(0)->text, speed);
+        } else {
+            EXPECT_TRUE(shown == nullptr || !::IsWindowVisible(shown->m_hWnd));
+        }
+        Release();
+        host_.UpdateDialogControls(&host_, FALSE);
+        if (shown != nullptr) EXPECT_FALSE(::IsWindowVisible(shown->m_hWnd));
+        layout::InstallLayoutServices(nullptr);
+        if (tooltipsOn) PressOn(kBarFastForward);
+    }
     EXPECT_EQ(bar.RepeatToolTipText(), "");
     EXPECT_FALSE(bar.RepeatToolTipDue("", POINT{6, 5}));
 }
