@@ -745,9 +745,21 @@ bool CNewVovevWindowBase::UpdateControl(const TransportBarRow& row, CCmdUI* ui) 
             ui->Enable(ProjectServices().GetCurrentPI() != nullptr);
             return true;
         case kBarExplorer:
-        case kBarExplorerArrangement:
+        case kBarExplorerArrangement: {
+            // The two share a place: with no preview running, or the arrangement
+            // playing, the arrangement's button shows. (The source monitor never
+            // shows the smart pre-listening project: that object is not built.)
+            const uint32_t state = GetPreviewState();
+            const bool arrangement =
+                state == PREVIEW_STATE_NONE || PreviewStateClass(state) == PREVIEW_STATECLASS_ARRANGER_PLAYBACK;
+            if (CWnd* w = Control(row.id)) {
+                const bool show = visible_ && (row.id == kBarExplorerArrangement) == arrangement;
+                if ((::IsWindowVisible(w->GetSafeHwnd()) != FALSE) != show)
+                    ::ShowWindow(w->GetSafeHwnd(), show ? SW_SHOWNA : SW_HIDE);
+            }
             ui->Enable(TRUE);
             return true;
+        }
         case kBarFader: {
             if (!IsActive()) return true;
             ui->Enable(canShuttle);

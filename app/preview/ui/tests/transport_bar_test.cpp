@@ -519,7 +519,7 @@ std::string SkinWithTakeAndObjectButtons() {
     if (at != std::string::npos)
         text.insert(at + header.size(),
                     "ctrl_takebutton=125,50,39,15\nctrl_takemenu=167,50,11,15\nctrl_selreverse=181,50,19,15\n"
-                    "ctrl_selforward=203,50,19,15\nctrl_explorer=225,50,19,15\n");
+                    "ctrl_selforward=203,50,19,15\nctrl_explorer=225,50,19,15\nctrl_explorer_arr=225,50,19,15\n");
     return text;
 }
 
@@ -702,14 +702,26 @@ TEST_F(TransportBar, PreviousAndNextObjectStepTheSelectionWithItsGroupAndThePlay
     DeleteProjekt(movie);
 }
 
-TEST_F(TransportBar, TheExplorerButtonPreviewsTheExplorersFileOrSaysThereIsNone) {
+TEST_F(TransportBar, TheExplorerButtonsShareAPlaceByThePreviewStateAndSayWhenNoFileIsChosen) {
     WriteSkin(SkinWithTakeAndObjectButtons());
     TestBar& bar = MakeBar();
     ASSERT_TRUE(bar.CreateControls());
+    // With no preview running the arrangement's button takes the shared place.
+    host_.UpdateDialogControls(&host_, FALSE);
+    EXPECT_TRUE(Shown(kBarExplorerArrangement));
+    EXPECT_FALSE(Shown(kBarExplorer));
     // The program has no media explorer yet: the user is told no file is chosen.
-    Click(kBarExplorer);
+    Click(kBarExplorerArrangement);
     EXPECT_EQ(host.messages, std::vector<long>{3632});
     EXPECT_EQ(GetPreviewState(), static_cast<uint32_t>(PREVIEW_STATE_NONE));
+    // A preview on its way: the source's button.
+    SetCurrentPreviewFile("/media/clip.mov", true);
+    SetPendingPreviewFile("/media/clip.mov");
+    ASSERT_EQ(GetPreviewState(), static_cast<uint32_t>(PREVIEW_STATE_PREVIEW_PENDING));
+    host_.UpdateDialogControls(&host_, FALSE);
+    EXPECT_TRUE(Shown(kBarExplorer));
+    EXPECT_FALSE(Shown(kBarExplorerArrangement));
+    ResetPreviewFileModel();
 }
 
 }  // namespace transport_bar_test
