@@ -22,6 +22,8 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/insert/insert_commands.h"
+#include "model/insert/insert_mode.h"
 #include "model/objects/object_queries.h"
 #include "model/records/legacy_skin.h"
 #include "model/records/program_settings.h"
@@ -693,6 +695,15 @@ bool CNewVovevWindowBase::RouteToMainFrame(UINT id, int code, void* extra, AFX_C
 }
 
 bool CNewVovevWindowBase::UpdateControl(const TransportBarRow& row, CCmdUI* ui) {
+    if (row.command >= kCmdInsertModeFirst && row.command < kCmdInsertModeLast) {
+        // Of the file-to-arrangement buttons only the current insert mode's shows.
+        if (CWnd* w = Control(row.id)) {
+            const bool show = ModeFromCommand(row.command) == GetInsertMode();
+            if ((::IsWindowVisible(w->GetSafeHwnd()) != FALSE) != show)
+                ::ShowWindow(w->GetSafeHwnd(), show ? SW_SHOWNA : SW_HIDE);
+        }
+        return true;
+    }
     CTransportShuttleButtons& driver = Driver();
     const bool canShuttle = driver.CanShuttle();
     switch (row.id) {

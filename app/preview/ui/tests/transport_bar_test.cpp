@@ -41,6 +41,7 @@
 #include "model/records/project_services.h"
 #include "app/preview/preview_state.h"
 #include "model/objects/object_queries.h"
+#include "model/insert/insert_mode.h"
 
 namespace transport_bar_test {
 
@@ -700,6 +701,32 @@ TEST_F(TransportBar, PreviousAndNextObjectStepTheSelectionWithItsGroupAndThePlay
     SetProjectServices(nullptr);
     EXPECT_FALSE(bar.StepObject(true)) << "no current project";
     DeleteProjekt(movie);
+}
+
+// The six file-to-arrangement buttons share one place: only the current
+// insert mode's shows; the insert-mode button's menu is the document's, which
+// this program part does not hold, so it says so and sends nothing.
+TEST_F(TransportBar, OnlyTheCurrentInsertModesButtonShows) {
+    std::string text = SkinWithTakeAndObjectButtons();
+    const std::string header = "[NEWTRAKO:CGRAPH:PLUS]\n";
+    std::string rows = "ctrl_file2arr=247,50,11,15\n";
+    for (const char* key : {"append", "insert", "insert_track", "insert_range", "replace", "overwrite"})
+        rows += std::string("ctrl_file2arr_") + key + "=261,50,19,15\n";
+    text.insert(text.find(header) + header.size(), rows);
+    WriteSkin(text);
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    const UINT buttons[] = {52427, 52428, 52429, 52430, 52431, 52432};
+    for (int32_t mode : {3, 6, 1}) {
+        SCOPED_TRACE(mode);
+        SetInsertMode(mode);
+        ASSERT_EQ(GetInsertMode(), mode);
+        host_.UpdateDialogControls(&host_, FALSE);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(Shown(buttons[i]), i + 1 == mode) << buttons[i];
+    }
+    const size_t sent = main_.commands.size();
+    EXPECT_EQ(bar.OpenInsertModeMenu(), 0u);
+    EXPECT_EQ(main_.commands.size(), sent);
 }
 
 TEST_F(TransportBar, TheExplorerButtonsShareAPlaceByThePreviewStateAndSayWhenNoFileIsChosen) {
