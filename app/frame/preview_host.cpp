@@ -24,6 +24,7 @@ public:
         return true;
     }
     bool PreListenFile(const std::string& file) override { return PlayWave(file) != 0; }
+    void ShowHintText(const std::string& text) override { SetMainFrameHintText(text.c_str()); }
     ProjektInfo* MainPreviewProject() override { return FrameServices().GetGraphicsProject(); }
     void ShowRangeInfo(ProjektInfo*, const std::string& in, const std::string& out, const std::string& length,
                        const std::string&) override {

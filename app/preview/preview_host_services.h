@@ -78,6 +78,9 @@ public:
                                const std::string& /*length*/, const std::string& /*projectLength*/) {}
     // A message of the string table shown to the user.
     virtual void ShowMessage(long id);
+    // The main window's hint line shows the text (a control's hint while its
+    // tooltip shows); nothing without a main window.
+    virtual void ShowHintText(const std::string& /*text*/) {}
 
     // What the shuttle driver asks of the play engine beyond starting and
     // stopping: the project's tempo factor for varispeed (false: it cannot be

@@ -34,6 +34,7 @@ public:
         rangeTexts = {in, out, length, projectLength};
     }
     void ShowMessage(long id) override { messages.push_back(id); }
+    void ShowHintText(const std::string& text) override { hints.push_back(text); }
 
     int refreshes = 0;
     bool helpTakesCommands = false;
@@ -47,6 +48,7 @@ public:
     std::vector<std::string> wizardTexts;
     std::vector<std::string> rangeTexts;
     std::vector<long> messages;
+    std::vector<std::string> hints;
     int windowUpdates = 0;
 };
 

@@ -42,7 +42,7 @@ CGraphics* g_main = nullptr;
 
 bool PlaybackRuns() { return IsPlayingNow(nullptr, 0); }
 
-struct ToolTipEntry {
+struct GraphicsToolTip {
     int control;
     long stringId;
     long previewStringId;  // during a media preview
@@ -50,7 +50,7 @@ struct ToolTipEntry {
 };
 // The tips of the transport's controls and of the caption buttons. A text
 // with "\n" holds the hint before it and the tip after it.
-constexpr ToolTipEntry kToolTips[] = {
+constexpr GraphicsToolTip kToolTips[] = {
     {507, 1999, 1999, "Go to the start position (Home)"},
     {508, 2007, 2001, "1 frame backward (Arrow left)"},
     {509, 2002, 2002, "Stop (Space bar), press arrow down for stop at position"},
@@ -85,7 +85,7 @@ int32_t SkinMargin(int64_t v) { return static_cast<int32_t>(std::clamp<int64_t>(
 }  // namespace
 
 std::string GraphicsToolTipText(int controlId, bool mediaPreview) {
-    for (const ToolTipEntry& e : kToolTips) {
+    for (const GraphicsToolTip& e : kToolTips) {
         if (e.control != controlId) continue;
         const std::string text = LoadStringTempOr(mediaPreview ? e.previewStringId : e.stringId, e.text);
         const size_t split = text.find('\n');

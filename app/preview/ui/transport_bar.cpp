@@ -16,11 +16,14 @@
 #include "engine/audio/play/play_transport.h"
 #include "engine/video/bitmaps/cdib.h"
 #include "gui/Spindo/rv_static.h"
+#include "gui/controls/tooltip/tool_tip.h"
 #include "gui/Spindo/rv_uni_button.h"
 #include "core/memory/node_list.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/insert/insert_commands.h"
+#include "model/insert/insert_mode.h"
 #include "model/objects/object_queries.h"
 #include "model/records/legacy_skin.h"
 #include "model/records/program_settings.h"
@@ -692,6 +695,15 @@ bool CNewVovevWindowBase::RouteToMainFrame(UINT id, int code, void* extra, AFX_C
 }
 
 bool CNewVovevWindowBase::UpdateControl(const TransportBarRow& row, CCmdUI* ui) {
+    if (row.command >= kCmdInsertModeFirst && row.command < kCmdInsertModeLast) {
+        // Of the file-to-arrangement buttons only the current insert mode's shows.
+        if (CWnd* w = Control(row.id)) {
+            const bool show = ModeFromCommand(row.command) == GetInsertMode();
+            if ((::IsWindowVisible(w->GetSafeHwnd()) != FALSE) != show)
+                ::ShowWindow(w->GetSafeHwnd(), show ? SW_SHOWNA : SW_HIDE);
+        }
+        return true;
+    }
     CTransportShuttleButtons& driver = Driver();
     const bool canShuttle = driver.CanShuttle();
     switch (row.id) {
@@ -722,6 +734,43 @@ bool CNewVovevWindowBase::UpdateControl(const TransportBarRow& row, CCmdUI* ui) 
         case kBarRecord:
             ui->Enable(ProjectServices().GetCurrentPI() != nullptr);
             return true;
+        case kBarTakeButton: {
+            // The take button names the take command it repeats.
+            ui->Enable(lastTakeCommand_ != 0);
+            const std::string text = TakeButtonText();
+            if (CWnd* w = Control(kBarTakeButton)) {
+                CString shown;
+                w->GetWindowText(shown);
+                if (shown.str() != text) ui->SetText(text.c_str());
+            }
+            return true;
+        }
+        case kBarTakeMenu:
+            ui->Enable(IsSourcePreviewActive());
+            return true;
+        case kBarPreviousObject:
+        case kBarNextObject:
+            ui->Enable(NeighbourObject(ProjectServices().GetCurrentPI(), row.id == kBarNextObject) != nullptr);
+            return true;
+        case kBarInsertMode:
+            ui->Enable(ProjectServices().GetCurrentPI() != nullptr);
+            return true;
+        case kBarExplorer:
+        case kBarExplorerArrangement: {
+            // The two share a place: with no preview running, or the arrangement
+            // playing, the arrangement's button shows. (The source monitor never
+            // shows the smart pre-listening project: that object is not built.)
+            const uint32_t state = GetPreviewState();
+            const bool arrangement =
+                state == PREVIEW_STATE_NONE || PreviewStateClass(state) == PREVIEW_STATECLASS_ARRANGER_PLAYBACK;
+            if (CWnd* w = Control(row.id)) {
+                const bool show = visible_ && (row.id == kBarExplorerArrangement) == arrangement;
+                if ((::IsWindowVisible(w->GetSafeHwnd()) != FALSE) != show)
+                    ::ShowWindow(w->GetSafeHwnd(), show ? SW_SHOWNA : SW_HIDE);
+            }
+            ui->Enable(TRUE);
+            return true;
+        }
         case kBarFader: {
             if (!IsActive()) return true;
             ui->Enable(canShuttle);
@@ -760,6 +809,7 @@ bool CNewVovevWindowBase::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLE
                     ::ShowWindow(w->GetSafeHwnd(), SW_HIDE);
                 return true;
             }
+            RunRepeatToolTip(*row);
             if (UpdateControl(*row, ui)) return true;
             return UpdateOtherControl(*row, ui, handlerInfo);
         }
@@ -782,6 +832,13 @@ bool CNewVovevWindowBase::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLE
                 return true;
             case kBarRewind:
             case kBarFastForward: return true;
+            case kBarTakeButton: RepeatTake(); return true;
+            case kBarTakeMenu: OpenTakeMenu(); return true;
+            case kBarInsertMode: OpenInsertModeMenu(); return true;
+            case kBarPreviousObject:
+            case kBarNextObject: StepObject(id == kBarNextObject); return true;
+            case kBarExplorer:
+            case kBarExplorerArrangement: PreviewExplorerFile(); return true;
             default: break;
         }
         if (row->command != 0) {

@@ -28,10 +28,13 @@
 #include "platform/ui/ui_types.h"
 
 class CDIB;
+class CQZ_ToolTip;
 class CWnd;
 class CCmdUI;
 class CTransportShuttleButtons;
 struct ProjektInfo;
+struct PlayListEntry;
+struct NMHDR;
 
 // The kinds of the bar's controls.
 enum class TransportBarKind : int { Button = 1, Jog = 2, Shuttle = 3, Fader = 4, TimeDisplay = 5 };
@@ -76,6 +79,18 @@ inline constexpr UINT kBarShuttleStatus = 52420;
 inline constexpr UINT kBarShuttle = 52421;
 inline constexpr UINT kBarTimeDisplay = 52422;
 inline constexpr UINT kBarPlay = 52438;
+inline constexpr UINT kBarTakeButton = 52415;
+inline constexpr UINT kBarTakeMenu = 52416;
+inline constexpr UINT kBarPreviousObject = 52423;
+inline constexpr UINT kBarNextObject = 52424;
+inline constexpr UINT kBarInsertMode = 52433;
+
+// The menus the bar opens: the monitor's take menu and the insert modes.
+inline constexpr UINT kBarTakeMenuResource = 910;
+inline constexpr UINT kBarInsertModeMenuResource = 5288;
+// The repeat buttons' speed tooltip and the jog's shift tooltip.
+inline constexpr long kBarSpeedTipText = 5278;
+inline constexpr long kBarShiftTipText = 5279;
 
 // The fader's scale.
 inline constexpr int kBarFaderMaximum = 32000;
@@ -96,6 +111,21 @@ int MapBarEdge(int value, int fromLow, int fromHigh, int toLow, int toHigh);
 // no track holds an object; a wave project's length. Reads the project and
 // changes nothing in it (0 for no project).
 int32_t TransportBarContentEnd(ProjektInfo* pi);
+
+// The hint and the tooltip of a command's text ("hint\ntip\nshort"): the
+// first part, and the second (the first when there is no second). False when
+// the string table has no text for the command.
+bool SplitCommandText(UINT command, std::string* hint, std::string* tip);
+// The short name of a command's text: its third part ("" when it has none).
+std::string CommandShortName(UINT command);
+
+// The object before or after the current object (the focused one, else the
+// first selected) on its track, linked parts stepped over; null when there
+// is none.
+PlayListEntry* NeighbourObject(ProjektInfo* pi, bool next);
+// Makes the object the only selection (with its group) and the focus and
+// moves the play cursor to the start of its own part; false for no object.
+bool SelectNeighbour(ProjektInfo* pi, PlayListEntry* object);
 
 // Whether the extended bar is shown (the program-wide setting).
 bool IsTransportBarExtended();
@@ -155,6 +185,44 @@ public:
     void FaderEnd();
     // The kit's fader messages (1230, 1232, 1233) of the position fader; false for other senders.
     bool OnFaderMessage(UINT message, WPARAM wParam, LPARAM lParam);
+
+    // Tooltips: the texts of a control (the take button's are its last take
+    // command's); false when the control has none.
+    bool ToolTipTexts(UINT id, std::string* hint, std::string* tip);
+    // A tooltip control's request for one of the bar's controls
+    // (TTN_NEEDTEXT, the control's window in idFrom): the tip copied into
+    // the request, cut to its 80 bytes at a character boundary. False for
+    // other requests.
+    bool OnToolTipNeedText(NMHDR* header);
+    // The repeat buttons' tip while the driver runs them: the speed in
+    // button modes 1, 3 and 4, the jog's shift in mode 2; "" otherwise.
+    std::string RepeatToolTipText();
+    // Called while a repeat button is held: true when the tip should show
+    // now (the second call with the same text and pointer position).
+    bool RepeatToolTipDue(const std::string& text, POINT pointer);
+    void EndRepeatToolTip();
+    // The repeat tip of a held repeat button brought up to date (shown, or
+    // hidden once the button is let go); run with each command update.
+    void RunRepeatToolTip(const TransportBarRow& row);
+    // The bar's own rich tooltip that shows the repeat tip (null until first shown).
+    CQZ_ToolTip* RepeatTip() const { return repeatTip_.get(); }
+
+    // The take button repeats the last command of the take menu.
+    UINT LastTakeCommand() const { return lastTakeCommand_; }
+    std::string TakeButtonText() const;
+    // Carries out the last take command again; false when there is none or
+    // nothing took it (logged).
+    bool RepeatTake();
+    // Opens the take menu below its button (a running source preview paused
+    // first) and carries out the choice; the command chosen, 0 for none.
+    UINT OpenTakeMenu();
+    // Opens the insert-mode menu at its button; the choice goes to the main
+    // window. The command chosen, 0 for none.
+    UINT OpenInsertModeMenu();
+    // The previous or next object of the current project selected.
+    bool StepObject(bool next);
+    // The explorer's focused file previewed in the source window.
+    bool PreviewExplorerFile();
 
     // The time display's text for the position now ("" without a project).
     std::string PositionText();
@@ -217,4 +285,11 @@ private:
     std::vector<MadeControl> controls_;
     UINT lastTakeCommand_ = 0;
     bool faderDragging_ = false;
+    UINT OpenMenuAt(UINT resource, UINT anchor);
+    std::string lastTipText_;
+    POINT lastTipPointer_{-1, -1};
+    int tipRepeats_ = 0;
+    bool tipShown_ = false;
+    UINT tipControl_ = 0;
+    std::unique_ptr<CQZ_ToolTip> repeatTip_;
 };

@@ -16,6 +16,7 @@
 #include "app/preview/ui/graphics_window_ex.h"
 #include "app/preview/ui/transport_bar.h"
 #include "gui/Spindo/kit_control_base.h"
+#include "layout/layout_services.h"
 
 inline constexpr const char* kGraphicsBarSection = "NEWTRAKO:CGRAPH:PLUS";
 // Posted to create the bar's controls later when the skin asks for it.
@@ -79,7 +80,7 @@ public:
         if (bar_.GetSkinInt("late_creation", 0) != 0)
             ::PostMessage(this->m_hWnd, kMsgCreateBarControls, 0, 0);
         else
-            barMade_ = bar_.CreateControls();
+            MakeBar();
         return r;
     }
     // False when the skin's state pictures did not load (the bar has no controls then).
@@ -93,7 +94,11 @@ protected:
                 bar_.RelayoutBar();
                 return r;
             }
-            case kMsgCreateBarControls: barMade_ = bar_.CreateControls(); return 0;
+            case kMsgCreateBarControls: MakeBar(); return 0;
+            case WM_NOTIFY:
+                // The tooltips of the bar's controls.
+                if (bar_.OnToolTipNeedText(reinterpret_cast<NMHDR*>(lParam))) return TRUE;
+                break;
             case kMsgFaderHorzPos:
             case kMsgFaderDragBegin:
             case kMsgFaderDragEnd:
@@ -102,6 +107,15 @@ protected:
             default: break;
         }
         return Window::WindowProc(message, wParam, lParam);
+    }
+
+    void MakeBar() {
+        barMade_ = bar_.CreateControls();
+        // The bar's controls come after the window's own: its tooltips are
+        // made again to cover them, when the program shows tooltips at all.
+        if (barMade_ && bar_.ControlCount() > 0 &&
+            (layout::LayoutServices().DisplayOptionFlags() & layout::kDisplayOptionToolTips) != 0)
+            this->EnableToolTips(TRUE);
     }
 
     CNewVovevWindowCGraph bar_;

@@ -71,7 +71,10 @@ void CVideo::Close() {
     CVideo* self = this;
     g_current.compare_exchange_strong(self, nullptr);
     if (state_.load() == kPlayerPlaying) Stop();
+    // No more positions for the fader once the worker has gone.
+    followerWindow_.store(nullptr);
     StopWorker();
+    EndSlider();
     if (pictureObject_ && object_ != nullptr) {
         const int32_t was = SetObjectPictureCacheLevel(object_, savedCacheLevel_);
         if (was != savedCacheLevel_) {
@@ -183,6 +186,7 @@ void CVideo::ShowFrame(int32_t position) {
     RenderFrame(position);
     renders_.fetch_add(1);
     lastRendered_.store(position);
+    if (const HWND follower = followerWindow_.load()) ::PostMessage(follower, kMsgPlayerPositionShown, 0, position);
     SendTimeText(position);
 }
 

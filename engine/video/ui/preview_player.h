@@ -29,11 +29,14 @@
 #include "platform/audio/mm_timer.h"
 #include "platform/base/event.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/messages.h"
 #include "platform/ui/ui_types.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
 struct IQZVideoAllocator;
+class RV_Fader;
+class CPlayerSliderFollower;
 
 inline constexpr int32_t kPlayerPlaying = 1;
 inline constexpr int32_t kPlayerStopped = 2;
@@ -51,6 +54,9 @@ inline constexpr DWORD kPlayerRenderWaitMs = 500;
 inline constexpr UINT kPlayerLoopPlayCommand = 33190;
 inline constexpr UINT kPlayerStopCommand = 33191;
 
+// Posted by the worker to the slider's follower window: the position shown (lParam).
+inline constexpr UINT kMsgPlayerPositionShown = WM_USER + 0x7A1;
+
 // Samples per video frame of a media project (its frame rate); -1 when it has none.
 int32_t GetMediaFrameDuration(const ProjektInfo* media);
 
@@ -65,6 +71,20 @@ public:
     // Stops, ends the worker, gives back what the player took; the
     // destructor runs it too.
     virtual void Close();
+
+    // The fader that follows the shown position, its range in samples (null:
+    // none). The worker never touches it: each shown frame is posted to a
+    // hidden window of this thread, which moves the fader (without
+    // notification, and not while it is dragged) when the position lies in
+    // its range. Call from the thread that owns the fader, before Close.
+    void SetPositionSlider(RV_Fader* slider);
+    RV_Fader* PositionSlider() const { return slider_; }
+    // The fader's messages as its parent gets them: the drag pauses a playing
+    // player, each move shows that frame, the release seeks there and plays
+    // on when it played. False for the messages of other controls.
+    bool OnSliderMessage(UINT message, WPARAM wParam, LPARAM lParam);
+    // The follower's step: the fader moved to the position (UI thread).
+    void FollowShownPosition(int32_t position);
 
     // The static that shows the time code (null: none).
     void SetTimeDisplay(HWND window) { timeDisplay_ = window; }
@@ -135,6 +155,11 @@ private:
     bool closed_ = false;
     double samplesPerMs_ = 48.0;
     HWND timeDisplay_ = nullptr;
+    RV_Fader* slider_ = nullptr;
+    std::unique_ptr<CPlayerSliderFollower> follower_;
+    std::atomic<HWND> followerWindow_{nullptr};
+    bool resumeAfterDrag_ = false;
+    void EndSlider();
 
     std::atomic<int32_t> current_{0};
     std::atomic<int32_t> playStart_{0};

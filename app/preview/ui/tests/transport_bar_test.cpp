@@ -34,6 +34,14 @@
 #include "platform/config/profile.h"
 #include "platform/desktop/painting.h"
 #include "platform/gdi/tests/surface.h"
+#include "platform/desktop/input.h"
+#include "platform/desktop/tooltips.h"
+#include "gui/controls/tooltip/tool_tip.h"
+#include "layout/layout_services.h"
+#include "model/records/project_services.h"
+#include "app/preview/preview_state.h"
+#include "model/objects/object_queries.h"
+#include "model/insert/insert_mode.h"
 
 namespace transport_bar_test {
 
@@ -113,6 +121,19 @@ protected:
         main_.DestroyWindow();
         SetTransportBarExtended(false);
         ShuttleControls::TearDown();
+    }
+    // A wave of two seconds at 48 kHz and an empty movie of `tracks` tracks
+    // and `size` samples to place its objects in.
+    void MakeMovie(const char* name, int tracks, int32_t size, ProjektInfo** media, ProjektInfo** movie) {
+        const std::string folder = TempFolder();
+        ProjektParams wave = WaveParams("media", folder.c_str(), SI_FLAG_RAM, 1, 96000);
+        *media = CreateProjekt(&wave, CPO_NO_OVERVIEWS);
+        ASSERT_NE(*media, nullptr);
+        ProjektParams params = VirtualParams(name);
+        params.pp_TrackCount = tracks;
+        *movie = CreateProjekt(&params, 0);
+        ASSERT_NE(*movie, nullptr);
+        (*movie)->pi_Size = size;
     }
     void WriteSkin(const std::string& text) { transport_bar_test_support::WriteSkinFile(data_.Path(), text); }
     TestBar& MakeBar() {
@@ -429,15 +450,9 @@ TEST_F(TransportBar, GoToStartAndThePositionFaderMoveThePlayCursor) {
 // whole object's until the arranger's next refresh) stays what it was, so
 // the arranger's picture does not change under a playing position.
 TEST_F(TransportBar, ThePositionFaderSpansTheMoviesObjectsAndLeavesThemAsTheyAre) {
-    const std::string folder = TempFolder();
-    ProjektParams wave = WaveParams("media", folder.c_str(), SI_FLAG_RAM, 1, 96000);
-    ProjektInfo* media = CreateProjekt(&wave, CPO_NO_OVERVIEWS);
-    ASSERT_NE(media, nullptr);
-    ProjektParams params = VirtualParams("Fader movie");
-    params.pp_TrackCount = 3;
-    ProjektInfo* movie = CreateProjekt(&params, 0);
-    ASSERT_NE(movie, nullptr);
-    movie->pi_Size = 400000;
+    ProjektInfo* media = nullptr;
+    ProjektInfo* movie = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeMovie("Fader movie", 3, 400000, &media, &movie));
     EXPECT_EQ(TransportBarContentEnd(movie), 400000) << "no objects: the movie's length";
     PlayListEntry* left = projekt_test::AddObjectOfMedia(GetTrack(movie, 0), media, 0, 20000);
     ASSERT_NE(left, nullptr);
@@ -492,6 +507,248 @@ TEST_F(TransportBar, LaysOutByTheAlignmentKeysAndTheExtendedSwitch) {
     for (UINT id : {52402u, 52406u, 52407u, 52422u, 52436u}) EXPECT_TRUE(Shown(id)) << id;
     bar.SetVisible(false);
     for (UINT id : {52402u, 52406u, 52422u}) EXPECT_FALSE(Shown(id)) << id;
+}
+
+
+// The shipped bar with the take button and menu, the object steps and the
+// explorer button placed in its lower row.
+std::string SkinWithTakeAndObjectButtons() {
+    std::string text = vidcraft::skin::ShippedSkinFile();
+    const std::string header = "[NEWTRAKO:CGRAPH:PLUS]\n";
+    const size_t at = text.find(header);
+    EXPECT_NE(at, std::string::npos);
+    if (at != std::string::npos)
+        text.insert(at + header.size(),
+                    "ctrl_takebutton=125,50,39,15\nctrl_takemenu=167,50,11,15\nctrl_selreverse=181,50,19,15\n"
+                    "ctrl_selforward=203,50,19,15\nctrl_explorer=225,50,19,15\nctrl_explorer_arr=225,50,19,15\n");
+    return text;
+}
+
+class CurrentProject : public IProjectServices {
+public:
+    ProjektInfo* current = nullptr;
+    ProjektInfo* GetCurrentPI() override { return current; }
+};
+
+// The program's display options with tooltips on or off.
+class ToolTipOption : public layout::ILayoutServices {
+public:
+    explicit ToolTipOption(bool on) : on_(on) {}
+    layout::ILayoutWndManager* GetLayoutManager() override { return nullptr; }
+    uint32_t DisplayOptionFlags() override { return on_ ? layout::kDisplayOptionToolTips : 0; }
+
+private:
+    bool on_;
+};
+
+TEST_F(TransportBar, TooltipsAreTheSecondPartOfTheControlsCommandTexts) {
+    WriteSkin(SkinWithTakeAndObjectButtons());
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    struct Case {
+        UINT id;
+        const char* hint;
+        const char* tip;
+    };
+    // A row with a main window command shows that command's text, others their own id's.
+    const Case cases[] = {
+        {kBarPlay, "Starts or stops playback", "Play"},
+        {kBarStop, "Stops playback", "Stop"},
+        {kBarRewind, "Winds back while held", "Rewind"},
+        {kBarFader, "Drag to move the play cursor through the movie", "Position"},
+        {kBarNextObject, "Selects the next object on the track", "Next object"},
+        {kBarTakeButton, "Repeats the last take command", "Take"},
+    };
+    for (const Case& c : cases) {
+        std::string hint, tip;
+        ASSERT_TRUE(bar.ToolTipTexts(c.id, &hint, &tip)) << c.id;
+        EXPECT_EQ(hint, c.hint) << c.id;
+        EXPECT_EQ(tip, c.tip) << c.id;
+    }
+    std::string hint, tip;
+    EXPECT_FALSE(bar.ToolTipTexts(12345, &hint, &tip)) << "not a control of the bar";
+    // A text of one part is hint and tip at once.
+    ASSERT_TRUE(SplitCommandText(kBarSpeedTipText, &hint, &tip));
+    EXPECT_EQ(hint, tip);
+
+    // The tooltip control's request for a control's window gets the tip; a
+    // request for another window is left to the host.
+    NMTTDISPINFO request{};
+    request.hdr.code = TTN_NEEDTEXT;
+    request.hdr.idFrom = reinterpret_cast<UINT_PTR>(bar.Control(kBarGoToStart)->m_hWnd);
+    ASSERT_TRUE(bar.OnToolTipNeedText(&request.hdr));
+    EXPECT_STREQ(request.lpszText, "Go to start");
+    EXPECT_EQ(host.hints, std::vector<std::string>{"Moves the play cursor to the start"});
+    request.hdr.idFrom = reinterpret_cast<UINT_PTR>(host_.m_hWnd);
+    EXPECT_FALSE(bar.OnToolTipNeedText(&request.hdr));
+    request.hdr.code = TTN_POP;
+    EXPECT_FALSE(bar.OnToolTipNeedText(&request.hdr));
+
+    // Held, the wind buttons show their speed, once the same text stays put twice.
+    PressOn(kBarFastForward);
+    const std::string speed = bar.RepeatToolTipText();
+    EXPECT_EQ(speed.rfind("Speed: ", 0), 0u) << speed;
+    EXPECT_FALSE(bar.RepeatToolTipDue(speed, POINT{5, 5}));
+    EXPECT_TRUE(bar.RepeatToolTipDue(speed, POINT{5, 5}));
+    EXPECT_FALSE(bar.RepeatToolTipDue(speed, POINT{5, 5})) << "shown once";
+    EXPECT_FALSE(bar.RepeatToolTipDue(speed, POINT{6, 5})) << "the pointer moved: it starts again";
+    bar.EndRepeatToolTip();
+    // The bar's command updates run it: the second one with the same speed shows the
+    // tip, letting go hides it; with tooltips switched off nothing shows.
+    for (const bool tooltipsOn : {true, false}) {
+        SCOPED_TRACE(tooltipsOn);
+        ToolTipOption option(tooltipsOn);
+        layout::InstallLayoutServices(&option);
+        host_.UpdateDialogControls(&host_, FALSE);  // the idle updates while it is held
+        host_.UpdateDialogControls(&host_, FALSE);
+        CQZ_ToolTip* shown = bar.RepeatTip();
+        if (tooltipsOn) {
+            ASSERT_NE(shown, nullptr);
+            EXPECT_TRUE(::IsWindowVisible(shown->m_hWnd));
+            ASSERT_NE(shown->FindTool(0), nullptr);
+            EXPECT_EQ(shown->FindTool(0)->text, speed);
+        } else {
+            EXPECT_TRUE(shown == nullptr || !::IsWindowVisible(shown->m_hWnd));
+        }
+        Release();
+        host_.UpdateDialogControls(&host_, FALSE);
+        if (shown != nullptr) EXPECT_FALSE(::IsWindowVisible(shown->m_hWnd));
+        layout::InstallLayoutServices(nullptr);
+        if (tooltipsOn) PressOn(kBarFastForward);
+    }
+    EXPECT_EQ(bar.RepeatToolTipText(), "");
+    EXPECT_FALSE(bar.RepeatToolTipDue("", POINT{6, 5}));
+}
+
+TEST_F(TransportBar, TheTakeButtonRepeatsTheTakeMenusLastChoice) {
+    WriteSkin(SkinWithTakeAndObjectButtons());
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    ASSERT_NE(bar.Control(kBarTakeButton), nullptr);
+    EXPECT_EQ(bar.TakeButtonText(), "");
+    EXPECT_FALSE(bar.RepeatTake()) << "no take command yet";
+    EXPECT_TRUE(main_.commands.empty());
+
+    // The second item of the take menu chosen by keys: it goes to the main window.
+    for (int key : {VK_DOWN, VK_DOWN, VK_RETURN}) {
+        plat::desktop::Key(key, true);
+        plat::desktop::Key(key, false);
+    }
+    EXPECT_EQ(bar.OpenTakeMenu(), 33397u);
+    EXPECT_EQ(main_.commands, std::vector<UINT>{33397});
+    EXPECT_EQ(bar.LastTakeCommand(), 33397u);
+    EXPECT_EQ(bar.TakeButtonText(), "Range end");
+    std::string hint, tip;
+    ASSERT_TRUE(bar.ToolTipTexts(kBarTakeButton, &hint, &tip));
+    EXPECT_EQ(tip, "Set range end");
+    // Escape leaves the menu with nothing chosen and nothing sent.
+    plat::desktop::Key(VK_ESCAPE, true);
+    plat::desktop::Key(VK_ESCAPE, false);
+    EXPECT_EQ(bar.OpenTakeMenu(), 0u);
+    EXPECT_EQ(main_.commands.size(), 1u);
+
+    Click(kBarTakeButton);
+    EXPECT_EQ(main_.commands, (std::vector<UINT>{33397, 33397}));
+    // Without a main window to carry it out, repeating says so and fails.
+    app_.m_pMainWnd = nullptr;
+    EXPECT_FALSE(bar.RepeatTake());
+    app_.m_pMainWnd = &main_;
+}
+
+TEST_F(TransportBar, PreviousAndNextObjectStepTheSelectionWithItsGroupAndThePlayCursor) {
+    ProjektInfo* media = nullptr;
+    ProjektInfo* movie = nullptr;
+    ASSERT_NO_FATAL_FAILURE(MakeMovie("Steps movie", 2, 200000, &media, &movie));
+    ASSERT_NE(SetCursorEntry(movie, nullptr, MARKER_START, 0, 0), nullptr);
+    ASSERT_NE(SetCursorEntry(movie, nullptr, MARKER_END, 10000, 0), nullptr);
+    GroupRangeCursors(movie);  // the play cursor: START, with the range's END following it
+    PlayListEntry* first = projekt_test::AddObjectOfMedia(GetTrack(movie, 0), media, 0, 20000);
+    PlayListEntry* middle = projekt_test::AddObjectOfMedia(GetTrack(movie, 0), media, 30000, 50000);
+    PlayListEntry* last = projekt_test::AddObjectOfMedia(GetTrack(movie, 0), media, 60000, 80000);
+    PlayListEntry* partner = projekt_test::AddObjectOfMedia(GetTrack(movie, 1), media, 10000, 40000);
+    ASSERT_TRUE(first && middle && last && partner);
+    last->ple_GroupNumber = partner->ple_GroupNumber = 7;
+    middle->ple_Flags |= PLE_SELECTED;
+    CurrentProject current;
+    current.current = movie;
+    SetProjectServices(&current);
+
+    WriteSkin(SkinWithTakeAndObjectButtons());
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    Click(kBarNextObject);
+    EXPECT_FALSE(IsSelectedObject(middle));
+    EXPECT_TRUE(IsSelectedObject(last));
+    EXPECT_TRUE(IsSelectedObject(partner)) << "the group comes along";
+    EXPECT_EQ(GetPlayCursorPosition(movie), 60000);
+    EXPECT_EQ(NeighbourObject(movie, true), nullptr) << "the track ends here";
+    EXPECT_FALSE(bar.StepObject(true));
+    EXPECT_TRUE(IsSelectedObject(last));
+
+    Click(kBarPreviousObject);
+    EXPECT_TRUE(IsSelectedObject(middle));
+    EXPECT_FALSE(IsSelectedObject(last));
+    EXPECT_FALSE(IsSelectedObject(partner));
+    EXPECT_EQ(GetPlayCursorPosition(movie), 30000);
+    Click(kBarPreviousObject);
+    EXPECT_TRUE(IsSelectedObject(first));
+    EXPECT_EQ(GetPlayCursorPosition(movie), 0);
+    EXPECT_EQ(NeighbourObject(movie, false), nullptr);
+
+    // Nothing selected: no current object, no step.
+    first->ple_Flags &= ~PLE_SELECTED;
+    EXPECT_FALSE(bar.StepObject(true));
+    SetProjectServices(nullptr);
+    EXPECT_FALSE(bar.StepObject(true)) << "no current project";
+    DeleteProjekt(movie);
+}
+
+// The six file-to-arrangement buttons share one place: only the current
+// insert mode's shows; the insert-mode button's menu is the document's, which
+// this program part does not hold, so it says so and sends nothing.
+TEST_F(TransportBar, OnlyTheCurrentInsertModesButtonShows) {
+    std::string text = SkinWithTakeAndObjectButtons();
+    const std::string header = "[NEWTRAKO:CGRAPH:PLUS]\n";
+    std::string rows = "ctrl_file2arr=247,50,11,15\n";
+    for (const char* key : {"append", "insert", "insert_track", "insert_range", "replace", "overwrite"})
+        rows += std::string("ctrl_file2arr_") + key + "=261,50,19,15\n";
+    text.insert(text.find(header) + header.size(), rows);
+    WriteSkin(text);
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    const UINT buttons[] = {52427, 52428, 52429, 52430, 52431, 52432};
+    for (int32_t mode : {3, 6, 1}) {
+        SCOPED_TRACE(mode);
+        SetInsertMode(mode);
+        ASSERT_EQ(GetInsertMode(), mode);
+        host_.UpdateDialogControls(&host_, FALSE);
+        for (int i = 0; i < 6; ++i) EXPECT_EQ(Shown(buttons[i]), i + 1 == mode) << buttons[i];
+    }
+    const size_t sent = main_.commands.size();
+    EXPECT_EQ(bar.OpenInsertModeMenu(), 0u);
+    EXPECT_EQ(main_.commands.size(), sent);
+}
+
+TEST_F(TransportBar, TheExplorerButtonsShareAPlaceByThePreviewStateAndSayWhenNoFileIsChosen) {
+    WriteSkin(SkinWithTakeAndObjectButtons());
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    // With no preview running the arrangement's button takes the shared place.
+    host_.UpdateDialogControls(&host_, FALSE);
+    EXPECT_TRUE(Shown(kBarExplorerArrangement));
+    EXPECT_FALSE(Shown(kBarExplorer));
+    // The program has no media explorer yet: the user is told no file is chosen.
+    Click(kBarExplorerArrangement);
+    EXPECT_EQ(host.messages, std::vector<long>{3632});
+    EXPECT_EQ(GetPreviewState(), static_cast<uint32_t>(PREVIEW_STATE_NONE));
+    // A preview on its way: the source's button.
+    SetCurrentPreviewFile("/media/clip.mov", true);
+    SetPendingPreviewFile("/media/clip.mov");
+    ASSERT_EQ(GetPreviewState(), static_cast<uint32_t>(PREVIEW_STATE_PREVIEW_PENDING));
+    host_.UpdateDialogControls(&host_, FALSE);
+    EXPECT_TRUE(Shown(kBarExplorer));
+    EXPECT_FALSE(Shown(kBarExplorerArrangement));
+    ResetPreviewFileModel();
 }
 
 }  // namespace transport_bar_test

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/desktop/tooltips.h"
+
 #include <filesystem>
 #include <fstream>
 
@@ -97,6 +99,20 @@ TEST_F(TransportGraphicsWindow, RewindAndFastForwardNotificationsDriveTheShuttle
         EXPECT_FALSE(driver.IsActive()) << c.id;
         EXPECT_EQ(driver.ButtonMode(), kShuttleButtonNone) << c.id;
     }
+}
+
+// The tooltip control asks the window for its children's texts: the bar's
+// controls get their commands' tips, the window's own children keep theirs.
+TEST_F(TransportGraphicsWindow, ToolTipRequestsForTheBarsControlsAreAnsweredByTheBar) {
+    CTheNewVovevGraphics* g = Open();
+    ASSERT_NE(g, nullptr);
+    NMTTDISPINFO request{};
+    request.hdr.hwndFrom = nullptr;
+    request.hdr.code = TTN_NEEDTEXT;
+    request.hdr.idFrom = reinterpret_cast<UINT_PTR>(g->Bar().Control(kBarRewind)->m_hWnd);
+    ::SendMessage(g->m_hWnd, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&request));
+    ASSERT_NE(request.lpszText, nullptr);
+    EXPECT_STREQ(request.lpszText, "Rewind");
 }
 
 // With "late_creation" the window comes up first and its bar a moment later.

@@ -22,6 +22,8 @@
 #include "platform/desktop/painting.h"
 #include "platform/gdi/tests/surface.h"
 #include "platform/ui/message_queue.h"
+#include "gui/Spindo/kit_control_base.h"
+#include "gui/Spindo/rv_fader.h"
 
 namespace preview_player_test {
 
@@ -138,6 +140,72 @@ TEST(PreviewPlayer, ClosingWhileTheTimeTextIsSentEndsWithoutHanging) {
     EXPECT_EQ(display.texts.load(), 1);
     EXPECT_EQ(display.last, "00:00:01:03");
     display.DestroyWindow();
+}
+
+// The dialog that holds the slider hands the fader's messages to the player.
+class SliderDialog : public CWnd {
+public:
+    CVideo* player = nullptr;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+        if (player != nullptr && player->OnSliderMessage(message, wParam, lParam)) return 0;
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+};
+
+void PumpPlayerMessages() {
+    MSG msg;
+    while (::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&msg);
+}
+
+// The slider moves to each frame the worker shows (on this thread, through
+// the follower), stays where it is for positions outside its range, and a
+// drag pauses the player, shows the dragged-to frames and plays on from the
+// release.
+TEST(PreviewPlayer, ThePositionSliderFollowsTheShownFrameAndSeeksWhenDragged) {
+    plat::clock::UseVirtual(true);
+    Movie movie;
+    SliderDialog dialog;
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, "player", WS_POPUP, 0, 0, 200, 60, nullptr, nullptr));
+    RV_Fader fader;
+    ASSERT_TRUE(CreateKitWindow(fader, 7, &dialog, WS_VISIBLE | SS_NOTIFY));
+    fader.SetRange(1000, 49000);
+    {
+        GatedPlayer player(nullptr, RECT{0, 0, 160, 120}, &movie.pi, &movie.object, 1000, 49000, 5);
+        player.SetMode(kPlayerObject);
+        ASSERT_TRUE(WaitFor([&] { return player.WorkerRunning(); }));
+        player.SetPositionSlider(&fader);
+        dialog.player = &player;
+        player.ShowVideoAtPositionAsynch(20000);
+        EXPECT_TRUE(WaitFor([&] {
+            PumpPlayerMessages();
+            return fader.GetPos() == 20000;
+        })) << fader.GetPos();
+        player.FollowShownPosition(60000);
+        EXPECT_EQ(fader.GetPos(), 20000) << "outside the fader's range";
+
+        player.Play();
+        ::SendMessage(dialog.m_hWnd, kMsgFaderDragBegin, 7, 0);
+        EXPECT_EQ(player.State(), kPlayerPaused);
+        ::SendMessage(dialog.m_hWnd, kMsgFaderHorzPos, 7, 30000);
+        EXPECT_TRUE(WaitFor([&] { return player.LastRenderedPosition() == 30000; }));
+        ::SendMessage(dialog.m_hWnd, kMsgFaderDragEnd, 7, 31000);
+        EXPECT_EQ(player.State(), kPlayerPlaying) << "it played before the drag";
+        EXPECT_EQ(player.GetPlayPosition(), 31000);
+        EXPECT_FALSE(player.OnSliderMessage(kMsgFaderHorzPos, 8, 0)) << "another control's";
+        player.Stop();
+        // Stopped, a drag seeks and stays stopped.
+        ::SendMessage(dialog.m_hWnd, kMsgFaderDragBegin, 7, 0);
+        ::SendMessage(dialog.m_hWnd, kMsgFaderDragEnd, 7, 40000);
+        EXPECT_NE(player.State(), kPlayerPlaying);
+        EXPECT_EQ(player.CurrentPosition(), 40000);
+        player.Close();
+        dialog.player = nullptr;
+    }
+    // Positions the closed player posted are gone with its follower.
+    PumpPlayerMessages();
+    fader.DestroyWindow();
+    dialog.DestroyWindow();
+    plat::clock::UseVirtual(false);
 }
 
 // Play, seek and stop from this thread while the worker renders requests
