@@ -53,7 +53,6 @@ ExportSegment ExportSegmentAt(ProjektInfo* project, int32_t position) {
 
 namespace {
 
-// The exporter copies MPEG material and its smart rendering is on.
 bool CopiesMpeg(IQZVideoExport* exporter) {
     if (exporter == nullptr) return false;
     IQZMpegSmartCopy* copy = nullptr;
@@ -151,4 +150,35 @@ ExportSegmentAnalysis AnalyseExportRange(ProjektInfo* project, int64_t start, in
     }
     analysis.mode = 1;
     return analysis;
+}
+
+bool ExporterCopiesMpeg(IQZVideoExport* exporter) { return CopiesMpeg(exporter); }
+
+bool MpegSourceFitsExport(const std::string& file, const MediaFormatInfo& info) {
+    plat::media::CopySourceFacts facts;
+    if (file.empty() || plat::media::ReadCopySourceFacts(file, &facts)) return false;
+    const int32_t width = info.frame[2] - info.frame[0], height = info.frame[3] - info.frame[1];
+    return facts.videoCodec == "mpeg2video" && facts.width == width && facts.height == height &&
+           facts.frameRate.num > 0 && facts.frameRate.den > 0 &&
+           std::fabs(static_cast<double>(facts.frameRate.num) / facts.frameRate.den - info.frameRate) <= 0.01;
+}
+
+std::string MpegCopySourceOf(const PlayListEntry* object, const MediaFormatInfo& info) {
+    if (object == nullptr || !Unchanged(object) || !(ObjectMaterial(object) & kMaterialVideoFile) ||
+        (ObjectMaterial(object) & kMaterialPicture))
+        return {};
+    std::string file = ProjektMediaPath(object->ple_Projekt);
+    return MpegSourceFitsExport(file, info) ? file : std::string();
+}
+
+bool RangeHasMpegCopies(ProjektInfo* project, int64_t start, int64_t length, const MediaFormatInfo& info) {
+    if (project == nullptr || length <= 0) return false;
+    const int64_t end = start + length;
+    for (int32_t n = 0; SampleInfo* track = GetTrack(project, n); ++n) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (o->ple_EndZeit <= start || o->ple_StartZeit >= end || !IsSeen(o)) continue;
+            if (!MpegCopySourceOf(o, info).empty()) return true;
+        }
+    }
+    return false;
 }

@@ -34,6 +34,7 @@
 #include "model/import/load_file_as_object.h"
 #include "platform/fs/tests/command_output.h"
 #include "export/tests/dv_test_frames.h"
+#include "engine/video/export/tests/fake_ui_callback.h"
 
 namespace program_mpeg_export_test {
 
@@ -66,15 +67,35 @@ std::vector<PlayListEntry*> GroupOf(ProjektInfo* movie, PlayListEntry* ple) {
     return group;
 }
 
+// The clips of these tests in a folder of the test's own: 2 seconds of a
+// test pattern and 1 second of colour bars, each with its tone.
+struct TwoClips {
+    fs::path folder;
+    std::string first, second;
+    bool Make(const char* tag) {
+        folder = fs::temp_directory_path() / (std::string(tag) + std::to_string(::getpid()));
+        fs::create_directories(folder);
+        first = MakeClip(folder, "first.mpg", "testsrc", 2, 440);
+        second = MakeClip(folder, "second.mpg", "smptebars", 1, 880);
+        return !first.empty() && !second.empty();
+    }
+    // Both as objects of `movie`, the second right after the first.
+    bool Place(ProjektInfo* movie, PlayListEntry** a, PlayListEntry** b) const {
+        *a = LoadFileAsObject(first.c_str(), first.c_str(), 0, 0, movie, 2, 1, 0, 0, -1);
+        if (*a == nullptr) return false;
+        *b = LoadFileAsObject(second.c_str(), second.c_str(), 0, (*a)->ple_EndZeit, movie, 2, 1, 0, 0, -1);
+        return *b != nullptr;
+    }
+};
+
 TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
     if (!command_output::HaveProgram("ffmpeg") || !command_output::HaveProgram("ffprobe"))
         GTEST_SKIP() << "ffmpeg and ffprobe are needed for this test";
-    const fs::path folder = fs::temp_directory_path() / ("program-mpeg-" + std::to_string(::getpid()));
-    fs::create_directories(folder);
-    const std::string first = MakeClip(folder, "first.mpg", "testsrc", 2, 440);
-    const std::string second = MakeClip(folder, "second.mpg", "smptebars", 1, 880);
-    ASSERT_FALSE(first.empty());
-    ASSERT_FALSE(second.empty());
+    TwoClips clips;
+    ASSERT_TRUE(clips.Make("program-mpeg-"));
+    const fs::path& folder = clips.folder;
+    const std::string& first = clips.first;
+    const std::string& second = clips.second;
     const auto firstPictures = Pictures(first), secondPictures = Pictures(second);
     ASSERT_EQ(firstPictures.size(), 50u);
     ASSERT_EQ(secondPictures.size(), 25u);
@@ -93,10 +114,8 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
         program_test::ProgramRun program;
         ProjektInfo* movie = program_test::StartWithPalMovie(program);
         ASSERT_NE(movie, nullptr) << program.err.str();
-        PlayListEntry* a = LoadFileAsObject(first.c_str(), first.c_str(), 0, 0, movie, 2, 1, 0, 0, -1);
-        ASSERT_NE(a, nullptr);
-        PlayListEntry* b = LoadFileAsObject(second.c_str(), second.c_str(), 0, a->ple_EndZeit, movie, 2, 1, 0, 0, -1);
-        ASSERT_NE(b, nullptr);
+        PlayListEntry *a = nullptr, *b = nullptr;
+        ASSERT_TRUE(clips.Place(movie, &a, &b));
         ASSERT_EQ(b->ple_StartZeit, a->ple_EndZeit);
         message_box_test::RecordingMessageBoxUi boxes;
         SetMessageBoxUi(&boxes);
@@ -200,9 +219,11 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
     EXPECT_EQ(same, 50u + 10u);
     EXPECT_EQ(Output("ffmpeg -v error -i '" + cut + "' -f null - 2>&1"), "");
 
-    // An effect: the frame loop renders every frame.
+    // An effect on the first object: the frame loop renders its frames and
+    // copies the second's pictures.
     EXPECT_EQ(renderFacts.copiedSegments, 0);
-    EXPECT_EQ(renderFacts.renderedFrames, 50 + bPictures - 5);
+    EXPECT_EQ(renderFacts.renderedFrames, 50);
+    EXPECT_EQ(renderFacts.copiedPictures, bPictures - 5);
     EXPECT_EQ(Pictures(rendered).size(), size_t(50 + bPictures - 5));
 
     EXPECT_EQ(offRendered, 50 + bPictures - 5);
@@ -213,6 +234,100 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
     EXPECT_EQ(Pictures(byCommand).size(), size_t(50 + bPictures - 5));
     std::error_code ec;
     fs::remove(byCommand, ec);
+    fs::remove_all(folder, ec);
+}
+
+// A movie only partly unchanged: the frame loop renders the changed
+// object's frames and hands the unchanged one's pictures to the exporter,
+// which copies its whole groups and encodes again only a group that a cut
+// falls inside. The sound of every frame is mixed and encoded.
+TEST(ProgramMpegExport, PartlyChangedMovieCopiesTheUnchangedObjectsPictures) {
+    if (!command_output::HaveProgram("ffmpeg") || !command_output::HaveProgram("ffprobe"))
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed for this test";
+    TwoClips clips;
+    ASSERT_TRUE(clips.Make("program-mpeg-part-"));
+    const fs::path& folder = clips.folder;
+    const auto firstPictures = Pictures(clips.first), secondPictures = Pictures(clips.second);
+    ASSERT_EQ(firstPictures.size(), 50u);
+
+    struct Case {
+        const char* name;
+        bool effectOnFirst;  // else on the second
+        int cancelAtCheck;   // -1: runs to its end
+    };
+    const Case cases[] = {{"second-changed", false, -1}, {"first-changed", true, -1}, {"cancelled", true, 60}};
+    struct Result {
+        std::string file;
+        HRESULT hr = E_FAIL;
+        MovieExportFacts facts;
+    };
+    std::vector<Result> results;
+    int bPictures = 0;
+    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
+    {
+        program_test::ProgramRun program;
+        ProjektInfo* movie = program_test::StartWithPalMovie(program);
+        ASSERT_NE(movie, nullptr) << program.err.str();
+        PlayListEntry *a = nullptr, *b = nullptr;
+        ASSERT_TRUE(clips.Place(movie, &a, &b));
+        bPictures = (b->ple_EndZeit - b->ple_StartZeit) / (movie->pi_Periods / 25);
+        message_box_test::RecordingMessageBoxUi boxes;
+        SetMessageBoxUi(&boxes);
+        for (const Case& c : cases) {
+            Result r;
+            r.file = (folder / (std::string(c.name) + ".mpg")).string();
+            PlayListEntry* changed = c.effectOnFirst ? a : b;
+            changed->ple_EffectFlagsC = 0x1000;
+            video_export_test::FakeUserInterface ui;
+            ui.cancelAtCheck = c.cancelAtCheck;
+            r.hr = ExportMovieAsMpeg(movie, r.file.c_str(), c.cancelAtCheck > 0 ? &ui : nullptr, &r.facts);
+            changed->ple_EffectFlagsC = 0;
+            results.push_back(r);
+        }
+        SetMessageBoxUi(nullptr);
+        program.app.ExitInstance();
+    }
+    ASSERT_GT(bPictures, 12);
+    ASSERT_LE(bPictures, 25);
+
+    // The second clip changed: the first's 50 pictures are its own, byte for
+    // byte, and only the second's are rendered.
+    const Result& second_changed = results[0];
+    EXPECT_EQ(second_changed.hr, S_OK);
+    EXPECT_EQ(second_changed.facts.copiedSegments, 0);
+    EXPECT_EQ(second_changed.facts.renderedFrames, bPictures);
+    EXPECT_EQ(second_changed.facts.copiedPictures, 50);
+    auto pictures = Pictures(second_changed.file);
+    ASSERT_EQ(pictures.size(), size_t(50 + bPictures));
+    for (size_t n = 0; n < 50; ++n) EXPECT_TRUE(pictures[n] == firstPictures[n]) << "picture " << n;
+    EXPECT_EQ(Output("ffmpeg -v error -i '" + second_changed.file + "' -f null - 2>&1"), "");
+    // FFmpeg's own decoder counts them too.
+    const std::string decoded = Output("ffprobe -v error -count_frames -select_streams v -show_entries "
+                                       "stream=nb_read_frames -of csv=p=0 '" + second_changed.file + "'");
+    EXPECT_EQ(std::atoi(decoded.c_str()), 50 + bPictures) << decoded;
+
+    // The first clip changed: the second's first group (closed, 10 pictures
+    // before the next group's B-frames) is copied after the rendered ones.
+    const Result& first_changed = results[1];
+    EXPECT_EQ(first_changed.hr, S_OK);
+    EXPECT_EQ(first_changed.facts.renderedFrames, 50);
+    EXPECT_EQ(first_changed.facts.copiedPictures, bPictures);
+    pictures = Pictures(first_changed.file);
+    ASSERT_EQ(pictures.size(), size_t(50 + bPictures));
+    for (size_t n = 0; n < 10; ++n) EXPECT_TRUE(pictures[50 + n] == secondPictures[n]) << "picture " << 50 + n;
+    EXPECT_EQ(Output("ffmpeg -v error -i '" + first_changed.file + "' -f null - 2>&1"), "");
+    const std::string streams = Output("ffprobe -v error -show_entries stream=codec_name,sample_rate -of csv=p=0 '" +
+                                       first_changed.file + "'");
+    EXPECT_NE(streams.find("mpeg2video"), std::string::npos) << streams;
+    EXPECT_NE(streams.find("mp2,48000"), std::string::npos) << streams;
+
+    // Escape while the second clip's pictures wait to be copied: no file.
+    const Result& cancelled = results[2];
+    EXPECT_EQ(cancelled.hr, video_export::kExportCancelledByUser);
+    EXPECT_GT(cancelled.facts.copiedPictures, 0);
+    EXPECT_FALSE(fs::exists(cancelled.file));
+    EXPECT_FALSE(fs::exists(cancelled.file + ".part"));
+    std::error_code ec;
     fs::remove_all(folder, ec);
 }
 
