@@ -74,11 +74,23 @@ bool SameFormat(const plat::media::CopySourceFacts& a, const plat::media::CopySo
            a.sampleRate == b.sampleRate && a.channels == b.channels;
 }
 
-// Whether `ple` changes nothing of what the copy pieces give: a disabled
-// object, one of the pieces' objects, or a piece's own sound: a sound
-// object of the piece's group at the piece's time (the loader puts a
-// clip's sound beside its picture that way), or of its media.
-bool LeavesCopyAlone(const PlayListEntry* ple, const std::vector<const PlayListEntry*>& pieces) {
+// The object's sound is heard otherwise than its media holds it: a volume,
+// a pan, fades, a curve or an effect of its own or of its track, or muted.
+bool SoundChanged(const PlayListEntry* ple, const SampleInfo* track) {
+    if (ple->ple_Volume != 0xFFFF || ple->ple_Pan != 0.0f || ple->ple_FadeIn != 0 || ple->ple_FadeOut != 0 ||
+        IsObjectMuted(ple))
+        return true;
+    if (ple->ple_CurveCount > 0 || ple->ple_CurveFXFlags.IsAnySet() || ple->ple_ActiveFXFlags.IsAnySet()) return true;
+    if (ple->ple_AudioFXChainCount > 0 && ple->ple_pAudioFXChains != nullptr) return true;
+    return track != nullptr && (track->si_EffectLevel != 0x7FFF || track->si_EffectFlags.IsAnySet());
+}
+
+// Whether `ple` (on `track`) changes nothing of what the copy pieces give:
+// a disabled object, one of the pieces' objects, or a piece's own sound as
+// its media holds it: a sound object of the piece's group at the piece's
+// time (the loader puts a clip's sound beside its picture that way), or of
+// its media, heard unchanged.
+bool LeavesCopyAlone(const PlayListEntry* ple, const SampleInfo* track, const std::vector<const PlayListEntry*>& pieces) {
     if (IsDisabledObject(ple)) return true;
     for (const PlayListEntry* piece : pieces) {
         if (ple == piece) return true;
@@ -86,7 +98,7 @@ bool LeavesCopyAlone(const PlayListEntry* ple, const std::vector<const PlayListE
                                 (piece->ple_GroupNumber != 0 && ple->ple_GroupNumber == piece->ple_GroupNumber);
         if (!ObjectMatches(ple, kMaterialVisual) && sameSource && ple->ple_StartZeit == piece->ple_StartZeit &&
             ple->ple_EndZeit == piece->ple_EndZeit && ple->ple_StartSample == piece->ple_StartSample)
-            return true;
+            return !SoundChanged(ple, track);
     }
     return false;
 }
@@ -145,7 +157,8 @@ ExportSegmentAnalysis AnalyseExportRange(ProjektInfo* project, int64_t start, in
     for (int32_t n = 0; SampleInfo* track = GetTrack(project, n); ++n) {
         for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
             if (o->ple_EndZeit <= start || o->ple_StartZeit >= end) continue;
-            if (!LeavesCopyAlone(o, pieces)) return Rendered("other objects play in the range");
+            if (!LeavesCopyAlone(o, track, pieces))
+                return Rendered("other objects play in the range, or a piece's sound is changed");
         }
     }
     analysis.mode = 1;

@@ -331,4 +331,70 @@ TEST(ProgramMpegExport, PartlyChangedMovieCopiesTheUnchangedObjectsPictures) {
     fs::remove_all(folder, ec);
 }
 
+// The sound of an unchanged clip whose sound object is heard otherwise (its
+// volume, pan or fade) is not copied as it lies: the movie is not copied
+// whole, but its pictures are still copied in the frame loop and the sound
+// is mixed, so that the change is heard.
+TEST(ProgramMpegExport, ChangedSoundOfACopiedClipIsMixedNotCopied) {
+    if (!command_output::HaveProgram("ffmpeg") || !command_output::HaveProgram("ffprobe"))
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed for this test";
+    TwoClips clips;
+    ASSERT_TRUE(clips.Make("program-mpeg-sound-"));
+    struct Case {
+        const char* name;
+        int32_t volume;
+        float pan;
+        bool fade;
+    };
+    const Case cases[] = {{"silent", 0, 0.0f, false}, {"panned", 0xFFFF, -1.0f, false}, {"faded", 0xFFFF, 0.0f, true}};
+    std::vector<MovieExportFacts> facts(std::size(cases));
+    int bPictures = 0;
+    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
+    {
+        program_test::ProgramRun program;
+        ProjektInfo* movie = program_test::StartWithPalMovie(program);
+        ASSERT_NE(movie, nullptr) << program.err.str();
+        PlayListEntry *a = nullptr, *b = nullptr;
+        ASSERT_TRUE(clips.Place(movie, &a, &b));
+        bPictures = (b->ple_EndZeit - b->ple_StartZeit) / (movie->pi_Periods / 25);
+        const auto group = GroupOf(movie, a);
+        ASSERT_GE(group.size(), 2u) << "the loader gives a clip's sound an object of its own";
+        PlayListEntry* sound = group[1];
+        for (size_t n = 0; n < std::size(cases); ++n) {
+            const Case& c = cases[n];
+            sound->ple_Volume = c.volume;
+            sound->ple_Pan = c.pan;
+            sound->ple_FadeIn = c.fade ? movie->pi_Periods / 2 : 0;
+            const std::string out = (clips.folder / (std::string(c.name) + ".mpg")).string();
+            EXPECT_EQ(ExportMovieAsMpeg(movie, out.c_str(), nullptr, &facts[n]), S_OK) << c.name;
+        }
+        sound->ple_Volume = 0xFFFF;
+        sound->ple_Pan = 0.0f;
+        sound->ple_FadeIn = 0;
+        program.app.ExitInstance();
+    }
+    // The loudest sample in the first `seconds` of `file` after `filter`, in dB.
+    auto loudest = [](const std::string& file, const char* seconds, const char* filter) {
+        const std::string text = Output("ffmpeg -nostdin -v info -t " + std::string(seconds) + " -i '" + file +
+                                        "' -af '" + filter + "volumedetect' -vn -f null - 2>&1");
+        const size_t at = text.find("max_volume:");
+        return at == std::string::npos ? 1.0 : std::atof(text.c_str() + at + 11);
+    };
+    // The tone is well above silence in the source (-21 dB).
+    ASSERT_GT(loudest(clips.first, "1.5", ""), -30.0);
+    for (size_t n = 0; n < std::size(cases); ++n) {
+        const Case& c = cases[n];
+        const std::string out = (clips.folder / (std::string(c.name) + ".mpg")).string();
+        EXPECT_EQ(facts[n].copiedSegments, 0) << c.name;
+        EXPECT_EQ(facts[n].renderedFrames, 0) << c.name;
+        EXPECT_EQ(facts[n].copiedPictures, 50 + bPictures) << c.name;
+        EXPECT_EQ(Output("ffmpeg -v error -i '" + out + "' -f null - 2>&1"), "") << c.name;
+        // The change is heard.
+        if (std::string(c.name) == "silent") EXPECT_LT(loudest(out, "1.5", ""), -60.0);
+        if (std::string(c.name) == "faded") EXPECT_LT(loudest(out, "0.02", ""), -20.0);
+    }
+    std::error_code ec;
+    fs::remove_all(clips.folder, ec);
+}
+
 }  // namespace program_mpeg_export_test
