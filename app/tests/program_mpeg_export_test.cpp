@@ -79,12 +79,16 @@ struct TwoClips {
         second = MakeClip(folder, "second.mpg", "smptebars", 1, 880);
         return !first.empty() && !second.empty();
     }
-    // Both as objects of `movie`, the second right after the first.
-    bool Place(ProjektInfo* movie, PlayListEntry** a, PlayListEntry** b) const {
+    // The program started with a PAL movie of both clips' objects, the
+    // second right after the first; null when that fails.
+    ProjektInfo* StartWithBoth(program_test::ProgramRun& program, PlayListEntry** a, PlayListEntry** b) const {
+        program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
+        ProjektInfo* movie = program_test::StartWithPalMovie(program);
+        if (movie == nullptr) return nullptr;
         *a = LoadFileAsObject(first.c_str(), first.c_str(), 0, 0, movie, 2, 1, 0, 0, -1);
-        if (*a == nullptr) return false;
+        if (*a == nullptr) return nullptr;
         *b = LoadFileAsObject(second.c_str(), second.c_str(), 0, (*a)->ple_EndZeit, movie, 2, 1, 0, 0, -1);
-        return *b != nullptr;
+        return *b != nullptr ? movie : nullptr;
     }
 };
 
@@ -109,13 +113,11 @@ TEST(ProgramMpegExport, UnchangedClipsAreCopiedAndOnlyWhatChangedIsEncoded) {
     int64_t offRendered = 0;
     std::string byCommand;
     const std::string failed = (folder / "failed.mpg").string();
-    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
     {
         program_test::ProgramRun program;
-        ProjektInfo* movie = program_test::StartWithPalMovie(program);
-        ASSERT_NE(movie, nullptr) << program.err.str();
         PlayListEntry *a = nullptr, *b = nullptr;
-        ASSERT_TRUE(clips.Place(movie, &a, &b));
+        ProjektInfo* movie = clips.StartWithBoth(program, &a, &b);
+        ASSERT_NE(movie, nullptr) << program.err.str();
         ASSERT_EQ(b->ple_StartZeit, a->ple_EndZeit);
         message_box_test::RecordingMessageBoxUi boxes;
         SetMessageBoxUi(&boxes);
@@ -263,13 +265,11 @@ TEST(ProgramMpegExport, PartlyChangedMovieCopiesTheUnchangedObjectsPictures) {
     };
     std::vector<Result> results;
     int bPictures = 0;
-    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
     {
         program_test::ProgramRun program;
-        ProjektInfo* movie = program_test::StartWithPalMovie(program);
-        ASSERT_NE(movie, nullptr) << program.err.str();
         PlayListEntry *a = nullptr, *b = nullptr;
-        ASSERT_TRUE(clips.Place(movie, &a, &b));
+        ProjektInfo* movie = clips.StartWithBoth(program, &a, &b);
+        ASSERT_NE(movie, nullptr) << program.err.str();
         bPictures = (b->ple_EndZeit - b->ple_StartZeit) / (movie->pi_Periods / 25);
         message_box_test::RecordingMessageBoxUi boxes;
         SetMessageBoxUi(&boxes);
@@ -349,13 +349,11 @@ TEST(ProgramMpegExport, ChangedSoundOfACopiedClipIsMixedNotCopied) {
     const Case cases[] = {{"silent", 0, 0.0f, false}, {"panned", 0xFFFF, -1.0f, false}, {"faded", 0xFFFF, 0.0f, true}};
     std::vector<MovieExportFacts> facts(std::size(cases));
     int bPictures = 0;
-    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
     {
         program_test::ProgramRun program;
-        ProjektInfo* movie = program_test::StartWithPalMovie(program);
-        ASSERT_NE(movie, nullptr) << program.err.str();
         PlayListEntry *a = nullptr, *b = nullptr;
-        ASSERT_TRUE(clips.Place(movie, &a, &b));
+        ProjektInfo* movie = clips.StartWithBoth(program, &a, &b);
+        ASSERT_NE(movie, nullptr) << program.err.str();
         bPictures = (b->ple_EndZeit - b->ple_StartZeit) / (movie->pi_Periods / 25);
         const auto group = GroupOf(movie, a);
         ASSERT_GE(group.size(), 2u) << "the loader gives a clip's sound an object of its own";

@@ -104,15 +104,25 @@ bool CopyOurs(const std::string& clip, const std::string& out, int frames, size_
     return !w.Finish() && ok && counts.encodedPictures == 0;
 }
 
-void MpegSmartCopyVersusFfmpeg(benchmark::State& state) {
-    const fs::path root = fs::temp_directory_path() / ("mpeg-bench-" + std::to_string(::getpid()));
+// A folder of the run's own.
+fs::path BenchFolder(const char* tag) {
+    const fs::path root = fs::temp_directory_path() / (tag + std::to_string(::getpid()));
     fs::create_directories(root);
+    return root;
+}
+
+// The clip made, and the ffmpeg program there; else the benchmark is skipped.
+bool ReadyClip(benchmark::State& state, const std::string& clip, int frames) {
+    if (MakeClip(clip, frames) && std::system("ffmpeg -version >/dev/null 2>&1") == 0) return true;
+    state.SkipWithError("the clip cannot be made, or ffmpeg is not installed");
+    return false;
+}
+
+void MpegSmartCopyVersusFfmpeg(benchmark::State& state) {
+    const fs::path root = BenchFolder("mpeg-bench-");
     const int frames = Seconds() * 25;
     const std::string clip = (root / "clip.mpg").string();
-    if (!MakeClip(clip, frames) || std::system("ffmpeg -version >/dev/null 2>&1") != 0) {
-        state.SkipWithError("the clip cannot be made, or ffmpeg is not installed");
-        return;
-    }
+    if (!ReadyClip(state, clip, frames)) return;
     bench_copy::CopyTimes times;
     size_t allocs = 0;
     for (auto _ : state) {
@@ -187,14 +197,10 @@ int HalfSeconds() {
 }
 
 void MpegHalfChangedVersusFfmpeg(benchmark::State& state) {
-    const fs::path root = fs::temp_directory_path() / ("mpeg-half-bench-" + std::to_string(::getpid()));
-    fs::create_directories(root);
+    const fs::path root = BenchFolder("mpeg-half-bench-");
     const int frames = HalfSeconds() * 25;
     const std::string clip = (root / "clip.mpg").string();
-    if (!MakeClip(clip, frames) || std::system("ffmpeg -version >/dev/null 2>&1") != 0) {
-        state.SkipWithError("the clip cannot be made, or ffmpeg is not installed");
-        return;
-    }
+    if (!ReadyClip(state, clip, frames)) return;
     const std::string mine = (root / "ours.mpg").string(), theirs = (root / "ffmpeg.mpg").string();
     double ours = 0, peer = 0;
     size_t allocs = 0;
