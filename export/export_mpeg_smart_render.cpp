@@ -46,7 +46,7 @@ HRESULT ExportMpegSmartRender::WriteFrame(ProjektInfo* project, int64_t position
     if (first) {
         object_ = segment.object;
         refused_ = false;
-        file_ = MpegCopySourceOf(object_, info_);
+        file_ = MpegCopySourceOf(project, object_, info_);
     }
     if (refused_ || file_.empty()) return S_FALSE;
     // The picture of the source that the frame shows, counted from its first.

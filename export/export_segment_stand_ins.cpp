@@ -9,6 +9,7 @@
 #include "core/log/logger.h"
 #include "engine/video/export/mpeg_smart_copy.h"
 #include "engine/video/render/video_engine.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "model/projects/companions/video_description_file.h"
@@ -176,10 +177,12 @@ bool MpegSourceFitsExport(const std::string& file, const MediaFormatInfo& info) 
            std::fabs(static_cast<double>(facts.frameRate.num) / facts.frameRate.den - info.frameRate) <= 0.01;
 }
 
-std::string MpegCopySourceOf(const PlayListEntry* object, const MediaFormatInfo& info) {
+std::string MpegCopySourceOf(ProjektInfo* project, const PlayListEntry* object, const MediaFormatInfo& info) {
     if (object == nullptr || !Unchanged(object) || !(ObjectMaterial(object) & kMaterialVideoFile) ||
         (ObjectMaterial(object) & kMaterialPicture))
         return {};
+    // Faster or slower, its pictures are not the source's in a row.
+    if (std::fabs(GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_TOTAL_FACTORS, project) - 1.0f) > 1e-6f) return {};
     std::string file = ProjektMediaPath(object->ple_Projekt);
     return MpegSourceFitsExport(file, info) ? file : std::string();
 }
@@ -190,7 +193,7 @@ bool RangeHasMpegCopies(ProjektInfo* project, int64_t start, int64_t length, con
     for (int32_t n = 0; SampleInfo* track = GetTrack(project, n); ++n) {
         for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
             if (o->ple_EndZeit <= start || o->ple_StartZeit >= end || !IsSeen(o)) continue;
-            if (!MpegCopySourceOf(o, info).empty()) return true;
+            if (!MpegCopySourceOf(project, o, info).empty()) return true;
         }
     }
     return false;

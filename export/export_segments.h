@@ -71,8 +71,9 @@ ExportSegmentAnalysis AnalyseExportRange(ProjektInfo* project, int64_t start, in
 bool ExporterCopiesMpeg(IQZVideoExport* exporter);
 // `file` is MPEG-2 of the export's size and frame rate (format `info`).
 bool MpegSourceFitsExport(const std::string& file, const MediaFormatInfo& info);
-// The media file of a "copy" frame's object whose pictures may be copied
-// into an export of format `info`; empty when they may not.
-std::string MpegCopySourceOf(const PlayListEntry* object, const MediaFormatInfo& info);
+// The media file of a "copy" frame's object of `project` whose pictures may
+// be copied into an export of format `info` (played at its own speed);
+// empty when they may not.
+std::string MpegCopySourceOf(ProjektInfo* project, const PlayListEntry* object, const MediaFormatInfo& info);
 // Any frame of [start, start + length) shows such an object.
 bool RangeHasMpegCopies(ProjektInfo* project, int64_t start, int64_t length, const MediaFormatInfo& info);
