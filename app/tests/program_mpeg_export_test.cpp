@@ -23,6 +23,7 @@
 #include "engine/video/export/export_factories.h"
 #include "engine/video/export/export_params.h"
 #include "engine/video/export/mpeg_smart_copy.h"
+#include "engine/video/export/compressed_video_export.h"
 #include "export/export_engine.h"
 #include "export/export_movie.h"
 #include "export/export_mpeg_smart_copy.h"
@@ -391,6 +392,90 @@ TEST(ProgramMpegExport, ChangedSoundOfACopiedClipIsMixedNotCopied) {
         if (std::string(c.name) == "silent") EXPECT_LT(loudest(out, "1.5", ""), -60.0);
         if (std::string(c.name) == "faded") EXPECT_LT(loudest(out, "0.02", ""), -20.0);
     }
+    std::error_code ec;
+    fs::remove_all(clips.folder, ec);
+}
+
+// The MPEG module takes pictures of sources only when told before its writer
+// opens, only of MPEG-2 sources of its own shape; anything else is answered
+// S_FALSE (the engine renders the frame) or refused with a clear error.
+TEST(ProgramMpegExport, TheModuleCopiesPicturesOnlyWhenToldAndOfItsOwnShape) {
+    if (!command_output::HaveProgram("ffmpeg") || !command_output::HaveProgram("ffprobe"))
+        GTEST_SKIP() << "ffmpeg and ffprobe are needed for this test";
+    TwoClips clips;
+    ASSERT_TRUE(clips.Make("program-mpeg-module-"));
+    const std::string small = (clips.folder / "small.mpg").string();
+    ASSERT_EQ(std::system(("ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=352x288:rate=25:duration=1 "
+                           "-c:v mpeg2video -f vob '" + small + "'").c_str()),
+              0);
+    const std::string out = (clips.folder / "out.mpg").string();
+    {
+        program_test::ProgramRun program;
+        PlayListEntry *a = nullptr, *b = nullptr;
+        ProjektInfo* movie = clips.StartWithBoth(program, &a, &b);
+        ASSERT_NE(movie, nullptr) << program.err.str();
+        IQZVideoExport* mpeg = CreateMpegExportModule();
+        ASSERT_NE(mpeg, nullptr);
+        ASSERT_EQ(mpeg->SetSource(movie, sizeof(ProjektInfo), 1, 0, nullptr), S_OK);
+        MediaFormatInfo info = MakeFormatRequest(kFormatGroupsAll);
+        ASSERT_EQ(mpeg->GetExportInfo(&info, nullptr), S_OK);
+        BITMAPINFOHEADER header{};
+        header.biSize = sizeof header;
+        header.biWidth = info.frame[2] - info.frame[0];
+        header.biHeight = info.frame[3] - info.frame[1];
+        header.biPlanes = 1;
+        header.biBitCount = 24;
+        ASSERT_EQ(header.biWidth, 720);
+        IQZCompressedVideoExport* compressed = nullptr;
+        ASSERT_EQ(mpeg->QueryInterface(IID_IQZCompressedVideoExport, reinterpret_cast<void**>(&compressed)), S_OK);
+        auto named = [](const std::string& file) {
+            return CodedFrame{reinterpret_cast<const uint8_t*>(file.data()), static_cast<uint32_t>(file.size())};
+        };
+        auto write = [&](int64_t frame, CodedFrame* name) {
+            const CompressedFrameRequest r = MakeMpegFrameRequest(frame, name);
+            return compressed->WriteCompressedFrame(&r, nullptr);
+        };
+        EXPECT_EQ(compressed->WriteCompressedFrame(nullptr, nullptr), E_POINTER);
+        EXPECT_EQ(compressed->EnableCompressedInput(kCompressedTypeDv, nullptr, 0), E_NOTIMPL);
+
+        // Not told: every picture is answered S_FALSE, and it is too late to tell.
+        CodedFrame first = named(clips.first);
+        ASSERT_EQ(mpeg->InitWriter(out.c_str(), &header, 12, nullptr, 0), S_OK);
+        EXPECT_EQ(write(0, &first), S_FALSE);
+        EXPECT_EQ(compressed->EnableCompressedInput(kCompressedTypeMpeg, nullptr, 0), E_UNEXPECTED);
+        EXPECT_EQ(mpeg->CloseWriter(), S_OK);
+
+        // Told: pictures of another size, of a missing file or of no named
+        // source are refused; the clip's first group (10 pictures, the next
+        // group's first two B-frames showing before its key picture) is its own.
+        ASSERT_EQ(compressed->EnableCompressedInput(kCompressedTypeMpeg, nullptr, 0), S_OK);
+        ASSERT_EQ(mpeg->InitWriter(out.c_str(), &header, 10, nullptr, 0), S_OK);
+        EXPECT_EQ(write(0, nullptr), S_FALSE);
+        const std::string none = (clips.folder / "none.mpg").string();
+        CodedFrame other = named(small), missing = named(none);
+        EXPECT_EQ(write(0, &other), S_FALSE);
+        EXPECT_EQ(write(0, &missing), S_FALSE);
+        EXPECT_EQ(write(-1, &first), S_FALSE);
+        EXPECT_EQ(write(0, &first), S_OK);
+        for (int64_t n = 1; n < 10; ++n) EXPECT_EQ(write(n, nullptr), S_OK) << n;
+        EXPECT_EQ(mpeg->CloseWriter(), S_OK);
+        EXPECT_EQ(compressed->DisableCompressedInput(), S_OK);
+
+        // Smart rendering off: nothing is copied.
+        IQZParameter* parameter = nullptr;
+        ASSERT_EQ(mpeg->QueryInterface(IID_IQZParameter, reinterpret_cast<void**>(&parameter)), S_OK);
+        const uint32_t off = 0;
+        ASSERT_EQ(parameter->SetParameter(kExporterParamSmartRender, kParameterInteger, &off, 4, 0), S_OK);
+        EXPECT_EQ(compressed->EnableCompressedInput(kCompressedTypeMpeg, nullptr, 0), E_NOTIMPL);
+        parameter->Release();
+        compressed->Release();
+        mpeg->Release();
+        program.app.ExitInstance();
+    }
+    const auto copied = Pictures(out), source = Pictures(clips.first);
+    ASSERT_EQ(copied.size(), 10u);
+    for (size_t n = 0; n < 10; ++n) EXPECT_TRUE(copied[n] == source[n]) << "picture " << n;
+    EXPECT_EQ(Output("ffmpeg -v error -i '" + out + "' -f null - 2>&1"), "");
     std::error_code ec;
     fs::remove_all(clips.folder, ec);
 }
