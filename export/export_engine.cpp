@@ -37,6 +37,7 @@
 #include "export/export_driver.h"
 #include "export/dv_smart_copier.h"
 #include "export/export_dv_smart_copy.h"
+#include "export/export_mpeg_smart_render.h"
 #include "export/export_segments.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -272,6 +273,8 @@ void CExportEngine::Reset() {
     framesWritten_ = 0;
     dvReferences_.reset();
     dvReferenced_ = 0;
+    mpegCopy_.reset();
+    mpegCopied_ = 0;
     renderedFrames_ = 0;
     smartCopySegments_ = 0;
     byteCounter_ = 0;
@@ -699,6 +702,7 @@ void CExportEngine::RemoveOwnFiles() {
 
 void CExportEngine::ReleaseAll() {
     dvCopy_.reset();
+    mpegCopy_.reset();
     mixdown_.reset();
     resampler_.reset();
     videoBuffer_.clear();
@@ -820,7 +824,12 @@ void CExportEngine::InitWriter() {
     // Unchanged DV material is copied: the exporter takes coded frames only when told before it opens.
     dvCopy_ = header != nullptr && dvReferences_ == nullptr ? ExportDvSmartCopy::Start(exporter_, info_, outputFileName_)
                                                             : nullptr;
+    // Unchanged MPEG objects of a movie not copied whole: their pictures are copied frame by frame.
     dvCopied_ = 0;
+    mpegCopy_.reset();
+    mpegCopy_ = header != nullptr && dvCopy_ == nullptr
+                    ? ExportMpegSmartRender::Start(exporter_, info_, project_, rangeStart_, rangeLength_)
+                    : nullptr;
     const HRESULT hr = exporter_->InitWriter(outputFileName_.c_str(), header, frames, withAudio ? &audio : nullptr,
                                              settings_.exporterFlags);
     if (FAILED(hr)) {
@@ -998,6 +1007,19 @@ void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
         if (copied == S_OK) {
             byteCounter_ += copiedBytes;
             dvCopied_ = dvCopy_->CopiedFrames();
+            return;
+        }
+    }
+    if (mpegCopy_ != nullptr) {
+        uint32_t copiedBytes = 0;
+        const HRESULT copied = mpegCopy_->WriteFrame(project_, position, &copiedBytes);
+        if (FAILED(copied)) {
+            writerFailed_ = true;
+            Throw(copied, ExporterFailureText());
+        }
+        if (copied == S_OK) {
+            byteCounter_ += copiedBytes;
+            ++mpegCopied_;
             return;
         }
     }

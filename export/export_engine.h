@@ -27,6 +27,7 @@ struct IQZStillExport;
 struct PlayListEntry;
 class PullMixdown;
 class ExportDvSmartCopy;
+class ExportMpegSmartRender;
 class CSmartCopier;
 struct ExportSegmentAnalysis;
 
@@ -180,6 +181,8 @@ public:
     const std::string& FailureText() const { return failureText_; }
     // Frames of the last run's current file copied unchanged by the DV smart copy.
     int64_t DvCopiedFrames() const { return dvCopied_; }
+    // Pictures of unchanged MPEG objects the exporter copied inside the frame loop.
+    int64_t MpegCopiedFrames() const { return mpegCopied_; }
     // A DV export with references: the list of the movie's pieces (kept
     // until the next run, with the sound file it names), and the frames only
     // listed, not written; null and 0 without references.
@@ -285,6 +288,8 @@ private:
     std::unique_ptr<CExportAudioResampler> resampler_;
     std::unique_ptr<ExportDvSmartCopy> dvCopy_;  // a DV export with smart render, while its file is open
     int64_t dvCopied_ = 0;
+    std::unique_ptr<ExportMpegSmartRender> mpegCopy_;  // a partly unchanged MPEG movie, while its file is open
+    int64_t mpegCopied_ = 0;
     std::unique_ptr<CSmartCopier> dvReferences_;
     int64_t dvReferenced_ = 0;
     int64_t renderedFrames_ = 0;

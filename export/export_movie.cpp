@@ -65,6 +65,7 @@ HRESULT ExportWholeMovie(ProjektInfo* project, IQZVideoExport* (*factory)(), int
     if (facts != nullptr) {
         facts->renderedFrames = exporter.Engine().RenderedFrames();
         facts->copiedSegments = exporter.Engine().SmartCopySegments();
+        facts->copiedPictures = exporter.Engine().MpegCopiedFrames();
         facts->framesWritten = exporter.Engine().FramesWritten();
     }
     return hr;

@@ -39,6 +39,7 @@ inline constexpr int32_t kStringMpegFileFilter = 1635;
 struct MovieExportFacts {
     int64_t renderedFrames = 0;     // pictures the video engine rendered
     int32_t copiedSegments = 0;     // pieces of sources copied whole (the whole-movie MPEG copy)
+    int64_t copiedPictures = 0;     // pictures of unchanged MPEG objects copied inside the frame loop
     int64_t framesWritten = 0;
 };
 

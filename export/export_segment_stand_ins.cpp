@@ -9,6 +9,7 @@
 #include "core/log/logger.h"
 #include "engine/video/export/mpeg_smart_copy.h"
 #include "engine/video/render/video_engine.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/sample_info.h"
 #include "model/projects/companions/video_description_file.h"
@@ -53,7 +54,6 @@ ExportSegment ExportSegmentAt(ProjektInfo* project, int32_t position) {
 
 namespace {
 
-// The exporter copies MPEG material and its smart rendering is on.
 bool CopiesMpeg(IQZVideoExport* exporter) {
     if (exporter == nullptr) return false;
     IQZMpegSmartCopy* copy = nullptr;
@@ -75,11 +75,23 @@ bool SameFormat(const plat::media::CopySourceFacts& a, const plat::media::CopySo
            a.sampleRate == b.sampleRate && a.channels == b.channels;
 }
 
-// Whether `ple` changes nothing of what the copy pieces give: a disabled
-// object, one of the pieces' objects, or a piece's own sound: a sound
-// object of the piece's group at the piece's time (the loader puts a
-// clip's sound beside its picture that way), or of its media.
-bool LeavesCopyAlone(const PlayListEntry* ple, const std::vector<const PlayListEntry*>& pieces) {
+// The object's sound is heard otherwise than its media holds it: a volume,
+// a pan, fades, a curve or an effect of its own or of its track, or muted.
+bool SoundChanged(const PlayListEntry* ple, const SampleInfo* track) {
+    if (ple->ple_Volume != 0xFFFF || ple->ple_Pan != 0.0f || ple->ple_FadeIn != 0 || ple->ple_FadeOut != 0 ||
+        IsObjectMuted(ple))
+        return true;
+    if (ple->ple_CurveCount > 0 || ple->ple_CurveFXFlags.IsAnySet() || ple->ple_ActiveFXFlags.IsAnySet()) return true;
+    if (ple->ple_AudioFXChainCount > 0 && ple->ple_pAudioFXChains != nullptr) return true;
+    return track != nullptr && (track->si_EffectLevel != 0x7FFF || track->si_EffectFlags.IsAnySet());
+}
+
+// Whether `ple` (on `track`) changes nothing of what the copy pieces give:
+// a disabled object, one of the pieces' objects, or a piece's own sound as
+// its media holds it: a sound object of the piece's group at the piece's
+// time (the loader puts a clip's sound beside its picture that way), or of
+// its media, heard unchanged.
+bool LeavesCopyAlone(const PlayListEntry* ple, const SampleInfo* track, const std::vector<const PlayListEntry*>& pieces) {
     if (IsDisabledObject(ple)) return true;
     for (const PlayListEntry* piece : pieces) {
         if (ple == piece) return true;
@@ -87,7 +99,7 @@ bool LeavesCopyAlone(const PlayListEntry* ple, const std::vector<const PlayListE
                                 (piece->ple_GroupNumber != 0 && ple->ple_GroupNumber == piece->ple_GroupNumber);
         if (!ObjectMatches(ple, kMaterialVisual) && sameSource && ple->ple_StartZeit == piece->ple_StartZeit &&
             ple->ple_EndZeit == piece->ple_EndZeit && ple->ple_StartSample == piece->ple_StartSample)
-            return true;
+            return !SoundChanged(ple, track);
     }
     return false;
 }
@@ -146,9 +158,43 @@ ExportSegmentAnalysis AnalyseExportRange(ProjektInfo* project, int64_t start, in
     for (int32_t n = 0; SampleInfo* track = GetTrack(project, n); ++n) {
         for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
             if (o->ple_EndZeit <= start || o->ple_StartZeit >= end) continue;
-            if (!LeavesCopyAlone(o, pieces)) return Rendered("other objects play in the range");
+            if (!LeavesCopyAlone(o, track, pieces))
+                return Rendered("other objects play in the range, or a piece's sound is changed");
         }
     }
     analysis.mode = 1;
     return analysis;
+}
+
+bool ExporterCopiesMpeg(IQZVideoExport* exporter) { return CopiesMpeg(exporter); }
+
+bool MpegSourceFitsExport(const std::string& file, const MediaFormatInfo& info) {
+    plat::media::CopySourceFacts facts;
+    if (file.empty() || plat::media::ReadCopySourceFacts(file, &facts)) return false;
+    const int32_t width = info.frame[2] - info.frame[0], height = info.frame[3] - info.frame[1];
+    return facts.videoCodec == "mpeg2video" && facts.width == width && facts.height == height &&
+           facts.frameRate.num > 0 && facts.frameRate.den > 0 &&
+           std::fabs(static_cast<double>(facts.frameRate.num) / facts.frameRate.den - info.frameRate) <= 0.01;
+}
+
+std::string MpegCopySourceOf(ProjektInfo* project, const PlayListEntry* object, const MediaFormatInfo& info) {
+    if (object == nullptr || !Unchanged(object) || !(ObjectMaterial(object) & kMaterialVideoFile) ||
+        (ObjectMaterial(object) & kMaterialPicture))
+        return {};
+    // Faster or slower, its pictures are not the source's in a row.
+    if (std::fabs(GetPlayListEntryTempoFactor(object, TSPS_RES_FLAG_TOTAL_FACTORS, project) - 1.0f) > 1e-6f) return {};
+    std::string file = ProjektMediaPath(object->ple_Projekt);
+    return MpegSourceFitsExport(file, info) ? file : std::string();
+}
+
+bool RangeHasMpegCopies(ProjektInfo* project, int64_t start, int64_t length, const MediaFormatInfo& info) {
+    if (project == nullptr || length <= 0) return false;
+    const int64_t end = start + length;
+    for (int32_t n = 0; SampleInfo* track = GetTrack(project, n); ++n) {
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (o->ple_EndZeit <= start || o->ple_StartZeit >= end || !IsSeen(o)) continue;
+            if (!MpegCopySourceOf(project, o, info).empty()) return true;
+        }
+    }
+    return false;
 }

@@ -61,3 +61,19 @@ struct ExportSegmentAnalysis {
 // [start, start + length) of `project` against `exporter`, whose format is `info`.
 ExportSegmentAnalysis AnalyseExportRange(ProjektInfo* project, int64_t start, int64_t length, IQZVideoExport* exporter,
                                          const MediaFormatInfo& info);
+
+// --- Pictures copied inside the frame loop ------------------------------------
+// When the movie cannot be copied whole, the frame loop still copies the
+// pictures of unchanged MPEG objects one by one (their sound is mixed and
+// encoded with the rest of the movie's).
+
+// The exporter copies MPEG material and its smart rendering is on.
+bool ExporterCopiesMpeg(IQZVideoExport* exporter);
+// `file` is MPEG-2 of the export's size and frame rate (format `info`).
+bool MpegSourceFitsExport(const std::string& file, const MediaFormatInfo& info);
+// The media file of a "copy" frame's object of `project` whose pictures may
+// be copied into an export of format `info` (played at its own speed);
+// empty when they may not.
+std::string MpegCopySourceOf(ProjektInfo* project, const PlayListEntry* object, const MediaFormatInfo& info);
+// Any frame of [start, start + length) shows such an object.
+bool RangeHasMpegCopies(ProjektInfo* project, int64_t start, int64_t length, const MediaFormatInfo& info);

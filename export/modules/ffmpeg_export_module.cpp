@@ -5,6 +5,7 @@
 // writes them through the platform's FFmpeg writers; it never writes a
 // container itself. A module exports only "DllGetClassObject" and
 // "QZSetHost"; the host object it is given answers the project's format.
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -301,6 +302,10 @@ public:
         options.colour = plat::media::ColourStandard::Auto;
         options.displayAspect = AspectOf(aspect_);
         options.input = plat::media::PixelLayout::Yuv420;
+        // Copied groups of pictures come between the encoded ones.
+        options.copiesPictures = mpegInput_;
+        runOpen_ = false;
+        runFile_.clear();
         interlaced_ = FieldOrder() != kExportFieldsProgressive;
         if (interlaced_) {
             if (height_ % 4 != 0)
@@ -338,9 +343,14 @@ public:
     }
 
     HRESULT CloseWriter() override {
-        HRESULT hr = S_OK;
+        HRESULT hr = FlushRun(nullptr);
+        runFile_.clear();
         copyArmed_ = false;
         copyOpen_ = false;
+        if (FAILED(hr)) {
+            Drop();
+            return hr;
+        }
         if (videoWriter_ != nullptr) {
             if (auto error = videoWriter_->Finish()) hr = WriterFailed(error);
         } else if (audioWriter_ != nullptr) {
@@ -353,6 +363,7 @@ public:
     HRESULT WriteVideoFrame(uint32_t, int64_t, const void* bitmap, uint32_t* bytesWritten, uint32_t) override {
         if (bytesWritten != nullptr) *bytesWritten = 0;
         if (videoWriter_ == nullptr) return E_UNEXPECTED;
+        if (HRESULT hr = FlushRun(nullptr); FAILED(hr)) return hr;
         if (HRESULT hr = ConvertPicture(bitmap); FAILED(hr)) return hr;
         stillReady_ = false;
         return WritePlanes(bytesWritten);
@@ -369,6 +380,7 @@ public:
         if (bytesWritten != nullptr) *bytesWritten = 0;
         if (videoWriter_ == nullptr) return E_UNEXPECTED;
         if (!stillReady_) return Fail(E_UNEXPECTED, "no still picture was set");
+        if (HRESULT hr = FlushRun(nullptr); FAILED(hr)) return hr;
         return WritePlanes(bytesWritten);
     }
 
@@ -478,18 +490,70 @@ public:
         return S_OK;
     }
 
-    // IQZCompressedVideoExport: this module copies MPEG material a whole
-    // movie at a time (above); a coded picture handed in alone is answered
-    // 1, so that the engine renders it.
+    // IQZCompressedVideoExport: pictures of MPEG-2 sources handed in one by
+    // one between rendered ones (told before InitWriter, so that the encoder
+    // makes no B-frames). Consecutive pictures of one source are held as a
+    // run and copied when the run ends: whole groups as they lie, only those
+    // the run's ends cut encoded again.
     HRESULT WriteCompressedFrame(const CompressedFrameRequest* request, uint32_t* bytesWritten) override {
         if (bytesWritten != nullptr) *bytesWritten = 0;
-        return request == nullptr ? E_POINTER : S_FALSE;
+        if (request == nullptr) return E_POINTER;
+        if (request->size != sizeof(CompressedFrameRequest) ||
+            (request->type & kCompressedTypeMask) != kCompressedTypeMpeg || !mpegInput_ || videoWriter_ == nullptr ||
+            copyOpen_)
+            return S_FALSE;
+        const int64_t frame = request->firstFrame;
+        if (frame < 0 || request->lastFrame != frame) return S_FALSE;
+        if (request->sample != nullptr && request->sample->data != nullptr) {
+            // A run begins: its source must be of the file's own shape.
+            const std::string file(reinterpret_cast<const char*>(request->sample->data), request->sample->size);
+            if (file != runFile_) {
+                if (HRESULT hr = FlushRun(bytesWritten); FAILED(hr)) return hr;
+                plat::media::CopySourceFacts facts;
+                if (plat::media::ReadCopySourceFacts(file, &facts) || facts.videoCodec != row_.videoCodec ||
+                    facts.width != width_ || facts.height != height_ ||
+                    std::fabs(static_cast<double>(facts.frameRate.num) / std::max(facts.frameRate.den, 1) -
+                              frameRate_) > 0.01) {
+                    runFile_.clear();
+                    return S_FALSE;
+                }
+                runFile_ = file;
+            }
+        }
+        if (runFile_.empty()) return S_FALSE;
+        if (runOpen_ && frame == runLast_ + 1) {
+            runLast_ = frame;
+            return S_OK;
+        }
+        if (HRESULT hr = FlushRun(bytesWritten); FAILED(hr)) return hr;
+        runOpen_ = true;
+        runFirst_ = runLast_ = frame;
+        return S_OK;
     }
     HRESULT CanPassThrough(IUnknown*) override { return S_FALSE; }
-    HRESULT EnableCompressedInput(uint32_t, const void*, uint32_t) override {
-        return Fail(E_NOTIMPL, "this module takes no coded pictures one by one");
+    HRESULT EnableCompressedInput(uint32_t type, const void*, uint32_t) override {
+        if (type != kCompressedTypeMpeg || !IsMpeg() || !smartRender_)
+            return Fail(E_NOTIMPL, "this module takes only MPEG pictures copied with smart rendering on");
+        if (videoWriter_ != nullptr) return Fail(E_UNEXPECTED, "copied pictures must be announced before InitWriter");
+        mpegInput_ = true;
+        return S_OK;
     }
-    HRESULT DisableCompressedInput() override { return S_OK; }
+    HRESULT DisableCompressedInput() override {
+        mpegInput_ = false;
+        return S_OK;
+    }
+    // The held run into the file.
+    HRESULT FlushRun(uint32_t* bytesWritten) {
+        if (!runOpen_) return S_OK;
+        runOpen_ = false;
+        if (videoWriter_ == nullptr) return E_UNEXPECTED;
+        if (auto error = plat::media::CopyPictureSpan(*videoWriter_, runFile_, runFirst_, runLast_, false, nullptr))
+            return WriterFailed(error);
+        uint32_t grown = 0;
+        CountBytes(&grown);
+        if (bytesWritten != nullptr) *bytesWritten += grown;
+        return S_OK;
+    }
 
     // IQZStatus: the settings as a preset keeps them.
     HRESULT GetStatus(void* block, int64_t* size, uint32_t) override {
@@ -708,6 +772,7 @@ private:
     }
     // Drops the writers; an unfinished file goes with them.
     void Drop() {
+        runOpen_ = false;
         if (videoWriter_ != nullptr) videoWriter_->Abort();
         if (audioWriter_ != nullptr) audioWriter_->Abort();
         videoWriter_.reset();
@@ -745,6 +810,11 @@ private:
     bool interlaced_ = false;  // the planes' chroma is made field by field
     bool stillReady_ = false;   // the planes hold the still picture
     bool smartRender_ = true;   // unchanged MPEG material is copied
+    bool mpegInput_ = false;    // pictures copied from MPEG sources come between the rendered ones
+    std::string runFile_;       // the source of the pictures handed in, empty: none may be
+    bool runOpen_ = false;      // pictures runFirst_..runLast_ of it wait to be copied
+    int64_t runFirst_ = 0;
+    int64_t runLast_ = 0;
     bool copyArmed_ = false;    // the writer waits for the first source's formats
     bool copyOpen_ = false;
     plat::media::CopySourceFacts copyFacts_;

@@ -34,6 +34,7 @@ static_assert(sizeof(CompressedFrameRequest) == 48);
 static_assert(offsetof(CompressedFrameRequest, firstFrame) == 16);
 static_assert(offsetof(CompressedFrameRequest, sample) == 36);
 
+inline constexpr uint32_t kCompressedTypeMpeg = 1;
 inline constexpr uint32_t kCompressedTypeDv = 2;
 inline constexpr uint32_t kCompressedTypeMask = 0x3F;
 inline constexpr uint32_t kCompressedCoded = 0x40;
@@ -47,6 +48,22 @@ inline CompressedFrameRequest MakeDvFrameRequest(int64_t index, CodedFrame* samp
     r.kind = 5;
     r.firstFrame = r.lastFrame = index;
     r.sample = sample;
+    return r;
+}
+
+// An MPEG picture to be copied from its source: `sourceFrame` is the
+// picture's place in the source file (0 its first picture). On the first
+// frame of a run of such pictures `fileName` names the source: its bytes
+// (without the closing zero) are the sample's data; later frames of the run
+// carry no sample and come from the same file. The exporter copies whole
+// groups of pictures of a run and encodes again only those a run's end cuts.
+inline CompressedFrameRequest MakeMpegFrameRequest(int64_t sourceFrame, CodedFrame* fileName) {
+    CompressedFrameRequest r{};
+    r.size = sizeof r;
+    r.type = kCompressedTypeMpeg;
+    r.kind = 5;
+    r.firstFrame = r.lastFrame = sourceFrame;
+    r.sample = fileName;
     return r;
 }
 

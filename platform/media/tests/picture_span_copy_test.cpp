@@ -228,6 +228,48 @@ TEST_F(PictureSpanCopy, TwoSpansFollowEachOtherAsOneStream) {
     EXPECT_EQ(Numbers(out), expected);
 }
 
+// A writer that takes copies holds sound written long before the pictures
+// it belongs with (a copied run is muxed when it ends) until they come: in
+// the file the sound never runs far ahead of the pictures.
+TEST_F(PictureSpanCopy, SoundWrittenBeforeALongCopiedRunStaysBesideItsPictures) {
+    const std::string longer = dir.Path() + "/long.mpg";
+    WriteSource(longer, 15 * 25, false);
+    const std::string out = dir.Path() + "/out.mpg";
+    {
+        VideoWriter w;
+        ASSERT_FALSE(w.Open(out, MpegOptions(true)));
+        std::vector<int16_t> tone(1920 * 2, 1000);
+        for (int n = 0; n < 15 * 25; ++n) ASSERT_FALSE(w.WriteAudio(tone.data(), 1920));
+        ASSERT_FALSE(CopyPictureSpan(w, longer, 0, 15 * 25 - 1, false, nullptr));
+        ASSERT_FALSE(w.Finish());
+    }
+    AVFormatContext* f = nullptr;
+    ASSERT_GE(avformat_open_input(&f, out.c_str(), nullptr, nullptr), 0);
+    avformat_find_stream_info(f, nullptr);
+    const int v = av_find_best_stream(f, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    const int a = av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    ASSERT_GE(v, 0);
+    ASSERT_GE(a, 0);
+    AVPacket* p = av_packet_alloc();
+    double lastPicture = 0, mostAhead = 0;
+    int pictures = 0;
+    while (av_read_frame(f, p) >= 0) {
+        const AVRational base = f->streams[p->stream_index]->time_base;
+        const int64_t at = p->dts != AV_NOPTS_VALUE ? p->dts : p->pts;
+        if (at != AV_NOPTS_VALUE && p->stream_index == v) {
+            lastPicture = at * av_q2d(base);
+            ++pictures;
+        }
+        if (at != AV_NOPTS_VALUE && p->stream_index == a && pictures > 0)
+            mostAhead = std::max(mostAhead, at * av_q2d(base) - lastPicture);
+        av_packet_unref(p);
+    }
+    av_packet_free(&p);
+    avformat_close_input(&f);
+    EXPECT_GT(pictures, 0);
+    EXPECT_LT(mostAhead, 1.5) << "seconds of sound ahead of the pictures";
+}
+
 TEST_F(PictureSpanCopy, BadSpansAndSourcesAreRefused) {
     const std::string silent = dir.Path() + "/silent.mpg";
     WriteSource(silent, 12, false);
