@@ -16,6 +16,7 @@
 #include "engine/video/export/export_module_classes.h"
 #include "export/export_engine.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/project_info.h"
 #include "model/import/load_file_as_object.h"
 #include "model/loading/project_file_load.h"
@@ -137,7 +138,10 @@ bool IBatchExportHost::ImportFile(ProjektInfo* project, const std::string& path)
     return LoadFileAsObject(path.c_str(), path.c_str(), 0, INT_MAX, project, 0, 1, 0, kLoadNoTitleEditor, -1) != nullptr;
 }
 
-std::string IBatchExportHost::OutputFolder(const SBatchConfig&) { return {}; }
+std::string IBatchExportHost::OutputFolder(const SBatchConfig& entry) {
+    // The project's folder for exported media, else beside the source.
+    return entry.project != nullptr ? ProjectLookupServices().GetFolderByType(7, entry.project) : std::string();
+}
 
 void IBatchExportHost::Say(const std::string& text) { ShowMessageText(text.c_str(), MB_OK); }
 
@@ -147,6 +151,8 @@ int IBatchExportHost::AskBatchMethod() {
 }
 
 int IBatchExportHost::ShutDownAfterCountdown() {
+    // The application's count-down and power-off, as after a single export.
+    if (movie_export::ExportShutDown shutDown = movie_export::InstalledExportShutDown()) return shutDown();
     TraceLine("Batch conversion: shutting the computer down is not available in this build\n");
     return 0;
 }
@@ -206,10 +212,27 @@ void CBatchExporter::Complete(SBatchConfig& entry) {
     }
     std::string folder = BatchExportHost().OutputFolder(entry);
     if (folder.empty()) folder = FolderOf(entry.sourcePath);
+    if (folder.empty() && entry.project != nullptr) folder = entry.project->pi_DirName;
     std::string out = (fs::path(folder) / entry.name).string();
     if (!entry.outputExtension.empty()) out += "." + entry.outputExtension;
-    if (!SetExportParamsFileName(&params, out.c_str())) params.fileName[0] = '\0';
+    if (!SetExportParamsFileName(&params, UniqueOutput(out, entry.outputExtension).c_str())) params.fileName[0] = '\0';
     SetExportParamsTitle(&params, entry.outputExtension.c_str());
+}
+
+std::string CBatchExporter::UniqueOutput(const std::string& wanted, const std::string& extension) const {
+    // Two entries never write the same file: a later one gets a number.
+    auto taken = [this](const std::string& path) {
+        for (const SBatchConfig& other : entries_)
+            if (path == other.params.fileName) return true;
+        return false;
+    };
+    if (!taken(wanted)) return wanted;
+    const std::string dot = extension.empty() ? std::string() : "." + extension;
+    const std::string stem = dot.empty() ? wanted : wanted.substr(0, wanted.size() - dot.size());
+    for (int n = 2;; ++n) {
+        const std::string candidate = stem + " (" + std::to_string(n) + ")" + dot;
+        if (!taken(candidate)) return candidate;
+    }
 }
 
 HRESULT CBatchExporter::AddMovieProjectFile(const std::string& path, const char* movieName, int32_t type,
@@ -295,6 +318,7 @@ HRESULT CBatchExporter::DuplicateEntry(int32_t id, int32_t* outId) {
     if (source == nullptr) return E_FAIL;
     SBatchConfig copy = *source;
     copy.identifier = lastId_ + 1;
+    SetExportParamsFileName(&copy.params, UniqueOutput(source->params.fileName, source->outputExtension).c_str());
     copy.result = kBatchNotRun;
     if (source->batchMade) {
         // The copy gets its own empty movie.

@@ -94,8 +94,9 @@ struct SBatchConfig {
 
 // What the batch asks of the program around it. The defaults: media are
 // imported through the program's file import, the main window's progress
-// and Escape serve every export, output files go beside their source, and
-// a shut-down answers "not available" in the log.
+// and Escape serve every export, output files go into the project's folder
+// for exported media (else beside their source), and the shut-down is the
+// one the application installed for exports (without one: a log line).
 class IBatchExportHost {
 public:
     virtual ~IBatchExportHost() = default;
@@ -169,6 +170,7 @@ public:
 
 private:
     void Complete(SBatchConfig& entry);
+    std::string UniqueOutput(const std::string& wanted, const std::string& extension) const;
     void FreeProject(SBatchConfig& entry);
     HRESULT AddMovieProjectFile(const std::string& path, const char* movieName, int32_t type, int32_t* outId);
 

@@ -967,6 +967,7 @@ const ProgramString kProgramStrings[] = {
     {8188, "Your login details:"},
     {8189, "Online login details"},
     {8210, "The file \"%s\" cannot be copied to the target directory. The file size of %s exceeds the permissible maximum file size for drive \"%s\" of %s.\nPlease use a target directory on another drive."},
+    {8215, "The movie's first track holds several objects. Would you like to export the movie as a whole, or each object as a movie of its own?"},
     {8216, "Objects in the movie"},
     {8217, "Multiple movies"},
     {8230, "You are importing a movie with a high resolution. Previewing this movie may result in performance problems. If you like you can preview the movie at half-resolution, otherwise switch to \"Full resolution\". \n\nYou can change these settings anytime in the program settings."},

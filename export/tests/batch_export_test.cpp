@@ -309,6 +309,11 @@ TEST_F(BatchExportTest, EntriesAreAddedDuplicatedRemovedAndRenumbered) {
     EXPECT_EQ(copy, 1);
     ASSERT_NE(batch.FindEntry(1), nullptr);
     EXPECT_NE(batch.FindEntry(1)->project, batch.FindEntry(0)->project);
+    // Two entries never write one file: the copy and a second entry of the same source get numbers.
+    EXPECT_STREQ(batch.FindEntry(1)->params.fileName, (TempPath("out/m (2).mp4")).c_str());
+    ASSERT_EQ(batch.AddEntry(kEntryFile, Source("m.wav"), nullptr, nullptr, -1, nullptr, -1, &id), S_OK);
+    EXPECT_STREQ(batch.FindEntry(id)->params.fileName, (TempPath("out/m (3).mp4")).c_str());
+    EXPECT_EQ(batch.RemoveEntry(id), S_OK);
     EXPECT_EQ(batch.DuplicateEntry(9, &copy), E_FAIL);
     EXPECT_EQ(batch.RemoveEntry(0), S_OK);
     EXPECT_EQ(batch.RemoveEntry(0), E_FAIL);

@@ -1,0 +1,54 @@
+#include "app/commands/batch_conversion.h"
+
+#include <string>
+#include <vector>
+
+#include "core/dialogs/remembered_questions.h"
+#include "core/log/logger.h"
+#include "core/messages/message_box.h"
+#include "core/text/string_table.h"
+#include "export/batch_export.h"
+
+namespace {
+
+constexpr long kStringBatchMethodQuestion = 8215;
+constexpr long kStringObjectsInTheMovie = 8216;
+constexpr long kStringMultipleMovies = 8217;
+
+class ProgramBatchHost final : public batch_export::IBatchExportHost {
+public:
+    int AskBatchMethod() override {
+        const std::string question = LoadStringLogged(kStringBatchMethodQuestion);
+        const std::string movies = LoadStringLogged(kStringMultipleMovies);
+        const std::string objects = LoadStringLogged(kStringObjectsInTheMovie);
+        const int answer = AskReqRemembered(question.c_str(), movies.c_str(), objects.c_str(), kAskOfferRemember,
+                                            kStringBatchMethodQuestion, false);
+        // A remembered first answer comes back as 1, a remembered second as 0.
+        if (answer == 1) return 2;
+        if (answer == 2 || answer == 0) return 1;
+        return 0;
+    }
+};
+
+}  // namespace
+
+bool RunBatchConversion(bool fromProject, ProjektInfo* project) {
+    if (fromProject && project == nullptr) return false;
+    ProgramBatchHost host;
+    batch_export::IBatchExportHost* previous = &batch_export::BatchExportHost();
+    batch_export::SetBatchExportHost(&host);
+    std::vector<std::string> lines;
+    // The configuration dialog is not part of this build yet: the queue runs
+    // as it was made, with each entry's default export type.
+    TraceLine("Batch conversion: no configuration dialog in this build; the queue runs with its defaults\n");
+    const HRESULT result = batch_export::BatchExport(fromProject, project, {}, nullptr, nullptr, &lines);
+    batch_export::SetBatchExportHost(previous == &host ? nullptr : previous);
+    if (!lines.empty()) {
+        // One line per entry with its outcome, until the result list window is there.
+        std::string text;
+        for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
+        ShowMessageText(text.c_str(), MB_OK);
+    }
+    TraceLine("Batch conversion: %zu entries, result 0x%08X\n", lines.size(), static_cast<unsigned>(result));
+    return true;
+}

@@ -1,0 +1,101 @@
+// "Batch conversion..." in the program itself: a movie of two clips made by
+// the test; the command asks whether the objects or the movie are exported,
+// "Objects in the movie" queues one entry per object, and the run writes one
+// MP4 per object through the export engine, listed afterwards one line each.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/frame/current_project.h"
+#include "app/frame/main_frame_access.h"
+#include "app/tests/program_start.h"
+#include "core/dialogs/requester_ui.h"
+#include "core/messages/tests/message_box_test_support.h"
+#include "core/usage/feature_use.h"
+#include "engine/video/export/module_pool.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup_services.h"
+#include "model/import/load_file_as_object.h"
+#include "platform/fs/tests/command_output.h"
+#include "platform/ui/window.h"
+
+namespace program_batch_export_test {
+
+namespace fs = std::filesystem;
+
+constexpr UINT kBatchConversion = 35407;
+
+TEST(ProgramBatchExport, TheObjectsOfTheMovieBecomeOneFileEach) {
+    if (!command_output::HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is needed to make the test's clips";
+    const fs::path folder = fs::temp_directory_path() / ("program-batch-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    const std::string clip = (folder / "clip.mp4").string();
+    ASSERT_EQ(std::system(("ffmpeg -v error -nostdin -y -f lavfi -i testsrc=size=160x120:rate=25:duration=1 -f lavfi "
+                           "-i sine=frequency=440:sample_rate=48000:duration=1 -c:v libx264 -preset ultrafast "
+                           "-pix_fmt yuv420p -c:a aac -shortest '" + clip + "'").c_str()),
+              0);
+    program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
+    std::vector<std::string> written;
+    {
+        program_test::ProgramRun program;
+        RestartModulePool();
+        ASSERT_TRUE(program.app.InitInstance()) << program.err.str();
+        const HWND frame = GetMainFrameHwnd();
+        ProjektInfo* movie = GetCurrentPI();
+        ASSERT_NE(movie, nullptr);
+        movie->pi_FrameRate = 25.0;
+        movie->pi_Res[0] = 160;
+        movie->pi_Res[1] = 120;
+        movie->pi_AspectRatio = 4.0 / 3.0;
+        PlayListEntry* first = LoadFileAsObject(clip.c_str(), clip.c_str(), 0, 0, movie, 2, 1, 0, 0, -1);
+        ASSERT_NE(first, nullptr);
+        ASSERT_NE(LoadFileAsObject(clip.c_str(), clip.c_str(), 0, first->ple_EndZeit, movie, 2, 1, 0, 0, -1), nullptr);
+        std::string outFolder = ProjectLookupServices().GetFolderByType(7, movie);
+        if (outFolder.empty()) outFolder = movie->pi_DirName;
+        vidcraft::ResetFeatureUseStatistics();
+        message_box_test::RecordingMessageBoxUi boxes;
+        SetMessageBoxUi(&boxes);
+        HeadlessRequesterUi requester;
+        SetRequesterUi(&requester);
+        requester.Script(RequesterAction::Press(2));
+        ::SendMessage(frame, WM_COMMAND, kBatchConversion, 0);
+        ASSERT_EQ(requester.Shown().size(), 1u);
+        EXPECT_EQ(requester.Shown()[0].buttons, (std::vector<std::string>{"Multiple movies", "Objects in the movie"}));
+        // The result list: one line per object, each a success.
+        ASSERT_EQ(boxes.shown.size(), 1u);
+        const std::string& list = boxes.shown[0].text;
+        EXPECT_NE(list.find("1. Export successful.: object 1 of "), std::string::npos) << list;
+        EXPECT_NE(list.find("\n2. Export successful.: object 2 of "), std::string::npos) << list;
+        EXPECT_EQ(vidcraft::FeatureUseCount("BATCH", "NofItemsSuccessfulExported"), 1);
+        EXPECT_EQ(vidcraft::FeatureUseCount("BATCH", "NofBatchRunsModeOpenVipObjects"), 1);
+        for (const auto& item : fs::directory_iterator(outFolder))
+            if (item.path().extension() == ".mp4" && item.path() != fs::path(clip) &&
+                item.path().filename().string().rfind("clip", 0) == 0)
+                written.push_back(item.path().string());
+        SetRequesterUi(nullptr);
+        SetMessageBoxUi(nullptr);
+        program.app.ExitInstance();
+    }
+    ASSERT_EQ(written.size(), 2u);
+    if (command_output::HaveProgram("ffprobe")) {
+        for (const std::string& path : written) {
+            const std::string frames = command_output::Output(
+                "ffprobe -v error -select_streams v:0 -count_frames -show_entries stream=codec_name,width,nb_read_frames "
+                "-of csv=p=0 '" + path + "'");
+            EXPECT_EQ(frames, "h264,160,25\n") << path;
+        }
+    } else {
+        std::printf("ffprobe is not installed: the two files are not read back\n");
+    }
+    for (const std::string& path : written) fs::remove(path);
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+}
+
+}  // namespace program_batch_export_test
