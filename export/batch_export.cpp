@@ -235,20 +235,34 @@ std::string CBatchExporter::UniqueOutput(const std::string& wanted, const std::s
     }
 }
 
+static ProjektInfo* LoadEntryMovie(const SBatchConfig& entry, std::string* error) {
+    // A movie of a movie project file by its name, else the movie file itself.
+    if (!entry.movieName.empty() && ExtensionOf(entry.sourcePath) == ".MVP")
+        return LoadVirtualProjectByName(entry.sourcePath, entry.movieName, kLoadAllowOpenDuplicate, error);
+    return LoadVirtualProjectFile(entry.sourcePath, kLoadAllowOpenDuplicate, error);
+}
+
 HRESULT CBatchExporter::AddMovieProjectFile(const std::string& path, const char* movieName, int32_t type,
                                             int32_t* outId) {
     const std::vector<VipInformation> movies = ReadVipInformationList(path, kMovieListsMovies);
-    int32_t last = -1;
     for (const VipInformation& movie : movies) {
-        const std::string title = FileTitle(movie.header.fph_FileName);
-        if (movieName != nullptr && *movieName != '\0' && title != movieName) continue;
-        std::string file = movie.header.fph_FileName;
-        if (!fs::path(file).is_absolute()) file = (fs::path(movie.header.fph_DirName) / file).string();
-        int32_t id = -1;
-        if (AddEntry(kEntryFile, file, path.c_str(), title.c_str(), type, nullptr, -1, &id) == S_OK && id >= 0)
-            last = id;
+        const std::string title = movie.header.fph_FileName;
+        if (title.empty() || (movieName != nullptr && *movieName != '\0' && title != movieName)) continue;
+        SBatchConfig entry;
+        entry.identifier = lastId_ + 1;
+        entry.kind = kEntryFile;
+        entry.reload = true;
+        entry.sourcePath = path;
+        entry.movieName = title;
+        entry.name = title;
+        entry.typeId = type;
+        ClearExportParams(&entry.params);
+        Complete(entry);
+        entries_.push_back(std::move(entry));
+        ++added_;
+        lastId_ = entries_.back().identifier;
+        if (outId != nullptr) *outId = lastId_;
     }
-    if (outId != nullptr) *outId = last;
     return type;
 }
 
@@ -282,8 +296,6 @@ HRESULT CBatchExporter::AddEntry(int32_t kind, const std::string& path, const ch
         if (extension == ".ZUZ") {
             // The movie is loaded when the entry runs; here only whether it opens.
             entry.reload = true;
-            if (movieName != nullptr) entry.movieName = movieName;
-            if (name != nullptr && movieName != nullptr) entry.name = movieName;
             std::string error;
             ProjektInfo* loaded = LoadVirtualProjectFile(path, kLoadAllowOpenDuplicate, &error);
             if (loaded == nullptr) {
@@ -296,7 +308,7 @@ HRESULT CBatchExporter::AddEntry(int32_t kind, const std::string& path, const ch
             if (entry.project == nullptr) return E_FAIL;
             entry.batchMade = true;
         }
-        if (entry.name.empty() && name != nullptr && movieName == nullptr) entry.name = name;
+        if (entry.name.empty() && name != nullptr) entry.name = name;
     }
     Complete(entry);
     entries_.push_back(std::move(entry));
@@ -406,7 +418,7 @@ HRESULT CBatchExporter::RunEntry(SBatchConfig& entry, int position) {
     } else if (entry.reload) {
         FreeProject(entry);
         std::string error;
-        entry.project = LoadVirtualProjectFile(entry.sourcePath, kLoadAllowOpenDuplicate, &error);
+        entry.project = LoadEntryMovie(entry, &error);
         entry.batchMade = entry.project != nullptr;
         if (entry.project == nullptr) {
             TraceLine("Batch conversion: %s does not load: %s\n", entry.sourcePath.c_str(), error.c_str());

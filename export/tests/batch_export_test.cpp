@@ -23,6 +23,8 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/objects/object_kinds.h"
+#include "model/projects/movie_project_file.h"
+#include "model/projects/project_file.h"
 #include "platform/config/profile.h"
 #include "platform/fs/tests/command_output.h"
 
@@ -439,6 +441,55 @@ TEST_F(BatchExportTest, SavingOnlyObjectEntriesWritesNoUsableLine) {
     EXPECT_EQ(GetPrivateProfileIntA("input", "count", 99, bcf.c_str()), 0u);
     CBatchExporter loaded;
     EXPECT_EQ(loaded.LoadBatchFile(bcf), 0);
+}
+
+
+// A movie file is loaded by the project loader when its entry runs, with the
+// media it names; a movie project file queues its movies by name.
+TEST_F(BatchExportTest, MovieFilesLoadThroughTheLoaderAndMovieProjectFilesQueueTheirMovies) {
+    ProjektParams p = VirtualParams("Holiday");
+    p.pp_Rate = 44100;
+    ProjektInfo* movie = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(movie, nullptr);
+    movie->pi_FrameRate = 25.0;
+    movie->pi_Res[0] = 64;
+    movie->pi_Res[1] = 48;
+    movie->pi_AspectRatio = 4.0 / 3.0;
+    ProjektInfo* media = FileProject(44100, 2);
+    ASSERT_NE(media, nullptr);
+    ASSERT_NE(projekt_test::AddObjectOfMedia(ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList), media, 0, 44100), nullptr);
+    const std::string zuz = TempPath("Holiday.ZUZ");
+    std::string error;
+    ASSERT_TRUE(SaveProjectFile(movie, zuz, 0, &error)) << error;
+    CBatchExporter batch;
+    int32_t id = -1;
+    ASSERT_EQ(batch.AddEntry(kEntryFile, zuz, nullptr, nullptr, -1, nullptr, -1, &id), S_OK);
+    EXPECT_TRUE(batch.FindEntry(id)->reload);
+    EXPECT_EQ(batch.FindEntry(id)->project, nullptr);
+    // A damaged movie file adds nothing.
+    std::ofstream(TempPath("Damaged.ZUZ")) << "not a movie";
+    EXPECT_EQ(batch.AddEntry(kEntryFile, TempPath("Damaged.ZUZ"), nullptr, nullptr, -1, nullptr, -1, &id), 1);
+    EXPECT_EQ(batch.RunAll(), S_OK);
+    EXPECT_TRUE(host_.imports.empty());
+    EXPECT_TRUE(fs::exists(Out("Holiday")));
+    EXPECT_EQ(batch.Entries().front().project, nullptr);
+
+    MovieFileContents contents;
+    contents.movies = {movie};
+    const std::string mvp = TempPath("Set.MVP");
+    ASSERT_TRUE(SaveMovieProjectFile(contents, mvp, 0, &error)) << error;
+    const std::vector<VipInformation> listed = ReadVipInformationList(mvp, kMovieListsMovies);
+    ASSERT_EQ(listed.size(), 1u);
+    CBatchExporter fromSet;
+    EXPECT_EQ(fromSet.AddEntry(kEntryFile, mvp, nullptr, "Elsewhere", -1, nullptr, -1, &id), kDefaultExportType);
+    EXPECT_EQ(id, -1);
+    EXPECT_EQ(fromSet.AddEntry(kEntryFile, mvp, nullptr, nullptr, -1, nullptr, -1, &id), kDefaultExportType);
+    ASSERT_EQ(fromSet.Entries().size(), 1u);
+    EXPECT_EQ(fromSet.Entries().front().movieName, "Holiday");
+    EXPECT_EQ(fromSet.EntryText(fromSet.Entries().front(), false, false), "1. Holiday (Set.MVP) -> Holiday.mp4");
+    fs::remove(Out("Holiday"));
+    EXPECT_EQ(fromSet.RunAll(), S_OK);
+    EXPECT_TRUE(fs::exists(Out("Holiday")));
 }
 
 }  // namespace
