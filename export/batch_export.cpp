@@ -145,6 +145,10 @@ std::string IBatchExportHost::OutputFolder(const SBatchConfig& entry) {
 
 void IBatchExportHost::Say(const std::string& text) { ShowMessageText(text.c_str(), MB_OK); }
 
+void IBatchExportHost::ShowResults(const std::vector<std::string>& lines, int) {
+    for (const std::string& line : lines) TraceLine("Batch conversion: %s\n", line.c_str());
+}
+
 int IBatchExportHost::AskBatchMethod() {
     TraceLine("Batch conversion: no question of the objects or the movie in this build; the movie is exported\n");
     return 2;
@@ -586,8 +590,13 @@ HRESULT BatchExport(bool fromProject, ProjektInfo* project, const std::vector<st
     if (anyAdded && (configure == nullptr || configure(batch, context) == 0)) result = batch.RunAll();
     int decision = 0;
     if (result != kBatchCancelled && batch.shutDownMode == 3) decision = result == S_OK ? 1 : 2;
-    if (resultLines != nullptr && batch.showResults)
-        for (const SBatchConfig& entry : batch.Entries()) resultLines->push_back(batch.EntryText(entry, true, true));
+    if (batch.showResults && batch.batchResult != kBatchNotRun) {
+        std::vector<std::string> lines;
+        for (const SBatchConfig& entry : batch.Entries()) lines.push_back(batch.EntryText(entry, true, true));
+        // With a shut-down to come the list closes by itself.
+        BatchExportHost().ShowResults(lines, decision != 0 ? 15 : 0);
+        if (resultLines != nullptr) *resultLines = std::move(lines);
+    }
     batch.RecordBatchStatistics();
     if (result != kBatchCancelled && ((decision == 1 && SUCCEEDED(result)) || (decision == 2 && FAILED(result))))
         BatchExportHost().ShutDownAfterCountdown();

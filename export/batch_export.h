@@ -111,6 +111,9 @@ public:
     // Exporting a movie with several objects: 1 each object of the first
     // track, 2 the movie, anything else ends the batch.
     virtual int AskBatchMethod();
+    // The result list after a run: one line per entry; with a time-out in
+    // seconds it closes by itself. The default writes the lines to the log.
+    virtual void ShowResults(const std::vector<std::string>& lines, int timeoutSeconds);
     // The count-down and power-off after the run; 1 when it was done.
     virtual int ShutDownAfterCountdown();
 };

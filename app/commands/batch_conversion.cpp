@@ -5,9 +5,9 @@
 
 #include "core/dialogs/remembered_questions.h"
 #include "core/log/logger.h"
-#include "core/messages/message_box.h"
 #include "core/text/string_table.h"
 #include "export/batch_export.h"
+#include "export/ui/batch_result_list.h"
 
 namespace {
 
@@ -17,6 +17,9 @@ constexpr long kStringMultipleMovies = 8217;
 
 class ProgramBatchHost final : public batch_export::IBatchExportHost {
 public:
+    void ShowResults(const std::vector<std::string>& lines, int timeoutSeconds) override {
+        ShowBatchResultList(lines, timeoutSeconds, nullptr);
+    }
     int AskBatchMethod() override {
         const std::string question = LoadStringLogged(kStringBatchMethodQuestion);
         const std::string movies = LoadStringLogged(kStringMultipleMovies);
@@ -43,12 +46,6 @@ bool RunBatchConversion(bool fromProject, ProjektInfo* project) {
     TraceLine("Batch conversion: no configuration dialog in this build; the queue runs with its defaults\n");
     const HRESULT result = batch_export::BatchExport(fromProject, project, {}, nullptr, nullptr, &lines);
     batch_export::SetBatchExportHost(previous == &host ? nullptr : previous);
-    if (!lines.empty()) {
-        // One line per entry with its outcome, until the result list window is there.
-        std::string text;
-        for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
-        ShowMessageText(text.c_str(), MB_OK);
-    }
     TraceLine("Batch conversion: %zu entries, result 0x%08X\n", lines.size(), static_cast<unsigned>(result));
     return true;
 }

@@ -1,7 +1,8 @@
 // "Batch conversion..." in the program itself: a movie of two clips made by
 // the test; the command asks whether the objects or the movie are exported,
 // "Objects in the movie" queues one entry per object, and the run writes one
-// MP4 per object through the export engine, listed afterwards one line each.
+// MP4 per object through the export engine, listed afterwards one row each
+// in the result list window.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -17,6 +18,7 @@
 #include "core/dialogs/requester_ui.h"
 #include "core/messages/tests/message_box_test_support.h"
 #include "core/usage/feature_use.h"
+#include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "engine/video/export/module_pool.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -64,14 +66,27 @@ TEST(ProgramBatchExport, TheObjectsOfTheMovieBecomeOneFileEach) {
         HeadlessRequesterUi requester;
         SetRequesterUi(&requester);
         requester.Script(RequesterAction::Press(2));
+        // The result list window: its rows, then OK.
+        std::vector<std::string> rows;
+        modal_script::Later later;
+        modal_script::Script script({[&rows](HWND d) {
+            const HWND list = ::GetDlgItem(d, 8385);
+            const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
+            for (int i = 0; i < count; ++i) {
+                char row[1024] = {};
+                ::SendMessage(list, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(row));
+                rows.emplace_back(row);
+            }
+            modal_script::Later::Post([d] { ::SendMessage(d, WM_COMMAND, IDOK, 0); });
+        }});
         ::SendMessage(frame, WM_COMMAND, kBatchConversion, 0);
         ASSERT_EQ(requester.Shown().size(), 1u);
         EXPECT_EQ(requester.Shown()[0].buttons, (std::vector<std::string>{"Multiple movies", "Objects in the movie"}));
-        // The result list: one line per object, each a success.
-        ASSERT_EQ(boxes.shown.size(), 1u);
-        const std::string& list = boxes.shown[0].text;
-        EXPECT_NE(list.find("1. Export successful.: object 1 of "), std::string::npos) << list;
-        EXPECT_NE(list.find("\n2. Export successful.: object 2 of "), std::string::npos) << list;
+        EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
+        // One row per object, each a success.
+        ASSERT_EQ(rows.size(), 2u);
+        EXPECT_EQ(rows[0].rfind("1. Export successful.: object 1 of ", 0), 0u) << rows[0];
+        EXPECT_EQ(rows[1].rfind("2. Export successful.: object 2 of ", 0), 0u) << rows[1];
         EXPECT_EQ(vidcraft::FeatureUseCount("BATCH", "NofItemsSuccessfulExported"), 1);
         EXPECT_EQ(vidcraft::FeatureUseCount("BATCH", "NofBatchRunsModeOpenVipObjects"), 1);
         for (const auto& item : fs::directory_iterator(outFolder))

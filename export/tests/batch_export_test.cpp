@@ -86,6 +86,10 @@ public:
     video_export::IQZUserInterfaceCallback* UserInterface() override { return &ui; }
     std::string OutputFolder(const SBatchConfig&) override { return outFolder; }
     void Say(const std::string& text) override { said.push_back(text); }
+    void ShowResults(const std::vector<std::string>& lines, int timeoutSeconds) override {
+        listed.push_back(static_cast<int>(lines.size()));
+        timeouts.push_back(timeoutSeconds);
+    }
     int ShutDownAfterCountdown() override {
         ++shutDowns;
         return 1;
@@ -113,6 +117,7 @@ public:
     CountingUi ui;
     std::string outFolder;
     std::vector<std::string> imports, said;
+    std::vector<int> listed, timeouts;
     int shutDowns = 0;
     int32_t seconds = 1;
     bool large = false;
@@ -278,6 +283,9 @@ TEST_F(BatchExportTest, TheBatchFromFilesRunsListsAndShutsDownWhenAsked) {
     std::vector<std::string> lines;
     EXPECT_EQ(BatchExport(false, nullptr, files, &Step::AskShutDown, nullptr, &lines), S_OK);
     EXPECT_EQ(lines.size(), 2u);
+    // The result list closes by itself before the shut-down.
+    EXPECT_EQ(host_.listed, std::vector<int>{2});
+    EXPECT_EQ(host_.timeouts, std::vector<int>{15});
     EXPECT_EQ(host_.shutDowns, 1);
     EXPECT_EQ(vidcraft::FeatureUseCount("BATCH", "NofBatchRunsSuccessful"), 1);
     EXPECT_EQ(vidcraft::FeatureUseCount("BATCH", "NofBatchRunsWithShutdown"), 1);
@@ -287,6 +295,7 @@ TEST_F(BatchExportTest, TheBatchFromFilesRunsListsAndShutsDownWhenAsked) {
     host_.imports.clear();
     EXPECT_EQ(BatchExport(false, nullptr, files, &Step::Cancel, nullptr, &lines), kBatchNotRun);
     EXPECT_TRUE(host_.imports.empty());
+    EXPECT_EQ(host_.listed.size(), 1u);
     EXPECT_EQ(host_.shutDowns, 1);
 }
 
