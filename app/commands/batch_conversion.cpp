@@ -7,6 +7,7 @@
 #include "core/log/logger.h"
 #include "core/text/string_table.h"
 #include "export/batch_export.h"
+#include "export/ui/batch_config_dialog.h"
 #include "export/ui/batch_result_list.h"
 
 namespace {
@@ -41,10 +42,13 @@ bool RunBatchConversion(bool fromProject, ProjektInfo* project) {
     batch_export::IBatchExportHost* previous = &batch_export::BatchExportHost();
     batch_export::SetBatchExportHost(&host);
     std::vector<std::string> lines;
-    // The configuration dialog is not part of this build yet: the queue runs
-    // as it was made, with each entry's default export type.
-    TraceLine("Batch conversion: no configuration dialog in this build; the queue runs with its defaults\n");
-    const HRESULT result = batch_export::BatchExport(fromProject, project, {}, nullptr, nullptr, &lines);
+    // The user edits the queue in the configuration dialog; "Start processing" runs it.
+    struct Configure {
+        static int Step(batch_export::CBatchExporter& batch, void*) {
+            return ShowBatchConfigDialog(batch, nullptr) == S_OK ? 0 : 1;
+        }
+    };
+    const HRESULT result = batch_export::BatchExport(fromProject, project, {}, &Configure::Step, nullptr, &lines);
     batch_export::SetBatchExportHost(previous == &host ? nullptr : previous);
     TraceLine("Batch conversion: %zu entries, result 0x%08X\n", lines.size(), static_cast<unsigned>(result));
     return true;

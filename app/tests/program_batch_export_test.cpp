@@ -1,6 +1,7 @@
 // "Batch conversion..." in the program itself: a movie of two clips made by
 // the test; the command asks whether the objects or the movie are exported,
-// "Objects in the movie" queues one entry per object, and the run writes one
+// "Objects in the movie" queues one entry per object, "Start processing" in
+// the configuration dialog runs them, and the run writes one
 // MP4 per object through the export engine, listed afterwards one row each
 // in the result list window.
 #include <gtest/gtest.h>
@@ -9,6 +10,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +28,7 @@
 #include "model/arrangement/project_lookup_services.h"
 #include "model/import/load_file_as_object.h"
 #include "platform/fs/tests/command_output.h"
+#include "platform/ui/hooks.h"
 #include "platform/ui/window.h"
 
 namespace program_batch_export_test {
@@ -32,6 +36,35 @@ namespace program_batch_export_test {
 namespace fs = std::filesystem;
 
 constexpr UINT kBatchConversion = 35407;
+
+// Runs a step when a window of its title is first activated (the main window
+// comes back in between, so steps go by title, not by order).
+class TitledSteps {
+public:
+    TitledSteps() { hook_ = ::SetWindowsHookEx(WH_CBT, &TitledSteps::Hook, nullptr, 0); }
+    ~TitledSteps() {
+        ::UnhookWindowsHookEx(hook_);
+        steps.clear();
+    }
+    static inline std::map<std::string, std::function<void(HWND)>> steps;
+
+private:
+    static LRESULT Hook(int code, WPARAM wParam, LPARAM lParam) {
+        if (code == HCBT_ACTIVATE) {
+            const HWND hwnd = reinterpret_cast<HWND>(wParam);
+            char title[128] = {};
+            ::GetWindowText(hwnd, title, sizeof title);
+            const auto found = steps.find(title);
+            if (found != steps.end()) {
+                auto step = std::move(found->second);
+                steps.erase(found);
+                step(hwnd);
+            }
+        }
+        return ::CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook_ = nullptr;
+};
 
 TEST(ProgramBatchExport, TheObjectsOfTheMovieBecomeOneFileEach) {
     if (!command_output::HaveProgram("ffmpeg")) GTEST_SKIP() << "ffmpeg is needed to make the test's clips";
@@ -69,7 +102,13 @@ TEST(ProgramBatchExport, TheObjectsOfTheMovieBecomeOneFileEach) {
         // The result list window: its rows, then OK.
         std::vector<std::string> rows;
         modal_script::Later later;
-        modal_script::Script script({[&rows](HWND d) {
+        bool configured = false;
+        TitledSteps::steps["Batch conversion"] = [&configured](HWND d) {
+            // The configuration dialog with the two tasks: "Start processing".
+            configured = ::SendMessage(::GetDlgItem(d, 196), LB_GETCOUNT, 0, 0) == 2;
+            modal_script::Later::Post([d] { ::SendMessage(d, WM_COMMAND, IDOK, 0); });
+        };
+        TitledSteps::steps["Results of batch processing"] = [&rows](HWND d) {
             const HWND list = ::GetDlgItem(d, 8385);
             const int count = static_cast<int>(::SendMessage(list, LB_GETCOUNT, 0, 0));
             for (int i = 0; i < count; ++i) {
@@ -78,8 +117,10 @@ TEST(ProgramBatchExport, TheObjectsOfTheMovieBecomeOneFileEach) {
                 rows.emplace_back(row);
             }
             modal_script::Later::Post([d] { ::SendMessage(d, WM_COMMAND, IDOK, 0); });
-        }});
+        };
+        TitledSteps hook;
         ::SendMessage(frame, WM_COMMAND, kBatchConversion, 0);
+        EXPECT_TRUE(configured);
         ASSERT_EQ(requester.Shown().size(), 1u);
         EXPECT_EQ(requester.Shown()[0].buttons, (std::vector<std::string>{"Multiple movies", "Objects in the movie"}));
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
