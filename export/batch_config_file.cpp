@@ -237,8 +237,22 @@ int CBatchExporter::LoadBatchFile(const std::string& path) {
     return added;
 }
 
-HRESULT CBatchExporter::SaveBatchFile(const std::string& path) {
+HRESULT CBatchExporter::SaveBatchFile(const std::string& target) {
     if (entries_.empty()) return E_FAIL;
+    // Written beside the target and put in its place when complete: a file
+    // the user had stays until the new one is whole.
+    const std::string path = target + ".part";
+    HRESULT result = WriteBatchFile(path);
+    std::error_code ec;
+    if (SUCCEEDED(result)) fs::rename(path, target, ec);
+    if (FAILED(result) || ec) {
+        fs::remove(path, ec);
+        return E_FAIL;
+    }
+    return result;
+}
+
+HRESULT CBatchExporter::WriteBatchFile(const std::string& path) const {
     HRESULT result = S_OK;
     std::error_code ec;
     fs::remove(path, ec);

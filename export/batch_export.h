@@ -173,6 +173,7 @@ public:
 
 private:
     void Complete(SBatchConfig& entry);
+    HRESULT WriteBatchFile(const std::string& path) const;
     std::string UniqueOutput(const std::string& wanted, const std::string& extension) const;
     void FreeProject(SBatchConfig& entry);
     HRESULT AddMovieProjectFile(const std::string& path, const char* movieName, int32_t type, int32_t* outId);

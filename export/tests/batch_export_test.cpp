@@ -425,9 +425,19 @@ TEST_F(BatchExportTest, ASavedConfigurationLoadsBackWithoutForcedInterlace) {
     EXPECT_TRUE(loaded.Entries().front().settings.empty());
     EXPECT_EQ(loaded.Entries().back().settings, (std::vector<uint8_t>{1, 2, 3, 250, 0, 7}));
     EXPECT_STREQ(loaded.Entries().back().params.fileName, TempPath("second.mp4").c_str());
-    // An empty batch writes nothing.
+    // An empty batch writes nothing and leaves a file that was there.
     CBatchExporter empty;
-    EXPECT_EQ(empty.SaveBatchFile(TempPath("none.bcf")), E_FAIL);
+    EXPECT_EQ(empty.SaveBatchFile(bcf), E_FAIL);
+    EXPECT_EQ(GetPrivateProfileIntA("filename1", "count", 0, bcf.c_str()), 2u);
+    // A folder that cannot be written fails without a file.
+    EXPECT_EQ(batch.SaveBatchFile(TempPath("no/such/folder.bcf")), E_FAIL);
+    EXPECT_FALSE(fs::exists(TempPath("no/such/folder.bcf.part")));
+    // Saved again over it, the file holds only the new batch.
+    CBatchExporter one;
+    ASSERT_EQ(one.AddEntry(kEntryFile, a, nullptr, nullptr, -1, nullptr, -1, nullptr), S_OK);
+    ASSERT_EQ(one.SaveBatchFile(bcf), S_OK);
+    EXPECT_EQ(GetPrivateProfileIntA("filename1", "count", 0, bcf.c_str()), 1u);
+    EXPECT_FALSE(fs::exists(bcf + ".part"));
 }
 
 // Entries for the objects of an open movie are not written: the "input"
