@@ -140,6 +140,7 @@ void PumpPaintMessages() {
 
 void SetExportPowerSaving(IExportPowerSaving* control) { g_power = control; }
 void SetExportShutDown(ExportShutDown shutDown) { g_shutDown.store(shutDown); }
+ExportShutDown InstalledExportShutDown() { return g_shutDown.load(); }
 void SetExportFileOpener(ExportFileOpener opener) { g_fileOpener.store(opener); }
 
 bool ShouldOpenExportedFile(const TExportEngineSettings& settings, int32_t programOptions, size_t files,

@@ -97,6 +97,8 @@ void SetExportPowerSaving(IExportPowerSaving* control);
 // shut-down is not available.
 using ExportShutDown = int (*)();
 void SetExportShutDown(ExportShutDown shutDown);
+// The installed shut-down, or null.
+ExportShutDown InstalledExportShutDown();
 
 // Opening the finished file of an export with the desktop (the program
 // option word's bit 0x1000): the argument vector {"xdg-open", file}, started

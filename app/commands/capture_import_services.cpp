@@ -1,5 +1,7 @@
 #include "app/commands/capture_import_services.h"
 
+#include "app/commands/batch_conversion.h"
+
 #include <strings.h>
 
 #include <atomic>
@@ -52,10 +54,8 @@ bool ICaptureImportServices::BatchConvertByType(ProjektInfo*, UINT) {
     CaptureAbsent("BatchConvertByType");
     return false;
 }
-bool ICaptureImportServices::RunBatchExport(int, ProjektInfo*) {
-    CaptureAbsent("RunBatchExport");
-    return false;
-}
+// The batch of exports runs through the export engine.
+bool ICaptureImportServices::RunBatchExport(int mode, ProjektInfo* pi) { return RunBatchConversion(mode == 1, pi); }
 bool ICaptureImportServices::MixdownTracks(ProjektInfo*) {
     CaptureAbsent("MixdownTracks");
     return false;

@@ -95,6 +95,10 @@ uint32_t GetObjectInterlaceMode(const PlayListEntry* ple) {
     return ple != nullptr ? InterlaceWord(const_cast<PlayListEntry*>(ple)) : 0;
 }
 
+void SetObjectInterlaceWord(PlayListEntry* ple, uint32_t word) {
+    if (ple != nullptr) InterlaceWord(ple) = word;
+}
+
 void SetObjectDeinterlace(PlayListEntry* ple, bool on) {
     if (ple == nullptr) return;
     uint32_t& word = InterlaceWord(ple);

@@ -48,5 +48,7 @@ bool IsVideoEffectMedia(const char* path);
 uint32_t GetObjectInterlaceMode(const PlayListEntry* ple);
 // Sets the interlace word from the source project's media description.
 void SetObjectInterlaceMode(PlayListEntry* ple);
+// Sets the object's interlace word (field order and the deinterlace bit).
+void SetObjectInterlaceWord(PlayListEntry* ple, uint32_t word);
 // Switches the deinterlace bit of the object's interlace word; the field order stays.
 void SetObjectDeinterlace(PlayListEntry* ple, bool on);
