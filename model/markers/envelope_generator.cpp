@@ -196,11 +196,12 @@ private:
             }
             default: ok_ = false; return 0;
         }
-        // The last value of the media needs no next page.
-        if (VPointerPosition(vp_) + 1 < frames_ * channels_) {
-            vp_->vp_Cur += vp_->vp_ElemSize;
-            if (vp_->vp_Cur >= vp_->vp_End && !NextPage(vp_)) ok_ = false;
-        }
+        // At a window's end the next page comes, except after the media's
+        // last value, where the pointer stays.
+        const bool lastOfWindow = vp_->vp_Cur + vp_->vp_ElemSize >= vp_->vp_End;
+        if (lastOfWindow && VPointerPosition(vp_) + 1 >= frames_ * channels_) return v;
+        vp_->vp_Cur += vp_->vp_ElemSize;
+        if (lastOfWindow && !NextPage(vp_)) ok_ = false;
         return v;
     }
 

@@ -144,6 +144,21 @@ TEST_F(EnvelopeFollower, AnObjectCurveFollowsTheStepsOfItsWaveFile) {
     EXPECT_EQ(CurveValues(o, 0), ExpectedSteps(32768.0 / 24576.0));
 }
 
+// A looping object goes round its loop while it is read; the normalising
+// scan stops at the loop's end, so the quiet loop reaches the top.
+TEST_F(EnvelopeFollower, ALoopIsReadRoundAndTheTopIsHeldWithinSixteenBits) {
+    PlayListEntry* o = AddWaveObject(0);
+    o->ple_Flags |= PLE_LOOP_ON;
+    o->ple_OrigLoopStart = 0;
+    o->ple_OrigLoopEnd = kRate / 2;  // the quiet step
+    ORFXSetValueAt(o, 0, 20000, 5);
+    ASSERT_TRUE(ORFXSelectCurve(o, 0));
+    ASSERT_EQ(ScanObjectEnvelope(movie_, o, false), EnvelopeScan::kDone);
+    EXPECT_EQ(CurveValues(o, 0), std::vector<int32_t>(100, 4096 * 2 - 32768));
+    ASSERT_EQ(ScanObjectEnvelope(movie_, o, true), EnvelopeScan::kDone);
+    EXPECT_EQ(CurveValues(o, 0), std::vector<int32_t>(100, 32767));
+}
+
 TEST_F(EnvelopeFollower, ATrackCurveFollowsEveryReadableObject) {
     AddWaveObject(0);
     PlayListEntry* second = AddWaveObject(3 * kRate);
