@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model/markers/envelope_generator.h"
 #include "platform/base/wintypes.h"
 
 struct ProjektInfo;
@@ -31,6 +32,8 @@ struct EnvelopeSettings {
     double attack = 0;
     double release = 0;
     double depth = 1.0;
+    // The curve generator's own settings, as its dialog confirmed them.
+    EnvelopeGeneratorSettings generator;
 };
 
 class IObjectCommandServices {

@@ -3,6 +3,9 @@
 #include "model/arrangement/object_curve_bezier.h"
 
 #include <algorithm>
+#include <array>
+#include <new>
+#include <vector>
 #include <cmath>
 #include <cstdlib>
 
@@ -377,4 +380,124 @@ bool DeletePointSafely(ObjectCurve* curve, CurvePoint* point) {
     }
     RemovePoint(curve, point);
     return true;
+}
+
+// ---- Inserting into a curved segment ----
+
+HRESULT SplitCurvedSegment(PlayListEntry* ple, ObjectCurve* curve, CurvePoint* point) {
+    const ptrdiff_t n = IndexOf(curve, point);
+    if (ple == nullptr || n < 0 || IsControlPoint(*point)) return E_INVALIDARG;
+    auto& pts = curve->oc_Points;
+    CurvePoint* a = PrevRealPoint(curve, point);
+    CurvePoint* b = NextRealPoint(curve, point);
+    if (a == nullptr && b == nullptr) return 1;
+    const CurvePoint* aOut = a != nullptr ? OutgoingControlPoint(curve, a) : nullptr;
+    const CurvePoint* bIn = b != nullptr ? IncomingControlPoint(curve, b) : nullptr;
+    if (aOut == nullptr && bIn == nullptr) return 1;
+    const ptrdiff_t ai = a != nullptr ? a - pts.data() : -1;
+    const ptrdiff_t bi = b != nullptr ? b - pts.data() : static_cast<ptrdiff_t>(pts.size());
+    // The point stands between the left neighbour's handle and the right one's.
+    if (n != ai + 1 + (aOut != nullptr ? 1 : 0) || bi != n + 1 + (bIn != nullptr ? 1 : 0)) return E_INVALIDARG;
+
+    double x[4], y[4];
+    if (a != nullptr) {
+        x[0] = a->Position, y[0] = a->Level;
+    } else {
+        x[0] = CurveTimeFromArrangement(ple, ple->ple_StartZeit), y[0] = b->Level;
+    }
+    if (b != nullptr) {
+        x[3] = b->Position, y[3] = b->Level;
+    } else {
+        x[3] = CurveTimeFromArrangement(ple, ple->ple_EndZeit), y[3] = a->Level;
+    }
+    x[1] = aOut != nullptr ? aOut->Position : x[0], y[1] = aOut != nullptr ? aOut->Level : y[0];
+    x[2] = bIn != nullptr ? bIn->Position : x[3], y[2] = bIn != nullptr ? bIn->Level : y[3];
+
+    double t = 0;
+    const HRESULT found = BezierInterpolate(&t, point->Position, 0, x[0], x[1], x[2], x[3]);
+    if (found < 0) return found;
+    std::array<double, 8> hx{}, hy{};
+    HRESULT split = BezierSplit(hx, x[0], x[1], x[2], x[3], t);
+    if (split >= 0) split = BezierSplit(hy, y[0], y[1], y[2], y[3], t);
+    if (split < 0) return split;
+    const auto round = [](double v) { return static_cast<int32_t>(std::lround(v)); };
+    const auto handle = [&](const CurvePoint& real, double px, double py, uint32_t flags) {
+        CurvePoint c = real;
+        c.Position = round(px);
+        c.Level = round(py);
+        c.Flags = (real.Flags & ~(POINT_SELECTED | POINT_MIRRORED)) | flags;
+        UpdateRelativePosition(&c, ple);
+        return c;
+    };
+
+    // The new list is made whole before it replaces the old one, so a
+    // failure leaves no half-made split behind.
+    std::vector<CurvePoint> out;
+    // A neighbour's control point moves to the half's outer one, or is made
+    // there when that differs from the neighbour itself.
+    const auto placeNeighbourHandle = [&](const CurvePoint* existing, const CurvePoint& real, double px, double py,
+                                          uint32_t flags) {
+        if (existing != nullptr) {
+            CurvePoint moved = *existing;
+            moved.Position = round(px);
+            moved.Level = round(py);
+            moved.Flags &= ~POINT_MIRRORED;
+            UpdateRelativePosition(&moved, ple);
+            out.push_back(moved);
+        } else if (round(px) != real.Position || round(py) != real.Level) {
+            out.push_back(handle(real, px, py, flags));
+        }
+    };
+    try {
+        out.reserve(pts.size() + 4);
+        out.insert(out.end(), pts.begin(), pts.begin() + (ai + 1));
+        if (a != nullptr) placeNeighbourHandle(aOut, *a, hx[1], hy[1], POINT_HANDLE_AFTER);
+        CurvePoint mid = *point;
+        mid.Level = round(hy[3]);
+        out.push_back(handle(mid, hx[2], hy[2], POINT_HANDLE_BEFORE));
+        out.push_back(mid);
+        out.push_back(handle(mid, hx[5], hy[5], POINT_HANDLE_AFTER));
+        if (b != nullptr) placeNeighbourHandle(bIn, *b, hx[6], hy[6], POINT_HANDLE_BEFORE);
+        out.insert(out.end(), pts.begin() + bi, pts.end());
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    CListAccess lock;
+    pts.swap(out);
+    curve->oc_Flags |= CURVE_HAS_CONTROL_POINTS;
+    return S_OK;
+}
+
+int32_t InsertPointKeepingShape(PlayListEntry* ple, ObjectCurve* curve, int32_t time, int32_t value) {
+    if (ple == nullptr || curve == nullptr) return -1;
+    auto& pts = curve->oc_Points;
+    // After the last real point at or before the time, and its outgoing control point.
+    ptrdiff_t at = 0;
+    for (size_t i = 0; i < pts.size(); ++i) {
+        if (IsControlPoint(pts[i]) || pts[i].Position > time) continue;
+        if (pts[i].Position == time) {
+            CListAccess lock;
+            pts[i].Level = value;
+            return static_cast<int32_t>(i);
+        }
+        at = static_cast<ptrdiff_t>(i) + 1 + (OutgoingControlPoint(curve, &pts[i]) != nullptr ? 1 : 0);
+    }
+    CurvePoint point{time, value, 0, -1.0, 0};
+    UpdateRelativePosition(&point, ple);
+    try {
+        CListAccess lock;
+        pts.insert(pts.begin() + at, point);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
+    const HRESULT split = SplitCurvedSegment(ple, curve, &pts[static_cast<size_t>(at)]);
+    if (split < 0) {
+        TraceLevel(2, "%s(%ld) SplitCurvedSegment failed (0x%08x): no point added\n", kCurveSource,
+                   static_cast<long>(__LINE__), static_cast<unsigned>(split));
+        RemovePoint(curve, &pts[static_cast<size_t>(at)]);
+        return -1;
+    }
+    for (size_t i = static_cast<size_t>(at); i < pts.size(); ++i)
+        if (!IsControlPoint(pts[i]) && pts[i].Position == time) return static_cast<int32_t>(i);
+    return -1;
 }

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "model/arrangement/object_curves.h"
+#include "platform/base/hresult.h"
 
 inline constexpr uint32_t POINT_MIRRORED = 0x400;          // moving it moves its sibling point-symmetrically
 inline constexpr uint32_t CURVE_HAS_CONTROL_POINTS = 0x08;
@@ -84,3 +85,22 @@ CurvePoint* RemovePointWithControlPoints(ObjectCurve* curve, CurvePoint* point);
 // removed only when the curve stays single-valued without it; otherwise the
 // user is told (string 9165) and nothing changes. True when removed.
 bool DeletePointSafely(ObjectCurve* curve, CurvePoint* point);
+
+// Makes a real point just inserted between two real points keep the shape of
+// the curved segment it landed in: the segment is cut at the point by de
+// Casteljau subdivision, the point gets the control points of both halves and
+// its neighbours' control points move to the halves' outer ones (made when
+// they differ from the neighbour itself). A missing neighbour is taken at the
+// object's start or end with the other's value. 1 when the segment is
+// straight, S_OK when split, E_INVALIDARG without curve or point (or for a
+// point that is not on the segment's time range), E_OUTOFMEMORY; the curve
+// is unchanged on failure. The point must sit directly after its left
+// neighbour (and its outgoing control point) and before its right one.
+HRESULT SplitCurvedSegment(PlayListEntry* ple, ObjectCurve* curve, CurvePoint* point);
+// A new real point at curve time `time` with `value`, placed after the real
+// point before it and that point's outgoing control point, with its relative
+// place; inside a curved segment the segment is split (SplitCurvedSegment)
+// and the point takes the value the curve has there. The new point's index,
+// or -1 (and nothing changed) when it could not be made or the split failed.
+// A real point already at `time` only takes the value.
+int32_t InsertPointKeepingShape(PlayListEntry* ple, ObjectCurve* curve, int32_t time, int32_t value);

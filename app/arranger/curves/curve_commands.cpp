@@ -14,6 +14,7 @@
 #include "core/events/program_events.h"
 #include "core/memory/list_access.h"
 #include "core/memory/node_list.h"
+#include "model/arrangement/object_curve_bezier.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -123,27 +124,27 @@ int32_t DeleteSelectedObjectCurvePoints(ProjektInfo* pi) {
             ObjectCurve* curve = EditedObjectCurve(o);
             if (curve == nullptr) continue;
             int32_t here = 0;
-            {
-                CListAccess lock;
-                auto& pts = curve->oc_Points;
-                // A selected point takes its control points with it.
-                std::vector<bool> drop(pts.size(), false);
-                for (size_t i = 0; i < pts.size(); ++i) {
-                    if ((pts[i].Flags & POINT_SELECTED) == 0) continue;
-                    drop[i] = true;
-                    if ((pts[i].Flags & (POINT_HANDLE_BEFORE | POINT_HANDLE_AFTER)) != 0) continue;
-                    if (i > 0 && (pts[i - 1].Flags & POINT_HANDLE_BEFORE) != 0) drop[i - 1] = true;
-                    if (i + 1 < pts.size() && (pts[i + 1].Flags & POINT_HANDLE_AFTER) != 0) drop[i + 1] = true;
+            // The selected points go first, each with its control points;
+            // then the selected control points, each only when the curve
+            // stays single-valued without it (else the user is told and it
+            // stays). The list changes under its lock inside each removal.
+            auto& pts = curve->oc_Points;
+            for (size_t i = 0; i < pts.size();) {
+                if ((pts[i].Flags & POINT_SELECTED) == 0 || IsControlPoint(pts[i])) {
+                    ++i;
+                    continue;
                 }
-                size_t w = 0;
-                for (size_t i = 0; i < pts.size(); ++i) {
-                    if (drop[i]) {
-                        ++here;
-                        continue;
-                    }
-                    pts[w++] = pts[i];
+                const size_t before = pts.size();
+                CurvePoint* next = RemovePointWithControlPoints(curve, &pts[i]);
+                here += static_cast<int32_t>(before - pts.size());
+                i = next != nullptr ? static_cast<size_t>(next - pts.data()) : pts.size();
+            }
+            for (size_t i = 0; i < pts.size();) {
+                if ((pts[i].Flags & POINT_SELECTED) != 0 && DeletePointSafely(curve, &pts[i])) {
+                    ++here;
+                    continue;
                 }
-                pts.resize(w);
+                ++i;
             }
             if (here == 0) continue;
             removed += here;

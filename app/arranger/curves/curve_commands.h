@@ -26,6 +26,8 @@ bool ToggleTrackCurveDisplay(ProjektInfo* pi, int32_t n);
 // removed, the arrangement redrawn and one undo step taken; the count.
 int32_t DeleteSelectedTrackCurvePoints(ProjektInfo* pi, int32_t curves);
 // The selected entries of every object's edited curve removed (a point
-// with its control points) and the objects marked for drawing; the count.
+// with its control points; a control point only when the curve stays
+// single-valued without it, else the user is told) and the objects marked
+// for drawing; the count.
 // The redraw and undo step are the caller's.
 int32_t DeleteSelectedObjectCurvePoints(ProjektInfo* pi);

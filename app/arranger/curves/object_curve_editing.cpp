@@ -123,17 +123,15 @@ int32_t ClickObjectCurve(ProjektInfo* pi, const ViewRect* area, PlayListEntry* o
     const int32_t at = SnapToFrame(pi, PixelToSample(area, x), 0.5);
     const int32_t time = CurveTimeFromArrangement(object, at);
     const int32_t value = CurveValueAt(curve, time, SFXGetDefaultValue(curve->oc_EffectId, 0));
-    const auto after = std::upper_bound(pts.begin(), pts.end(), time,
-                                        [](int32_t p, const CurvePoint& c) { return p < c.Position; });
-    const auto index = static_cast<int32_t>(after - pts.begin());
-    // Between a point and its control point the new point would part them;
-    // keeping a curved segment's shape through a split is the Bezier code's.
-    if ((index < static_cast<int32_t>(pts.size()) && (pts[At(index)].Flags & POINT_HANDLE_AFTER) != 0) ||
-        (index > 0 && (pts[At(index - 1)].Flags & POINT_HANDLE_BEFORE) != 0) ||
-        (index > 0 && index < static_cast<int32_t>(pts.size()) &&
-         IsCurvedSegment(curve, &pts[At(index - 1)], &pts[At(index)]))) {
-        TraceLine("Object curve: a point inside a curved segment needs the segment split, which is not available\n");
-        return -1;
+    // Where control points are, a point goes between its neighbours and
+    // their handles, and a curved segment it lands in is split so the curve
+    // keeps its shape.
+    if (std::any_of(pts.begin(), pts.end(), [](const CurvePoint& p) { return IsControlPoint(p); })) {
+        const int32_t made = InsertPointKeepingShape(object, curve, time, value);
+        if (made < 0) return -1;
+        Announce(pi, object, curve);
+        RedrawObjectWithCurves(pi, object);
+        return made;
     }
     int32_t made = -1;
     {

@@ -13,11 +13,17 @@
 #include "app/arranger/editing/view_editing_install.h"
 #include "app/arranger/object_command_services.h"
 #include "app/arranger/scene_edit_services.h"
+#include "app/dialogs/curves/rubber_dialogs.h"
+#include "engine/audio/mixer/audio_tool_services.h"
 #include "model/arrangement/group_numbers.h"
 #include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
+#include "model/markers/envelope_generator.h"
+#include "model/markers/track_curve_edits.h"
 #include "model/markers/track_curve_levels.h"
+#include "model/undo/undo_history.h"
+#include "platform/afx/app.h"
 #include "model/editing/object_copies.h"
 #include "core/messages/message_box.h"
 #include "model/editing/project_length.h"
@@ -128,11 +134,38 @@ public:
     }
     bool ToggleTrackVolumeCurve(ProjektInfo* pi, int32_t n) override { return ::ToggleTrackVolumeCurve(pi, n); }
     bool ToggleTrackCurveDisplay(ProjektInfo* pi, int32_t n) override { return ::ToggleTrackCurveDisplay(pi, n); }
+    // The generator fills the track's edited curve: with settings from the
+    // dialog the caller ran, or else from its own dialog, whose change is
+    // then its own undo step.
+    bool GenerateCurveFromWave(ProjektInfo* pi, int32_t n, const EnvelopeSettings* settings) override {
+        SampleInfo* track = IsInstalledArrangement(pi) ? GetTrack(pi, n) : nullptr;
+        if (track == nullptr || GetEditedTrackCurve(track) < 0) return false;
+        EnvelopeGeneratorSettings chosen;
+        if (settings != nullptr)
+            chosen = settings->generator;
+        else if (!RunEnvelopeGeneratorDialog(AfxGetMainWnd(), true, &chosen))
+            return false;
+        const bool changed = chosen.source == CCreateRubberDialog::kScanEnvelope
+                                 ? TellEnvelopeScanOutcome(ScanTrackEnvelope(pi, track, chosen.normalise))
+                                 : GenerateTrackEnvelope(pi, track, chosen);
+        if (!changed) return false;
+        RedrawTrack(pi, track);
+        if (settings == nullptr) CreateUndoSnapshot(pi);
+        return true;
+    }
     bool InvertTrackCurves(ProjektInfo* pi, int32_t n) override {
         SampleInfo* track = IsInstalledArrangement(pi) ? GetTrack(pi, n) : nullptr;
         if (track == nullptr || ::InvertTrackCurves(track) == 0) return false;
         RedrawTrack(pi, track);
         return true;
+    }
+};
+
+// The rhythmic envelope command's dialog is the curve generator's.
+class EnvelopeDialogAnswers final : public IAudioToolServices {
+public:
+    bool RunEnvelopeDialog(ProjektInfo*, EnvelopeSettings& settings) override {
+        return RunEnvelopeGeneratorDialog(AfxGetMainWnd(), true, &settings.generator);
     }
 };
 
@@ -169,6 +202,8 @@ SceneEditAnswers g_sceneAnswers;
 ISceneEditServices* g_sceneBefore = nullptr;
 ObjectCommandAnswers g_objectAnswers;
 ObjectDialogAnswers g_dialogAnswers;
+EnvelopeDialogAnswers g_envelopeDialog;
+IAudioToolServices* g_toolsBefore = nullptr;
 
 }  // namespace
 
@@ -181,6 +216,10 @@ void InstallArrangerEditing() {
     }
     SetObjectCommandServices(&g_objectAnswers);
     SetObjectDialogArranger(&g_dialogAnswers);
+    // Only the envelope dialog is answered here; the other audio tools keep
+    // the answers of a program without them until they install their own.
+    g_toolsBefore = &AudioToolServices();
+    if (g_toolsBefore != &g_envelopeDialog) SetAudioToolServices(&g_envelopeDialog);
     InstallCutScene();
     InstallViewEditing();
 }
@@ -188,6 +227,8 @@ void InstallArrangerEditing() {
 void UninstallArrangerEditing() {
     UninstallViewEditing();
     UninstallCutScene();
+    if (&AudioToolServices() == &g_envelopeDialog)
+        SetAudioToolServices(g_toolsBefore == &g_envelopeDialog ? nullptr : g_toolsBefore);
     SetObjectDialogArranger(nullptr);
     SetObjectCommandServices(nullptr);
     if (&SceneEditServices() == &g_sceneAnswers) SetSceneEditServices(g_sceneBefore == &g_sceneAnswers ? nullptr : g_sceneBefore);

@@ -531,27 +531,19 @@ void CDynamicFXDlg::OnInvertCurve() {
 }
 
 // The curve generator dialog chooses the pattern; the envelope generator
-// writes it into the edited curve over the arrangement. The envelope scanned
-// from the audio is not built yet: choosing it says so and changes nothing.
+// writes it into the edited curve over the arrangement, or the curve follows
+// the loudness of the track's audio.
 void CDynamicFXDlg::OnRhythmicCurve() {
     if (GetEditedTrackCurve(track_) < 0) return;
-    CCreateRubberDialog generator(this, true);
-    if (generator.DoModal() != IDOK) return;
     EnvelopeGeneratorSettings settings;
-    settings.source = generator.m_mode;
-    settings.normalise = generator.m_normalizeFirst != 0;
-    settings.shape = generator.m_form;
-    settings.noteValue = generator.m_cycle;
-    settings.minimum = generator.m_minimum;
-    settings.maximum = generator.m_maximum;
-    settings.atMinimum = generator.m_delayAtMinimum;
-    settings.atMaximum = generator.m_delayAtMaximum;
-    settings.shift = generator.m_shift;
+    if (!RunEnvelopeGeneratorDialog(this, true, &settings)) return;
     if (settings.source == CCreateRubberDialog::kScanEnvelope) {
-        AfxMessageBox("The envelope from the audio is not available.", MB_OK | MB_ICONEXCLAMATION);
+        // The curve follows the loudness of the track's audio; a cancel in
+        // the progress window leaves it as it was.
+        if (!TellEnvelopeScanOutcome(ScanTrackEnvelope(pi_, track_, settings.normalise))) return;
+    } else if (!GenerateTrackEnvelope(pi_, track_, settings)) {
         return;
     }
-    if (!GenerateTrackEnvelope(pi_, track_, settings)) return;
     Redraw();
     RefreshSlider();
     RecordUndo();

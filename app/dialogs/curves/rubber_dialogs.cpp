@@ -160,3 +160,25 @@ void CRubberOptionsDialog::OnAtMaximumChanged() {
 void CRubberOptionsDialog::OnAtMinimumChanged() {
     KeepDelaysWithin100(ids::IDC_RUBBER_AT_MINIMUM, ids::IDC_RUBBER_AT_MAXIMUM);
 }
+
+bool RunEnvelopeGeneratorDialog(CWnd* parent, bool scanAllowed, EnvelopeGeneratorSettings* settings) {
+    if (settings == nullptr) return false;
+    CCreateRubberDialog generator(parent, scanAllowed);
+    if (generator.DoModal() != IDOK) return false;
+    settings->source = generator.m_mode;
+    settings->normalise = generator.m_normalizeFirst != 0;
+    settings->shape = generator.m_form;
+    settings->noteValue = generator.m_cycle;
+    settings->minimum = generator.m_minimum;
+    settings->maximum = generator.m_maximum;
+    settings->atMinimum = generator.m_delayAtMinimum;
+    settings->atMaximum = generator.m_delayAtMaximum;
+    settings->shift = generator.m_shift;
+    return true;
+}
+
+bool TellEnvelopeScanOutcome(EnvelopeScan scan) {
+    if (scan == EnvelopeScan::kNothingToScan || scan == EnvelopeScan::kUnreadable)
+        AfxMessageBox("The track holds no audio that could be read.", MB_OK | MB_ICONEXCLAMATION);
+    return scan == EnvelopeScan::kDone;
+}

@@ -6,6 +6,7 @@
 // reads the members after a run that ended with OK. The settings last
 // confirmed with OK are kept for the program run (not on disk).
 
+#include "model/markers/envelope_generator.h"
 #include "platform/afx/dialog.h"
 
 class CCreateRubberDialog : public CDialog {
@@ -73,3 +74,10 @@ private:
     void OnAtMinimumChanged();
     void KeepDelaysWithin100(int changedId, int otherId);
 };
+
+// Runs the curve generator dialog; after OK the settings it chose are in
+// `settings` and the answer is true. Cancel leaves them as they were.
+bool RunEnvelopeGeneratorDialog(CWnd* parent, bool scanAllowed, EnvelopeGeneratorSettings* settings);
+// Tells the user when a scan of the audio found nothing it could read; true
+// for a scan that finished (the curve changed).
+bool TellEnvelopeScanOutcome(EnvelopeScan scan);

@@ -1,10 +1,12 @@
 // Bezier control points of object curves and the limits of point moves: the
 // real point of a control point, moves held between neighbours and inside the
 // media, mirrored pairs, moves that would fold a segment, automatic control
-// points and the refused removal of a handle the curve needs.
+// points, the refused removal of a handle the curve needs and points inserted
+// into curved segments that keep the drawn curve.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -221,6 +223,67 @@ TEST_F(BezierTest, AHandleTheCurveNeedsIsNotRemoved) {
     EXPECT_EQ(Positions(), (std::vector<int32_t>{2000}));
     EXPECT_EQ(boxes.ui.shown.size(), 1u);
     EXPECT_FALSE(DeletePointSafely(curve_, nullptr));
+}
+
+// A point inserted into a curved segment leaves every value along the curve
+// as it was (up to the rounding of the new control points).
+TEST_F(BezierTest, APointInsertedIntoACurvedSegmentKeepsItsShape) {
+    const auto build = [&] {
+        ORFXFreeAllCurves(&ple_);
+        ListInit(&ple_.ple_CurveList, &ple_.ple_CurveCount);
+        curve_ = ORFXFindOrCreateCurve(&ple_, 12, nullptr, nullptr);
+        Add(1000, -8000);
+        Add(1400, 12000, POINT_HANDLE_AFTER);
+        Add(1700, -15000, POINT_HANDLE_BEFORE);
+        Add(2000, 6000);
+        Add(2600, 6000, POINT_HANDLE_AFTER);  // only the left end is curved
+        Add(3000, -2000);
+        Add(4000, 3000);  // straight
+    };
+    const auto values = [&] {
+        std::vector<int32_t> v;
+        for (int32_t t = 0; t <= 5000; t += 25) v.push_back(ORFXGetValueAt(&ple_, t, 12));
+        return v;
+    };
+    const struct {
+        int32_t at;
+        HRESULT split;  // what the segment split answered
+        size_t entries;  // of the curve afterwards
+    } cases[] = {
+        {1001, S_OK, 10},  // near the left end of a segment curved at both ends
+        {1500, S_OK, 10},
+        {1999, S_OK, 10},
+        {2300, S_OK, 10},  // the right half's inner handle falls on its end: none made there
+        {3500, 1, 8},      // a straight segment: only the point
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.at);
+        build();
+        const std::vector<int32_t> before = values();
+        const int32_t i = InsertPointKeepingShape(&ple_, curve_, c.at, ORFXGetValueAt(&ple_, c.at, 12));
+        ASSERT_GE(i, 0);
+        EXPECT_EQ(P(static_cast<size_t>(i))->Position, c.at);
+        EXPECT_EQ(curve_->oc_Points.size(), c.entries);
+        const std::vector<int32_t> after = values();
+        ASSERT_EQ(after.size(), before.size());
+        // Control points lie on whole samples: a value may move by what the
+        // curve changes over one sample there.
+        for (size_t k = 1; k + 1 < after.size(); ++k) {
+            const double perSample = std::abs(before[k + 1] - before[k - 1]) / 50.0;
+            EXPECT_NEAR(after[k], before[k], 2 + perSample) << "at " << k * 25;
+        }
+        // The new point's segments stay single-valued.
+        EXPECT_FALSE(IsPointMultivalued(curve_, P(static_cast<size_t>(i))));
+        if (c.split == S_OK) {
+            EXPECT_NE(IncomingControlPoint(curve_, P(static_cast<size_t>(i))), nullptr);
+            EXPECT_NE(OutgoingControlPoint(curve_, P(static_cast<size_t>(i))), nullptr);
+        }
+    }
+    // The split's own answers.
+    build();
+    EXPECT_EQ(SplitCurvedSegment(&ple_, curve_, nullptr), E_INVALIDARG);
+    EXPECT_EQ(SplitCurvedSegment(&ple_, curve_, P(1)), E_INVALIDARG);  // a control point
+    EXPECT_EQ(SplitCurvedSegment(&ple_, curve_, P(6)), 1);             // between straight neighbours
 }
 
 }  // namespace object_curve_bezier_test

@@ -233,6 +233,39 @@ TEST_F(ObjectCurves, ShiftAndCtrlDraggedFromAPointPullOutAMirroredPairOfControlP
     EXPECT_TRUE(IsCurvedSegment(curve_, &curve_->oc_Points[1], &curve_->oc_Points[3]));
 }
 
+// A press on a curved segment adds a point there and splits the segment, so
+// the curve keeps its values everywhere.
+TEST_F(ObjectCurves, APressOnACurvedSegmentAddsAPointThatKeepsTheCurvesShape) {
+    AddPoint(150000, -10000);
+    AddCurvePoint(curve_, CurvePoint{T(190000), 15000, 0, -1.0, POINT_HANDLE_AFTER});
+    AddCurvePoint(curve_, CurvePoint{T(220000), -15000, 0, -1.0, POINT_HANDLE_BEFORE});
+    AddPoint(250000, 10000);
+    curve_->oc_Flags |= CURVE_HAS_CONTROL_POINTS;
+    ASSERT_TRUE(IsCurvedSegment(curve_, &curve_->oc_Points[0], &curve_->oc_Points[3]));
+    const auto values = [&] {
+        std::vector<int32_t> v;
+        for (int32_t at = 140000; at <= 260000; at += 500) v.push_back(ORFXGetValueAt(object_, at, kCurveVolume));
+        return v;
+    };
+    const std::vector<int32_t> before = values();
+    const ViewRect area = CurveArea();
+    const int32_t x = X(200000);
+    const int32_t y = ObjectCurveYFromValue(&area, curve_, ORFXGetValueAt(object_, 200000, kCurveVolume));
+    ASSERT_TRUE(handler_.OnButtonDown(movie_, object_, &area, 0, x, y));
+    EXPECT_NE(handler_.flags() & ObjectCurveMouseHandler::kCreated, 0u);
+    handler_.OnButtonUp(movie_, 0, x, y);
+    ASSERT_EQ(curve_->oc_Points.size(), 7u) << "the point with its two control points";
+    const CurvePoint& added = curve_->oc_Points[3];
+    EXPECT_FALSE(IsControlPoint(added));
+    EXPECT_EQ(ArrangementFromCurveTime(object_, added.Position) % frame_, 0);
+    const std::vector<int32_t> after = values();
+    for (size_t k = 1; k + 1 < after.size(); ++k) {
+        // Control points lie on whole samples: up to what the curve changes over one sample.
+        const double perSample = std::abs(before[k + 1] - before[k - 1]) / 1000.0;
+        EXPECT_NEAR(after[k], before[k], 2 + perSample) << 140000 + 500 * static_cast<int32_t>(k);
+    }
+}
+
 // With a tempo factor the points hold curve time: a press adds one where the
 // pointer is, and it is drawn and grabbed there again.
 TEST_F(ObjectCurves, AtATempoFactorOfOneAndAHalfAPointStaysUnderThePointer) {

@@ -390,7 +390,7 @@ TEST_F(DynamicFxDialog, CurveButtonsAndTheSpaceKey) {
 
 // "Rhythmic curve..." opens the curve generator; what it confirms fills the
 // edited curve over the arrangement in one undo step. The envelope scanned
-// from the audio says it is not there; Cancel changes nothing.
+// from a track without audio says so and changes nothing; Cancel changes nothing.
 TEST_F(DynamicFxDialog, RhythmicCurveFillsTheEditedCurveFromTheGenerator) {
     CDynamicFXDlg* d = Open(0);
     ASSERT_NE(d, nullptr);
@@ -445,7 +445,8 @@ TEST_F(DynamicFxDialog, RhythmicCurveFillsTheEditedCurveFromTheGenerator) {
     steps = {{{ids::IDC_RUBBER_SCAN, false}, {IDOK, true}}};
     click();
     ASSERT_EQ(g_messages.size(), 1u);
-    EXPECT_NE(g_messages[0].find("not available"), std::string::npos);
+    EXPECT_NE(g_messages[0].find("no audio"), std::string::npos);
+    EXPECT_EQ(points(), want);
     steps = {{{IDCANCEL, true}}};
     click();
     EXPECT_EQ(points(), want);
