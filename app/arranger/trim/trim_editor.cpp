@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "app/arranger/trim_editor_services.h"
+#include "app/frame/main_frame_messages.h"
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
 #include "model/arrangement/play_list_entry.h"
@@ -428,6 +430,20 @@ std::unique_ptr<CTrimEditor>& ProgramEditor() {
     return editor;
 }
 
+// The key filter's and the main frame's way to the open editor.
+class OpenEditorKeys final : public ITrimEditorServices {
+public:
+    bool HandleTrimEditorKeys(MSG* msg) override { return ::HandleTrimEditorKeys(msg); }
+};
+OpenEditorKeys g_openEditorKeys;
+
+bool RetargetFromMainFrame(WPARAM wParam, LPARAM lParam) {
+    const auto command = static_cast<int32_t>(wParam & ~kRetargetRecordReferences);
+    if (command != kCommandCutTrimmer && command != kCommandObjectTrimmer) return false;
+    OnRetargetTrimEditorMessage(wParam, lParam);
+    return true;
+}
+
 }  // namespace
 
 TrimOpenResult OpenTrimEditor(ProjektInfo* pi, PlayListEntry* object, int32_t command) {
@@ -445,12 +461,16 @@ TrimOpenResult OpenTrimEditor(ProjektInfo* pi, PlayListEntry* object, int32_t co
         return TrimOpenResult::kNoNeighbour;
     }
     ProgramEditor() = std::move(editor);
+    SetTrimEditorServices(&g_openEditorKeys);
+    SetTrimRetargetHandler(&RetargetFromMainFrame);
     return TrimOpenResult::kOpened;
 }
 
 void CloseTrimEditor(bool keepChanges) {
     std::unique_ptr<CTrimEditor> editor = std::move(ProgramEditor());
     if (!editor) return;
+    SetTrimEditorServices(nullptr);
+    SetTrimRetargetHandler(nullptr);
     if (keepChanges) {
         editor->RestoreRangeMarkers();
         editor->CommitChanges();

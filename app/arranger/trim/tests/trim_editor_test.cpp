@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "app/arranger/trim/trim_editor.h"
+#include "app/arranger/trim_editor_services.h"
+#include "app/frame/main_frame_messages.h"
 #include "engine/video/transitions/transition_files.h"
 #include "engine/video/transitions/transition_services.h"
 #include "model/markers/cursor_entries.h"
@@ -293,10 +295,10 @@ TEST_F(TrimFixture, OpenEditorClearsTheDynamicFrameCacheAndTakesItsKeysAndRetarg
     EXPECT_EQ(ProgramSettingsSnapshot().UseDynamicFrameCache, 0);
     EXPECT_TRUE(IsMouseModeActive(kMouseModeIntelligent, movie_));
 
-    // B steps the successor out by one frame, a held key's repeats do nothing,
-    // other keys pass on.
+    // B steps the successor out by one frame (through the application's key
+    // filter seam), a held key's repeats do nothing, other keys pass on.
     MSG key{nullptr, WM_KEYDOWN, 'B', 0, 0, {0, 0}};
-    EXPECT_TRUE(HandleTrimEditorKeys(&key));
+    EXPECT_TRUE(TrimEditorServices().HandleTrimEditorKeys(&key));
     EXPECT_EQ(b->ple_StartZeit, 91 * f_);
     key.lParam = 0x40000000;
     EXPECT_TRUE(HandleTrimEditorKeys(&key));
@@ -304,9 +306,11 @@ TEST_F(TrimFixture, OpenEditorClearsTheDynamicFrameCacheAndTakesItsKeysAndRetarg
     key = MSG{nullptr, WM_KEYDOWN, 'Q', 0, 0, {0, 0}};
     EXPECT_FALSE(HandleTrimEditorKeys(&key));
 
-    // Message 1037 makes it the object trimmer of another object.
-    EXPECT_TRUE(OnRetargetTrimEditorMessage(kCommandObjectTrimmer | kRetargetRecordReferences,
-                                            reinterpret_cast<LPARAM>(c)));
+    // The main frame's message 1037 makes it the object trimmer of another object.
+    LRESULT answer = 0;
+    EXPECT_TRUE(DispatchMainFrameTableMessage(MainFrameMessageServices(), kMessageRetargetTrimEditor,
+                                              kCommandObjectTrimmer | kRetargetRecordReferences,
+                                              reinterpret_cast<LPARAM>(c), &answer));
     EXPECT_EQ(CurrentTrimEditor()->GetMode(), 1);
     EXPECT_EQ(CurrentTrimEditor()->Object(), c);
     key = MSG{nullptr, WM_KEYDOWN, 'N', 0, 0, {0, 0}};
@@ -318,6 +322,7 @@ TEST_F(TrimFixture, OpenEditorClearsTheDynamicFrameCacheAndTakesItsKeysAndRetarg
     EXPECT_FALSE(CurrentTrimEditor()->helpPending);
 
     CloseTrimEditor(true);
+    EXPECT_FALSE(TrimEditorServices().HandleTrimEditorKeys(&key));
     EXPECT_EQ(ProgramSettingsSnapshot().UseDynamicFrameCache, 1);
     EXPECT_FALSE(IsMouseModeActive(kMouseModeIntelligent, movie_));
 }
