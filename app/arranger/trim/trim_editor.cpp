@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/arranger/trim/trim_playback.h"
 #include "app/arranger/trim_editor_services.h"
 #include "app/frame/main_frame_messages.h"
 #include "core/memory/node_list.h"
@@ -467,8 +468,9 @@ TrimOpenResult OpenTrimEditor(ProjektInfo* pi, PlayListEntry* object, int32_t co
 }
 
 void CloseTrimEditor(bool keepChanges) {
+    if (!ProgramEditor()) return;
+    if (CTrimPlayback* playing = CTrimPlayback::Active()) playing->Stop();
     std::unique_ptr<CTrimEditor> editor = std::move(ProgramEditor());
-    if (!editor) return;
     SetTrimEditorServices(nullptr);
     SetTrimRetargetHandler(nullptr);
     if (keepChanges) {
@@ -521,6 +523,9 @@ constexpr LPARAM kKeyRepeatBit = 0x40000000;
 bool HandleTrimEditorKeys(const MSG* msg) {
     CTrimEditor* editor = CurrentTrimEditor();
     if (editor == nullptr || msg == nullptr) return false;
+    // While a preview plays, a click or Escape stops it and other input is ignored.
+    if (CTrimPlayback* playing = CTrimPlayback::Active(); playing != nullptr && playing->FilterInput(*msg))
+        return true;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return false;
     const bool cut = editor->IsCutTrimmer();
     for (const StepKey& k : kStepKeys) {
