@@ -488,6 +488,9 @@ CTrimEditor* CurrentTrimEditor() { return ProgramEditor().get(); }
 bool RetargetTrimEditor(int32_t command, PlayListEntry* object, bool recordReferences) {
     CTrimEditor* editor = CurrentTrimEditor();
     if (editor == nullptr) return false;
+    // The object came through the message queue: it is used only while it is
+    // still one of the movie's (compared as an address, never read before).
+    if (object == nullptr || FindTrackIndexOfObject(editor->Project(), object) < 0) return false;
     return editor->SetTarget(editor->Project(), object, command, recordReferences);
 }
 

@@ -130,8 +130,9 @@ TrimOpenResult OpenTrimEditor(ProjektInfo* pi, PlayListEntry* object, int32_t co
 void CloseTrimEditor(bool keepChanges);
 bool IsTrimEditorOpen();
 CTrimEditor* CurrentTrimEditor();
-// Another target in the open editor; false without editor or when refused
-// (the editor then stays on its old target's project with no target).
+// Another target in the open editor; false without editor, for an object
+// that is no longer on a track of the editor's movie (the editor keeps its
+// target), or when refused (the editor then has no target).
 bool RetargetTrimEditor(int32_t command, PlayListEntry* object, bool recordReferences);
 // The main frame's message 1037.
 bool OnRetargetTrimEditorMessage(WPARAM wParam, LPARAM lParam);

@@ -241,6 +241,10 @@ TEST_F(TrimFixture, OpenEditorClearsTheDynamicFrameCacheAndTakesItsKeysAndRetarg
                                               reinterpret_cast<LPARAM>(c), &answer));
     EXPECT_EQ(CurrentTrimEditor()->GetMode(), 1);
     EXPECT_EQ(CurrentTrimEditor()->Object(), c);
+    // An object that left the movie before the message came is not used.
+    PlayListEntry* other = Add(2, 0, 10 * f_, SI_FLAG_VIDEO, 0, CreateMovie("Other"));
+    EXPECT_FALSE(RetargetTrimEditor(kCommandObjectTrimmer, other, true));
+    EXPECT_EQ(CurrentTrimEditor()->Object(), c);
     key = MSG{nullptr, WM_KEYDOWN, 'N', 0, 0, {0, 0}};
     EXPECT_TRUE(HandleTrimEditorKeys(&key));  // the object's end one frame back
     EXPECT_EQ(c->ple_EndZeit, 299 * f_);
