@@ -43,7 +43,8 @@ std::vector<double> RunTicks(bool periodic, UINT periodMs) {
     late.reserve(kFrames);
     while (static_cast<int>(late.size()) < kFrames && GetMessage(&m, nullptr, 0, 0) > 0) {
         if (m.message != WM_TIMER || m.wParam != id) continue;
-        const auto slot = start + std::chrono::milliseconds(periodMs) * static_cast<int>(late.size() + 1);
+        const auto slot =
+            start + std::chrono::milliseconds(periodMs) * static_cast<int>(late.size() + 1);
         late.push_back(std::chrono::duration<double, std::milli>(Clock::now() - slot).count());
         Work();
     }
@@ -92,5 +93,15 @@ void BM_RestartingTimerPeer(benchmark::State& state) {
 }  // namespace
 
 // 25 and 50 frames per second.
-BENCHMARK(BM_PeriodicFrameTimer)->Arg(40)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RestartingTimerPeer)->Arg(40)->Arg(20)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PeriodicFrameTimer)
+    ->Arg(40)
+    ->Arg(20)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_RestartingTimerPeer)
+    ->Arg(40)
+    ->Arg(20)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();

@@ -73,12 +73,14 @@ int32_t MoveWhole(ProjektInfo* pi, PlayListEntry* ple, int32_t delta, uint32_t f
 void ShiftEnds(ProjektInfo* pi, PlayListEntry* ple, PlayListEntry* partner, int32_t delta) {
     const int32_t partnerEnd = partner != nullptr ? partner->ple_EndZeit : 0;
     TrimEnd(pi, ple, delta, kEditedObject);
-    if (partner != nullptr && partner->ple_EndZeit == partnerEnd) TrimEnd(pi, partner, delta, kEditedObject);
+    if (partner != nullptr && partner->ple_EndZeit == partnerEnd)
+        TrimEnd(pi, partner, delta, kEditedObject);
 }
 void ShiftStarts(ProjektInfo* pi, PlayListEntry* ple, PlayListEntry* partner, int32_t delta) {
     const int32_t partnerStart = partner != nullptr ? partner->ple_StartZeit : 0;
     TrimStart(pi, ple, delta, kEditedObject);
-    if (partner != nullptr && partner->ple_StartZeit == partnerStart) TrimStart(pi, partner, delta, kEditedObject);
+    if (partner != nullptr && partner->ple_StartZeit == partnerStart)
+        TrimStart(pi, partner, delta, kEditedObject);
 }
 
 int32_t Length(const PlayListEntry* ple) { return ple->ple_EndZeit - ple->ple_StartZeit; }
@@ -105,7 +107,8 @@ CTrimEditor::~CTrimEditor() {
     settings->UseDynamicFrameCache = savedDynamicFrameCache_;
 }
 
-bool CTrimEditor::SetTarget(ProjektInfo* pi, PlayListEntry* object, int32_t command, bool recordReferences) {
+bool CTrimEditor::SetTarget(ProjektInfo* pi, PlayListEntry* object, int32_t command,
+                            bool recordReferences) {
     kind_ = 0;
     object_ = nullptr;
     entry_ = TransitionInfoStruct{};
@@ -117,7 +120,8 @@ bool CTrimEditor::SetTarget(ProjektInfo* pi, PlayListEntry* object, int32_t comm
     if (endAtOpen_ == -1) endAtOpen_ = GetEndCursorPos(pi);
 
     if (command == kCommandCutTrimmer) {
-        const int32_t kind = transitions_.AddForObject(pi, object, -1, kEntryWithOwnTransitionObject);
+        const int32_t kind =
+            transitions_.AddForObject(pi, object, -1, kEntryWithOwnTransitionObject);
         if (kind < 2 || transitions_.GetFirst() == nullptr) {
             transitions_.Clear();
             ShowMessageID(kStringNoFadeToTheLeft, MB_OK);
@@ -248,7 +252,8 @@ void CTrimEditor::ChangeTransitionLength(int32_t frames) {
         // Both fades change by the same whole number of frames, within the objects.
         const int32_t pRoom = Length(p) - p->ple_StartOffset - p->ple_EndOffset;
         const int32_t sRoom = Length(s) - s->ple_StartOffset - s->ple_EndOffset;
-        d = std::clamp(d, std::max(-p->ple_EndOffset, -s->ple_StartOffset), std::max(0, std::min(pRoom, sRoom)));
+        d = std::clamp(d, std::max(-p->ple_EndOffset, -s->ple_StartOffset),
+                       std::max(0, std::min(pRoom, sRoom)));
         const int32_t frame = StepSamples(1);
         if (frame <= 0) return;
         d = StepSamples(d / frame);  // toward zero to whole frames
@@ -317,11 +322,13 @@ void CTrimEditor::MoveSingle(int32_t frames) {
         // Intelligent move: the objects in the way are pushed along, the last first.
         std::vector<PlayListEntry*> pushed;
         int32_t reach = o->ple_EndZeit + v;
-        for (PlayListEntry* n = NextObject(o); n != nullptr && n->ple_StartZeit < reach; n = NextObject(n)) {
+        for (PlayListEntry* n = NextObject(o); n != nullptr && n->ple_StartZeit < reach;
+             n = NextObject(n)) {
             pushed.push_back(n);
             reach = std::max(reach, n->ple_EndZeit + v);
         }
-        for (auto it = pushed.rbegin(); it != pushed.rend(); ++it) MoveWhole(pi_, *it, v, kNeighbourAlong);
+        for (auto it = pushed.rbegin(); it != pushed.rend(); ++it)
+            MoveWhole(pi_, *it, v, kNeighbourAlong);
     }
     if (prevFollows && v < 0) TrimEnd(pi_, prev, v, kNeighbourAlong);
     MoveWhole(pi_, o, v, kEditedObject);
@@ -337,7 +344,8 @@ void CTrimEditor::ChangeSingleStart(int32_t frames) {
     ClampStartEdgeDelta(o, &v);
     if (v == 0) return;
     PlayListEntry* prev = PrevObject(o);
-    const bool prevFollows = Touches(prev, o) && (v < 0 || IsMouseModeActive(kMouseModeIntelligent, pi_));
+    const bool prevFollows =
+        Touches(prev, o) && (v < 0 || IsMouseModeActive(kMouseModeIntelligent, pi_));
     if (prevFollows && v < 0) TrimEnd(pi_, prev, v, kNeighbourAlong);
     TrimStart(pi_, o, v, kEditedObject);
     if (prevFollows && v > 0) TrimEnd(pi_, prev, v, kNeighbourAlong);
@@ -510,13 +518,20 @@ struct StepKey {
 };
 
 constexpr StepKey kStepKeys[] = {
-    {'X', true, &CTrimEditor::ChangeEndIn, -1},           {'C', true, &CTrimEditor::ChangeEndIn, 1},
-    {'U', true, &CTrimEditor::MoveTransition, -1},        {'I', true, &CTrimEditor::MoveTransition, 1},
-    {'E', true, &CTrimEditor::ChangeTransitionLength, -1}, {'R', true, &CTrimEditor::ChangeTransitionLength, 1},
-    {'V', true, &CTrimEditor::MoveOut, -1},               {'B', true, &CTrimEditor::MoveOut, 1},
-    {'V', false, &CTrimEditor::MoveSingle, -1},           {'B', false, &CTrimEditor::MoveSingle, 1},
-    {'X', false, &CTrimEditor::ChangeSingleStart, -1},    {'C', false, &CTrimEditor::ChangeSingleStart, 1},
-    {'N', false, &CTrimEditor::ChangeSingleEnd, -1},      {'M', false, &CTrimEditor::ChangeSingleEnd, 1},
+    {'X', true, &CTrimEditor::ChangeEndIn, -1},
+    {'C', true, &CTrimEditor::ChangeEndIn, 1},
+    {'U', true, &CTrimEditor::MoveTransition, -1},
+    {'I', true, &CTrimEditor::MoveTransition, 1},
+    {'E', true, &CTrimEditor::ChangeTransitionLength, -1},
+    {'R', true, &CTrimEditor::ChangeTransitionLength, 1},
+    {'V', true, &CTrimEditor::MoveOut, -1},
+    {'B', true, &CTrimEditor::MoveOut, 1},
+    {'V', false, &CTrimEditor::MoveSingle, -1},
+    {'B', false, &CTrimEditor::MoveSingle, 1},
+    {'X', false, &CTrimEditor::ChangeSingleStart, -1},
+    {'C', false, &CTrimEditor::ChangeSingleStart, 1},
+    {'N', false, &CTrimEditor::ChangeSingleEnd, -1},
+    {'M', false, &CTrimEditor::ChangeSingleEnd, 1},
 };
 
 constexpr LPARAM kKeyRepeatBit = 0x40000000;
@@ -527,7 +542,8 @@ bool HandleTrimEditorKeys(const MSG* msg) {
     CTrimEditor* editor = CurrentTrimEditor();
     if (editor == nullptr || msg == nullptr) return false;
     // While a preview plays, a click or Escape stops it and other input is ignored.
-    if (CTrimPlayback* playing = CTrimPlayback::Active(); playing != nullptr && playing->FilterInput(*msg))
+    if (CTrimPlayback* playing = CTrimPlayback::Active();
+        playing != nullptr && playing->FilterInput(*msg))
         return true;
     if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return false;
     const bool cut = editor->IsCutTrimmer();

@@ -70,8 +70,8 @@ public:
     int32_t StepSamples(int32_t frames) const;
 
     // The cut trimmer's steps, each by a signed number of frames.
-    void ChangeEndIn(int32_t frames);             // the predecessor's end, the successor follows whole
-    void MoveTransition(int32_t frames);          // the cut moves, the overlap keeps its length
+    void ChangeEndIn(int32_t frames);     // the predecessor's end, the successor follows whole
+    void MoveTransition(int32_t frames);  // the cut moves, the overlap keeps its length
     void ChangeTransitionLength(int32_t frames);  // the overlap (or both fades) grows
     void MoveOut(int32_t frames);                 // the successor moves whole
     // The object trimmer's steps.

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/arranger/trim/trim_editor.h"
+#include "app/frame/main_frame_access.h"
 #include "core/log/logger.h"
 #include "model/arrangement/project_info.h"
 #include "model/markers/cursor_entries.h"
@@ -19,14 +20,19 @@ void OnFrameTimer(HWND, UINT, uintptr_t, DWORD) {
     if (g_active != nullptr) g_active->Tick();
 }
 
-double FrameRate(const ProjektInfo* pi) { return pi != nullptr && pi->pi_FrameRate > 0 ? pi->pi_FrameRate : 25.0; }
-double SampleRate(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000.0; }
+double FrameRate(const ProjektInfo* pi) {
+    return pi != nullptr && pi->pi_FrameRate > 0 ? pi->pi_FrameRate : 25.0;
+}
+double SampleRate(const ProjektInfo* pi) {
+    return pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000.0;
+}
 
 bool IsClick(UINT message) { return message > WM_MOUSEMOVE && message <= WM_MOUSELAST; }
 
 }  // namespace
 
-CTrimPlayback::CTrimPlayback(CTrimEditor& editor, ITrimFrameSink& sink) : editor_(editor), sink_(sink) {}
+CTrimPlayback::CTrimPlayback(CTrimEditor& editor, ITrimFrameSink& sink)
+    : editor_(editor), sink_(sink) {}
 
 CTrimPlayback::~CTrimPlayback() {
     if (playing_) Finish(false);
@@ -113,4 +119,28 @@ bool CTrimPlayback::FilterInput(const MSG& msg) {
         return true;
     }
     return false;
+}
+
+bool PressTrimLoopPlay(CTrimEditor& editor) {
+    editor.AdjustRangeMarkers(true);
+    const bool stop = editor.playState == kTrimLoopPlayback;
+    if (!PostToMainFrame(WM_COMMAND, stop ? kCommandStopPlayback : kCommandLoopPlayback, 0)) {
+        TraceLine("NSTrimPlay: no main frame to play through\n");
+        return false;
+    }
+    editor.playState = stop ? kTrimStopped : kTrimLoopPlayback;
+    return true;
+}
+
+void SetTrimPlayButtons(CTrimEditor& editor, bool playing) {
+    editor.playState = playing ? kTrimLoopPlayback : kTrimStopped;
+}
+
+void ShowPositionInTrimMonitor(CTrimEditor& editor, int32_t position) {
+    editor.currentPosition = position;
+    if ((editor.playState & 0xF) == 0) editor.playState = kTrimPositionWaiting;
+}
+
+void TrimMonitorDrawn(CTrimEditor& editor) {
+    if (editor.playState == kTrimPositionWaiting) editor.playState = kTrimStopped;
 }

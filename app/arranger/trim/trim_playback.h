@@ -72,3 +72,18 @@ private:
     int64_t framesDrawn_ = 0;
     uintptr_t timer_ = 0;
 };
+
+// Loop playback of START to END through the transport, shown in the left
+// monitor: the main frame's commands "Endless loop playback" and "Stop".
+inline constexpr UINT kCommandLoopPlayback = 33190;
+inline constexpr UINT kCommandStopPlayback = 33191;
+// The play button: starts loop playback (play state 1) or stops it (16).
+// False, with the state unchanged, when no main frame takes the command.
+bool PressTrimLoopPlay(CTrimEditor& editor);
+// The play-state broadcast: the arranger's playback started (1) or stopped (16).
+void SetTrimPlayButtons(CTrimEditor& editor, bool playing);
+// The video engine hands the position it would show: the left monitor is to
+// show it (play state 15 unless a play mode runs); TrimMonitorDrawn after
+// the draw makes 15 into 16.
+void ShowPositionInTrimMonitor(CTrimEditor& editor, int32_t position);
+void TrimMonitorDrawn(CTrimEditor& editor);

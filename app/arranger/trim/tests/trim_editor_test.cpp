@@ -1,6 +1,8 @@
 // The trim editor over a real movie: the model's moves, its undo history and
 // its markers; only the arranger's neighbour search is answered by the test.
 
+#include "app/arranger/trim/trim_editor.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "app/arranger/trim/tests/trim_test_support.h"
-#include "app/arranger/trim/trim_editor.h"
 #include "app/arranger/trim_editor_services.h"
 #include "app/frame/main_frame_messages.h"
 #include "model/markers/cursor_entries.h"
@@ -77,7 +78,8 @@ TEST_F(TrimFixture, StepsAgainstTheNeighbours) {
              e.ChangeTransitionLength(-50);
              EXPECT_EQ(a->ple_EndZeit, b->ple_StartZeit);
          }},
-        {"CHENDIN moves the successor along and never cuts the predecessor below its transition object",
+        {"CHENDIN moves the successor along and never cuts the predecessor below its transition "
+         "object",
          [f](TrimFixture& t, CTrimEditor& e) {
              PlayListEntry* a = t.Video(0, 30);
              PlayListEntry* b = t.Video(20, 120);
@@ -209,7 +211,8 @@ TEST_F(TrimFixture, RefusedTargetsShowTheirMessageAndLeaveNoEditor) {
     // Without an editor the seams answer "not mine".
     MSG key{nullptr, WM_KEYDOWN, 'B', 0, 0, {0, 0}};
     EXPECT_FALSE(HandleTrimEditorKeys(&key));
-    EXPECT_FALSE(OnRetargetTrimEditorMessage(kCommandObjectTrimmer, reinterpret_cast<LPARAM>(lone)));
+    EXPECT_FALSE(
+        OnRetargetTrimEditorMessage(kCommandObjectTrimmer, reinterpret_cast<LPARAM>(lone)));
     EXPECT_EQ(ResetTrimEditorHelpState(), 0);
 }
 
@@ -236,9 +239,9 @@ TEST_F(TrimFixture, OpenEditorClearsTheDynamicFrameCacheAndTakesItsKeysAndRetarg
 
     // The main frame's message 1037 makes it the object trimmer of another object.
     LRESULT answer = 0;
-    EXPECT_TRUE(DispatchMainFrameTableMessage(MainFrameMessageServices(), kMessageRetargetTrimEditor,
-                                              kCommandObjectTrimmer | kRetargetRecordReferences,
-                                              reinterpret_cast<LPARAM>(c), &answer));
+    EXPECT_TRUE(DispatchMainFrameTableMessage(
+        MainFrameMessageServices(), kMessageRetargetTrimEditor,
+        kCommandObjectTrimmer | kRetargetRecordReferences, reinterpret_cast<LPARAM>(c), &answer));
     EXPECT_EQ(CurrentTrimEditor()->GetMode(), 1);
     EXPECT_EQ(CurrentTrimEditor()->Object(), c);
     // An object that left the movie before the message came is not used.

@@ -1,13 +1,15 @@
 // Frame-wise playback of the trim editor on the virtual clock, with a real
 // window of the headless window layer that keeps being painted while it plays.
 
+#include "app/arranger/trim/trim_playback.h"
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 #include "app/arranger/trim/tests/trim_test_support.h"
 #include "app/arranger/trim/trim_editor.h"
-#include "app/arranger/trim/trim_playback.h"
 #include "platform/base/clock.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/message_queue.h"
@@ -39,7 +41,8 @@ LRESULT CountingProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         ValidateRect(hwnd, nullptr);
         return 0;
     }
-    if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) || (message >= WM_MOUSEMOVE && message <= WM_MOUSELAST))
+    if ((message >= WM_KEYFIRST && message <= WM_KEYLAST) ||
+        (message >= WM_MOUSEMOVE && message <= WM_MOUSELAST))
         ++g_inputReached;
     return DefWindowProc(hwnd, message, wParam, lParam);
 }
@@ -51,8 +54,8 @@ protected:
         TrimFixture::SetUp();
         plat::clock::UseVirtual(true);
         plat::ui::RegisterWindowClass(kWindowClass, 0, CountingProc);
-        window_ = CreateWindowEx(0, kWindowClass, "monitor", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 320, 240, nullptr,
-                                 nullptr, nullptr, nullptr);
+        window_ = CreateWindowEx(0, kWindowClass, "monitor", WS_OVERLAPPED | WS_VISIBLE, 0, 0, 320,
+                                 240, nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window_, nullptr);
         object_ = Video(0, 400);
         ASSERT_EQ(OpenTrimEditor(movie_, object_, kCommandObjectTrimmer), TrimOpenResult::kOpened);
@@ -123,8 +126,9 @@ TEST_F(PlaybackFixture, AClickOrEscapeStopsAndOtherInputIsIgnored) {
         UINT message;
         WPARAM wParam;
     };
-    for (const Stopper& s : {Stopper{"click", WM_LBUTTONDOWN, 0}, Stopper{"right click", WM_RBUTTONDOWN, 0},
-                             Stopper{"Escape", WM_KEYDOWN, VK_ESCAPE}}) {
+    for (const Stopper& s :
+         {Stopper{"click", WM_LBUTTONDOWN, 0}, Stopper{"right click", WM_RBUTTONDOWN, 0},
+          Stopper{"Escape", WM_KEYDOWN, VK_ESCAPE}}) {
         SCOPED_TRACE(s.name);
         monitor_.positions.clear();
         CTrimPlayback play(Editor(), monitor_);
@@ -161,10 +165,10 @@ TEST_F(PlaybackFixture, StartPositionRules) {
         int32_t first;
     };
     const int32_t f = f_;
-    for (const Case& c : {Case{"from the position", 4 * f, true, 4 * f},
-                          Case{"0 plays from START", 0, true, 2 * f},
-                          Case{"within a frame of END from START", 10 * f - f / 2, true, 2 * f},
-                          Case{"after END from START", 12 * f, true, 2 * f}}) {
+    for (const Case& c :
+         {Case{"from the position", 4 * f, true, 4 * f}, Case{"0 plays from START", 0, true, 2 * f},
+          Case{"within a frame of END from START", 10 * f - f / 2, true, 2 * f},
+          Case{"after END from START", 12 * f, true, 2 * f}}) {
         SCOPED_TRACE(c.name);
         SetRangeCursors(movie_, 2 * f, 10 * f);
         monitor_.positions.clear();
@@ -204,6 +208,42 @@ TEST_F(PlaybackFixture, RenderedPlaybackAnswersTheRenderFailure) {
     EXPECT_FALSE(play.StartRendered());
     EXPECT_EQ(Editor().playState, kTrimRenderedLoaded);
     EXPECT_TRUE(monitor_.positions.empty());
+}
+
+// Loop playback goes through the transport; the engine's positions wait
+// for the next draw unless a play mode runs.
+TEST_F(PlaybackFixture, LoopPlaybackStatesAndHandedPositions) {
+    CTrimEditor& e = Editor();
+    e.playState = kTrimIdle;
+    EXPECT_FALSE(PressTrimLoopPlay(e));  // no main frame in this test: nothing changes
+    EXPECT_EQ(e.playState, kTrimIdle);
+
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        int32_t state;
+    };
+    const Step steps[] = {
+        {"position while idle", [&] { ShowPositionInTrimMonitor(e, 3 * f_); },
+         kTrimPositionWaiting},
+        {"drawn", [&] { TrimMonitorDrawn(e); }, kTrimStopped},
+        {"arranger plays", [&] { SetTrimPlayButtons(e, true); }, kTrimLoopPlayback},
+        {"position while playing", [&] { ShowPositionInTrimMonitor(e, 4 * f_); },
+         kTrimLoopPlayback},
+        {"drawn while playing", [&] { TrimMonitorDrawn(e); }, kTrimLoopPlayback},
+        {"arranger stops", [&] { SetTrimPlayButtons(e, false); }, kTrimStopped},
+        {"position after rendered play",
+         [&] {
+             e.playState = kTrimRenderedLoaded;
+             ShowPositionInTrimMonitor(e, 5 * f_);
+         },
+         kTrimPositionWaiting},
+    };
+    for (const Step& s : steps) {
+        s.run();
+        EXPECT_EQ(e.playState, s.state) << s.name;
+    }
+    EXPECT_EQ(e.currentPosition, 5 * f_);
 }
 
 }  // namespace trim_playback_test

@@ -18,14 +18,14 @@ namespace trim_test {
 
 class Neighbours : public ITransitionArranger {
 public:
-    bool FindTransitionNeighbours(ProjektInfo*, int32_t, int32_t, int32_t, int32_t, TransitionNeighbours* out,
-                                  bool) override {
+    bool FindTransitionNeighbours(ProjektInfo*, int32_t, int32_t, int32_t, int32_t,
+                                  TransitionNeighbours* out, bool) override {
         if (a == nullptr) return false;
         *out = TransitionNeighbours{nullptr, a, nullptr, 1, b, nullptr, 1};
         return true;
     }
-    bool MakeRoomForTransition(ProjektInfo*, const int32_t*, int32_t, PlayListEntry*, int32_t, PlayListEntry*,
-                               int32_t, int32_t) override {
+    bool MakeRoomForTransition(ProjektInfo*, const int32_t*, int32_t, PlayListEntry*, int32_t,
+                               PlayListEntry*, int32_t, int32_t) override {
         return false;
     }
     PlayListEntry* a = nullptr;
