@@ -30,6 +30,7 @@ namespace {
 
 IMainFrameMessageServices defaultServices;
 IMainFrameMessageServices* installedServices = nullptr;
+std::atomic<TrimRetargetHandler> trimRetargetHandler{nullptr};
 
 // The parts this build lacks, each named once in the log.
 enum MissingPart : int {
@@ -78,7 +79,10 @@ void IMainFrameMessageServices::RedrawObjectsOfMedia(WPARAM, LPARAM) {
 void IMainFrameMessageServices::HandMediaTo3DHost(WPARAM, LPARAM) {
     SayMissingOnce(kMissing3DHost, "no 3D effect host in this build; the media item's objects are not handed over");
 }
-void IMainFrameMessageServices::OnObjectEdit(uint32_t, LPARAM, bool) {
+void IMainFrameMessageServices::OnObjectEdit(uint32_t value, LPARAM lParam, bool topBit) {
+    if (TrimRetargetHandler trim = trimRetargetHandler.load();
+        trim != nullptr && trim(value | (topBit ? 0x80000000u : 0u), lParam))
+        return;
     SayMissingOnce(kMissingObjectEditing, "multicam and object editing are not available; the request is dropped");
 }
 void IMainFrameMessageServices::OnScannedPicture(WPARAM wParam, LPARAM) {
@@ -175,6 +179,7 @@ IMainFrameMessageServices& MainFrameMessageServices() {
 }
 
 void SetMainFrameMessageServices(IMainFrameMessageServices* services) { installedServices = services; }
+void SetTrimRetargetHandler(TrimRetargetHandler handler) { trimRetargetHandler.store(handler); }
 
 // --- the table ---------------------------------------------------------------------
 

@@ -138,6 +138,10 @@ public:
 };
 
 IMainFrameMessageServices& MainFrameMessageServices();
+// The trim editor's answer to the object edit message while it exists: true
+// when the request (a trim command) was its. Null uninstalls.
+using TrimRetargetHandler = bool (*)(WPARAM wParam, LPARAM lParam);
+void SetTrimRetargetHandler(TrimRetargetHandler handler);
 // Null restores the defaults. The caller keeps ownership.
 void SetMainFrameMessageServices(IMainFrameMessageServices* services);
 

@@ -439,6 +439,7 @@ const ProgramString kProgramStrings[] = {
     {3330, "There is no capture device.\nPlease check the connection!"},
     {3334, "Save as template..."},
     {3335, "Cut template (*.trp)|*.trp|All files (*.*)|*.*||"},
+    {3337, "There are no fade effects to the left of the selected object."},
     {3338, "You chose \"Cancel\". Do you want to delete the captured files?"},
     {3342, "Ghost"},
     {3343, "Water"},

@@ -39,8 +39,9 @@ struct Timer {
     HWND hwnd;
     uintptr_t id;
     DWORD period;    // milliseconds
-    DWORD lastTick;  // when it was set or last delivered
+    DWORD lastTick;  // when it was set or last delivered (periodic: the last slot of its grid)
     TIMERPROC proc;
+    bool periodic = false;  // slots on a fixed grid from the start, not from each delivery
 };
 
 class ThreadQueue {

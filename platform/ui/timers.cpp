@@ -51,7 +51,15 @@ bool TakeDueTimerLocked(ThreadQueue& q, HWND filter, bool remove, MSG* out) {
     if (!best) return false;
     *out =
         MSG{best->hwnd, WM_TIMER, best->id, reinterpret_cast<LPARAM>(best->proc), now, POINT{0, 0}};
-    if (remove) best->lastTick = now;
+    if (remove) {
+        if (best->periodic) {
+            // The latest slot of the grid at or before now: missed slots are skipped.
+            const DWORD elapsed = Elapsed(*best, now);
+            best->lastTick += elapsed - elapsed % best->period;
+        } else {
+            best->lastTick = now;
+        }
+    }
     return true;
 }
 
@@ -110,7 +118,9 @@ using plat::ui::detail::Timer;
 using plat::ui::detail::TimerQueue;
 using plat::ui::detail::WakeWaitersWhenTheClockMoves;
 
-uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc) {
+namespace {
+
+uintptr_t StartTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc, bool periodic) {
     const std::shared_ptr<ThreadQueue> q = TimerQueue(hwnd);
     if (!q) return 0;
     WakeWaitersWhenTheClockMoves();
@@ -123,6 +133,7 @@ uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc) {
         existing->period = period;
         existing->lastTick = now;
         existing->proc = proc;
+        existing->periodic = periodic;
         return hwnd && id == 0 ? 1 : id;
     }
     if (!hwnd) {
@@ -132,8 +143,18 @@ uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc) {
         } while (id == 0 || std::any_of(q->timers.begin(), q->timers.end(),
                                         [id](const Timer& t) { return !t.hwnd && t.id == id; }));
     }
-    q->timers.push_back(Timer{hwnd, id, period, now, proc});
+    q->timers.push_back(Timer{hwnd, id, period, now, proc, periodic});
     return hwnd && id == 0 ? 1 : id;
+}
+
+}  // namespace
+
+uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc) {
+    return StartTimer(hwnd, id, elapseMs, proc, false);
+}
+
+uintptr_t SetPeriodicTimer(HWND hwnd, uintptr_t id, UINT periodMs, TIMERPROC proc) {
+    return StartTimer(hwnd, id, periodMs, proc, true);
 }
 
 BOOL KillTimer(HWND hwnd, uintptr_t id) {

@@ -22,6 +22,13 @@ inline constexpr UINT USER_TIMER_MAXIMUM = 0x7FFFFFFF;
 // DispatchMessage instead of the window procedure. 0 on failure
 // (ERROR_INVALID_WINDOW_HANDLE, ERROR_WINDOW_OF_OTHER_THREAD).
 uintptr_t SetTimer(HWND hwnd, uintptr_t id, UINT elapseMs, TIMERPROC proc);
+// The same as SetTimer, but the timer keeps a fixed grid: its slots lie at
+// whole periods after the call, whenever the messages are taken, so a frame
+// loop paced by it does not drift by the time each frame took. A thread that
+// looks late still gets one WM_TIMER; the slots it missed are skipped (the
+// next one is the first grid slot after now). SetTimer on the same timer
+// turns it back into an ordinary one.
+uintptr_t SetPeriodicTimer(HWND hwnd, uintptr_t id, UINT periodMs, TIMERPROC proc);
 // Stops a timer of a window of the calling thread, or a thread timer of the
 // calling thread. FALSE when there is no such timer.
 BOOL KillTimer(HWND hwnd, uintptr_t id);

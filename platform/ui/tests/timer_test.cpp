@@ -203,4 +203,63 @@ TEST_F(TimerTest, WaitingThreadWakesWhenTheVirtualClockMoves) {
     EXPECT_EQ(ticks, 5);
 }
 
+// A periodic timer keeps its grid however late each tick is taken; an
+// ordinary one starts its next period when the tick is taken.
+TEST_F(TimerTest, PeriodicTimerKeepsItsGridAndSkipsMissedSlots) {
+    ASSERT_EQ(SetPeriodicTimer(hwnd_, 3, 40, nullptr), 3u);
+    plat::clock::Advance(45);  // taken 5 ms late
+    EXPECT_EQ(Ticks(3), 1);
+
+    plat::clock::Advance(35);  // t = 80: the grid's second slot
+    EXPECT_EQ(Ticks(3), 1);
+    plat::clock::Advance(130);  // t = 210: slots 120, 160 and 200 missed, one tick
+    EXPECT_EQ(Ticks(3), 1);
+    plat::clock::Advance(29);  // t = 239: the next slot is 240, not 250
+    EXPECT_EQ(Ticks(3), 0);
+    plat::clock::Advance(1);
+    EXPECT_EQ(Ticks(3), 1);
+
+    // SetTimer on the same timer makes it ordinary again: its period starts at each take.
+    ASSERT_EQ(SetTimer(hwnd_, 3, 40, nullptr), 3u);  // t = 240
+    plat::clock::Advance(45);
+    EXPECT_EQ(Ticks(3), 1);  // taken at 285
+    plat::clock::Advance(35);  // 320: only 35 ms since the take
+    EXPECT_EQ(Ticks(3), 0);
+    plat::clock::Advance(5);
+    EXPECT_EQ(Ticks(3), 1);
+    KillTimer(hwnd_, 3);
+}
+
+TEST_F(TimerTest, OrdinaryTimerDriftsByTheLatenessOfEachTake) {
+    ASSERT_EQ(SetTimer(hwnd_, 5, 20, nullptr), 5u);
+    plat::clock::Advance(25);
+    EXPECT_EQ(Ticks(5), 1);
+    plat::clock::Advance(15);  // t = 40 is a grid slot, but the period restarted at 25
+    EXPECT_EQ(Ticks(5), 0);
+    plat::clock::Advance(5);
+    EXPECT_EQ(Ticks(5), 1);
+}
+
+// On the real clock: a 20 ms periodic timer delivers its ticks in order to a
+// thread waiting in GetMessage, each on a later slot than the one before.
+TEST(PeriodicTimerRealClockTest, DeliversCountedTicksInOrder) {
+    plat::clock::UseVirtual(false);
+    DrainMessages();
+    const uintptr_t id = SetPeriodicTimer(nullptr, 0, 20, nullptr);
+    ASSERT_NE(id, 0u);
+    DWORD last = 0;
+    int ticks = 0;
+    MSG m;
+    while (ticks < 10 && GetMessage(&m, nullptr, 0, 0) > 0) {
+        if (m.message != WM_TIMER || m.wParam != id) continue;
+        if (ticks > 0) {
+            EXPECT_GT(m.time, last) << "tick " << ticks;
+        }
+        last = m.time;
+        ++ticks;
+    }
+    EXPECT_EQ(ticks, 10);
+    EXPECT_TRUE(KillTimer(nullptr, id));
+}
+
 }  // namespace

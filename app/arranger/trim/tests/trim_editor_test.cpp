@@ -1,0 +1,265 @@
+// The trim editor over a real movie: the model's moves, its undo history and
+// its markers; only the arranger's neighbour search is answered by the test.
+
+#include "app/arranger/trim/trim_editor.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/arranger/trim/tests/trim_test_support.h"
+#include "app/arranger/trim_editor_services.h"
+#include "app/frame/main_frame_messages.h"
+#include "model/markers/cursor_entries.h"
+#include "model/records/program_settings.h"
+#include "model/undo/undo_history.h"
+#include "model/views/mouse_mode.h"
+#include "platform/ui/messages.h"
+
+namespace trim_editor_test {
+
+using trim_test::TrimFixture;
+
+// The edges a step leaves, in frames of the movie at 25 fps.
+struct EdgeCase {
+    const char* name;
+    std::function<void(TrimFixture&, CTrimEditor&)> run;
+};
+
+TEST_F(TrimFixture, StepsAgainstTheNeighbours) {
+    const int32_t f = f_;
+    const EdgeCase cases[] = {
+        {"MOVEOUT later stops where the two touch, earlier is free",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);
+             PlayListEntry* b = t.Video(90, 200);
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             e.MoveOut(20);
+             EXPECT_EQ(b->ple_StartZeit, a->ple_EndZeit);
+             EXPECT_EQ(b->ple_EndZeit, 210 * f);  // a whole move
+             e.MoveOut(-15);
+             EXPECT_EQ(b->ple_StartZeit, 85 * f);
+         }},
+        {"CHENDTRANS through black grows both fades by whole frames",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);
+             PlayListEntry* b = t.Video(100, 200);
+             a->ple_EndOffset = 10 * f;
+             b->ple_StartOffset = 10 * f;
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             ASSERT_EQ(e.Transition()->kind, 4);
+             e.ChangeTransitionLength(2);
+             EXPECT_EQ(a->ple_EndOffset, 12 * f);
+             EXPECT_EQ(b->ple_StartOffset, 12 * f);
+             e.ChangeTransitionLength(-3);
+             EXPECT_EQ(a->ple_EndOffset, 9 * f);
+             EXPECT_EQ(b->ple_StartOffset, 9 * f);
+             // Room for less than a frame in the successor: nothing changes.
+             b->ple_EndOffset = 100 * f - b->ple_StartOffset - f / 2;
+             e.ChangeTransitionLength(1);
+             EXPECT_EQ(a->ple_EndOffset, 9 * f);
+             EXPECT_EQ(b->ple_StartOffset, 9 * f);
+             EXPECT_EQ(a->ple_EndZeit, 100 * f);  // the positions never move
+             EXPECT_EQ(b->ple_StartZeit, 100 * f);
+         }},
+        {"CHENDTRANS on an overlap grows it on both sides and shrinks it to nothing at most",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);
+             PlayListEntry* b = t.Video(90, 200);
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             e.ChangeTransitionLength(2);
+             EXPECT_EQ(a->ple_EndZeit, 102 * f);
+             EXPECT_EQ(b->ple_StartZeit, 88 * f);
+             e.ChangeTransitionLength(-50);
+             EXPECT_EQ(a->ple_EndZeit, b->ple_StartZeit);
+         }},
+        {"CHENDIN moves the successor along and never cuts the predecessor below its transition "
+         "object",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 30);
+             PlayListEntry* b = t.Video(20, 120);
+             PlayListEntry* m = t.Add(2, 20 * f, 30 * f, SI_FLAG_3D_EFFECT);
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             ASSERT_EQ(e.Transition()->middle, m);
+             e.ChangeEndIn(2);
+             EXPECT_EQ(a->ple_EndZeit, 32 * f);
+             EXPECT_EQ(b->ple_StartZeit, 22 * f);
+             EXPECT_EQ(b->ple_EndZeit, 122 * f);
+             e.ChangeEndIn(-40);
+             EXPECT_EQ(a->ple_EndZeit - a->ple_StartZeit, m->ple_EndZeit - m->ple_StartZeit + 1);
+             EXPECT_EQ(b->ple_StartZeit - 22 * f, a->ple_EndZeit - 32 * f);
+         }},
+        {"MOVETRANS moves the cut and keeps the overlap",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);
+             PlayListEntry* b = t.Video(90, 200);
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             e.MoveTransition(-4);
+             EXPECT_EQ(a->ple_EndZeit, 96 * f);
+             EXPECT_EQ(b->ple_StartZeit, 86 * f);
+             EXPECT_EQ(b->ple_EndZeit, 200 * f);
+         }},
+        {"MOVESINGLE right pushes the objects in the way, the predecessor stays",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* p = t.Video(0, 50);
+             PlayListEntry* o = t.Video(50, 100);
+             PlayListEntry* n1 = t.Video(100, 150);
+             PlayListEntry* n2 = t.Video(160, 200);
+             PlayListEntry* far = t.Video(300, 320);
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             e.MoveSingle(20);
+             EXPECT_EQ(o->ple_StartZeit, 70 * f);
+             EXPECT_EQ(n1->ple_StartZeit, 120 * f);
+             EXPECT_EQ(n2->ple_StartZeit, 180 * f);
+             EXPECT_EQ(far->ple_StartZeit, 300 * f);
+             EXPECT_EQ(p->ple_EndZeit, 50 * f);
+         }},
+        {"MOVESINGLE left takes the touching predecessor's end along",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* p = t.Video(0, 50);
+             PlayListEntry* o = t.Video(50, 100);
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             e.MoveSingle(-10);
+             EXPECT_EQ(o->ple_StartZeit, 40 * f);
+             EXPECT_EQ(p->ple_EndZeit, 40 * f);
+         }},
+        {"MOVESINGLE right with the intelligent mode on takes the predecessor's end along",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             SetMouseMode(MouseModeFromCommand(kMouseCommandIntelligent));
+             PlayListEntry* p = t.Video(0, 50);
+             PlayListEntry* o = t.Video(50, 100);
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             e.MoveSingle(10);
+             EXPECT_EQ(o->ple_StartZeit, 60 * f);
+             EXPECT_EQ(p->ple_EndZeit, 60 * f);
+         }},
+        {"CHSTARTSINGLE and CHENDSINGLE trim the object's edges",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* o = t.Video(50, 100);
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             e.ChangeSingleStart(5);
+             e.ChangeSingleEnd(-5);
+             EXPECT_EQ(o->ple_StartZeit, 55 * f);
+             EXPECT_EQ(o->ple_EndZeit, 95 * f);
+         }},
+    };
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A movie of its own for each case.
+        movie_ = CreateMovie(c.name);
+        ASSERT_NE(movie_, nullptr);
+        movie_->pi_FrameRate = 25.0;
+        SetMouseMode(MouseModeFromCommand(483));
+        CTrimEditor editor;
+        c.run(*this, editor);
+    }
+}
+
+TEST_F(TrimFixture, OkKeepsOneUndoStepAndCloseRollsBackBothRestoringTheMarkers) {
+    Video(0, 100);
+    PlayListEntry* b = Video(90, 200);
+    Cut(On(1)[0], b);
+    movie_->pi_Size = 400 * f_;
+    Markers(0, 200 * f_);
+    ASSERT_EQ(GetStartCursorPos(movie_), 0);
+    ASSERT_EQ(GetEndCursorPos(movie_), 200 * f_);
+
+    for (const bool ok : {true, false}) {
+        SCOPED_TRACE(ok ? "OK" : "close");
+        Cut(On(1)[0], On(1)[1]);
+        ASSERT_EQ(OpenTrimEditor(movie_, On(1)[1], kCommandCutTrimmer), TrimOpenResult::kOpened);
+        // START and END went to a second around the cut [90, 100].
+        EXPECT_EQ(GetStartCursorPos(movie_), 90 * f_ - movie_->pi_Periods);
+        EXPECT_EQ(GetEndCursorPos(movie_), 100 * f_ + movie_->pi_Periods);
+        CurrentTrimEditor()->MoveOut(5);
+        EXPECT_EQ(On(1)[1]->ple_StartZeit, 95 * f_);
+        CloseTrimEditor(ok);
+        EXPECT_FALSE(IsTrimEditorOpen());
+        EXPECT_EQ(GetStartCursorPos(movie_), 0);
+        EXPECT_EQ(GetEndCursorPos(movie_), 200 * f_);
+        if (ok) {
+            EXPECT_EQ(On(1)[1]->ple_StartZeit, 95 * f_);
+            UndoProjekt(movie_);
+            EXPECT_EQ(movie_->pi_UndoPos, 1);  // one step back
+        }
+        // After the undo of OK, and after close: as it was, markers too.
+        EXPECT_EQ(On(1)[1]->ple_StartZeit, 90 * f_);
+        EXPECT_EQ(GetStartCursorPos(movie_), 0);
+        EXPECT_EQ(GetEndCursorPos(movie_), 200 * f_);
+    }
+}
+
+TEST_F(TrimFixture, RefusedTargetsShowTheirMessageAndLeaveNoEditor) {
+    PlayListEntry* lone = Video(0, 100);
+    boxes_.texts.clear();
+    const int32_t start = lone->ple_StartZeit;
+    EXPECT_EQ(OpenTrimEditor(movie_, lone, kCommandCutTrimmer), TrimOpenResult::kNoNeighbour);
+    EXPECT_FALSE(IsTrimEditorOpen());
+    EXPECT_EQ(OpenTrimEditor(movie_, nullptr, kCommandObjectTrimmer), TrimOpenResult::kNoObject);
+    EXPECT_FALSE(IsTrimEditorOpen());
+    ASSERT_EQ(boxes_.texts.size(), 2u);
+    EXPECT_EQ(boxes_.texts[0], "There are no fade effects to the left of the selected object.");
+    EXPECT_EQ(boxes_.texts[1], "No video or VFX object selected.");
+    EXPECT_EQ(lone->ple_StartZeit, start);
+    // Without an editor the seams answer "not mine".
+    MSG key{nullptr, WM_KEYDOWN, 'B', 0, 0, {0, 0}};
+    EXPECT_FALSE(HandleTrimEditorKeys(&key));
+    EXPECT_FALSE(
+        OnRetargetTrimEditorMessage(kCommandObjectTrimmer, reinterpret_cast<LPARAM>(lone)));
+    EXPECT_EQ(ResetTrimEditorHelpState(), 0);
+}
+
+TEST_F(TrimFixture, OpenEditorClearsTheDynamicFrameCacheAndTakesItsKeysAndRetargets) {
+    ProgramSettingsAccess()->UseDynamicFrameCache = 1;
+    PlayListEntry* a = Video(0, 100);
+    PlayListEntry* b = Video(90, 200);
+    PlayListEntry* c = Video(200, 300);
+    Cut(a, b);
+    ASSERT_EQ(OpenTrimEditor(movie_, b, kCommandCutTrimmer), TrimOpenResult::kOpened);
+    EXPECT_EQ(ProgramSettingsSnapshot().UseDynamicFrameCache, 0);
+    EXPECT_TRUE(IsMouseModeActive(kMouseModeIntelligent, movie_));
+
+    // B steps the successor out by one frame (through the application's key
+    // filter seam), a held key's repeats do nothing, other keys pass on.
+    MSG key{nullptr, WM_KEYDOWN, 'B', 0, 0, {0, 0}};
+    EXPECT_TRUE(TrimEditorServices().HandleTrimEditorKeys(&key));
+    EXPECT_EQ(b->ple_StartZeit, 91 * f_);
+    key.lParam = 0x40000000;
+    EXPECT_TRUE(HandleTrimEditorKeys(&key));
+    EXPECT_EQ(b->ple_StartZeit, 91 * f_);
+    key = MSG{nullptr, WM_KEYDOWN, 'Q', 0, 0, {0, 0}};
+    EXPECT_FALSE(HandleTrimEditorKeys(&key));
+
+    // The main frame's message 1037 makes it the object trimmer of another object.
+    LRESULT answer = 0;
+    EXPECT_TRUE(DispatchMainFrameTableMessage(
+        MainFrameMessageServices(), kMessageRetargetTrimEditor,
+        kCommandObjectTrimmer | kRetargetRecordReferences, reinterpret_cast<LPARAM>(c), &answer));
+    EXPECT_EQ(CurrentTrimEditor()->GetMode(), 1);
+    EXPECT_EQ(CurrentTrimEditor()->Object(), c);
+    // An object that left the movie before the message came is not used.
+    PlayListEntry* other = Add(2, 0, 10 * f_, SI_FLAG_VIDEO, 0, CreateMovie("Other"));
+    EXPECT_FALSE(RetargetTrimEditor(kCommandObjectTrimmer, other, true));
+    EXPECT_EQ(CurrentTrimEditor()->Object(), c);
+    key = MSG{nullptr, WM_KEYDOWN, 'N', 0, 0, {0, 0}};
+    EXPECT_TRUE(HandleTrimEditorKeys(&key));  // the object's end one frame back
+    EXPECT_EQ(c->ple_EndZeit, 299 * f_);
+
+    CurrentTrimEditor()->helpPending = true;
+    EXPECT_EQ(ResetTrimEditorHelpState(), 0);
+    EXPECT_FALSE(CurrentTrimEditor()->helpPending);
+
+    CloseTrimEditor(true);
+    EXPECT_FALSE(TrimEditorServices().HandleTrimEditorKeys(&key));
+    EXPECT_EQ(ProgramSettingsSnapshot().UseDynamicFrameCache, 1);
+    EXPECT_FALSE(IsMouseModeActive(kMouseModeIntelligent, movie_));
+}
+
+}  // namespace trim_editor_test

@@ -1,0 +1,564 @@
+#include "app/arranger/trim/trim_editor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "app/arranger/trim/trim_playback.h"
+#include "app/arranger/trim_editor_services.h"
+#include "app/frame/main_frame_messages.h"
+#include "core/memory/node_list.h"
+#include "core/messages/message_box.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "model/editing/edit_limits.h"
+#include "model/editing/object_moves.h"
+#include "model/editing/object_transitions.h"
+#include "model/markers/cursor_entries.h"
+#include "model/records/program_settings.h"
+#include "model/timecode/time_units.h"
+#include "model/undo/undo_history.h"
+#include "model/views/mouse_mode.h"
+#include "platform/ui/input_state.h"
+#include "platform/ui/messages.h"
+
+namespace {
+
+// Move flags: the edited object keeps its transitions; a neighbour taken
+// along also moves as an object of its own.
+constexpr uint32_t kEditedObject = kMoveKeepTransitions;
+constexpr uint32_t kNeighbourAlong = kMoveKeepTransitions | kMoveObjectMode;
+
+PlayListEntry* PrevOnTrack(PlayListEntry* ple) {
+    return reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(ple)));
+}
+
+bool IsLinkedPart(const PlayListEntry* ple) { return (ple->ple_Flags2 & PLE2_LINKED_PART) != 0; }
+
+// The next (previous) object on the track, linked parts skipped.
+PlayListEntry* NextObject(PlayListEntry* ple) {
+    for (PlayListEntry* o = ListNextAs(ple); o != nullptr; o = ListNextAs(o))
+        if (!IsLinkedPart(o)) return o;
+    return nullptr;
+}
+PlayListEntry* PrevObject(PlayListEntry* ple) {
+    for (PlayListEntry* o = PrevOnTrack(ple); o != nullptr; o = PrevOnTrack(o))
+        if (!IsLinkedPart(o)) return o;
+    return nullptr;
+}
+
+bool Touches(const PlayListEntry* first, const PlayListEntry* second) {
+    return first != nullptr && second != nullptr && first->ple_EndZeit == second->ple_StartZeit;
+}
+
+// One word of the move state, then the move engine on one object.
+int32_t TrimEnd(ProjektInfo* pi, PlayListEntry* ple, int32_t delta, uint32_t flags) {
+    ResetMoveState();
+    return ShiftObjectWithNextLinkEx(pi, delta, ple, nullptr, flags);
+}
+int32_t TrimStart(ProjektInfo* pi, PlayListEntry* ple, int32_t delta, uint32_t flags) {
+    ResetMoveState();
+    return ShiftObjectWithPrevLinkEx(pi, delta, ple, nullptr, flags);
+}
+int32_t MoveWhole(ProjektInfo* pi, PlayListEntry* ple, int32_t delta, uint32_t flags) {
+    ResetMoveState();
+    return MoveObjectEx(pi, delta, 0, ple, nullptr, flags);
+}
+
+// The end (start) of an object and of its audio partner by delta; the
+// partner is trimmed itself only when it did not follow as a group member.
+void ShiftEnds(ProjektInfo* pi, PlayListEntry* ple, PlayListEntry* partner, int32_t delta) {
+    const int32_t partnerEnd = partner != nullptr ? partner->ple_EndZeit : 0;
+    TrimEnd(pi, ple, delta, kEditedObject);
+    if (partner != nullptr && partner->ple_EndZeit == partnerEnd)
+        TrimEnd(pi, partner, delta, kEditedObject);
+}
+void ShiftStarts(ProjektInfo* pi, PlayListEntry* ple, PlayListEntry* partner, int32_t delta) {
+    const int32_t partnerStart = partner != nullptr ? partner->ple_StartZeit : 0;
+    TrimStart(pi, ple, delta, kEditedObject);
+    if (partner != nullptr && partner->ple_StartZeit == partnerStart)
+        TrimStart(pi, partner, delta, kEditedObject);
+}
+
+int32_t Length(const PlayListEntry* ple) { return ple->ple_EndZeit - ple->ple_StartZeit; }
+
+}  // namespace
+
+CTrimEditor::CTrimEditor(bool switchMouseMode) {
+    {
+        ProgramSettingsAccess settings;
+        savedDynamicFrameCache_ = settings->UseDynamicFrameCache;
+        settings->UseDynamicFrameCache = 0;
+    }
+    if (switchMouseMode) {
+        savedMouseMode_ = GetMouseMode();
+        SetMouseMode(MouseModeFromCommand(kMouseCommandIntelligent));
+        switchedMouseMode_ = true;
+    }
+}
+
+CTrimEditor::~CTrimEditor() {
+    transitions_.Clear();
+    if (switchedMouseMode_) SetMouseMode(savedMouseMode_);
+    ProgramSettingsAccess settings;
+    settings->UseDynamicFrameCache = savedDynamicFrameCache_;
+}
+
+bool CTrimEditor::SetTarget(ProjektInfo* pi, PlayListEntry* object, int32_t command,
+                            bool recordReferences) {
+    kind_ = 0;
+    object_ = nullptr;
+    entry_ = TransitionInfoStruct{};
+    transitions_.Clear();
+    playState = kTrimIdle;
+    if (pi == nullptr || object == nullptr) return false;
+    pi_ = pi;
+    if (startAtOpen_ == -1) startAtOpen_ = GetStartCursorPos(pi);
+    if (endAtOpen_ == -1) endAtOpen_ = GetEndCursorPos(pi);
+
+    if (command == kCommandCutTrimmer) {
+        const int32_t kind =
+            transitions_.AddForObject(pi, object, -1, kEntryWithOwnTransitionObject);
+        if (kind < 2 || transitions_.GetFirst() == nullptr) {
+            transitions_.Clear();
+            ShowMessageID(kStringNoFadeToTheLeft, MB_OK);
+            return false;
+        }
+        kind_ = kind;
+        entry_ = *transitions_.GetFirst();
+        if (entry_.middle != nullptr) entry_.middle->ple_Flags &= ~(PLE_SELECTED | 0x2u);
+        AdjustRangeMarkers(true);
+        if (recordReferences) {
+            references_[0] = entry_.a->ple_EndZeit;
+            references_[1] = TransitionStart();
+            references_[2] = TransitionEnd();
+            references_[3] = entry_.b->ple_StartZeit;
+            references_[4] = entry_.b->ple_StartSample;
+        }
+        return true;
+    }
+    if (command == kCommandObjectTrimmer) {
+        object_ = object;
+        AdjustRangeMarkers(true);
+        if (recordReferences) {
+            references_[0] = object->ple_StartSample;
+            references_[1] = object->ple_EndSample;
+            references_[2] = object->ple_StartZeit;
+            references_[3] = object->ple_StartOffset;
+            references_[4] = object->ple_EndOffset;
+        }
+        return true;
+    }
+    return false;
+}
+
+int32_t CTrimEditor::GetMode() const {
+    if (kind_ > 1) return kind_;
+    return object_ != nullptr ? 1 : 0;
+}
+
+int32_t CTrimEditor::StepSamples(int32_t frames) const {
+    if (pi_ == nullptr) return 0;
+    return static_cast<int32_t>(std::lround(FramesToSamples(pi_, static_cast<double>(frames))));
+}
+
+int32_t CTrimEditor::TransitionStart() const {
+    if (kind_ < 2) return -1;
+    if (Type() == 4) return entry_.a->ple_EndZeit - entry_.a->ple_EndOffset;
+    if (Type() >= 5 && Type() <= 7 && entry_.middle != nullptr) return entry_.middle->ple_StartZeit;
+    return entry_.b->ple_StartZeit;
+}
+
+int32_t CTrimEditor::TransitionEnd() const {
+    if (kind_ < 2) return -1;
+    if (Type() == 4) return entry_.b->ple_StartZeit + entry_.b->ple_StartOffset;
+    if (Type() >= 5 && Type() <= 7 && entry_.middle != nullptr) return entry_.middle->ple_EndZeit;
+    return entry_.a->ple_EndZeit;
+}
+
+void CTrimEditor::Redraw() {
+    if (pi_ != nullptr) InvalidateChangedTracks(pi_);
+}
+
+void CTrimEditor::FitTransitionObject() {
+    PlayListEntry* t = entry_.middle;
+    if (t == nullptr) return;
+    if (Type() == 6) {
+        t->ple_StartZeit = entry_.b->ple_StartZeit;
+        t->ple_EndZeit = entry_.a->ple_EndZeit;
+        t->ple_TempEndZeit = t->ple_EndZeit;
+        return;
+    }
+    const int32_t track = FindTrackIndexOfObject(pi_, t);
+    if (track < 0) return;
+    FitLinkedPart(GetTrack(pi_, track), t, entry_.a, entry_.b);
+    // An empty span deleted the part: the record forgets it.
+    if (FindTrackIndexOfObject(pi_, t) < 0) entry_.middle = nullptr;
+}
+
+void CTrimEditor::MarkSuccessorIfNext() {
+    if (NextObject(entry_.a) == entry_.b) entry_.b->ple_Flags |= PLE_NEEDS_REDRAW;
+}
+
+void CTrimEditor::ChangeEndIn(int32_t frames) {
+    if (kind_ < 2) return;
+    PlayListEntry* p = entry_.a;
+    PlayListEntry* s = entry_.b;
+    int32_t k = StepSamples(frames);
+    ClampObjectEndDelta(p, &k);
+    if (entry_.aPartner != nullptr) ClampObjectEndDelta(entry_.aPartner, &k);
+    ClampObjectMove(s, &k);
+    if (entry_.bPartner != nullptr) ClampObjectMove(entry_.bPartner, &k);
+    // The predecessor never becomes shorter than the transition object it carries.
+    if (entry_.middle != nullptr && k < 0) k = std::max(k, Length(entry_.middle) - Length(p) + 1);
+    if (k == 0) return;
+    ShiftEnds(pi_, p, entry_.aPartner, k);
+    MoveWhole(pi_, s, k, 0);
+    Redraw();
+}
+
+void CTrimEditor::MoveTransition(int32_t frames) {
+    if (kind_ < 2) return;
+    int32_t d = StepSamples(frames);
+    ClampObjectEndDelta(entry_.a, &d);
+    if (entry_.aPartner != nullptr) ClampObjectEndDelta(entry_.aPartner, &d);
+    ClampStartEdgeDelta(entry_.b, &d);
+    if (entry_.bPartner != nullptr) ClampStartEdgeDelta(entry_.bPartner, &d);
+    if (d == 0) return;
+    // The later edge first, so the two never pass each other on the way.
+    if (d > 0) {
+        ShiftStarts(pi_, entry_.b, entry_.bPartner, d);
+        ShiftEnds(pi_, entry_.a, entry_.aPartner, d);
+    } else {
+        ShiftEnds(pi_, entry_.a, entry_.aPartner, d);
+        ShiftStarts(pi_, entry_.b, entry_.bPartner, d);
+    }
+    if (Type() >= 5 && Type() <= 7)
+        FitTransitionObject();
+    else if (Type() != 4)
+        UpdateProjectTransitions(pi_, true);
+    Redraw();
+}
+
+void CTrimEditor::ChangeTransitionLength(int32_t frames) {
+    if (kind_ < 2) return;
+    PlayListEntry* p = entry_.a;
+    PlayListEntry* s = entry_.b;
+    int32_t d = StepSamples(frames);
+    if (Type() == 4) {
+        // Both fades change by the same whole number of frames, within the objects.
+        const int32_t pRoom = Length(p) - p->ple_StartOffset - p->ple_EndOffset;
+        const int32_t sRoom = Length(s) - s->ple_StartOffset - s->ple_EndOffset;
+        d = std::clamp(d, std::max(-p->ple_EndOffset, -s->ple_StartOffset),
+                       std::max(0, std::min(pRoom, sRoom)));
+        const int32_t frame = StepSamples(1);
+        if (frame <= 0) return;
+        d = StepSamples(d / frame);  // toward zero to whole frames
+        if (d == 0) return;
+        p->ple_EndOffset += d;
+        p->ple_TempEndOffset = p->ple_EndOffset;
+        s->ple_StartOffset += d;
+        s->ple_TempStartOffset = s->ple_StartOffset;
+        p->ple_Flags |= PLE_NEEDS_REDRAW;
+        s->ple_Flags |= PLE_NEEDS_REDRAW;
+    } else {
+        // The overlap may shrink to nothing, each side by half of it.
+        const int32_t overlap = std::max(0, p->ple_EndZeit - s->ple_StartZeit);
+        d = std::max(d, -(overlap / 2));
+        ClampObjectEndDelta(p, &d);
+        int32_t back = -d;
+        ClampStartEdgeDelta(s, &back);
+        d = -back;
+        if (d == 0) return;
+        ShiftEnds(pi_, p, entry_.aPartner, d);
+        ShiftStarts(pi_, s, entry_.bPartner, -d);
+        if ((kind_ == 3 || kind_ == 4) && Type() != 5 && Type() != 6) {
+            const int32_t fade = std::max(0, p->ple_EndZeit - s->ple_StartZeit);
+            for (PlayListEntry* o : {p, entry_.aPartner})
+                if (o != nullptr) o->ple_EndOffset = fade;
+            for (PlayListEntry* o : {s, entry_.bPartner})
+                if (o != nullptr) o->ple_StartOffset = fade;
+        }
+        if (Type() >= 5 && Type() <= 7)
+            FitTransitionObject();
+        else
+            UpdateProjectTransitions(pi_, true);
+    }
+    MarkSuccessorIfNext();
+    Redraw();
+}
+
+void CTrimEditor::MoveOut(int32_t frames) {
+    if (kind_ < 2 || Type() == 6) return;
+    PlayListEntry* p = entry_.a;
+    PlayListEntry* s = entry_.b;
+    int32_t k = StepSamples(frames);
+    // Later at most until the two touch.
+    k = std::min(k, std::max(0, p->ple_EndZeit - s->ple_StartZeit));
+    if (entry_.aPartner != nullptr && entry_.bPartner != nullptr)
+        k = std::min(k, std::max(0, entry_.aPartner->ple_EndZeit - entry_.bPartner->ple_StartZeit));
+    ClampObjectMove(s, &k);
+    if (k == 0) return;
+    MoveWhole(pi_, s, k, kEditedObject);
+    FitTransitionObject();
+    MarkSuccessorIfNext();
+    UpdateProjectTransitions(pi_, true);
+    Redraw();
+}
+
+void CTrimEditor::MoveSingle(int32_t frames) {
+    PlayListEntry* o = object_;
+    if (o == nullptr || kind_ > 1) return;
+    int32_t v = StepSamples(frames);
+    ClampObjectMove(o, &v);
+    if (v == 0) return;
+    const bool intelligent = IsMouseModeActive(kMouseModeIntelligent, pi_);
+    PlayListEntry* prev = PrevObject(o);
+    const bool prevFollows = Touches(prev, o) && (v < 0 || intelligent);
+    if (v > 0 && Touches(o, NextObject(o))) {
+        // Intelligent move: the objects in the way are pushed along, the last first.
+        std::vector<PlayListEntry*> pushed;
+        int32_t reach = o->ple_EndZeit + v;
+        for (PlayListEntry* n = NextObject(o); n != nullptr && n->ple_StartZeit < reach;
+             n = NextObject(n)) {
+            pushed.push_back(n);
+            reach = std::max(reach, n->ple_EndZeit + v);
+        }
+        for (auto it = pushed.rbegin(); it != pushed.rend(); ++it)
+            MoveWhole(pi_, *it, v, kNeighbourAlong);
+    }
+    if (prevFollows && v < 0) TrimEnd(pi_, prev, v, kNeighbourAlong);
+    MoveWhole(pi_, o, v, kEditedObject);
+    if (prevFollows && v > 0) TrimEnd(pi_, prev, v, kNeighbourAlong);
+    o->ple_Flags |= PLE_NEEDS_REDRAW;
+    Redraw();
+}
+
+void CTrimEditor::ChangeSingleStart(int32_t frames) {
+    PlayListEntry* o = object_;
+    if (o == nullptr || kind_ > 1) return;
+    int32_t v = StepSamples(frames);
+    ClampStartEdgeDelta(o, &v);
+    if (v == 0) return;
+    PlayListEntry* prev = PrevObject(o);
+    const bool prevFollows =
+        Touches(prev, o) && (v < 0 || IsMouseModeActive(kMouseModeIntelligent, pi_));
+    if (prevFollows && v < 0) TrimEnd(pi_, prev, v, kNeighbourAlong);
+    TrimStart(pi_, o, v, kEditedObject);
+    if (prevFollows && v > 0) TrimEnd(pi_, prev, v, kNeighbourAlong);
+    Redraw();
+}
+
+void CTrimEditor::ChangeSingleEnd(int32_t frames) {
+    PlayListEntry* o = object_;
+    if (o == nullptr || kind_ > 1) return;
+    int32_t v = StepSamples(frames);
+    ClampObjectEndDelta(o, &v);
+    if (v == 0) return;
+    PlayListEntry* next = NextObject(o);
+    const bool nextFollows = Touches(o, next) && IsMouseModeActive(kMouseModeIntelligent, pi_);
+    if (nextFollows && v > 0) MoveWhole(pi_, next, v, kNeighbourAlong);
+    TrimEnd(pi_, o, v, kEditedObject);
+    if (nextFollows && v < 0) MoveWhole(pi_, next, v, kNeighbourAlong);
+    Redraw();
+}
+
+bool CTrimEditor::TakeUndoSnapshot(ProjektInfo* pi) {
+    if (pi != nullptr && pi_ == nullptr) {
+        pi_ = pi;
+        startAtOpen_ = GetStartCursorPos(pi);
+        endAtOpen_ = GetEndCursorPos(pi);
+    }
+    if (pi_ == nullptr) return false;
+    if (GetCurrentUndoSnapshot(pi_) == nullptr) CreateUndoSnapshot(pi_);
+    snapshot_ = TakeCurrentUndoSnapshot(pi_);
+    return snapshot_ != nullptr;
+}
+
+void CTrimEditor::CommitChanges() {
+    if (pi_ == nullptr || snapshot_ == nullptr) return;
+    SelectUndoSnapshotKeep(pi_, snapshot_);
+    CommitTransitionBounds(pi_);
+    snapshot_ = nullptr;
+}
+
+void CTrimEditor::RollBackChanges() {
+    if (pi_ == nullptr || snapshot_ == nullptr) return;
+    SelectUndoSnapshotRestore(pi_, snapshot_);
+    snapshot_ = nullptr;
+    // The restore copied the objects back: the old records are gone.
+    kind_ = 0;
+    object_ = nullptr;
+    entry_ = TransitionInfoStruct{};
+    transitions_.Clear();
+}
+
+void CTrimEditor::AdjustRangeMarkers(bool force) {
+    if (pi_ == nullptr) return;
+    int32_t from = -1, to = -1;
+    if (kind_ > 1) {
+        from = TransitionStart();
+        to = TransitionEnd();
+    } else if (object_ != nullptr) {
+        from = object_->ple_StartZeit;
+        to = object_->ple_StartZeit + object_->ple_StartOffset;
+        PlayListEntry* prev = PrevObject(object_);
+        if (prev != nullptr && prev->ple_StartZeit < object_->ple_StartZeit &&
+            prev->ple_EndZeit >= object_->ple_StartZeit) {
+            from = std::min(from, prev->ple_TempEndZeit - prev->ple_EndOffset);
+            to = std::max(to, prev->ple_TempEndZeit);
+        }
+    }
+    if (from < 0 || to < 0) return;
+    const int64_t second = pi_->pi_Periods;
+    int32_t start = GetStartCursorPos(pi_);
+    int32_t end = GetEndCursorPos(pi_);
+    if (start < 0 || end < 0) return;
+    if (start >= from || (force && start < from - 3 * second))
+        start = static_cast<int32_t>(std::max<int64_t>(0, from - second));
+    if (end <= to || (force && end > to + 3 * second)) end = static_cast<int32_t>(to + second);
+    SetRangeCursors(pi_, start, end);
+}
+
+void CTrimEditor::RestoreRangeMarkers() {
+    if (pi_ == nullptr) return;
+    const int32_t start = startAtOpen_ != -1 ? startAtOpen_ : GetStartCursorPos(pi_);
+    const int32_t end = endAtOpen_ != -1 ? endAtOpen_ : GetEndCursorPos(pi_);
+    if (start >= 0 && end >= 0) SetRangeCursors(pi_, start, end);
+}
+
+// The program's editor.
+
+namespace {
+
+std::unique_ptr<CTrimEditor>& ProgramEditor() {
+    static std::unique_ptr<CTrimEditor> editor;
+    return editor;
+}
+
+// The key filter's and the main frame's way to the open editor.
+class OpenEditorKeys final : public ITrimEditorServices {
+public:
+    bool HandleTrimEditorKeys(MSG* msg) override { return ::HandleTrimEditorKeys(msg); }
+};
+OpenEditorKeys g_openEditorKeys;
+
+bool RetargetFromMainFrame(WPARAM wParam, LPARAM lParam) {
+    const auto command = static_cast<int32_t>(wParam & ~kRetargetRecordReferences);
+    if (command != kCommandCutTrimmer && command != kCommandObjectTrimmer) return false;
+    OnRetargetTrimEditorMessage(wParam, lParam);
+    return true;
+}
+
+}  // namespace
+
+TrimOpenResult OpenTrimEditor(ProjektInfo* pi, PlayListEntry* object, int32_t command) {
+    if (IsTrimEditorOpen()) CloseTrimEditor(true);
+    if (pi == nullptr || object == nullptr) {
+        ShowMessageID(kStringNoVideoOrVfxObject, MB_OK);
+        return TrimOpenResult::kNoObject;
+    }
+    auto editor = std::make_unique<CTrimEditor>(true);
+    // The restore point comes before the target moves START and END, so an
+    // undo after OK puts them back too.
+    editor->TakeUndoSnapshot(pi);
+    if (!editor->SetTarget(pi, object, command, true)) {
+        editor->RollBackChanges();  // nothing changed: only gives the restore point back
+        return TrimOpenResult::kNoNeighbour;
+    }
+    ProgramEditor() = std::move(editor);
+    SetTrimEditorServices(&g_openEditorKeys);
+    SetTrimRetargetHandler(&RetargetFromMainFrame);
+    return TrimOpenResult::kOpened;
+}
+
+void CloseTrimEditor(bool keepChanges) {
+    if (!ProgramEditor()) return;
+    if (CTrimPlayback* playing = CTrimPlayback::Active()) playing->Stop();
+    std::unique_ptr<CTrimEditor> editor = std::move(ProgramEditor());
+    SetTrimEditorServices(nullptr);
+    SetTrimRetargetHandler(nullptr);
+    if (keepChanges) {
+        editor->RestoreRangeMarkers();
+        editor->CommitChanges();
+    } else {
+        editor->RollBackChanges();
+        editor->RestoreRangeMarkers();
+    }
+}
+
+bool IsTrimEditorOpen() { return ProgramEditor() != nullptr; }
+CTrimEditor* CurrentTrimEditor() { return ProgramEditor().get(); }
+
+bool RetargetTrimEditor(int32_t command, PlayListEntry* object, bool recordReferences) {
+    CTrimEditor* editor = CurrentTrimEditor();
+    if (editor == nullptr) return false;
+    // The object came through the message queue: it is used only while it is
+    // still one of the movie's (compared as an address, never read before).
+    if (object == nullptr || FindTrackIndexOfObject(editor->Project(), object) < 0) return false;
+    return editor->SetTarget(editor->Project(), object, command, recordReferences);
+}
+
+bool OnRetargetTrimEditorMessage(WPARAM wParam, LPARAM lParam) {
+    const auto command = static_cast<int32_t>(wParam & ~kRetargetRecordReferences);
+    return RetargetTrimEditor(command, reinterpret_cast<PlayListEntry*>(lParam),
+                              (wParam & kRetargetRecordReferences) != 0);
+}
+
+namespace {
+
+struct StepKey {
+    int key;
+    bool cut;  // the cut trimmer's key, else the object trimmer's
+    void (CTrimEditor::*step)(int32_t);
+    int32_t direction;
+};
+
+constexpr StepKey kStepKeys[] = {
+    {'X', true, &CTrimEditor::ChangeEndIn, -1},
+    {'C', true, &CTrimEditor::ChangeEndIn, 1},
+    {'U', true, &CTrimEditor::MoveTransition, -1},
+    {'I', true, &CTrimEditor::MoveTransition, 1},
+    {'E', true, &CTrimEditor::ChangeTransitionLength, -1},
+    {'R', true, &CTrimEditor::ChangeTransitionLength, 1},
+    {'V', true, &CTrimEditor::MoveOut, -1},
+    {'B', true, &CTrimEditor::MoveOut, 1},
+    {'V', false, &CTrimEditor::MoveSingle, -1},
+    {'B', false, &CTrimEditor::MoveSingle, 1},
+    {'X', false, &CTrimEditor::ChangeSingleStart, -1},
+    {'C', false, &CTrimEditor::ChangeSingleStart, 1},
+    {'N', false, &CTrimEditor::ChangeSingleEnd, -1},
+    {'M', false, &CTrimEditor::ChangeSingleEnd, 1},
+};
+
+constexpr LPARAM kKeyRepeatBit = 0x40000000;
+
+}  // namespace
+
+bool HandleTrimEditorKeys(const MSG* msg) {
+    CTrimEditor* editor = CurrentTrimEditor();
+    if (editor == nullptr || msg == nullptr) return false;
+    // While a preview plays, a click or Escape stops it and other input is ignored.
+    if (CTrimPlayback* playing = CTrimPlayback::Active();
+        playing != nullptr && playing->FilterInput(*msg))
+        return true;
+    if (msg->message != WM_KEYDOWN && msg->message != WM_SYSKEYDOWN) return false;
+    const bool cut = editor->IsCutTrimmer();
+    for (const StepKey& k : kStepKeys) {
+        if (k.key != static_cast<int>(msg->wParam) || k.cut != cut) continue;
+        // A held key's repeats are taken and ignored: one step per press.
+        if ((msg->lParam & kKeyRepeatBit) != 0) return true;
+        const int32_t frames = (GetKeyState(VK_CONTROL) < 0 ? 5 : 1) * k.direction;
+        (editor->*k.step)(frames);
+        return true;
+    }
+    return false;
+}
+
+int ResetTrimEditorHelpState() {
+    if (CTrimEditor* editor = CurrentTrimEditor()) editor->helpPending = false;
+    return 0;
+}

@@ -1,0 +1,145 @@
+#pragma once
+// The trim editor: the frame-exact edges of the objects at one cut (the cut
+// trimmer) or of one object (the object trimmer) of a movie, edited step by
+// step while the user watches the frames that meet there. Every step changes
+// the arrangement at once through the model's moves; the editor holds an undo
+// restore point from its opening, so closing with OK keeps everything as one
+// undo step and closing otherwise puts the movie back. START and END move to
+// one second around the edited place and go back where they were on close.
+//
+// At most one editor exists (OpenTrimEditor replaces an open one). While it
+// exists the program-wide "UseDynamicFrameCache" setting is 0. Everything
+// runs on the user-interface thread. The trim window that shows the editor
+// is not built yet: the editor works and answers its keys without it.
+
+#include <cstdint>
+
+#include "engine/video/transitions/transition_entries.h"
+#include "platform/ui/messages.h"
+#include "platform/ui/ui_types.h"
+
+struct ProjektInfo;
+struct PlayListEntry;
+
+inline constexpr int32_t kCommandCutTrimmer = 33402;
+inline constexpr int32_t kCommandObjectTrimmer = 33516;
+// "There are no fade effects to the left of the selected object."
+inline constexpr long kStringNoFadeToTheLeft = 3337;
+// "No video or VFX object selected."
+inline constexpr long kStringNoVideoOrVfxObject = 1641;
+// The main frame's message that retargets the open editor: wParam the trim
+// command, its high bit asking for new reference values; lParam the object.
+inline constexpr UINT kMessageRetargetTrimEditor = WM_USER + 13;
+inline constexpr WPARAM kRetargetRecordReferences = 0x80000000u;
+
+// Play states of the editor (the playback state machine drives them).
+inline constexpr int32_t kTrimIdle = 0;
+inline constexpr int32_t kTrimLoopPlayback = 1;
+inline constexpr int32_t kTrimFramewise = 2;
+inline constexpr int32_t kTrimRendering = 4;
+inline constexpr int32_t kTrimPositionWaiting = 15;
+inline constexpr int32_t kTrimStopped = 16;
+inline constexpr int32_t kTrimRenderedLoaded = 64;
+
+class CTrimEditor {
+public:
+    // Saves and clears "UseDynamicFrameCache"; with switchMouseMode the
+    // arranger's mouse mode becomes "Intelligent" until destruction.
+    explicit CTrimEditor(bool switchMouseMode = false);
+    virtual ~CTrimEditor();
+    CTrimEditor(const CTrimEditor&) = delete;
+    CTrimEditor& operator=(const CTrimEditor&) = delete;
+
+    // Makes the editor the cut trimmer of the cut before the object (command
+    // 33402) or the object trimmer of the object (33516). False without
+    // project or object, and for a cut without a neighbour to trim against
+    // (message 3337 shown). START and END at the first targeting are kept for
+    // the close.
+    bool SetTarget(ProjektInfo* pi, PlayListEntry* object, int32_t command, bool recordReferences);
+    // Above 1: the cut trimmer (the relation of the two neighbours); 1 the
+    // object trimmer; 0 without target.
+    int32_t GetMode() const;
+    bool IsCutTrimmer() const { return GetMode() > 1; }
+
+    ProjektInfo* Project() const { return pi_; }
+    PlayListEntry* Object() const { return object_; }
+    // The cut being trimmed; null without one.
+    const TransitionInfoStruct* Transition() const { return kind_ > 1 ? &entry_ : nullptr; }
+
+    // One step of n frames in samples, rounded to nearest.
+    int32_t StepSamples(int32_t frames) const;
+
+    // The cut trimmer's steps, each by a signed number of frames.
+    void ChangeEndIn(int32_t frames);     // the predecessor's end, the successor follows whole
+    void MoveTransition(int32_t frames);  // the cut moves, the overlap keeps its length
+    void ChangeTransitionLength(int32_t frames);  // the overlap (or both fades) grows
+    void MoveOut(int32_t frames);                 // the successor moves whole
+    // The object trimmer's steps.
+    void MoveSingle(int32_t frames);
+    void ChangeSingleStart(int32_t frames);
+    void ChangeSingleEnd(int32_t frames);
+
+    // Read-outs in samples.
+    int32_t TransitionStart() const;
+    int32_t TransitionEnd() const;
+
+    // Restore point: taken at opening; kept as one undo step or restored.
+    // With a project before the first target: that project, with START and
+    // END as they are now kept for the close.
+    bool TakeUndoSnapshot(ProjektInfo* pi = nullptr);
+    void CommitChanges();
+    void RollBackChanges();
+    bool HasUndoSnapshot() const { return snapshot_ != nullptr; }
+    // START and END to one second around the edited place (force: also when
+    // they lie more than three seconds away); back to where they were.
+    void AdjustRangeMarkers(bool force);
+    void RestoreRangeMarkers();
+    int32_t StartAtOpen() const { return startAtOpen_; }
+    int32_t EndAtOpen() const { return endAtOpen_; }
+
+    int32_t playState = kTrimIdle;
+    int32_t currentPosition = -1;
+    bool helpPending = false;
+
+private:
+    int32_t Type() const { return entry_.kind; }
+    void Redraw();
+    void FitTransitionObject();
+    void MarkSuccessorIfNext();
+
+    CTransitions transitions_;
+    TransitionInfoStruct entry_{};
+    int32_t kind_ = 0;
+    ProjektInfo* pi_ = nullptr;
+    PlayListEntry* object_ = nullptr;
+    ProjektInfo* snapshot_ = nullptr;
+    int32_t startAtOpen_ = -1;
+    int32_t endAtOpen_ = -1;
+    int32_t savedDynamicFrameCache_ = 0;
+    bool switchedMouseMode_ = false;
+    uint32_t savedMouseMode_ = 0;
+    int32_t references_[5] = {};
+};
+
+// The program's editor. The open forms show 3337 (no neighbour) or 1641 (no
+// object) and leave no editor when the target is refused; an open editor is
+// closed first, keeping its changes.
+enum class TrimOpenResult { kOpened, kNoObject, kNoNeighbour };
+TrimOpenResult OpenTrimEditor(ProjektInfo* pi, PlayListEntry* object, int32_t command);
+// OK (keep) or close (roll back); START and END go back in both cases.
+void CloseTrimEditor(bool keepChanges);
+bool IsTrimEditorOpen();
+CTrimEditor* CurrentTrimEditor();
+// Another target in the open editor; false without editor, for an object
+// that is no longer on a track of the editor's movie (the editor keeps its
+// target), or when refused (the editor then has no target).
+bool RetargetTrimEditor(int32_t command, PlayListEntry* object, bool recordReferences);
+// The main frame's message 1037.
+bool OnRetargetTrimEditorMessage(WPARAM wParam, LPARAM lParam);
+// The application's key filter: the step keys of the open editor (X/C, U/I,
+// E/R, V/B in the cut trimmer; V/B, X/C, N/M in the object trimmer; the first
+// key of a pair steps back, the second forward, Ctrl five frames). True when
+// the key was the editor's.
+bool HandleTrimEditorKeys(const MSG* msg);
+// Clears the editor's help request; always 0.
+int ResetTrimEditorHelpState();
