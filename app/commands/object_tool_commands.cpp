@@ -37,6 +37,7 @@
 #include "model/effects/effect_transfer.h"
 #include "model/markers/play_cursor.h"
 #include "model/markers/track_curve_edits.h"
+#include "model/markers/track_curve_values.h"
 #include "model/objects/object_queries.h"
 #include "model/objects/object_queries_services.h"
 #include "model/placement/target_track.h"
@@ -565,7 +566,12 @@ void RhythmicEnvelope(DocumentCommandContext& context) {
         if (!IsSelectedObject(ple) || track == last) return;
         last = track;
         Arranger().SetCurveTrack(pi, track);
-        if (SampleInfo* t = GetTrack(pi, track)) SetEditedTrackCurve(t, kEnvelopeCurve);
+        // The envelope is shown, which switches the track's curves on: a track
+        // whose curves were off would otherwise take no points.
+        if (SampleInfo* t = GetTrack(pi, track)) {
+            SetEditedTrackCurve(t, kEnvelopeCurve);
+            t->si_TrackFlags |= kTrackEffectsOn;
+        }
         any = Arranger().GenerateCurveFromWave(pi, track, &settings) || any;
     });
     if (any) CreateUndoSnapshot(pi);

@@ -147,7 +147,8 @@ TEST_F(CurveGeneratorCommands, ScanningATrackWithoutAudioSaysSoAndChangesNothing
 }
 
 TEST_F(CurveGeneratorCommands, TheRhythmicEnvelopeAsksOnceForTheTracksOfTheSelectedObjects) {
-    Track(1)->si_TrackFlags |= kTrackEffectsOn;
+    // Track 1 shows no curves: the command shows its envelope, as it fills it.
+    Track(1)->si_TrackFlags &= ~kTrackEffectsOn;
     for (int32_t t : {0, 1}) {
         PlayListEntry* o = Add(t, 0, 50000);
         o->ple_Flags |= PLE_SELECTED;
@@ -170,6 +171,7 @@ TEST_F(CurveGeneratorCommands, TheRhythmicEnvelopeAsksOnceForTheTracksOfTheSelec
         EXPECT_EQ(points[3], std::make_pair(23999, hi));
     }
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
+    EXPECT_NE(Track(1)->si_TrackFlags & kTrackEffectsOn, 0u) << "the filled envelope is shown";
 
     // Cancel: nothing.
     ClearTrackCurve(Track(0), kEnvelope);
