@@ -13,14 +13,7 @@
 // The cache tells play unit states by the play units' own values.
 static_assert(kPlayUnitStarted == PU_STATE_PRIMED && kPlayUnitRunning == PU_STATE_PLAYING);
 
-PlayUnit* PlayUnitOf(const ProjektInfo* project) {
-    if (project == nullptr) return nullptr;
-    for (int32_t i = 0; i < kPlayUnitCount; ++i) {
-        PlayUnit* pu = &PlayUnits()[i];
-        if (pu->pu_Project == project && pu->pu_Kind == PU_KIND_PROJECT) return pu;
-    }
-    return nullptr;
-}
+PlayUnit* PlayUnitOf(const ProjektInfo* project) { return FindProjectPlayUnit(project); }
 
 // --- The frame cache for playback ---------------------------------------------------
 

@@ -258,7 +258,13 @@ bool ScaleRgb24(const BitmapInfoHeader* sh, const uint8_t* sp, const DibRect& sr
     if (!whole.Valid()) return false;
     const px::ConstView from = px::AsConst(whole).Roi(sr.left, sr.top, sw, shh);
     const px::View to = DibView(th, tp).Roi(tr.left, tr.top, tw, thh);
-    const bool halving = (ProgramSettingsSnapshot().VEFlags & 4) != 0 && sw >= 2 * tw && shh >= 2 * thh;
+    // One flag read in place: a snapshot would copy every setting per frame.
+    uint32_t engineFlags = 0;
+    {
+        ProgramSettingsAccess settings;
+        engineFlags = static_cast<uint32_t>(settings->VEFlags);
+    }
+    const bool halving = (engineFlags & 4) != 0 && sw >= 2 * tw && shh >= 2 * thh;
     if (halving) {
         const BoxReductionFunction box = g_boxReduction.load();
         if (box != nullptr && box(from, to) == 1) return true;

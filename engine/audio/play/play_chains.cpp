@@ -211,7 +211,7 @@ void StopEffectChainsForPlay(ProjektInfo* pi, uint32_t /*flags*/) {
 }
 
 void StopProjectEffectsLocal(PlayUnit* pu, uint32_t flags) {
-    ProjektInfo* pi = pu != nullptr ? pu->pu_Project : nullptr;
+    ProjektInfo* pi = pu != nullptr ? pu->pu_Project.load() : nullptr;
     if (pi == nullptr) return;
     int32_t count = 0;
     IAudioEffect** master = GetMasterAFXChains(pi, &count);

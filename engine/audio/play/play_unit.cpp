@@ -237,6 +237,13 @@ void SetProjectPlayMode(ProjektInfo* pi, uint32_t mode) {
 
 void SelectDefaultPlayMode(ProjektInfo* pi) { SetProjectPlayMode(pi, GetProjectPlayMode(pi) | 5); }
 
+PlayUnit* FindProjectPlayUnit(const ProjektInfo* project) {
+    if (project == nullptr) return nullptr;
+    for (PlayUnit& pu : g_units)
+        if (pu.pu_Project.load() == project && pu.pu_Kind.load() == PU_KIND_PROJECT) return &pu;
+    return nullptr;
+}
+
 // --- Life cycle ---------------------------------------------------------------
 
 bool PreparePlayUnit(PlayUnit* pu, ProjektInfo* pi, int32_t device, HWND notify) {
@@ -244,9 +251,9 @@ bool PreparePlayUnit(PlayUnit* pu, ProjektInfo* pi, int32_t device, HWND notify)
     int32_t lastTrack = 0;
     if (!ProjectChannels(pi, channels, lastTrack)) return false;
     CloseWaveOut(pu);
+    pu->pu_Kind = PU_KIND_PROJECT;  // before the project: see PlayUnit
     pu->pu_Project = pi;
     g_playingProject = pi;
-    pu->pu_Kind = PU_KIND_PROJECT;
     pu->pu_IsMain = pu == &g_units[0];
     pu->pu_MixedSamples = 0;
     pu->pu_EndStage = 0;
@@ -483,9 +490,9 @@ bool StartPreviewPlaybackNow(const PreviewStart& start, std::string& error) {
     PlayUnit* pu = &g_units[0];
     if (pu->pu_PreviewUser != nullptr) TraceLine("PlayUnits[0].pu_PreviewUserPtr already set\n");
     pu->pu_PreviewUser = start.user;
+    pu->pu_Kind = start.kind;  // before the project: see PlayUnit
     pu->pu_Project = start.project;
     g_playingProject = start.project;
-    pu->pu_Kind = start.kind;
     pu->pu_Rate = start.rate;
     pu->pu_Bits = start.bits;
     pu->pu_BytesPerSample = start.bits / 8;

@@ -17,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "platform/audio/pcm_sink.h"
@@ -58,6 +59,33 @@ inline constexpr uint32_t PLAY_MODE_KEPT_AT_STOP = 0x08;
 struct PlayUnit;
 class IPlayRing;
 
+// A play unit field written on the user interface thread while other threads
+// read it (the frame cache's worker asks which unit plays a project). Every
+// read and write is one atomic access, seen by all threads in one order; it
+// reads and assigns as the plain value does.
+template <typename T>
+class PlayUnitSharedField {
+public:
+    PlayUnitSharedField() = default;
+    PlayUnitSharedField(T value) : value_(value) {}  // NOLINT(google-explicit-constructor)
+    PlayUnitSharedField(const PlayUnitSharedField&) = delete;
+    PlayUnitSharedField& operator=(const PlayUnitSharedField&) = delete;
+    PlayUnitSharedField& operator=(T value) {
+        value_.store(value);
+        return *this;
+    }
+    operator T() const { return value_.load(); }  // NOLINT(google-explicit-constructor)
+    T load() const { return value_.load(); }
+    T operator->() const
+        requires std::is_pointer_v<T>
+    {
+        return value_.load();
+    }
+
+private:
+    std::atomic<T> value_{};
+};
+
 // One output buffer: its header, the device's view of it and its index.
 struct WaveInstance {
     plat::audio::WaveHeader wi_Header;
@@ -68,8 +96,12 @@ struct WaveInstance {
 };
 
 struct PlayUnit {
-    ProjektInfo* pu_Project = nullptr;
-    int32_t pu_Kind = 0;
+    // The two fields FindProjectPlayUnit reads from any thread. A unit names
+    // no project while it is free; whoever gives it a project sets pu_Kind
+    // first and pu_Project last, so a reader that finds the project (read
+    // first) also sees the kind it plays as.
+    PlayUnitSharedField<ProjektInfo*> pu_Project{nullptr};
+    PlayUnitSharedField<int32_t> pu_Kind{0};
     bool pu_IsMain = false;
     uint32_t pu_State = 0;
     uint32_t pu_Status = 0;
@@ -151,6 +183,10 @@ struct PlayUnit {
 };
 
 PlayUnit* PlayUnits();
+// The unit playing `project` as a project (kind 1), or null. Safe on any
+// thread while units start and stop: it reads only the two fields published
+// for it (see pu_Project).
+PlayUnit* FindProjectPlayUnit(const ProjektInfo* project);
 
 // --- Settings and devices -------------------------------------------------
 

@@ -370,7 +370,7 @@ void DirectSoundPump() {
             SetPlaybackEndFlag();
             pu->pu_Status = overload ? PU_STATUS_OVERLOAD : PU_STATUS_PUMP_ENDED;
             g_pump.stopPending = true;
-            if (heard) PostPlayUnitMessage(pu, kMsgEndOfMaterial, 0, reinterpret_cast<LPARAM>(pu->pu_Project));
+            if (heard) PostPlayUnitMessage(pu, kMsgEndOfMaterial, 0, reinterpret_cast<LPARAM>(pu->pu_Project.load()));
             PostPlayUnitMessage(pu, kMsgStopPlayback, g_pump.session.load(), 0);
         } else {
             TellFrameCacheWhilePumping(pu);

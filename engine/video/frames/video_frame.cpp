@@ -34,6 +34,14 @@ CQZVideoFrame::CQZVideoFrame(void* colour, void* alpha, const VideoFrameFormat& 
                              int32_t memType)
     : colour_(colour), alpha_(alpha), format_(format), owns_(owns), memType_(memType) {}
 
+bool CQZVideoFrame::RebindBorrowed(void* colour, void* alpha, const VideoFrameFormat& format) {
+    if (owns_) return false;
+    colour_ = colour;
+    alpha_ = alpha;
+    format_ = format;
+    return true;
+}
+
 CQZVideoFrame::~CQZVideoFrame() {
     if (!owns_) return;
     FreeBlock(colour_, memType_);

@@ -98,6 +98,10 @@ public:
     using Recycler = void (*)(CQZVideoFrame* frame);
     void SetRecycler(Recycler recycler) { recycler_ = recycler; }
     void Revive() { refs_.store(1, std::memory_order_release); }
+    // A recycled frame over bitmaps it does not own, pointed at new ones with
+    // their format (flags included). False, nothing changed, for a frame that
+    // owns its bitmaps. Only while no one holds the frame (before Revive).
+    bool RebindBorrowed(void* colour, void* alpha, const VideoFrameFormat& format);
     void Destroy() { delete this; }
 
 private:

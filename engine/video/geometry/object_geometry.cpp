@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "core/messages/app_services.h"
 #include "core/text/round_to_int.h"
@@ -362,7 +363,12 @@ FrameSize GetPIFrameSize(ProjektInfo* project, uint32_t mode) {
 }
 
 namespace {
-int32_t PreviewReductionSetting() { return AppServices().GetIniInt("Video Settings", "Realtime Precision", 0); }
+// Asked on every drawn frame: the names are made once.
+int32_t PreviewReductionSetting() {
+    static const std::string section = "Video Settings";
+    static const std::string key = "Realtime Precision";
+    return AppServices().GetIniInt(section, key, 0);
+}
 }  // namespace
 
 uint32_t GetVideoModeSizeFlags(ProjektInfo* /*project*/, void* /*outputDevice*/) {

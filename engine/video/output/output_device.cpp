@@ -1,5 +1,7 @@
 #include "engine/video/output/output_device.h"
 
+#include <mutex>
+
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/media_properties.h"
 #include "engine/video/render/video_engine.h"
@@ -7,6 +9,49 @@
 #include "platform/ui/window_tree.h"
 
 namespace {
+
+// Devices handed back, kept for the next draw: a draw takes one made before
+// instead of a new one (a steady play draws many frames a second). The pool
+// lives as long as the program: a device may come back from any thread.
+class DevicePool {
+public:
+    static DevicePool& Instance() {
+        static auto* pool = new DevicePool();
+        return *pool;
+    }
+    // A device with every field cleared (its area list keeps its memory).
+    VideoOutputDevice* Take() {
+        {
+            std::lock_guard hold(lock_);
+            if (!free_.empty()) {
+                VideoOutputDevice* device = free_.back();
+                free_.pop_back();
+                return device;
+            }
+        }
+        return new VideoOutputDevice();
+    }
+    void Give(VideoOutputDevice* device) {
+        std::vector<GUID> areas = std::move(device->areas);
+        areas.clear();
+        *device = VideoOutputDevice();
+        device->areas = std::move(areas);
+        {
+            std::lock_guard hold(lock_);
+            if (free_.size() < kKept) {
+                free_.push_back(device);
+                return;
+            }
+        }
+        delete device;
+    }
+
+private:
+    static constexpr size_t kKept = 8;
+    DevicePool() { free_.reserve(kKept); }
+    std::mutex lock_;
+    std::vector<VideoOutputDevice*> free_;
+};
 
 void TraceNoDevice() {
     VideoEngineTrace("%s(%ld): CreateVideoOutputDevicePtr: ERROR: no VideoOutputDevice pointer available - "
@@ -16,7 +61,7 @@ void TraceNoDevice() {
 
 // A device on the mode's own window (its description fills window, rectangle, kind).
 VideoOutputDevice* DeviceFromMode(IPreviewVideoMode* mode) {
-    auto* device = new VideoOutputDevice();
+    VideoOutputDevice* device = DevicePool::Instance().Take();
     device->videoMode = mode;
     int32_t typeId = 0;
     mode->Describe(&device->hwnd, &device->rect, &device->modeKind, &typeId);
@@ -27,7 +72,7 @@ VideoOutputDevice* DeviceFromMode(IPreviewVideoMode* mode) {
 }
 
 VideoOutputDevice* DeviceOnDC(int32_t type, HWND window, HDC dc, const RECT& rect, bool ownsDC) {
-    auto* device = new VideoOutputDevice();
+    VideoOutputDevice* device = DevicePool::Instance().Take();
     device->hwnd = window;
     device->hdc = dc;
     device->rect = rect;
@@ -64,7 +109,7 @@ VideoOutputDevice* GraphicsWindowDevice(IOutputWindowServices& s, ProjektInfo* p
     }
     GUID first{}, second{};
     if (project != nullptr && (project->pi_Flags & kProjectMulticam) != 0 && s.GetMulticamAreaKeys(&first, &second))
-        device->areas = {first, second};
+        device->areas.assign({first, second});
     return device;
 }
 
@@ -96,7 +141,7 @@ void ReleaseVideoOutputDevice(VideoOutputDevice* device) {
         (device->hwnd == nullptr || device->hdc == nullptr || ReleaseDC(device->hwnd, device->hdc) == 0))
         VideoEngineTrace("%s(%ld) ReleaseVideoOutputDevice: failed to release DC\n", __FILE__,
                          static_cast<long>(__LINE__));
-    delete device;
+    DevicePool::Instance().Give(device);
 }
 
 const GUID* GetFirstArea(const VideoOutputDevice* device) {

@@ -41,6 +41,11 @@ void PutPixel(BitmapInfoHeader* h, int32_t x, int32_t y, uint8_t b, uint8_t g, u
     p[2] = r;
 }
 
+bool SafeAreaShown() {
+    ProgramSettingsAccess settings;
+    return settings->AntiCroppingShowFrame != 0;
+}
+
 bool IsPlainRgb(const BitmapInfoHeader* h) {
     return h != nullptr && h->biCompression == 0 && (h->biBitCount == 24 || h->biBitCount == 32);
 }
@@ -49,10 +54,18 @@ bool IsPlainRgb(const BitmapInfoHeader* h) {
 
 uint32_t GetOverlayFlags(uint32_t flags) {
     if (ExportRunning()) return (DebugBits() & kDebugTimeDuringExport) != 0 ? kOverlayTime : 0;
-    const ProgramSettings settings = ProgramSettingsSnapshot();
+    // Two values read in place: a snapshot would copy every setting (and its
+    // strings) on every drawn frame.
+    int32_t timeWindow = 0;
+    int32_t safeArea = 0;
+    {
+        ProgramSettingsAccess settings;
+        timeWindow = settings->TimeWindowFlags;
+        safeArea = settings->AntiCroppingShowFrame;
+    }
     uint32_t overlay = 0;
-    if ((settings.TimeWindowFlags & 1) != 0) overlay |= kOverlayTime;
-    if (settings.AntiCroppingShowFrame != 0 && (flags & kDrawNoSafeArea) == 0) overlay |= kOverlaySafeArea;
+    if ((timeWindow & 1) != 0) overlay |= kOverlayTime;
+    if (safeArea != 0 && (flags & kDrawNoSafeArea) == 0) overlay |= kOverlaySafeArea;
     if ((DebugBits() & kDebugSizeAndMode) != 0) overlay |= kOverlayDebugMarks;
     return overlay;
 }
@@ -132,7 +145,7 @@ IQZVideoFrame* FitVideoToDevice(VideoOutputDevice* device, IQZVideoFrame* frame,
 IQZVideoFrame* DrawTVCropFrame(ProjektInfo* project, IQZVideoFrame* frame, IQZVideoAllocator* pool) {
     if (frame == nullptr) return nullptr;
     frame->AddRef();
-    if (project == nullptr || ProgramSettingsSnapshot().AntiCroppingShowFrame == 0 || ExportRunning()) return frame;
+    if (project == nullptr || !SafeAreaShown() || ExportRunning()) return frame;
     IQZVideoFrame* writeable = frame;
     if (MakeVideoFrameWriteable(&writeable, pool) != S_OK || writeable == nullptr) {
         VideoEngineTrace("%s(%ld) DrawTVCropFrame: failed\n", __FILE__, static_cast<long>(__LINE__));

@@ -1,6 +1,9 @@
 #include "engine/video/readers/reader_frames.h"
 
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
 
 #include "engine/video/bitmaps/bitmap_conversions.h"
 #include "engine/video/readers/media_info.h"
@@ -11,6 +14,60 @@
 namespace {
 
 int64_t AbsHeight(int32_t h) { return h < 0 ? -int64_t{h} : h; }
+
+// Frames over a bare reader's picture. A frame's last release brings it back
+// here and the next read wraps its picture in it: a steady run of reads makes
+// no new frame. The pool lives as long as the program (frames may come back
+// from any thread until its end).
+class BorrowedFramePool {
+public:
+    static BorrowedFramePool& Instance() {
+        static auto* pool = new BorrowedFramePool();
+        return *pool;
+    }
+
+    // One reference, or null without memory.
+    IQZVideoFrame* Wrap(void* colour, double aspect) {
+        VideoFrameFormat format;
+        format.FromBitmapInfo(static_cast<const BitmapInfoHeader*>(colour), aspect, 0);
+        CQZVideoFrame* frame = nullptr;
+        {
+            std::lock_guard hold(lock_);
+            if (!free_.empty()) {
+                frame = free_.back();
+                free_.pop_back();
+            }
+        }
+        if (frame != nullptr && frame->RebindBorrowed(colour, nullptr, format)) {
+            frame->Revive();
+            return frame;
+        }
+        if (frame != nullptr) frame->Destroy();
+        frame = new (std::nothrow) CQZVideoFrame(colour, nullptr, format, false, kVideoMemType);
+        if (frame != nullptr) frame->SetRecycler(&Recycle);
+        return frame;
+    }
+
+private:
+    static constexpr size_t kKept = 32;
+
+    BorrowedFramePool() { free_.reserve(kKept); }
+
+    static void Recycle(CQZVideoFrame* frame) {
+        BorrowedFramePool& pool = Instance();
+        {
+            std::lock_guard hold(pool.lock_);
+            if (pool.free_.size() < kKept) {
+                pool.free_.push_back(frame);
+                return;
+            }
+        }
+        frame->Destroy();
+    }
+
+    std::mutex lock_;
+    std::vector<CQZVideoFrame*> free_;
+};
 
 // A bare reader's picture inside a frame that does not own it.
 HRESULT ReadBare(IUnknown* reader, int32_t stream, int64_t* position, int64_t* second, IQZVideoFrame** frame,
@@ -27,7 +84,7 @@ HRESULT ReadBare(IUnknown* reader, int32_t stream, int64_t* position, int64_t* s
         StreamInfo info{};
         info.cbSize = sizeof info;
         const double aspect = SUCCEEDED(video->GetStreamInfo(&info)) && info.aspectRatio > 0 ? info.aspectRatio : -1;
-        *frame = bitmap != nullptr ? CreateVideoFrameFromDIB(bitmap, nullptr, aspect, 0, false, kVideoMemType) : nullptr;
+        *frame = bitmap != nullptr ? BorrowedFramePool::Instance().Wrap(bitmap, aspect) : nullptr;
         if (bitmap != nullptr && *frame == nullptr) hr = E_FAIL;
         ReaderTrace("%s(%d): WARNING VideoReader_GetFrame cannot get a threadsafe video frame\n", __FILE__, __LINE__);
     }

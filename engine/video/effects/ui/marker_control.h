@@ -174,6 +174,9 @@ private:
     void VerticalLine(int x, int top, int bottom, int penStyle, COLORREF colour);
     void DrawRow(Row& row);
     void DrawPositioner();
+    // Keeps `layer` a copy of the surface's `rect`: a layer is made once for
+    // each size, and later full paints copy into the one kept.
+    void KeepLayer(std::unique_ptr<CQZDCLayer>& layer, const RECT& rect);
     void RedrawNow() {
         ++redraws_;
         layersStale_ = true;

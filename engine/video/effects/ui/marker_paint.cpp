@@ -111,7 +111,18 @@ void CTimeLineMarkerCtrl::DrawPositioner() {
         return;
     }
     Fill({header_.x - half_, 0, header_.x + header_.width + half_, strip.bottom}, colours_.positioner);
-    stripLayer_ = std::make_unique<CQZDCLayer>(surface_, strip, BYTE{255});
+    KeepLayer(stripLayer_, strip);
+}
+
+void CTimeLineMarkerCtrl::KeepLayer(std::unique_ptr<CQZDCLayer>& layer, const RECT& rect) {
+    const RECT* area = layer != nullptr ? layer->GetArea() : nullptr;
+    if (area != nullptr && area->left == rect.left && area->top == rect.top && area->right == rect.right &&
+        area->bottom == rect.bottom) {
+        // The layer's bitmap starts at the surface's origin, as when it was made.
+        BitBlt(layer->GetDC(), 0, 0, rect.right, rect.bottom, surface_, 0, 0, SRCCOPY);
+        return;
+    }
+    layer = std::make_unique<CQZDCLayer>(surface_, rect, BYTE{255});
 }
 
 HDC CTimeLineMarkerCtrl::Paint() {
@@ -151,7 +162,7 @@ HDC CTimeLineMarkerCtrl::Paint() {
             for (Row& row : rows_) {
                 if (row.data->IsVisible()) DrawRow(row);
             }
-            rowsLayer_ = std::make_unique<CQZDCLayer>(surface_, client, BYTE{255});
+            KeepLayer(rowsLayer_, client);
         } else {
             BitBlt(surface_, 0, 0, width_, height_, rowsLayer_->GetDC(), 0, 0, SRCCOPY);
         }

@@ -22,6 +22,7 @@
 #include "model/markers/play_cursor.h"
 #include "model/records/program_settings.h"
 #include "model/records/sample_memory_playback.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
 
@@ -387,6 +388,61 @@ TEST_F(OutputPaint, MulticamDeviceFramePaintsOnePicturePerArea) {
     second->Release();
     DestroyWindow(windows.window);
     plat::ui::UnregisterWindowClass("OutputPaintTestWindow");
+}
+
+// A steady play draws frame after frame into the preview: once the first
+// draws made the device and the paint frames, a draw allocates nothing. A
+// device handed back comes out of the next draw as new: no monitor areas and
+// no video mode of the draw before.
+TEST_F(OutputPaint, SteadyDrawsTakeNothingNewAndDevicesComeBackCleared) {
+    SafeFrame(false);
+    struct Case {
+        int32_t width, height;
+        const char* name;
+    } cases[] = {{64, 36, "scaled into the preview"}, {128, 72, "painted as it is"}};
+    for (const Case& c : cases) {
+        HeadlessOutputWindows preview(128, 72);
+        g_frame = TwoColourFrame(c.width, c.height, kRed, kBlue);
+        ASSERT_EQ(DrawRealTimeBMPandAvi(movie_, 0, 0), 1);
+        ASSERT_EQ(DrawRealTimeBMPandAvi(movie_, 1, 0), 1);
+        preview.Fill(0x123456);
+        allocation_test::ResetCountedAllocations();
+        allocation_test::CountAllocations(true);
+        for (int32_t i = 0; i < 12; ++i) DrawRealTimeBMPandAvi(movie_, 2 + i, 0);
+        allocation_test::CountAllocations(false);
+        EXPECT_EQ(allocation_test::CountedAllocations(), 0) << c.name;
+        EXPECT_EQ(preview.Pixel(10, 36), kRed) << c.name;
+        EXPECT_EQ(preview.Pixel(120, 36), kBlue) << c.name;
+        g_frame->Release();
+        g_frame = nullptr;
+    }
+    EXPECT_EQ(g_renders.load(), 28);
+
+    ASSERT_TRUE(plat::ui::RegisterWindowClass("OutputPaintKeptWindow", 0, DefWindowProc));
+    movie_->pi_Flags |= kProjectMulticam;
+    {
+        MulticamWindows windows;
+        windows.window = CreateWindowEx(0, "OutputPaintKeptWindow", "", WS_POPUP, 0, 0, 64, 36, nullptr, nullptr,
+                                        nullptr, nullptr);
+        ASSERT_NE(windows.window, nullptr);
+        VideoOutputDevice* device = CreateVideoOutputDevicePtr(movie_);
+        ASSERT_NE(device, nullptr);
+        EXPECT_EQ(device->areas.size(), 2u);
+        ReleaseVideoOutputDevice(device);
+        DestroyWindow(windows.window);
+    }
+    movie_->pi_Flags &= ~kProjectMulticam;
+    plat::ui::UnregisterWindowClass("OutputPaintKeptWindow");
+    HeadlessOutputWindows preview(128, 72);
+    VideoOutputDevice* device = CreateVideoOutputDevicePtr(movie_);
+    ASSERT_NE(device, nullptr);
+    EXPECT_TRUE(device->areas.empty());
+    EXPECT_EQ(GetFirstArea(device), nullptr);
+    EXPECT_EQ(device->videoMode, nullptr);
+    EXPECT_EQ(device->deviceType, kDeviceMainPreview);
+    EXPECT_EQ(device->hdc, preview.Dc());
+    EXPECT_EQ(device->flags, 0u);
+    ReleaseVideoOutputDevice(device);
 }
 
 // Which window a draw paints into: disc authoring first, then the main

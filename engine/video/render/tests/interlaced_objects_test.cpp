@@ -186,8 +186,9 @@ TEST_F(InterlacedObjects, FramesKeepBothFieldsUnlessAskedOrExporting) {
 }
 
 // The de-interlaced frame comes from the render's pool: after the first
-// frame no new one is made, and de-interlacing adds no allocation to what a
-// render of the same clip takes without it.
+// frames no new one is made, and a steady render of the video object, with
+// de-interlacing or without, allocates nothing at all (the reader's picture
+// is wrapped in a frame kept from the frame before).
 TEST_F(InterlacedObjects, SteadyDeinterlacingTakesNothingNew) {
     SetObjectInterlaceMode(object_);
     auto allocationsOf18Renders = [&](bool deinterlace) {
@@ -208,8 +209,8 @@ TEST_F(InterlacedObjects, SteadyDeinterlacingTakesNothingNew) {
         EXPECT_EQ(GetVideoAllocatorNewFrames(pool_), made);
         return allocation_test::CountedAllocations();
     };
-    const int64_t plain = allocationsOf18Renders(false);
-    EXPECT_EQ(allocationsOf18Renders(true), plain);
+    EXPECT_EQ(allocationsOf18Renders(false), 0);
+    EXPECT_EQ(allocationsOf18Renders(true), 0);
 }
 
 }  // namespace interlaced_objects_test

@@ -10,6 +10,7 @@
 #include "model/arrangement/object_curves.h"
 #include "model/records/effect_parameter_table.h"
 #include "platform/base/clock.h"
+#include "platform/base/tests/allocation_counter.h"
 
 using namespace vidcraft::video::effects;
 using effects_test::kMediaStart;
@@ -190,6 +191,41 @@ TEST_F(MarkerPaint, ReadOnlyRowsAreDrawnAgainOnlyAfterAChange) {
     ctrl_.Paint();
     EXPECT_GT(row_->nexts, 0);
     EXPECT_EQ(At(KeyX(50), RowMiddle()), Colours().marker);
+}
+
+// Full repaints of an editable control draw the rows again every time: once
+// the surface and its layers exist they make nothing new, and the kept
+// layers hold what the latest full paint drew, not what the first one did.
+TEST_F(MarkerPaint, FullRepaintsAfterTheFirstTakeNothingNewAndKeepTheLatestRows) {
+    ASSERT_NE(ctrl_.Paint(), nullptr);
+    ctrl_.Paint();
+    allocation_test::ResetCountedAllocations();
+    for (int i = 0; i < 10; ++i) {
+        range_->SetCursor(kStart + (200 + 10 * i) * kUnit, false, false, false);  // tells its listeners: not counted
+        allocation_test::CountAllocations(true);
+        ctrl_.Paint();
+        allocation_test::CountAllocations(false);
+    }
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
+    EXPECT_GT(row_->nexts, 0);
+
+    ORFXSetValueAt(object_, kEffect, kStart + 50 * kUnit, 700);
+    ctrl_.RefreshRows();
+    ctrl_.Paint();
+    ctrl_.SetPaintColours([] {
+        MarkerPaintColours c = Colours();
+        c.positioner = RGB(0, 90, 90);
+        return c;
+    }());
+    ctrl_.Paint();
+    // A fast redraw copies the kept layers: the new key and the new strip show.
+    row_->nexts = 0;
+    range_->SetCursor(kStart + 250 * kUnit, false, false, false);
+    ctrl_.RequestFastRedraw();
+    ctrl_.Paint();
+    EXPECT_EQ(row_->nexts, 0);
+    EXPECT_EQ(At(KeyX(50), RowMiddle()), Colours().marker);
+    EXPECT_EQ(At(20, 3), RGB(0, 90, 90));
 }
 
 }  // namespace marker_paint_test

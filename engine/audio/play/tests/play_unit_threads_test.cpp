@@ -1,0 +1,64 @@
+// The frame cache's worker asks which unit plays a project while the user
+// interface thread starts and stops preview units: the question must never
+// race the starts, and never mistake a preview for the project's playback.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstring>
+#include <thread>
+
+#include "engine/audio/play/tests/play_test_support.h"
+
+namespace play_unit_threads_test {
+
+bool SilentPreviewFill(PreviewFillRequest& r) {
+    std::memset(r.buffer, 0, r.bytes);
+    return true;
+}
+
+class PlayUnitThreads : public play_test::PlayFixture {};
+
+TEST_F(PlayUnitThreads, LookupsWhilePreviewsStartAndStopSeeNoProjectUnit) {
+    ProjektInfo* pi = RamProject(4096, 2);
+    ASSERT_NE(pi, nullptr);
+    // Unit 0 played the project as a project before: its kind is left at 1
+    // when it closes, so a preview named after the same project could be
+    // found by a lookup that sees the new project before the new kind.
+    PlayUnit* pu = &PlayUnits()[0];
+    ASSERT_TRUE(PreparePlayUnit(pu, pi, -1, nullptr));
+    EXPECT_EQ(FindProjectPlayUnit(pi), pu);
+    CloseWaveOut(pu);
+    EXPECT_EQ(FindProjectPlayUnit(pi), nullptr);
+
+    SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+    SetPreviewFillNow(41, &SilentPreviewFill);
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> mistaken{0};
+    std::atomic<int64_t> asked{0};
+    std::thread worker([&] {
+        while (!done.load()) {
+            if (FindProjectPlayUnit(pi) != nullptr) mistaken.fetch_add(1);
+            asked.fetch_add(1);
+        }
+    });
+    for (int i = 0; i < 40; ++i) {
+        // Left closed as a project unit (no project, kind 1), then a preview
+        // on the same project.
+        pu->pu_Kind = PU_KIND_PROJECT;
+        PreviewStart start;
+        start.kind = 41;
+        start.project = pi;
+        std::string error;
+        ASSERT_TRUE(StartPreviewPlaybackNow(start, error)) << error;
+        StopPlaybackNow(0);
+        CloseAllWaveOut();
+    }
+    done = true;
+    worker.join();
+    EXPECT_GT(asked.load(), 0);
+    EXPECT_EQ(mistaken.load(), 0);
+    EXPECT_EQ(FindProjectPlayUnit(pi), nullptr);
+    SetPreviewFillNow(41, nullptr);
+}
+
+}  // namespace play_unit_threads_test
