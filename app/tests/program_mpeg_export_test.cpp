@@ -393,6 +393,10 @@ TEST(ProgramMpegExport, ChangedSoundOfACopiedClipIsMixedNotCopied) {
         // The change is heard.
         if (std::string(c.name) == "silent") EXPECT_LT(loudest(out, "1.5", ""), -60.0);
         if (std::string(c.name) == "faded") EXPECT_LT(loudest(out, "0.02", ""), -20.0);
+        if (std::string(c.name) == "panned") {
+            EXPECT_GT(loudest(out, "1.5", "pan=mono|c0=FL,"), -30.0) << "the left side is kept";
+            EXPECT_LT(loudest(out, "1.5", "pan=mono|c0=FR,"), -60.0) << "panned fully left";
+        }
     }
     std::error_code ec;
     fs::remove_all(clips.folder, ec);

@@ -124,8 +124,11 @@ void CompleteSend(PendingSend* send, LRESULT result, bool ok) {
 
 bool IsHung(const ThreadQueue& q) {
     if (q.waitsTakingSends.load(std::memory_order_acquire) > 0) return false;
-    return static_cast<DWORD>(plat::clock::TickCount() - q.lastLook.load(std::memory_order_acquire)) >=
-           kHungThreadMs;
+    // Signed: a look stamped after "now" (the virtual clock ran ahead and was
+    // switched off since) is a recent look, not one of four billion ms ago.
+    const auto sinceLook =
+        static_cast<int32_t>(plat::clock::TickCount() - q.lastLook.load(std::memory_order_acquire));
+    return sinceLook >= static_cast<int32_t>(kHungThreadMs);
 }
 
 void NoteLook(ThreadQueue& q) { q.lastLook.store(plat::clock::TickCount(), std::memory_order_release); }

@@ -456,6 +456,10 @@ bool MixRegion(PlayListEntry* ple, const ObjectMixTrack& track, const ObjectMixW
         if (!ApplyVolumeEnvelope(track, work, format, a, frames, curveRan ? 65535 : volume) && !curveRan)
             ConstantGain(work, format, frames * 2, trackGain * volume / kUnity);
     }
+    // The object's pan (its left and right gains, as the object's volume
+    // dialog and the linked edits set it), then a balance read from a project
+    // file: the same law, each lowering one side.
+    ApplyBalance(work, format, frames, ple->ple_Pan);
     ApplyBalance(work, format, frames, ple->ple_Balance);
     g_effects.load(std::memory_order_acquire)->RunObjectChain(ple, work, frames, format, track.project);
     const int32_t bytes = MixFrameBytes(format);

@@ -336,6 +336,31 @@ TEST(SendMessageTimeout, HungTargetIsGivenUpAtOnce) {
     EXPECT_EQ(handled, 0);  // every send that was given up was withdrawn
 }
 
+// A look stamped while the virtual clock ran ahead stays a recent look once
+// the clock is real again: the tick count went back, not four billion
+// milliseconds forward, so the busy target is waited for, not given up.
+TEST(SendMessageTimeout, LookStampedAheadOfTheRealClockIsNotHung) {
+    ScriptedThread busy([](HWND, UINT, WPARAM, LPARAM) -> LRESULT { return 1; });
+    plat::clock::UseVirtual(true);
+    plat::clock::Advance(2 * plat::ui::kHungThreadMs);
+    plat::Event looked(true, false);
+    plat::Event release(true, false);
+    busy.Run([&] {
+        DrainMessages();  // its last look, stamped in the clock's future
+        looked.Set();
+        release.Wait(kPatienceMs);
+    });
+    ASSERT_TRUE(looked.Wait(kPatienceMs));
+    plat::clock::UseVirtual(false);
+    const auto start = Clock::now();
+    plat::SetLastError(0);
+    EXPECT_EQ(SendMessageTimeout(busy.Window(), WM_USER, 0, 0, SMTO_ABORTIFHUNG, 200, nullptr), 0);
+    EXPECT_EQ(plat::GetLastError(), ERROR_TIMEOUT);
+    EXPECT_GE(MsSince(start), 200) << "given up at once as if hung";
+    release.Set();
+    ASSERT_TRUE(busy.Finish());
+}
+
 TEST(SendMessageTimeout, BlockingSenderLeavesSendsToItselfQueued) {
     // The target answers only after sending back to the sender: a sender that
     // runs sent messages while it waits gets the answer; one with SMTO_BLOCK

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,7 @@
 #include "engine/audio/mixing/tests/mixing_test_support.h"
 #include "engine/audio/mixing/tests/object_mixing_test_support.h"
 #include "engine/audio/mixing/tests/playing_mix_fixture.h"
+#include "engine/audio/play/mixdown_pull.h"
 #include "engine/audio/play/play_chains.h"
 #include "engine/audio/play/play_range.h"
 #include "engine/audio/play/play_unit.h"
@@ -154,6 +157,42 @@ TEST_F(ArrangementMixerTest, MasterGainsApplyWhetherPlayingOrMixingDownAndMeters
         EXPECT_EQ(pi->pi_MasterChannel.mcr_Peaks[2][3], 0);
     }
     ClearPeakPositions();
+}
+
+// The export pulls its sound through the mixdown: an object's pan lowers one
+// side there as it does in playback, in both mixing formats.
+TEST_F(ArrangementMixerTest, TheExportsMixdownHearsTheObjectsPan) {
+    InstallArrangementMixer();
+    const struct {
+        float pan;
+        int left, right;
+    } cases[] = {{-1.0f, 16384, 0}, {1.0f, 0, 16384}, {0.5f, 8192, 16384}, {0.0f, 16384, 16384}};
+    for (const int32_t format : {kInternalFormat16Bit, kInternalFormatFloat}) {
+        SetInternalSampleFormat(format);
+        ProjektInfo* pi = MakeArrangement(1, 9600);
+        ASSERT_NE(pi, nullptr);
+        pi->pi_MasterChannel.mcr_Flags &= ~kMasterMutedUnlessExport;
+        SampleInfo* media = MakeMedia(16, 2, 9600, [](int64_t) { return 16384.0f; });
+        PlayListEntry* object = AddObjectOn(media, 0, 9600, 0, Track(pi, 0));
+        ASSERT_NE(object, nullptr);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(testing::Message() << "format " << format << ", pan " << c.pan);
+            object->ple_Pan = c.pan;
+            PullMixdown mix;
+            ASSERT_TRUE(mix.Open(pi, 0, 9600, 1920));
+            mix.Next(1920);  // the first frame's sound
+            const int16_t* s = mix.Next(1920);
+            ASSERT_NE(s, nullptr);
+            int left = 0, right = 0;
+            for (int32_t f = 0; f < 1920; ++f) {
+                left = std::max(left, std::abs(int{s[2 * f]}));
+                right = std::max(right, std::abs(int{s[2 * f + 1]}));
+            }
+            EXPECT_NEAR(left, c.left, 2);
+            EXPECT_NEAR(right, c.right, 2);
+        }
+        object->ple_Pan = 0.0f;
+    }
 }
 
 TEST_F(ArrangementMixerTest, AMonoPairFillsOneChannelEach) {

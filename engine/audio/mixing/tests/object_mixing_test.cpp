@@ -152,6 +152,7 @@ TEST_F(ObjectMixing, PansBalanceAndMonoPairsPlaceTheObject) {
         bool pairLeft;
         float balance;
         int16_t left, right;
+        float objectPan = 0;
     } cases[] = {
         {"centre", 0, 2, 2, false, 0, 10000, 10000},
         {"half left", -16384, 2, 2, false, 0, 10000, 5000},
@@ -161,6 +162,10 @@ TEST_F(ObjectMixing, PansBalanceAndMonoPairsPlaceTheObject) {
         {"right of a mono pair", 0, 2, 1, false, 0, 0, 10000},
         {"balance right", 0, 2, 2, false, 0.5f, 5000, 10000},
         {"balance left", 0, 2, 2, false, -0.25f, 10000, 7500},
+        {"object panned fully left", 0, 2, 2, false, 0, 10000, 0, -1.0f},
+        {"object panned a quarter right", 0, 2, 2, false, 0, 7500, 10000, 0.25f},
+        {"object pan and balance both lower", 0, 2, 2, false, -0.5f, 10000, 2500, -0.5f},
+        {"object pan with the track's pan", -16384, 2, 2, false, 0, 7500, 5000, 0.25f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -170,6 +175,7 @@ TEST_F(ObjectMixing, PansBalanceAndMonoPairsPlaceTheObject) {
         track.channels = c.channels;
         track.monoPairLeft = c.pairLeft;
         ple->ple_Balance = c.balance;
+        ple->ple_Pan = c.objectPan;
         const std::vector<int16_t> s = MixShort(ple, track, 10, 8);
         EXPECT_NEAR(s[6], c.left, 1);
         EXPECT_NEAR(s[7], c.right, 1);
