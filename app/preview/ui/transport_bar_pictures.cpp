@@ -28,12 +28,28 @@ const std::vector<BarArtPiece>& TransportBarArtwork() {
         {"ctrl_setinpoint", 55, 50, 19, 15, BarGlyph::In},
         {"ctrl_setoutpoint", 77, 50, 19, 15, BarGlyph::Out},
         {"ctrl_gotooutpoint", 99, 50, 19, 15, BarGlyph::ToOut},
+        // The rest of the lower row: the take button with its menu, the steps
+        // to the previous and next object, the explorer's listen button and
+        // the insert-mode menu with the current mode's file-to-arrangement button.
+        {"ctrl_takebutton", 125, 50, 47, 15, BarGlyph::Take},
+        {"ctrl_takemenu", 175, 50, 11, 15, BarGlyph::Menu},
+        {"ctrl_selreverse", 193, 50, 19, 15, BarGlyph::PreviousObject},
+        {"ctrl_selforward", 215, 50, 19, 15, BarGlyph::NextObject},
+        {"ctrl_explorer", 241, 50, 19, 15, BarGlyph::Explorer},
+        {"ctrl_file2arr", 267, 50, 11, 15, BarGlyph::Menu},
+        {"ctrl_file2arr_append", 280, 50, 19, 15, BarGlyph::Append},
         // Below the bar: the fader's thumb, and the second pictures of the two
         // pairs that share their places (one of each shown at a time): play
         // and stop, the extended switch on and off.
         {"ctrl_scroll.thumb", 57, 74, 7, 13, BarGlyph::Thumb},
         {"ctrl_playall.dibrect", 9, 74, 21, 21, BarGlyph::Play},
         {"ctrl_enhanced_normal.dibrect", 33, 74, 19, 15, BarGlyph::Plus},
+        {"ctrl_explorer_arr.dibrect", 70, 74, 19, 15, BarGlyph::ExplorerArrangement},
+        {"ctrl_file2arr_insert.dibrect", 92, 74, 19, 15, BarGlyph::Insert},
+        {"ctrl_file2arr_insert_track.dibrect", 114, 74, 19, 15, BarGlyph::InsertTrack},
+        {"ctrl_file2arr_insert_range.dibrect", 136, 74, 19, 15, BarGlyph::InsertRange},
+        {"ctrl_file2arr_replace.dibrect", 158, 74, 19, 15, BarGlyph::Replace},
+        {"ctrl_file2arr_overwrite.dibrect", 180, 74, 19, 15, BarGlyph::Overwrite},
     };
     return pieces;
 }
@@ -76,6 +92,38 @@ void Triangle(Picture& p, int left, int top, int size, bool right, Colour c) {
         const int cy = top + size / 2;
         for (int y = cy - half; y <= cy + half; ++y) Put(p, left + i, y, c);
     }
+}
+
+// A triangle pointing down, `size` wide, its flat side at `top`.
+void TriangleDown(Picture& p, int left, int top, int size, Colour c) {
+    for (int i = 0; i < (size + 1) / 2; ++i) Fill(p, left + i, top + i, left + size - i, top + i + 1, c);
+}
+
+// An outlined box, one pixel thick.
+void Frame(Picture& p, int left, int top, int right, int bottom, Colour c) {
+    Fill(p, left, top, right, top + 1, c);
+    Fill(p, left, bottom - 1, right, bottom, c);
+    Fill(p, left, top, left + 1, bottom, c);
+    Fill(p, right - 1, top, right, bottom, c);
+}
+
+// A horizontal arrow along the line at `y`, from `from` to its head's tip at `to`.
+void Arrow(Picture& p, int from, int to, int y, Colour c) {
+    const int head = 5;
+    if (to > from) {
+        Fill(p, from, y - 1, to - head + 1, y + 1, c);
+        for (int i = 0; i < head; ++i) Fill(p, to - head + 1 + i, y - (head - 1 - i), to - head + 2 + i, y + head - i, c);
+    } else {
+        Fill(p, to + head - 1, y - 1, from, y + 1, c);
+        for (int i = 0; i < head; ++i) Fill(p, to + i, y - i, to + i + 1, y + i + 1, c);
+    }
+}
+
+// A loudspeaker: its box and its cone opening to the right, in a box `size` high.
+void Speaker(Picture& p, int left, int top, int size, Colour c) {
+    const int mid = top + size / 2;
+    Fill(p, left, mid - 1, left + 2, mid + 2, c);
+    for (int i = 0; i < size / 2; ++i) Fill(p, left + 2 + i, mid - 1 - i, left + 3 + i, mid + 2 + i, c);
 }
 
 struct StateColours {
@@ -148,6 +196,85 @@ void Button(Picture& p, const BarArtPiece& piece, const StateColours& c) {
             Fill(p, gx + size / 2, gy, gx + size, gy + 2, g);
             Fill(p, gx + size / 2, gy + size - 2, gx + size, gy + size, g);
             if (piece.glyph == BarGlyph::ToOut) Triangle(p, gx, gy, size, true, g);
+            break;
+        case BarGlyph::Take: {
+            // A clapper board at the left end; the button's text (the take
+            // command it repeats) stands beside it.
+            const int bx = left + 4, by = top + (h - 10) / 2;
+            Fill(p, bx, by + 4, bx + 10, by + 10, g);
+            for (int i = 0; i < 10; i += 3) Fill(p, bx + i, by + 1 + (i / 3) % 2, bx + i + 2, by + 3, g);
+            Fill(p, bx, by, bx + 1, by + 4, g);
+            break;
+        }
+        case BarGlyph::Menu: TriangleDown(p, left + (w - 7) / 2, top + (h - 4) / 2, 7, g); break;
+        case BarGlyph::PreviousObject:
+        case BarGlyph::NextObject: {
+            // An arrow onto an object's edge: the object's block beyond the bar.
+            const bool next = piece.glyph == BarGlyph::NextObject;
+            const int cy = top + h / 2, box = 4;
+            const int bar = next ? right - 5 - box : left + 5 + box;
+            Fill(p, bar - 1, top + 3, bar + 1, bottom - 3, g);
+            if (next) {
+                Frame(p, bar + 1, cy - 3, bar + 1 + box, cy + 4, g);
+                Arrow(p, left + 3, bar - 2, cy, g);
+            } else {
+                Frame(p, bar - 1 - box, cy - 3, bar - 1, cy + 4, g);
+                Arrow(p, right - 4, bar + 1, cy, g);
+            }
+            break;
+        }
+        case BarGlyph::Explorer:
+        case BarGlyph::ExplorerArrangement: {
+            const int sx = left + 4, sy = top + 3, s = h - 6;
+            Speaker(p, sx, sy, s, g);
+            if (piece.glyph == BarGlyph::Explorer) {
+                // Two waves in front of the cone.
+                Fill(p, sx + s / 2 + 3, sy + s / 2 - 2, sx + s / 2 + 4, sy + s / 2 + 3, g);
+                Fill(p, sx + s / 2 + 6, sy + s / 2 - 4, sx + s / 2 + 7, sy + s / 2 + 5, g);
+            } else {
+                // The arrangement's track lines in front of the cone.
+                for (int i = -3; i <= 3; i += 3) Fill(p, sx + s / 2 + 3, sy + s / 2 + i, right - 3, sy + s / 2 + i + 1, g);
+            }
+            break;
+        }
+        case BarGlyph::Append:
+            // Onto the end: an arrow to the track's last object.
+            Fill(p, right - 7, top + 3, right - 3, bottom - 3, g);
+            Arrow(p, left + 3, right - 9, top + h / 2, g);
+            break;
+        case BarGlyph::Insert:
+            // Between two objects, pushing them apart.
+            Fill(p, left + 2, top + h / 2, left + 6, bottom - 3, g);
+            Fill(p, right - 6, top + h / 2, right - 2, bottom - 3, g);
+            TriangleDown(p, left + (w - 7) / 2, top + 3, 7, g);
+            Fill(p, left + w / 2 - 1, top + 7, left + w / 2 + 1, bottom - 3, g);
+            break;
+        case BarGlyph::InsertTrack:
+            // A new track among the tracks.
+            Fill(p, left + 3, top + 3, right - 3, top + 4, g);
+            Fill(p, left + 3, bottom - 4, right - 3, bottom - 3, g);
+            Fill(p, left + 6, top + h / 2 - 1, right - 6, top + h / 2 + 1, g);
+            Fill(p, left + w / 2 - 1, top + h / 2 - 3, left + w / 2 + 1, top + h / 2 + 3, g);
+            break;
+        case BarGlyph::InsertRange:
+            // Into the range: its two brackets with the arrow between.
+            Fill(p, left + 3, top + 3, left + 4, bottom - 3, g);
+            Fill(p, left + 3, top + 3, left + 6, top + 4, g);
+            Fill(p, left + 3, bottom - 4, left + 6, bottom - 3, g);
+            Fill(p, right - 4, top + 3, right - 3, bottom - 3, g);
+            Fill(p, right - 6, top + 3, right - 3, top + 4, g);
+            Fill(p, right - 6, bottom - 4, right - 3, bottom - 3, g);
+            TriangleDown(p, left + (w - 7) / 2, top + (h - 4) / 2, 7, g);
+            break;
+        case BarGlyph::Replace:
+            // Exchange: one arrow in, one out.
+            Arrow(p, left + 3, right - 4, top + 5, g);
+            Arrow(p, right - 4, left + 3, bottom - 6, g);
+            break;
+        case BarGlyph::Overwrite:
+            // A new object laid over the old one.
+            Frame(p, left + 3, top + 5, right - 7, bottom - 3, g);
+            Fill(p, left + 7, top + 3, right - 3, bottom - 5, g);
             break;
         default: break;
     }
