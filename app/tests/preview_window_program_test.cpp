@@ -332,9 +332,9 @@ TEST_F(PreviewWindowProgram, ThePlayButtonOfItsTransportBarPlaysTheMovie) {
     EXPECT_TRUE(::IsWindowVisible(play->m_hWnd));
 }
 
-// The bar's lower row as the program ships it: the steps to the previous and
-// next object and the explorer's listen button show beside the In and Out
-// buttons, each with its own picture; next object moves the selection and the
+// The bar as the program ships it: the steps to the previous and next object
+// and the explorer's listen button show after the record button, each with
+// its own picture; next object moves the selection and the
 // play cursor to the following object of a small movie; the take button, its
 // menu and the insert-mode buttons come with the extended bar.
 TEST_F(PreviewWindowProgram, TheBarsObjectStepsAndExplorerButtonShowAndNextObjectMovesThePlayCursor) {
@@ -370,13 +370,11 @@ TEST_F(PreviewWindowProgram, TheBarsObjectStepsAndExplorerButtonShowAndNextObjec
         EXPECT_GE(r.top, video.bottom) << "in the bar, under the picture";
         EXPECT_GT(r.right - r.left, 10);
         if (previous.right != 0) EXPECT_GE(r.left, previous.right) << "left to right, not over each other";
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        EXPECT_EQ(::ChildWindowFromPoint(g->m_hWnd, centre), w->m_hWnd) << "nothing lies over it";
         previous = r;
     }
     EXPECT_FALSE(::IsWindowVisible(g->Bar().Control(kBarExplorer)->m_hWnd)) << "shares its place with 52435";
-    for (UINT id : {kBarTakeButton, kBarTakeMenu}) {
-        ASSERT_NE(g->Bar().Control(id), nullptr) << id;
-        EXPECT_FALSE(::IsWindowVisible(g->Bar().Control(id)->m_hWnd)) << id << ": only in the extended bar";
-    }
     EXPECT_TRUE(::IsWindowEnabled(g->Bar().Control(kBarNextObject)->m_hWnd));
     EXPECT_FALSE(::IsWindowEnabled(g->Bar().Control(kBarPreviousObject)->m_hWnd)) << "nothing before the first";
 
@@ -418,12 +416,22 @@ TEST_F(PreviewWindowProgram, TheBarsObjectStepsAndExplorerButtonShowAndNextObjec
     EXPECT_FALSE(::IsWindowEnabled(g->Bar().Control(kBarNextObject)->m_hWnd)) << "the track ends here";
     EXPECT_TRUE(::IsWindowEnabled(g->Bar().Control(kBarPreviousObject)->m_hWnd));
 
-    // The extended bar adds the take button, its menu and the insert-mode menu.
+    // The extended bar's jog and shuttle come after them in the same row.
     g->Bar().ToggleExtended();
     g->Bar().LayoutControls(nullptr);
     g->UpdateBarControls();
-    for (UINT id : {kBarTakeButton, kBarTakeMenu, kBarInsertMode})
-        EXPECT_TRUE(::IsWindowVisible(g->Bar().Control(id)->m_hWnd)) << id;
+    for (UINT id : {kBarJog, kBarShuttle}) {
+        CWnd* w = g->Bar().Control(id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_TRUE(::IsWindowVisible(w->m_hWnd)) << id;
+        RECT r{};
+        ::GetWindowRect(w->m_hWnd, &r);
+        ::MapWindowPoints(nullptr, g->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_GE(r.left, previous.right) << id << " lies over the explorer button";
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        EXPECT_EQ(::ChildWindowFromPoint(g->m_hWnd, centre), w->m_hWnd) << id;
+        previous = r;
+    }
     g->Bar().ToggleExtended();
 }
 

@@ -20,36 +20,24 @@ const std::vector<BarArtPiece>& TransportBarArtwork() {
         {"ctrl_windforward", 81, 24, 21, 21, BarGlyph::FastForward},
         {"ctrl_play", 105, 24, 21, 21, BarGlyph::PlayRange},
         {"ctrl_record", 129, 24, 21, 21, BarGlyph::Record},
-        {"ctrl_jog", 157, 24, 59, 21, BarGlyph::Band},
-        {"ctrl_shuttle", 220, 24, 59, 21, BarGlyph::Band},
+        {"ctrl_selreverse", 153, 24, 18, 21, BarGlyph::PreviousObject},
+        {"ctrl_selforward", 174, 24, 18, 21, BarGlyph::NextObject},
+        {"ctrl_explorer", 195, 24, 18, 21, BarGlyph::Explorer},
+        {"ctrl_jog", 217, 24, 31, 21, BarGlyph::Band},
+        {"ctrl_shuttle", 251, 24, 31, 21, BarGlyph::Band},
         {"ctrl_smptestatic", 286, 24, 95, 21, BarGlyph::Display},
         {"ctrl_enhanced", 9, 50, 19, 15, BarGlyph::Minus},
         {"ctrl_gotoinpoint", 33, 50, 19, 15, BarGlyph::ToIn},
         {"ctrl_setinpoint", 55, 50, 19, 15, BarGlyph::In},
         {"ctrl_setoutpoint", 77, 50, 19, 15, BarGlyph::Out},
         {"ctrl_gotooutpoint", 99, 50, 19, 15, BarGlyph::ToOut},
-        // The rest of the lower row: the take button with its menu, the steps
-        // to the previous and next object, the explorer's listen button and
-        // the insert-mode menu with the current mode's file-to-arrangement button.
-        {"ctrl_takebutton", 125, 50, 47, 15, BarGlyph::Take},
-        {"ctrl_takemenu", 175, 50, 11, 15, BarGlyph::Menu},
-        {"ctrl_selreverse", 193, 50, 19, 15, BarGlyph::PreviousObject},
-        {"ctrl_selforward", 215, 50, 19, 15, BarGlyph::NextObject},
-        {"ctrl_explorer", 241, 50, 19, 15, BarGlyph::Explorer},
-        {"ctrl_file2arr", 267, 50, 11, 15, BarGlyph::Menu},
-        {"ctrl_file2arr_append", 280, 50, 19, 15, BarGlyph::Append},
         // Below the bar: the fader's thumb, and the second pictures of the two
         // pairs that share their places (one of each shown at a time): play
         // and stop, the extended switch on and off.
         {"ctrl_scroll.thumb", 57, 74, 7, 13, BarGlyph::Thumb},
         {"ctrl_playall.dibrect", 9, 74, 21, 21, BarGlyph::Play},
         {"ctrl_enhanced_normal.dibrect", 33, 74, 19, 15, BarGlyph::Plus},
-        {"ctrl_explorer_arr.dibrect", 70, 74, 19, 15, BarGlyph::ExplorerArrangement},
-        {"ctrl_file2arr_insert.dibrect", 92, 74, 19, 15, BarGlyph::Insert},
-        {"ctrl_file2arr_insert_track.dibrect", 114, 74, 19, 15, BarGlyph::InsertTrack},
-        {"ctrl_file2arr_insert_range.dibrect", 136, 74, 19, 15, BarGlyph::InsertRange},
-        {"ctrl_file2arr_replace.dibrect", 158, 74, 19, 15, BarGlyph::Replace},
-        {"ctrl_file2arr_overwrite.dibrect", 180, 74, 19, 15, BarGlyph::Overwrite},
+        {"ctrl_explorer_arr.dibrect", 70, 74, 18, 21, BarGlyph::ExplorerArrangement},
     };
     return pieces;
 }
@@ -92,11 +80,6 @@ void Triangle(Picture& p, int left, int top, int size, bool right, Colour c) {
         const int cy = top + size / 2;
         for (int y = cy - half; y <= cy + half; ++y) Put(p, left + i, y, c);
     }
-}
-
-// A triangle pointing down, `size` wide, its flat side at `top`.
-void TriangleDown(Picture& p, int left, int top, int size, Colour c) {
-    for (int i = 0; i < (size + 1) / 2; ++i) Fill(p, left + i, top + i, left + size - i, top + i + 1, c);
 }
 
 // An outlined box, one pixel thick.
@@ -197,16 +180,6 @@ void Button(Picture& p, const BarArtPiece& piece, const StateColours& c) {
             Fill(p, gx + size / 2, gy + size - 2, gx + size, gy + size, g);
             if (piece.glyph == BarGlyph::ToOut) Triangle(p, gx, gy, size, true, g);
             break;
-        case BarGlyph::Take: {
-            // A clapper board at the left end; the button's text (the take
-            // command it repeats) stands beside it.
-            const int bx = left + 4, by = top + (h - 10) / 2;
-            Fill(p, bx, by + 4, bx + 10, by + 10, g);
-            for (int i = 0; i < 10; i += 3) Fill(p, bx + i, by + 1 + (i / 3) % 2, bx + i + 2, by + 3, g);
-            Fill(p, bx, by, bx + 1, by + 4, g);
-            break;
-        }
-        case BarGlyph::Menu: TriangleDown(p, left + (w - 7) / 2, top + (h - 4) / 2, 7, g); break;
         case BarGlyph::PreviousObject:
         case BarGlyph::NextObject: {
             // An arrow onto an object's edge: the object's block beyond the bar.
@@ -225,7 +198,7 @@ void Button(Picture& p, const BarArtPiece& piece, const StateColours& c) {
         }
         case BarGlyph::Explorer:
         case BarGlyph::ExplorerArrangement: {
-            const int sx = left + 4, sy = top + 3, s = h - 6;
+            const int s = std::min(w, h) - 8, sx = left + 3, sy = top + (h - s) / 2;
             Speaker(p, sx, sy, s, g);
             if (piece.glyph == BarGlyph::Explorer) {
                 // Two waves in front of the cone.
@@ -237,45 +210,6 @@ void Button(Picture& p, const BarArtPiece& piece, const StateColours& c) {
             }
             break;
         }
-        case BarGlyph::Append:
-            // Onto the end: an arrow to the track's last object.
-            Fill(p, right - 7, top + 3, right - 3, bottom - 3, g);
-            Arrow(p, left + 3, right - 9, top + h / 2, g);
-            break;
-        case BarGlyph::Insert:
-            // Between two objects, pushing them apart.
-            Fill(p, left + 2, top + h / 2, left + 6, bottom - 3, g);
-            Fill(p, right - 6, top + h / 2, right - 2, bottom - 3, g);
-            TriangleDown(p, left + (w - 7) / 2, top + 3, 7, g);
-            Fill(p, left + w / 2 - 1, top + 7, left + w / 2 + 1, bottom - 3, g);
-            break;
-        case BarGlyph::InsertTrack:
-            // A new track among the tracks.
-            Fill(p, left + 3, top + 3, right - 3, top + 4, g);
-            Fill(p, left + 3, bottom - 4, right - 3, bottom - 3, g);
-            Fill(p, left + 6, top + h / 2 - 1, right - 6, top + h / 2 + 1, g);
-            Fill(p, left + w / 2 - 1, top + h / 2 - 3, left + w / 2 + 1, top + h / 2 + 3, g);
-            break;
-        case BarGlyph::InsertRange:
-            // Into the range: its two brackets with the arrow between.
-            Fill(p, left + 3, top + 3, left + 4, bottom - 3, g);
-            Fill(p, left + 3, top + 3, left + 6, top + 4, g);
-            Fill(p, left + 3, bottom - 4, left + 6, bottom - 3, g);
-            Fill(p, right - 4, top + 3, right - 3, bottom - 3, g);
-            Fill(p, right - 6, top + 3, right - 3, top + 4, g);
-            Fill(p, right - 6, bottom - 4, right - 3, bottom - 3, g);
-            TriangleDown(p, left + (w - 7) / 2, top + (h - 4) / 2, 7, g);
-            break;
-        case BarGlyph::Replace:
-            // Exchange: one arrow in, one out.
-            Arrow(p, left + 3, right - 4, top + 5, g);
-            Arrow(p, right - 4, left + 3, bottom - 6, g);
-            break;
-        case BarGlyph::Overwrite:
-            // A new object laid over the old one.
-            Frame(p, left + 3, top + 5, right - 7, bottom - 3, g);
-            Fill(p, left + 7, top + 3, right - 3, bottom - 5, g);
-            break;
         default: break;
     }
 }
