@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -329,6 +330,109 @@ TEST_F(PreviewWindowProgram, ThePlayButtonOfItsTransportBarPlaysTheMovie) {
     Run(40);
     EXPECT_FALSE(IsPlayingNow(nullptr, 0));
     EXPECT_TRUE(::IsWindowVisible(play->m_hWnd));
+}
+
+// The bar as the program ships it: the steps to the previous and next object
+// and the explorer's listen button show after the record button, each with
+// its own picture; next object moves the selection and the
+// play cursor to the following object of a small movie; the take button, its
+// menu and the insert-mode buttons come with the extended bar.
+TEST_F(PreviewWindowProgram, TheBarsObjectStepsAndExplorerButtonShowAndNextObjectMovesThePlayCursor) {
+    if (!haveVideo_) GTEST_SKIP() << "ffmpeg cannot make the test video here";
+    std::vector<PlayListEntry*> objects;
+    for (int second : {0, 4, 8}) {
+        objects.push_back(LoadFileAsObject(video_.c_str(), nullptr, 0, second * movie_->pi_Periods, movie_, 2, 1, 0,
+                                           0, -1));
+        ASSERT_NE(objects.back(), nullptr) << second;
+    }
+    ASSERT_LT(objects[0]->ple_StartZeit, objects[1]->ple_StartZeit);
+    ASSERT_LT(objects[1]->ple_StartZeit, objects[2]->ple_StartZeit);
+    auto* g = dynamic_cast<CTheNewVovevGraphics*>(FindGraphicsWindow(kGraphicsRoleMain));
+    ASSERT_NE(g, nullptr);
+    ASSERT_TRUE(g->BarMade());
+    ShowProjectInGraphicsWindows(movie_, false, false);
+    g->ShowWindow(SW_SHOWNOACTIVATE);
+    if (IsTransportBarExtended()) g->Bar().ToggleExtended();
+    objects[0]->ple_Flags |= PLE_SELECTED;
+    g->UpdateBarControls();
+    Run(40);
+
+    const RECT video = g->GetVideoRect();
+    RECT previous{};
+    for (UINT id : {kBarPreviousObject, kBarNextObject, kBarExplorerArrangement}) {
+        SCOPED_TRACE(id);
+        CWnd* w = g->Bar().Control(id);
+        ASSERT_NE(w, nullptr) << "placed by the program's skin";
+        EXPECT_TRUE(::IsWindowVisible(w->m_hWnd));
+        RECT r{};
+        ::GetWindowRect(w->m_hWnd, &r);
+        ::MapWindowPoints(nullptr, g->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_GE(r.top, video.bottom) << "in the bar, under the picture";
+        EXPECT_GT(r.right - r.left, 10);
+        if (previous.right != 0) EXPECT_GE(r.left, previous.right) << "left to right, not over each other";
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        EXPECT_EQ(::ChildWindowFromPoint(g->m_hWnd, centre), w->m_hWnd) << "nothing lies over it";
+        previous = r;
+    }
+    EXPECT_FALSE(::IsWindowVisible(g->Bar().Control(kBarExplorer)->m_hWnd)) << "shares its place with 52435";
+    EXPECT_TRUE(::IsWindowEnabled(g->Bar().Control(kBarNextObject)->m_hWnd));
+    EXPECT_FALSE(::IsWindowEnabled(g->Bar().Control(kBarPreviousObject)->m_hWnd)) << "nothing before the first";
+
+    // The buttons show the program's pictures, not the bar's background.
+    const HWND top = ::GetAncestor(g->m_hWnd, GA_ROOT);
+    RECT t{}, n{}, p{};
+    ::GetWindowRect(top, &t);
+    ::GetWindowRect(g->Bar().Control(kBarNextObject)->m_hWnd, &n);
+    ::GetWindowRect(g->Bar().Control(kBarPreviousObject)->m_hWnd, &p);
+    const int w = t.right - t.left, h = t.bottom - t.top;
+    plat::gdi::testing::Surface surface(w, h);
+    surface.Fill(0x123456);
+    plat::desktop::ComposeTopLevel(top, surface.dc());
+    const auto picture = [&](const RECT& r) {
+        std::vector<uint32_t> out;
+        for (int y = r.top; y < r.bottom; ++y)
+            for (int x = r.left; x < r.right; ++x) out.push_back(surface.Pixels()[(y - t.top) * w + x - t.left]);
+        return out;
+    };
+    const std::vector<uint32_t> next = picture(n);
+    EXPECT_NE(std::count(next.begin(), next.end(), next.front()), static_cast<long>(next.size())) << "a glyph";
+    EXPECT_NE(next, picture(p)) << "the two steps look different";
+
+    const auto click = [](CWnd* w) {
+        ::SendMessage(w->m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5));
+        ::SendMessage(w->m_hWnd, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
+        ::SendMessage(w->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
+    };
+    click(g->Bar().Control(kBarNextObject));
+    Run(40);
+    EXPECT_EQ(GetPlayCursorPosition(movie_), objects[1]->ple_StartZeit);
+    EXPECT_TRUE((objects[1]->ple_Flags & PLE_SELECTED) != 0);
+    EXPECT_FALSE((objects[0]->ple_Flags & PLE_SELECTED) != 0);
+    g->UpdateBarControls();
+    click(g->Bar().Control(kBarNextObject));
+    Run(40);
+    EXPECT_EQ(GetPlayCursorPosition(movie_), objects[2]->ple_StartZeit);
+    g->UpdateBarControls();
+    EXPECT_FALSE(::IsWindowEnabled(g->Bar().Control(kBarNextObject)->m_hWnd)) << "the track ends here";
+    EXPECT_TRUE(::IsWindowEnabled(g->Bar().Control(kBarPreviousObject)->m_hWnd));
+
+    // The extended bar's jog and shuttle come after them in the same row.
+    g->Bar().ToggleExtended();
+    g->Bar().LayoutControls(nullptr);
+    g->UpdateBarControls();
+    for (UINT id : {kBarJog, kBarShuttle}) {
+        CWnd* w = g->Bar().Control(id);
+        ASSERT_NE(w, nullptr) << id;
+        EXPECT_TRUE(::IsWindowVisible(w->m_hWnd)) << id;
+        RECT r{};
+        ::GetWindowRect(w->m_hWnd, &r);
+        ::MapWindowPoints(nullptr, g->m_hWnd, reinterpret_cast<POINT*>(&r), 2);
+        EXPECT_GE(r.left, previous.right) << id << " lies over the explorer button";
+        const POINT centre{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+        EXPECT_EQ(::ChildWindowFromPoint(g->m_hWnd, centre), w->m_hWnd) << id;
+        previous = r;
+    }
+    g->Bar().ToggleExtended();
 }
 
 }  // namespace preview_window_program_test

@@ -20,8 +20,11 @@ const std::vector<BarArtPiece>& TransportBarArtwork() {
         {"ctrl_windforward", 81, 24, 21, 21, BarGlyph::FastForward},
         {"ctrl_play", 105, 24, 21, 21, BarGlyph::PlayRange},
         {"ctrl_record", 129, 24, 21, 21, BarGlyph::Record},
-        {"ctrl_jog", 157, 24, 59, 21, BarGlyph::Band},
-        {"ctrl_shuttle", 220, 24, 59, 21, BarGlyph::Band},
+        {"ctrl_selreverse", 153, 24, 18, 21, BarGlyph::PreviousObject},
+        {"ctrl_selforward", 174, 24, 18, 21, BarGlyph::NextObject},
+        {"ctrl_explorer", 195, 24, 18, 21, BarGlyph::Explorer},
+        {"ctrl_jog", 217, 24, 31, 21, BarGlyph::Band},
+        {"ctrl_shuttle", 251, 24, 31, 21, BarGlyph::Band},
         {"ctrl_smptestatic", 286, 24, 95, 21, BarGlyph::Display},
         {"ctrl_enhanced", 9, 50, 19, 15, BarGlyph::Minus},
         {"ctrl_gotoinpoint", 33, 50, 19, 15, BarGlyph::ToIn},
@@ -34,6 +37,7 @@ const std::vector<BarArtPiece>& TransportBarArtwork() {
         {"ctrl_scroll.thumb", 57, 74, 7, 13, BarGlyph::Thumb},
         {"ctrl_playall.dibrect", 9, 74, 21, 21, BarGlyph::Play},
         {"ctrl_enhanced_normal.dibrect", 33, 74, 19, 15, BarGlyph::Plus},
+        {"ctrl_explorer_arr.dibrect", 70, 74, 18, 21, BarGlyph::ExplorerArrangement},
     };
     return pieces;
 }
@@ -76,6 +80,33 @@ void Triangle(Picture& p, int left, int top, int size, bool right, Colour c) {
         const int cy = top + size / 2;
         for (int y = cy - half; y <= cy + half; ++y) Put(p, left + i, y, c);
     }
+}
+
+// An outlined box, one pixel thick.
+void Frame(Picture& p, int left, int top, int right, int bottom, Colour c) {
+    Fill(p, left, top, right, top + 1, c);
+    Fill(p, left, bottom - 1, right, bottom, c);
+    Fill(p, left, top, left + 1, bottom, c);
+    Fill(p, right - 1, top, right, bottom, c);
+}
+
+// A horizontal arrow along the line at `y`, from `from` to its head's tip at `to`.
+void Arrow(Picture& p, int from, int to, int y, Colour c) {
+    const int head = 5;
+    if (to > from) {
+        Fill(p, from, y - 1, to - head + 1, y + 1, c);
+        for (int i = 0; i < head; ++i) Fill(p, to - head + 1 + i, y - (head - 1 - i), to - head + 2 + i, y + head - i, c);
+    } else {
+        Fill(p, to + head - 1, y - 1, from, y + 1, c);
+        for (int i = 0; i < head; ++i) Fill(p, to + i, y - i, to + i + 1, y + i + 1, c);
+    }
+}
+
+// A loudspeaker: its box and its cone opening to the right, in a box `size` high.
+void Speaker(Picture& p, int left, int top, int size, Colour c) {
+    const int mid = top + size / 2;
+    Fill(p, left, mid - 1, left + 2, mid + 2, c);
+    for (int i = 0; i < size / 2; ++i) Fill(p, left + 2 + i, mid - 1 - i, left + 3 + i, mid + 2 + i, c);
 }
 
 struct StateColours {
@@ -149,6 +180,36 @@ void Button(Picture& p, const BarArtPiece& piece, const StateColours& c) {
             Fill(p, gx + size / 2, gy + size - 2, gx + size, gy + size, g);
             if (piece.glyph == BarGlyph::ToOut) Triangle(p, gx, gy, size, true, g);
             break;
+        case BarGlyph::PreviousObject:
+        case BarGlyph::NextObject: {
+            // An arrow onto an object's edge: the object's block beyond the bar.
+            const bool next = piece.glyph == BarGlyph::NextObject;
+            const int cy = top + h / 2, box = 4;
+            const int bar = next ? right - 5 - box : left + 5 + box;
+            Fill(p, bar - 1, top + 3, bar + 1, bottom - 3, g);
+            if (next) {
+                Frame(p, bar + 1, cy - 3, bar + 1 + box, cy + 4, g);
+                Arrow(p, left + 3, bar - 2, cy, g);
+            } else {
+                Frame(p, bar - 1 - box, cy - 3, bar - 1, cy + 4, g);
+                Arrow(p, right - 4, bar + 1, cy, g);
+            }
+            break;
+        }
+        case BarGlyph::Explorer:
+        case BarGlyph::ExplorerArrangement: {
+            const int s = std::min(w, h) - 8, sx = left + 3, sy = top + (h - s) / 2;
+            Speaker(p, sx, sy, s, g);
+            if (piece.glyph == BarGlyph::Explorer) {
+                // Two waves in front of the cone.
+                Fill(p, sx + s / 2 + 3, sy + s / 2 - 2, sx + s / 2 + 4, sy + s / 2 + 3, g);
+                Fill(p, sx + s / 2 + 6, sy + s / 2 - 4, sx + s / 2 + 7, sy + s / 2 + 5, g);
+            } else {
+                // The arrangement's track lines in front of the cone.
+                for (int i = -3; i <= 3; i += 3) Fill(p, sx + s / 2 + 3, sy + s / 2 + i, right - 3, sy + s / 2 + i + 1, g);
+            }
+            break;
+        }
         default: break;
     }
 }

@@ -23,7 +23,7 @@ inline constexpr int kBarArtWidth = 400;
 inline constexpr int kBarArtHeight = 96;
 
 enum class BarGlyph { ToStart, Rewind, Stop, Play, PlayRange, FastForward, Record, Plus, Minus, In, Out, ToIn,
-                      ToOut, Track, Thumb, Display, Band };
+                      ToOut, Track, Thumb, Display, Band, PreviousObject, NextObject, Explorer, ExplorerArrangement };
 
 // One piece of the artwork: the skin key whose rectangle it fills (as the
 // skin writes it: x, y, width - 1, height - 1) and what is drawn there.

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/preview/play_position_windows.h"
 #include "app/preview/tests/preview_test_support.h"
@@ -224,6 +226,47 @@ TEST_F(TransportBar, TheShippedSkinPlacesEveryControlWhereItsArtworkIs) {
     for (const char* key : kBarPictureKeys) EXPECT_NE(bar.GetSkinValue(key, ""), "") << key;
 }
 
+// Every button of the artwork carries a glyph of its own in every state: a
+// piece drawn as a bare face (a glyph the drawing does not know) or two
+// buttons drawn alike would leave the user guessing.
+TEST(TransportBarArtwork, EveryButtonHasAGlyphOfItsOwnInEveryState) {
+    using vidcraft::image::Picture;
+    const auto isButton = [](BarGlyph g) {
+        return g != BarGlyph::Track && g != BarGlyph::Thumb && g != BarGlyph::Display && g != BarGlyph::Band;
+    };
+    for (int state = 0; state < 4; ++state) {
+        SCOPED_TRACE(state);
+        const Picture p = MakeTransportBarPicture(state);
+        const auto pixel = [&p](int x, int y) {
+            const uint8_t* px = p.Row(y) + static_cast<size_t>(x) * 3;
+            return uint32_t(px[2]) << 16 | uint32_t(px[1]) << 8 | px[0];
+        };
+        // Each piece's glyph as the set of its pixels that are not the face's.
+        std::vector<std::pair<const BarArtPiece*, std::vector<bool>>> glyphs;
+        for (const BarArtPiece& piece : TransportBarArtwork()) {
+            if (!isButton(piece.glyph)) continue;
+            const uint32_t face = pixel(piece.x + piece.a / 2, piece.y + 1);
+            std::vector<bool> mask;
+            int marked = 0;
+            for (int y = piece.y + 1; y < piece.y + piece.b; ++y)
+                for (int x = piece.x + 1; x < piece.x + piece.a; ++x) {
+                    mask.push_back(pixel(x, y) != face);
+                    marked += mask.back() ? 1 : 0;
+                }
+            EXPECT_GE(marked, 8) << piece.key << ": no glyph";
+            glyphs.emplace_back(&piece, std::move(mask));
+        }
+        for (size_t i = 0; i < glyphs.size(); ++i)
+            for (size_t j = i + 1; j < glyphs.size(); ++j) {
+                const BarArtPiece& a = *glyphs[i].first;
+                const BarArtPiece& b = *glyphs[j].first;
+                if (a.a != b.a || a.b != b.b || a.glyph == b.glyph) continue;
+                // In and go to In (and Out) differ by the arrow only; the rest differ more.
+                EXPECT_NE(glyphs[i].second, glyphs[j].second) << a.key << " looks like " << b.key;
+            }
+    }
+}
+
 TEST_F(TransportBar, SkinValuesTryTheSkinNumbersSectionFirstAndCacheMisses) {
     std::string text = vidcraft::skin::ShippedSkinFile();
     text += "\n[NEWTRAKO:CGRAPH:PLUS_skin03]\nctrl_play=1,2,3,4\n";
@@ -251,7 +294,7 @@ TEST_F(TransportBar, MadeFromTheSkinItShowsItsControlsAsTheirPictures) {
     EXPECT_TRUE(bar.failures.empty());
     for (UINT id : {52402u, 52406u, 52407u, 52408u, 52410u, 52419u, 52421u, 52422u, 52438u})
         EXPECT_NE(bar.Control(id), nullptr) << id;
-    EXPECT_EQ(bar.Control(52404), nullptr) << "no rectangle in the skin: not made";
+    EXPECT_EQ(bar.Control(52412), nullptr) << "no rectangle in the skin: not made";
     EXPECT_EQ(Text(Placed(52407)), "33,24,55,46");
     EXPECT_EQ(Text(Placed(52402)), "9,4,391,18");  // the fader spans the bar less its margins
     EXPECT_TRUE(::IsWindow(bar.Control(52419)->m_hWnd));
@@ -262,7 +305,8 @@ TEST_F(TransportBar, MadeFromTheSkinItShowsItsControlsAsTheirPictures) {
     const std::vector<uint32_t> pixels = Compose();
     const CDIB* standard = bar.StatePicture(0);
     const int width = kBarArtWidth;
-    for (const char* key : {"ctrl_windpos1", "ctrl_windreverse", "ctrl_windforward", "ctrl_record", "ctrl_gotoinpoint"}) {
+    for (const char* key : {"ctrl_windpos1", "ctrl_windreverse", "ctrl_windforward", "ctrl_record", "ctrl_gotoinpoint",
+                            "ctrl_selreverse", "ctrl_selforward"}) {
         const RECT r = bar.GetSkinRect(key, RECT{});
         int differ = 0;
         for (int y = r.top; y < r.bottom; ++y)
@@ -510,17 +554,16 @@ TEST_F(TransportBar, LaysOutByTheAlignmentKeysAndTheExtendedSwitch) {
 }
 
 
-// The shipped bar with the take button and menu, the object steps and the
-// explorer button placed in its lower row.
+// The shipped bar (which places the object steps and the explorer buttons)
+// with the take button and menu placed in its lower row, where the program's
+// preview window has its time line strip.
 std::string SkinWithTakeAndObjectButtons() {
     std::string text = vidcraft::skin::ShippedSkinFile();
     const std::string header = "[NEWTRAKO:CGRAPH:PLUS]\n";
     const size_t at = text.find(header);
     EXPECT_NE(at, std::string::npos);
     if (at != std::string::npos)
-        text.insert(at + header.size(),
-                    "ctrl_takebutton=125,50,39,15\nctrl_takemenu=167,50,11,15\nctrl_selreverse=181,50,19,15\n"
-                    "ctrl_selforward=203,50,19,15\nctrl_explorer=225,50,19,15\nctrl_explorer_arr=225,50,19,15\n");
+        text.insert(at + header.size(), "ctrl_takebutton=125,50,39,15\nctrl_takemenu=167,50,11,15\n");
     return text;
 }
 
