@@ -222,7 +222,7 @@ TEST_F(GraphicsSkin, TheFrameIsDrawnFromTheFramePicture) {
         const char* where;
     } probes[] = {
         {200, 3, 0x3A68A8, "top strip"},     {3, 100, 0x464A54, "left side"}, {397, 100, 0x464A54, "right side"},
-        {200, 260, 0x60646E, "bottom band"}, {3, 3, 0x3A68A8, "top left corner"},
+        {200, 296, 0x60646E, "bottom band"}, {3, 3, 0x3A68A8, "top left corner"},
         {100, 298, 0x60646E, "bottom edge"},
         // The full-screen button's picture: its rim, its face and the glyph.
         {374, 281, 0x282C34, "button rim"},  {375, 290, 0x60646E, "button face"},
