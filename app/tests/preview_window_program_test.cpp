@@ -269,6 +269,18 @@ TEST_F(PreviewWindowProgram, TheWindowNamesItsMovieFitsItsPictureAndPreviewsADro
     EXPECT_EQ(ex->TimeLineStrip()->Project(), movie_);
     EXPECT_TRUE(::IsWindowVisible(ex->TimeLineStrip()->m_hWnd) || !::IsWindowVisible(g->m_hWnd));
 
+    // The layout keeps the preview's new size and the program saves it for the next start: put it back.
+    struct PreviewSizeBack {
+        ProjektInfo* movie;
+        int32_t width, height;
+        double aspect, rate;
+        SIZE video;
+        ~PreviewSizeBack() {
+            SetProjectVideoFormat(movie, width, height, aspect, rate, GetPreviewQualityFlags(), 0, 0);
+            SetPreviewVideoSize(video.cx, video.cy, 0, true);
+        }
+    } sizeBack{movie_, movie_->pi_Res[0], movie_->pi_Res[1], movie_->pi_AspectRatio, movie_->pi_FrameRate,
+               SIZE{GetPreviewVideoWidth(), GetPreviewVideoHeight()}};
     SetProjectVideoFormat(movie_, 1280, 720, 16.0 / 9.0, 25.0, GetPreviewQualityFlags(), kVideoFormatFitPreview, 0);
     EXPECT_EQ(GetPreviewVideoWidth() * 9, GetPreviewVideoHeight() * 16)
         << GetPreviewVideoWidth() << " x " << GetPreviewVideoHeight();
@@ -352,6 +364,14 @@ TEST_F(PreviewWindowProgram, TheBarsObjectStepsAndExplorerButtonShowAndNextObjec
     ASSERT_TRUE(g->BarMade());
     ShowProjectInGraphicsWindows(movie_, false, false);
     g->ShowWindow(SW_SHOWNOACTIVATE);
+    // The bar's extended state is the program's: whatever this test leaves, the next test gets back as it was.
+    struct ExtendedBack {
+        CTheNewVovevGraphics* window;
+        bool was;
+        ~ExtendedBack() {
+            if (IsTransportBarExtended() != was) window->Bar().ToggleExtended();
+        }
+    } extendedBack{g, IsTransportBarExtended()};
     if (IsTransportBarExtended()) g->Bar().ToggleExtended();
     objects[0]->ple_Flags |= PLE_SELECTED;
     g->UpdateBarControls();
