@@ -117,12 +117,14 @@ void ReadForcedInput(SBatchConfig& entry, const std::string& section, const std:
         entry.forcedAspectNumerator = a;
         entry.forcedAspectDenominator = b;
     }
-    if (NumberPair(Value(section.c_str(), "force_inputresolution" + m, file), 'x', a, b)) {
+    // A forced size or rate the export could not render is not taken.
+    if (NumberPair(Value(section.c_str(), "force_inputresolution" + m, file), 'x', a, b) && a > 0 && b > 0 &&
+        a <= 32768 && b <= 32768) {
         entry.forcedWidth = a;
         entry.forcedHeight = b;
     }
     const int32_t rate = Number(Value(section.c_str(), "force_framerate" + m, file), 0);
-    entry.forcedFrameRate = rate > 0 ? rate : 0;
+    entry.forcedFrameRate = rate > 0 && rate <= 100 * 100 ? rate : 0;  // hundredths of a frame a second
 }
 
 // Puts each section's comment lines right below its header line.

@@ -11,7 +11,8 @@
 std::unique_ptr<ExportMpegSmartRender> ExportMpegSmartRender::Start(IQZVideoExport* exporter,
                                                                     const MediaFormatInfo& info, ProjektInfo* project,
                                                                     int64_t rangeStart, int64_t rangeLength) {
-    if (!ExporterCopiesMpeg(exporter) || !(info.frameRate > 0.0)) return nullptr;
+    if (!ExporterCopiesMpeg(exporter) || !(info.frameRate > 0.0) || project == nullptr || project->pi_Periods <= 0)
+        return nullptr;
     if (!RangeHasMpegCopies(project, rangeStart, rangeLength, info)) return nullptr;
     IQZCompressedVideoExport* compressed = nullptr;
     if (FAILED(exporter->QueryInterface(IID_IQZCompressedVideoExport, reinterpret_cast<void**>(&compressed))) ||

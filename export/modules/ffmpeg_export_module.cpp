@@ -6,6 +6,7 @@
 // container itself. A module exports only "DllGetClassObject" and
 // "QZSetHost"; the host object it is given answers the project's format.
 #include <algorithm>
+#include <cstdint>
 #include <atomic>
 #include <cerrno>
 #include <cmath>
@@ -450,8 +451,13 @@ public:
         options.keyFrameInterval = 12;
         options.copiesPictures = true;
         options.input = plat::media::PixelLayout::Yuv420;
-        if (facts.sampleAspect.num > 0)
-            options.displayAspect = {facts.sampleAspect.num * facts.width, facts.sampleAspect.den * facts.height};
+        if (facts.sampleAspect.num > 0) {
+            // Products of the source's own numbers: a display aspect that does not fit is left to the encoder.
+            const int64_t num = int64_t{facts.sampleAspect.num} * facts.width;
+            const int64_t den = int64_t{facts.sampleAspect.den} * facts.height;
+            if (num > 0 && den > 0 && num <= INT32_MAX && den <= INT32_MAX)
+                options.displayAspect = {static_cast<int>(num), static_cast<int>(den)};
+        }
         if (!facts.audioCodec.empty()) {
             options.withAudio = true;
             options.audio.codec = facts.audioCodec;

@@ -191,7 +191,11 @@ private:
             case 2: v = *reinterpret_cast<const int16_t*>(vp_->vp_Cur); break;
             case 4: {
                 const float f = *reinterpret_cast<const float*>(vp_->vp_Cur) * 32768.0f;
-                v = f >= 2147483000.0f ? INT32_MAX : f <= -2147483000.0f ? -INT32_MAX : static_cast<int32_t>(f);
+                // A damaged value (NaN) reads as silence; the rest is held within 32 bits.
+                v = std::isnan(f)          ? 0
+                    : f >= 2147483000.0f  ? INT32_MAX
+                    : f <= -2147483000.0f ? -INT32_MAX
+                                          : static_cast<int32_t>(f);
                 break;
             }
             default: ok_ = false; return 0;
@@ -349,12 +353,14 @@ EnvelopeScan ScanTrackEnvelope(ProjektInfo* pi, SampleInfo* track, bool normalis
     EnvelopeScan result = EnvelopeScan::kDone;
     {
         std::unique_ptr<CUserInterfaceCallback> progress = BeginScanProgress(static_cast<int32_t>(std::min<int64_t>(steps, INT32_MAX)));
-        int32_t base = 0;
+        int64_t base = 0;
         for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
             const int32_t n = EnvelopeScanBlocks(pi, o);
             if (n <= 0) continue;
             ObjectPoints entry{o->ple_StartZeit, {}};
-            const EnvelopeScan one = ScanObjectLoudness(pi, o, normalise, progress.get(), base, &entry.points);
+            const EnvelopeScan one = ScanObjectLoudness(pi, o, normalise, progress.get(),
+                                                        static_cast<int32_t>(std::min<int64_t>(base, INT32_MAX / 2)),
+                                                        &entry.points);
             base += n;
             if (one == EnvelopeScan::kCancelled) {
                 result = one;

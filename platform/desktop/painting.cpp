@@ -158,6 +158,13 @@ void PruneLocked(Store& st) {
         }
         const std::shared_ptr<CMsgCriticalSection> lock = s.pixelsLock;
         FreeSurfaces(s);
+        {
+            // The changes noted for it as a top-level window go too: a window made
+            // later at its handle starts whole, with no children of this one. (Its
+            // generation stays: a count a screen has seen never goes back.)
+            std::lock_guard changes(g_topGenerationsLock);
+            g_changes.erase(it->first);
+        }
         it = st.windows.erase(it);
         lock->Unlock();
     }

@@ -197,10 +197,7 @@ public:
         return HitTestTrackIndex(pi, point.x, point.y);
     }
     int32_t TrackHeadAtPoint(ProjektInfo* pi, POINT point) override {
-        SampleInfo* head = HitTestTrackHeader(pi, point.x, point.y);
-        for (int32_t i = 0; head != nullptr && i < pi->pi_SampleInfoCount; ++i)
-            if (GetTrack(pi, i) == head) return i;
-        return -1;
+        return FindTrackIndex(pi, HitTestTrackHeader(pi, point.x, point.y));
     }
     // Asked without pressing: the right click's menus, never a marker moved.
     RulerHit HitTestRuler(ProjektInfo* pi, POINT point, UINT) override {

@@ -20,8 +20,9 @@ void OnFrameTimer(HWND, UINT, uintptr_t, DWORD) {
     if (g_active != nullptr) g_active->Tick();
 }
 
+// The file's rate, held where a frame's period and sample count stay in range.
 double FrameRate(const ProjektInfo* pi) {
-    return pi != nullptr && pi->pi_FrameRate > 0 ? pi->pi_FrameRate : 25.0;
+    return pi != nullptr && pi->pi_FrameRate > 0 ? std::clamp(pi->pi_FrameRate, 1.0, 500.0) : 25.0;
 }
 double SampleRate(const ProjektInfo* pi) {
     return pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000.0;
@@ -74,7 +75,6 @@ bool CTrimPlayback::StartFramewise() {
 }
 
 bool CTrimPlayback::StartRendered() {
-    editor_.playState = kTrimRendering;
     TraceLine("NSTrimPlay: Failed to render file\n");
     editor_.playState = kTrimRenderedLoaded;
     return false;

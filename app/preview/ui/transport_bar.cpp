@@ -453,6 +453,9 @@ void CNewVovevWindowBase::PlaceControl(const MadeControl& control, const RECT& d
     if (!full.empty()) {
         int left = 0, right = 0;
         std::sscanf(full.c_str(), "%d,%d", &left, &right);
+        // Held like ".offset": a skin's wild value cannot carry the edges past the bar's arithmetic.
+        left = std::clamp(left, -100000, 100000);
+        right = std::clamp(right, -100000, 100000);
         if (narrower) {
             placed.left = scaled(total.left + left);
             placed.right = scaled(total.right - right);

@@ -209,7 +209,14 @@ HRESULT CPictureExport::SetStatus(const void* block, int64_t size, uint32_t flag
         return S_OK;
     }
     if (block == nullptr || size != static_cast<int64_t>(sizeof settings_)) return E_INVALIDARG;
-    std::memcpy(&settings_, block, sizeof settings_);
+    // A stored block is checked as the settings calls check their values: the
+    // engine sizes its pictures from them.
+    decltype(settings_) stored{};
+    std::memcpy(&stored, block, sizeof stored);
+    if (stored.width <= 0 || stored.height <= 0 || stored.width > 32768 || stored.height > 32768 ||
+        !std::isfinite(stored.aspectRatio) || stored.aspectRatio <= 0.0)
+        return E_INVALIDARG;
+    settings_ = stored;
     return S_OK;
 }
 

@@ -1,6 +1,7 @@
 #include "engine/video/frames/deinterlacer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "engine/video/frames/deinterlacer_vector.h"
@@ -12,7 +13,10 @@ namespace {
 constexpr size_t kBitsAlignment = 64;
 
 size_t Stride(const BitmapInfoHeader& h) { return (size_t(h.biBitCount) * size_t(h.biWidth) + 31) / 32 * 4; }
-int32_t Lines(const BitmapInfoHeader& h) { return h.biHeight < 0 ? -h.biHeight : h.biHeight; }
+// A height of INT32_MIN has no positive line count: it reads as none, which every caller refuses.
+int32_t Lines(const BitmapInfoHeader& h) {
+    return h.biHeight == INT32_MIN ? 0 : h.biHeight < 0 ? -h.biHeight : h.biHeight;
+}
 bool IsYuy2(const BitmapInfoHeader& h) { return h.biCompression == kFourccYUY2; }
 
 void FilterLinePlain(uint8_t* out, const uint8_t* a, const uint8_t* b, const uint8_t* p, const uint8_t* q,

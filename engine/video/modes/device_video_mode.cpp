@@ -375,7 +375,9 @@ HRESULT CQzDShowDeviceVideoMode::DoDeviceAction(OutputDeviceRecord* record, int3
         p.mask = 0;
         RecordIntoParams(*record, &p);
         p.mask = VMP_WINDOW | VMP_ASPECT | VMP_VIDEO_RECT | VMP_TARGET_RECT | VMP_WINDOW_RECT;
-        if (d->mode != nullptr) d->mode->SetParams(&p);
+        if (d->mode != nullptr) {
+            if (const HRESULT hr = d->mode->SetParams(&p); FAILED(hr)) return hr;  // the device keeps what it had
+        }
         if (record->primary == 1)
             for (auto& other : devices_) other->record.primary = 0;
         d->record.primary = record->primary;

@@ -1,6 +1,7 @@
 #include "engine/video/ui/preview_player.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 
@@ -39,7 +40,8 @@ bool IsMovie(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Type == PI_
 
 int32_t GetMediaFrameDuration(const ProjektInfo* media) {
     if (media == nullptr || !(media->pi_FrameRate > 0.0) || media->pi_Periods <= 0) return -1;
-    return static_cast<int32_t>(media->pi_Periods / media->pi_FrameRate);
+    // A rate from the file too small for a frame of 32 bits is held there.
+    return static_cast<int32_t>(std::min(media->pi_Periods / media->pi_FrameRate, double{INT32_MAX}));
 }
 
 CVideo* CurrentPreviewVideo() { return g_current.load(); }
