@@ -45,7 +45,5 @@ HRESULT ExportDvSmartCopy::WriteFrame(ProjektInfo* project, int64_t position, in
     const HRESULT hr = compressed_->WriteCompressedFrame(&request, bytesWritten);
     // A frame the exporter does not take as it is (another shape) is rendered.
     if (hr == E_INVALIDARG) return S_FALSE;
-    if (FAILED(hr)) return hr;
-    ++copied_;
-    return S_OK;
+    return FAILED(hr) ? hr : S_OK;
 }

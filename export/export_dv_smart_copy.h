@@ -27,12 +27,10 @@ public:
     // to be rendered; a failure of the exporter ends the export.
     HRESULT WriteFrame(ProjektInfo* project, int64_t position, int64_t rangeEnd, int64_t frameIndex,
                        uint32_t* bytesWritten);
-    int64_t CopiedFrames() const { return copied_; }
 
 private:
     ExportDvSmartCopy() = default;
 
     std::unique_ptr<CSmartCopier> copier_;
     IQZCompressedVideoExport* compressed_ = nullptr;
-    int64_t copied_ = 0;
 };

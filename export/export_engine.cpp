@@ -826,7 +826,6 @@ void CExportEngine::InitWriter() {
     dvCopy_ = header != nullptr && dvReferences_ == nullptr ? ExportDvSmartCopy::Start(exporter_, info_, outputFileName_)
                                                             : nullptr;
     // Unchanged MPEG objects of a movie not copied whole: their pictures are copied frame by frame.
-    dvCopied_ = 0;
     mpegCopy_.reset();
     mpegCopy_ = header != nullptr && dvCopy_ == nullptr
                     ? ExportMpegSmartRender::Start(exporter_, info_, project_, rangeStart_, rangeLength_)
@@ -1007,7 +1006,6 @@ void CExportEngine::StepWriteVideoFrame(int64_t frameIndex, int64_t position) {
         }
         if (copied == S_OK) {
             byteCounter_ += copiedBytes;
-            dvCopied_ = dvCopy_->CopiedFrames();
             return;
         }
     }

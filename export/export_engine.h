@@ -181,8 +181,6 @@ public:
     bool Cancelled() const { return cancelled_; }
     // The text of the last run's failure (the exporter's reason where it gave one).
     const std::string& FailureText() const { return failureText_; }
-    // Frames of the last run's current file copied unchanged by the DV smart copy.
-    int64_t DvCopiedFrames() const { return dvCopied_; }
     // Pictures of unchanged MPEG objects the exporter copied inside the frame loop.
     int64_t MpegCopiedFrames() const { return mpegCopied_; }
     // A DV export with references: the list of the movie's pieces (kept
@@ -289,7 +287,6 @@ private:
     std::unique_ptr<PullMixdown> mixdown_;
     std::unique_ptr<CExportAudioResampler> resampler_;
     std::unique_ptr<ExportDvSmartCopy> dvCopy_;  // a DV export with smart render, while its file is open
-    int64_t dvCopied_ = 0;
     std::unique_ptr<ExportMpegSmartRender> mpegCopy_;  // a partly unchanged MPEG movie, while its file is open
     int64_t mpegCopied_ = 0;
     std::unique_ptr<CSmartCopier> dvReferences_;

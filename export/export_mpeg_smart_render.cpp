@@ -63,6 +63,5 @@ HRESULT ExportMpegSmartRender::WriteFrame(ProjektInfo* project, int64_t position
         refused_ = true;
         return S_FALSE;
     }
-    ++copied_;
     return S_OK;
 }

@@ -30,7 +30,6 @@ public:
     // (and so is the rest of its object once the exporter refused one of
     // its frames); an exporter's failure ends the export.
     HRESULT WriteFrame(ProjektInfo* project, int64_t position, uint32_t* bytesWritten);
-    int64_t CopiedFrames() const { return copied_; }
 
 private:
     ExportMpegSmartRender() = default;
@@ -41,5 +40,4 @@ private:
     std::string file_;                       // ... its source, empty when it is rendered
     bool enabled_ = false;                   // the exporter was told of the copies
     bool refused_ = false;                   // the exporter refused a frame of the object
-    int64_t copied_ = 0;
 };

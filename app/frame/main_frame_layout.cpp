@@ -188,7 +188,8 @@ void CMainFrameLayoutWnd::FitClientBesideDockedWindows() {
     // What the tool bars leave (they stand where the frame's own layout put them).
     RECT area{};
     ::GetClientRect(m_hWnd, &area);
-    std::vector<RECT> docked;
+    std::vector<RECT>& docked = docked_;
+    docked.clear();
     for (HWND c = ::GetWindow(m_hWnd, GW_CHILD); c != nullptr; c = ::GetWindow(c, GW_HWNDNEXT)) {
         if (c == m_hWndMDIClient || !::IsWindowVisible(c) || ::IsIconic(c)) continue;
         CWnd* window = CWnd::FromHandlePermanent(c);

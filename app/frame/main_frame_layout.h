@@ -137,6 +137,9 @@ private:
 
     FrameSizingLimit sizing_;
     bool fittingClient_ = false;
+    // The docked windows' rectangles of the last fit, kept so that a docked
+    // window's every move does not allocate.
+    std::vector<RECT> docked_;
 };
 
 // The main frame's window rectangle on the screen; false (nothing written)

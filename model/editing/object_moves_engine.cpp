@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdlib>
-#include <unordered_set>
 #include <vector>
 
 #include "core/memory/node_list.h"
@@ -65,19 +64,6 @@ int64_t LimitWholeMove(const PlayListEntry* ple, int64_t d) {
     return std::min<int64_t>(d, static_cast<int64_t>(INT_MAX) - std::max(ple->ple_EndZeit, ple->ple_TempEndZeit));
 }
 
-// The neighbours that the objects leave when they move (those that stay).
-std::vector<Selected> NeighboursLeft(const std::vector<Selected>& moving) {
-    std::unordered_set<const PlayListEntry*> moved;
-    for (const Selected& s : moving) moved.insert(s.ple);
-    std::vector<Selected> left;
-    for (const Selected& s : moving) {
-        for (PlayListEntry* o : {reinterpret_cast<PlayListEntry*>(ListPrev(&s.ple->ple_Node)), ListNextAs(s.ple)}) {
-            if (o != nullptr && moved.count(o) == 0) left.push_back({s.track, o});
-        }
-    }
-    return left;
-}
-
 // The working bounds around the touched objects (and the neighbours they
 // left, when given), track by track.
 void UpdateTouchedTracks(ProjektInfo* pi, const std::vector<Selected>& touched,
@@ -111,6 +97,13 @@ void NeighboursLeftInto(const std::vector<Selected>& moving, MoveListScratch* sc
                 scratch->left.push_back({s.track, o});
         }
     }
+}
+
+// The neighbours that the objects leave when they move (those that stay).
+std::vector<Selected> NeighboursLeft(const std::vector<Selected>& moving) {
+    MoveListScratch scratch;
+    NeighboursLeftInto(moving, &scratch);
+    return std::move(scratch.left);
 }
 
 // Moved by delta, every object keeps its place among the objects that stay

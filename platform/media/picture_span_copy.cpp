@@ -118,6 +118,8 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
     const int a = withSound ? av_find_best_stream(f, AVMEDIA_TYPE_AUDIO, -1, v, nullptr, 0) : -1;
     if (withSound && a < 0) return MakeMediaError(MediaErrc::NoStream, source, "no sound to copy");
     const AVStream* as = a >= 0 ? f->streams[a] : nullptr;
+    if (as != nullptr && (as->codecpar->sample_rate <= 0 || as->time_base.num <= 0 || as->time_base.den <= 0))
+        return MakeMediaError(MediaErrc::Damaged, source, "no usable sample rate");
 
     const double frameSeconds = av_q2d(av_inv_q(rate));
     const double spanStart = double(first) * frameSeconds;
@@ -247,7 +249,9 @@ MediaError CopyPictureSpan(VideoWriter& writer, const std::string& source, int64
                 if (soundHeld == sound.size()) sound.emplace_back();
                 HeldSound& s = sound[soundHeld++];
                 s.bytes.assign(packet->data, packet->data + packet->size);
-                s.frames = int(av_rescale_q(duration, as->time_base, {1, as->codecpar->sample_rate}));
+                // A damaged packet's length cannot wrap the frame count the writer is told.
+                s.frames = int(std::clamp<int64_t>(av_rescale_q(duration, as->time_base, {1, as->codecpar->sample_rate}),
+                                                   0, INT32_MAX));
             }
         }
     }

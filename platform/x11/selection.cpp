@@ -374,9 +374,22 @@ void SendToSource(::Window source, Atom type, long l1, long l4, long l2 = 0) {
     XSendEvent(s.dpy, source, False, NoEventMask, &m);
 }
 
+// The data object the positions of one drag show our targets, made at the
+// first answered position and kept until the drag ends, so that a hover does
+// not build the file list anew for every pointer move. Its drop point is the
+// first position's; targets take the point of each position from the call.
+IDataObject*& HoverObject() {
+    static IDataObject* object = nullptr;
+    return object;
+}
+
 // The drag is over: the target a hover reached hears that it left.
 void ResetDrag() {
     plat::desktop::DragLeaveFromOutside();
+    if (IDataObject*& hover = HoverObject()) {
+        hover->Release();
+        hover = nullptr;
+    }
     S().drag = DragIn{};
 }
 
@@ -410,10 +423,9 @@ IDataObject* FilesObject(const std::vector<std::string>& files, POINT at) {
 void AnswerPosition() {
     State& s = S();
     DWORD effect = DROPEFFECT_NONE;
-    if (IDataObject* object = FilesObject(s.drag.files, s.drag.at)) {
-        plat::desktop::DragOverFromOutside(object, s.drag.at, kOutsideEffects, &effect);
-        object->Release();
-    }
+    IDataObject*& hover = HoverObject();
+    if (!hover) hover = FilesObject(s.drag.files, s.drag.at);
+    if (hover) plat::desktop::DragOverFromOutside(hover, s.drag.at, kOutsideEffects, &effect);
     const bool accepted = effect != DROPEFFECT_NONE;
     // Bit 1: positions keep coming even inside this window.
     SendToSource(s.drag.source, s.atoms.xdndStatus, (accepted ? 1 : 0) | 2,
@@ -519,6 +531,10 @@ void SetUpSelections() {
 
 void TearDownSelections() {
     State& s = S();
+    if (IDataObject*& hover = HoverObject()) {
+        hover->Release();
+        hover = nullptr;
+    }
     if (s.ownSelection) XSetSelectionOwner(s.dpy, s.atoms.clipboard, 0, CurrentTime);
     s.ownSelection = false;
 }

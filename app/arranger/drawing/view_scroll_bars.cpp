@@ -300,19 +300,39 @@ bool IsScrollBarThumbPressed(const ProjektInfo* pi, int bar) {
     return pi != nullptr && g_pressedThumb.project == pi && g_pressedThumb.bar == bar;
 }
 
+namespace {
+
+// A thumb picture's pixels in one number: a freed skin's picture and a new
+// one at the same address are told apart by what they show.
+uint64_t ThumbPixelsHash(const CDIB& picture) {
+    uint64_t h = 1469598103934665603ull;
+    const size_t rowBytes = static_cast<size_t>(picture.GetWidth()) * (picture.GetBitCount() / 8);
+    for (int y = 0; y < picture.GetHeight(); ++y) {
+        const uint8_t* p = picture.Pixels() + static_cast<size_t>(y) * picture.GetRowLength();
+        for (size_t i = 0; i < rowBytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    }
+    return h;
+}
+
+}  // namespace
+
 const CDIB* PressedThumbPicture(const CDIB* thumb) {
-    if (thumb == nullptr || (thumb->GetBitCount() != 24 && thumb->GetBitCount() != 32)) return nullptr;
+    if (thumb == nullptr || thumb->Pixels() == nullptr || (thumb->GetBitCount() != 24 && thumb->GetBitCount() != 32))
+        return nullptr;
     struct Kept {
         const CDIB* source;
-        const uint8_t* pixels;
         int width, height;
+        uint64_t hash;
         std::unique_ptr<CDIB> pressed;
     };
+    // The few thumbs of the skins in use: a skin loaded anew replaces them, the
+    // oldest going first, so pictures of freed skins are not kept for ever.
+    constexpr size_t kKeptThumbs = 8;
     // Never destroyed: the drawing layer's objects outlive no static destructor order.
     static auto* kept = new std::vector<Kept>;
+    const uint64_t hash = ThumbPixelsHash(*thumb);
     for (const Kept& k : *kept)
-        if (k.source == thumb && k.pixels == thumb->Pixels() && k.width == thumb->GetWidth() &&
-            k.height == thumb->GetHeight())
+        if (k.source == thumb && k.hash == hash && k.width == thumb->GetWidth() && k.height == thumb->GetHeight())
             return k.pressed.get();
     auto pressed = std::make_unique<CDIB>(*thumb);
     if (pressed->Pixels() == nullptr) return nullptr;
@@ -326,9 +346,10 @@ const CDIB* PressedThumbPicture(const CDIB* thumb) {
             for (int c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] * 3 / 4);
         }
     }
-    // A picture of the same size replacing the one freed at that place takes its slot.
+    // A picture replacing the one freed at that place takes its slot.
     std::erase_if(*kept, [&](const Kept& k) { return k.source == thumb; });
-    kept->push_back(Kept{thumb, thumb->Pixels(), thumb->GetWidth(), thumb->GetHeight(), std::move(pressed)});
+    if (kept->size() >= kKeptThumbs) kept->erase(kept->begin());
+    kept->push_back(Kept{thumb, thumb->GetWidth(), thumb->GetHeight(), hash, std::move(pressed)});
     return kept->back().pressed.get();
 }
 

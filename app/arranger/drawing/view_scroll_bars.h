@@ -70,7 +70,8 @@ bool IsViewButtonPressed(const ProjektInfo* pi, int view, int button);
 void SetPressedScrollBarThumb(const ProjektInfo* pi, int bar);
 bool IsScrollBarThumbPressed(const ProjektInfo* pi, int bar);
 // The darker copy of a thumb picture a held thumb is drawn with: its
-// transparent (magenta) pixels stay. Made once per picture and kept; null
+// transparent (magenta) pixels stay. Made once per picture and kept for the
+// few pictures in use (a picture whose pixels change gets a new copy); null
 // for a picture of neither 24 nor 32 bits.
 const CDIB* PressedThumbPicture(const CDIB* thumb);
 // One bar drawn again at once through the arranger window's drawing

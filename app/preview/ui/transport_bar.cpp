@@ -430,18 +430,54 @@ bool CNewVovevWindowBase::ControlVisible(const TransportBarRow& row) {
     return (row.flags & kTransportExtendedOnly) == 0 || IsTransportBarExtended();
 }
 
-void CNewVovevWindowBase::PlaceControl(const MadeControl& control, const RECT& design, const RECT& current,
-                                       const RECT& total) {
+const CNewVovevWindowBase::BarValues& CNewVovevWindowBase::Values() {
+    const int32_t skin = GetSkinNumber();
+    if (barValues_.known && barValues_.skin == skin) return barValues_;
+    BarValues v;
+    v.known = true;
+    v.skin = skin;
+    v.total = GetSkinRect("vovev_rect", RECT{0, 0, 0, 0});
+    v.totalExtended = GetSkinRect("vovev_rect_extended", RECT{0, 0, 0, 0});
+    v.noBackground = GetSkinInt("vovev_nobkgnd", 1) != 0;
+    v.transparent = GetSkinInt("vovev_transparent", 0) != 0;
+    barValues_ = v;
+    return barValues_;
+}
+
+const CNewVovevWindowBase::SkinPlacement& CNewVovevWindowBase::Placement(MadeControl& control) {
+    const int32_t skin = GetSkinNumber();
+    SkinPlacement& p = control.placement;
+    if (p.known && p.skin == skin) return p;
+    p = SkinPlacement{};
+    p.known = true;
+    p.skin = skin;
     const std::string key = control.row->key;
-    RECT r = GetSkinRect(key, RECT{0, 0, 0, 0});
-    if (Empty(r)) return;
+    p.rect = GetSkinRect(key, RECT{0, 0, 0, 0});
     const std::string offset = GetSkinValue(key + ".offset", "");
     if (!offset.empty()) {
-        int dx = 0, dy = 0;
-        std::sscanf(offset.c_str(), "%d,%d", &dx, &dy);
-        dx = std::clamp(dx, -100000, 100000), dy = std::clamp(dy, -100000, 100000);
-        r.left += dx, r.right += dx, r.top += dy, r.bottom += dy;
+        std::sscanf(offset.c_str(), "%d,%d", &p.dx, &p.dy);
+        p.dx = std::clamp(p.dx, -100000, 100000), p.dy = std::clamp(p.dy, -100000, 100000);
     }
+    const std::string full = GetSkinValue(key + ".fullhoriz", "");
+    if (!full.empty()) {
+        p.full = true;
+        std::sscanf(full.c_str(), "%d,%d", &p.fullLeft, &p.fullRight);
+        // Held like ".offset": a skin's wild value cannot carry the edges past the bar's arithmetic.
+        p.fullLeft = std::clamp(p.fullLeft, -100000, 100000);
+        p.fullRight = std::clamp(p.fullRight, -100000, 100000);
+    } else {
+        p.alignRight = GetSkinInt(key + ".align_right", 0) != 0;
+        p.alignLeft = !p.alignRight && GetSkinInt(key + ".align_left", 0) != 0;
+    }
+    return p;
+}
+
+void CNewVovevWindowBase::PlaceControl(MadeControl& control, const RECT& design, const RECT& current,
+                                       const RECT& total) {
+    const SkinPlacement& p = Placement(control);
+    RECT r = p.rect;
+    if (Empty(r)) return;
+    r.left += p.dx, r.right += p.dx, r.top += p.dy, r.bottom += p.dy;
     const int totalWidth = total.right - total.left;
     const int currentWidth = current.right - current.left;
     const bool narrower = currentWidth < totalWidth;
@@ -449,28 +485,22 @@ void CNewVovevWindowBase::PlaceControl(const MadeControl& control, const RECT& d
     placed.top = MapBarEdge(r.top, total.top, total.bottom, design.top, design.bottom);
     placed.bottom = MapBarEdge(r.bottom, total.top, total.bottom, design.top, design.bottom);
     auto scaled = [&](int x) { return MapBarEdge(x, total.left, total.right, current.left, current.right); };
-    const std::string full = GetSkinValue(key + ".fullhoriz", "");
-    if (!full.empty()) {
-        int left = 0, right = 0;
-        std::sscanf(full.c_str(), "%d,%d", &left, &right);
-        // Held like ".offset": a skin's wild value cannot carry the edges past the bar's arithmetic.
-        left = std::clamp(left, -100000, 100000);
-        right = std::clamp(right, -100000, 100000);
+    if (p.full) {
         if (narrower) {
-            placed.left = scaled(total.left + left);
-            placed.right = scaled(total.right - right);
+            placed.left = scaled(total.left + p.fullLeft);
+            placed.right = scaled(total.right - p.fullRight);
         } else {
-            placed.left = current.left + left;
-            placed.right = current.right - right;
+            placed.left = current.left + p.fullLeft;
+            placed.right = current.right - p.fullRight;
         }
-    } else if (GetSkinInt(key + ".align_right", 0) != 0) {
+    } else if (p.alignRight) {
         if (narrower) {
             placed.left = scaled(r.left), placed.right = scaled(r.right);
         } else {
             placed.left = current.right - (total.right - r.left);
             placed.right = current.right - (total.right - r.right);
         }
-    } else if (GetSkinInt(key + ".align_left", 0) != 0) {
+    } else if (p.alignLeft) {
         if (narrower) {
             placed.left = scaled(r.left), placed.right = scaled(r.right);
         } else {
@@ -494,9 +524,10 @@ void CNewVovevWindowBase::PlaceControl(const MadeControl& control, const RECT& d
 void CNewVovevWindowBase::LayoutControls(CWnd* only) {
     RECT design{}, current{};
     GetLayoutRects(&design, &current);
-    const RECT total = GetSkinRect(IsTransportBarExtended() ? "vovev_rect_extended" : "vovev_rect", RECT{0, 0, 0, 0});
+    const BarValues& values = Values();
+    const RECT total = IsTransportBarExtended() ? values.totalExtended : values.total;
     if (Empty(total)) return;
-    for (const MadeControl& c : controls_) {
+    for (MadeControl& c : controls_) {
         if (!::IsWindow(c.window)) continue;
         if (only != nullptr && only->GetSafeHwnd() != c.window) continue;
         const bool visible = ControlVisible(*c.row);
@@ -510,9 +541,10 @@ void CNewVovevWindowBase::LayoutControls(CWnd* only) {
 }
 
 void CNewVovevWindowBase::PaintBackground(HDC dc) {
-    if (GetSkinInt("vovev_nobkgnd", 1) != 0 || !visible_ || dc == nullptr || pictures_[0] == nullptr) return;
+    const BarValues& values = Values();
+    if (values.noBackground || !visible_ || dc == nullptr || pictures_[0] == nullptr) return;
     const RECT bar = GetLayoutRect();
-    const RECT total = GetSkinRect(IsTransportBarExtended() ? "vovev_rect_extended" : "vovev_rect", RECT{0, 0, 0, 0});
+    const RECT total = IsTransportBarExtended() ? values.totalExtended : values.total;
     if (Empty(bar) || Empty(total)) return;
     const int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, bar.left, bar.top, bar.right, bar.bottom);
@@ -523,7 +555,7 @@ void CNewVovevWindowBase::PaintBackground(HDC dc) {
         ::MapWindowPoints(nullptr, ::GetParent(c.window), reinterpret_cast<POINT*>(&r), 2);
         ::ExcludeClipRect(dc, r.left, r.top, r.right, r.bottom);
     }
-    if (GetSkinInt("vovev_transparent", 0) == 0)
+    if (!values.transparent)
         pictures_[0]->StretchDraw(dc, bar.left, bar.top, bar.right - bar.left, bar.bottom - bar.top, total.left, total.top,
                            total.right - total.left, total.bottom - total.top);
     ::RestoreDC(dc, saved);
@@ -679,7 +711,6 @@ bool CNewVovevWindowBase::PositionText(char* text, size_t size) {
 
 void CNewVovevWindowBase::ToggleExtended() {
     SetTransportBarExtended(!IsTransportBarExtended());
-    Rebuild();
     LayoutControls(nullptr);
 }
 

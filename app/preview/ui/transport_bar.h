@@ -144,8 +144,6 @@ public:
     virtual void GetIniLocation(std::string* file, std::string* section) = 0;
     // The bar's rectangle in the host: the current layout rectangle.
     virtual RECT GetLayoutRect();
-    // Made anew (the extended switch); nothing in the base.
-    virtual void Rebuild() {}
     // Stores the visibility and, when it changed, lays the controls out again.
     virtual void SetVisible(bool visible);
     bool IsVisible() const { return visible_; }
@@ -240,6 +238,8 @@ public:
     void ClearSkinCache() {
         cache_.clear();
         iniKnown_ = false;
+        for (MadeControl& c : controls_) c.placement.known = false;
+        barValues_.known = false;
     }
 
     // The control made for an id, null when none.
@@ -249,10 +249,31 @@ public:
 
 protected:
     // A control of the bar and its row.
+    // A control's place as the skin gives it, read once per skin number so
+    // that laying the bar out again builds no key strings.
+    struct SkinPlacement {
+        bool known = false;
+        int32_t skin = 0;
+        RECT rect{};
+        int dx = 0, dy = 0;  // ".offset"
+        bool full = false;   // ".fullhoriz" with its insets
+        int fullLeft = 0, fullRight = 0;
+        bool alignRight = false, alignLeft = false;
+    };
     struct MadeControl {
         const TransportBarRow* row;
         HWND window;  // its object deletes itself with the window
+        SkinPlacement placement{};
     };
+    // The bar's own values that every layout and paint asks, read once per skin number.
+    struct BarValues {
+        bool known = false;
+        int32_t skin = 0;
+        RECT total{}, totalExtended{};
+        bool noBackground = true, transparent = false;
+    };
+    const BarValues& Values();
+    const SkinPlacement& Placement(MadeControl& control);
     // Whether a control should be visible by the bar's own rules.
     virtual bool ControlVisible(const TransportBarRow& row);
     // The update of a control the bar has no rule of its own for: a row
@@ -271,7 +292,7 @@ private:
     bool UpdateControl(const TransportBarRow& row, CCmdUI* ui);
     bool LoadPictures(std::string* error);
     CWnd* MakeControl(const TransportBarRow& row, const RECT& rect);
-    void PlaceControl(const MadeControl& control, const RECT& design, const RECT& current, const RECT& total);
+    void PlaceControl(MadeControl& control, const RECT& design, const RECT& current, const RECT& total);
     std::string ReadSkinEntry(const std::string& section, const std::string& key, bool* found);
     // The host's file and section, asked once.
     void IniLocation(const std::string** file, const std::string** section);
@@ -283,6 +304,7 @@ private:
     bool iniKnown_ = false;
     std::string iniFile_, iniSection_;
     std::vector<MadeControl> controls_;
+    BarValues barValues_;
     UINT lastTakeCommand_ = 0;
     bool faderDragging_ = false;
     UINT OpenMenuAt(UINT resource, UINT anchor);

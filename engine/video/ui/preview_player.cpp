@@ -157,7 +157,8 @@ void CVideo::ShowVideoAtPositionAsynch(int32_t position) {
     if (state_.load() == kPlayerPlaying) return;
     if (!readyChecked_) {
         readyChecked_ = true;
-        readyOk_ = ready_.Wait(kReadyWaitMs) || queueReady_.load();
+        // The first request waits a moment for the worker's queue; late, it is shown here below.
+        (void)ready_.Wait(kReadyWaitMs);
     }
     const DWORD id = threadId_.load();
     if (id != 0 && running_.load() && queueReady_.load() &&

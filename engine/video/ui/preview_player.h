@@ -173,7 +173,6 @@ private:
     std::atomic<bool> queueReady_{false};
     std::atomic<DWORD> threadId_{0};
     bool readyChecked_ = false;
-    bool readyOk_ = false;
     std::thread worker_;
     plat::Event quit_{false, false};
     plat::Event ready_{false, false};

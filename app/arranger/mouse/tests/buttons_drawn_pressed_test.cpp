@@ -207,5 +207,25 @@ TEST(PressedThumbPicture, DarkerButTheKeyStaysAndMadeOnce) {
     EXPECT_EQ(PressedThumbPicture(nullptr), nullptr);
 }
 
+// A picture drawn anew in place (a skin loaded again at the same address)
+// gets a copy of what it shows now; many skins' thumbs do not pile up.
+TEST(PressedThumbPicture, APictureChangedInPlaceIsCopiedAnewAndOldSkinsGo) {
+    std::unique_ptr<CDIB> thumb = drawing_test::SolidPicture(4, 2, RGB(100, 200, 40));
+    ASSERT_NE(PressedThumbPicture(thumb.get()), nullptr);
+    uint8_t* p = thumb->Pixels();
+    p[0] = 40, p[1] = 80, p[2] = 120;
+    const CDIB* again = PressedThumbPicture(thumb.get());
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(RGB(again->Pixels()[2], again->Pixels()[1], again->Pixels()[0]), RGB(90, 60, 30));
+    std::vector<std::unique_ptr<CDIB>> skins;
+    for (int i = 0; i < 20; ++i) {
+        skins.push_back(drawing_test::SolidPicture(4, 2, RGB(10 * i, 20, 40)));
+        ASSERT_NE(PressedThumbPicture(skins.back().get()), nullptr);
+    }
+    // The latest stays kept: asked again it is the same copy.
+    const CDIB* last = PressedThumbPicture(skins.back().get());
+    EXPECT_EQ(PressedThumbPicture(skins.back().get()), last);
+}
+
 }  // namespace
 }  // namespace view_button_pressed_test

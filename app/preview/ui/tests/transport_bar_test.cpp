@@ -4,6 +4,7 @@
 // clock) and a stand-in main window that carries out the play and stop
 // commands as the program's main frame does. The pointer is scripted.
 
+#include "platform/base/tests/allocation_counter.h"
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -553,6 +554,37 @@ TEST_F(TransportBar, LaysOutByTheAlignmentKeysAndTheExtendedSwitch) {
     for (UINT id : {52402u, 52406u, 52422u}) EXPECT_FALSE(Shown(id)) << id;
 }
 
+
+// Laid out and painted once, the bar lays out and paints again from what it
+// read (no key strings built, nothing allocated); a skin with its own
+// numbered section places the controls anew by that section.
+TEST_F(TransportBar, LayingOutAndPaintingAgainTakesNothingNewAndFollowsTheSkinNumber) {
+    std::string text = vidcraft::skin::ShippedSkinFile();
+    text += "\n[NEWTRAKO:CGRAPH:PLUS_skin04]\nctrl_windreverse.offset=5,0\n";
+    WriteSkin(text);
+    TestBar& bar = MakeBar();
+    ASSERT_TRUE(bar.CreateControls());
+    HDC dc = ::GetDC(host_.m_hWnd);
+    bar.RelayoutAll();
+    bar.PaintBackground(dc);
+    const std::string before = Text(Placed(52407));
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (int i = 0; i < 5; ++i) {
+        bar.RelayoutAll();
+        bar.PaintBackground(dc);
+    }
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
+    EXPECT_EQ(Text(Placed(52407)), before);
+    SetSkinNumber(4);
+    bar.RelayoutAll();
+    EXPECT_NE(Text(Placed(52407)), before) << "the numbered section's offset moves the button";
+    SetSkinNumber(0);
+    bar.RelayoutAll();
+    EXPECT_EQ(Text(Placed(52407)), before);
+    ::ReleaseDC(host_.m_hWnd, dc);
+}
 
 // The shipped bar (which places the object steps and the explorer buttons)
 // with the take button and menu placed in its lower row, where the program's
