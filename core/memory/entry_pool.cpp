@@ -107,7 +107,7 @@ void* EntryPool::Alloc(int32_t allocClass, int32_t elementSize, const char* file
         return nullptr;
     }
     if (blockCount <= 0) blockCount = kEntryPoolBlockElements;
-    std::lock_guard<std::mutex> hold(m_poolLock);
+    std::unique_lock<std::mutex> hold(m_poolLock);
     ClassPool& pool = m_classes[allocClass];
     const int32_t rounded = (elementSize + kElementAlign - 1) / kElementAlign * kElementAlign;
     if (pool.elementSize == 0) {
@@ -124,9 +124,12 @@ void* EntryPool::Alloc(int32_t allocClass, int32_t elementSize, const char* file
     POOL_UNPOISON(element, pool.elementSize);
     pool.freeHead = NextFree(element);
     if (pool.freeHead == nullptr) pool.freeTail = nullptr;
-    std::memset(element, 0, static_cast<size_t>(pool.elementSize));
     --pool.freeCount;
     ++pool.inUse;
+    const auto bytes = static_cast<size_t>(pool.elementSize);
+    // The element is the caller's now: it is cleared outside the lock.
+    hold.unlock();
+    std::memset(element, 0, bytes);
     return element;
 }
 
