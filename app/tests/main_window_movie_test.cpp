@@ -161,11 +161,12 @@ TEST_F(MovieOnScreen, FileOpenShowsTheSavedMovieWithItsNamedTracksAndTheCloseEnd
 }
 
 // The vertical scroll bar of the project window's view: the shipped skin
-// puts it at x 723..738, y 170..505 of the main window (the project window
-// as it opens, 757 x 500).
+// puts it at x 723..738, y 170..485 of the main window (the project window
+// as it opens, 757 x 500, with the band of the work display and the master
+// meter below the tracks).
 constexpr int kVerticalBarX = 730;
 constexpr int kVerticalBarTop = 170;
-constexpr int kVerticalBarHeight = 336;
+constexpr int kVerticalBarHeight = 316;
 
 // A movie of 99 tracks shows 8 of them; the vertical bar's thumb spans those
 // 8 of the 99 plain tracks from the bar's top: its two edges (the only rows

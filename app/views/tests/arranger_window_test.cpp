@@ -360,6 +360,19 @@ TEST_F(ArrangerWindow, TheShippedLayoutPlacesTheDisplaysAndPaintsAroundThePanes)
     EXPECT_EQ(PixelOf(hwnd, 636, 230), kGround);  // beside the work display
     // Each control draws its own window: the title its band, right of its text.
     EXPECT_EQ(PixelOf(::GetDlgItem(hwnd, IDC_VIP_MOVIE_TITLE), 280, 2), kTitleBand);
+
+    // Grown as the project window grows, the work display and the meter keep
+    // to the bottom edge (they stood in the middle of the tracks before), the
+    // displays along the top stay.
+    ::SetWindowPos(hwnd, nullptr, 0, 0, 751, 474, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    const RECT work = RectIn(hwnd, ::GetDlgItem(hwnd, 5830));
+    EXPECT_EQ(work.top, 454);
+    EXPECT_EQ(work.bottom, 470);
+    EXPECT_EQ(work.right - work.left, 372);
+    const RECT band = RectIn(hwnd, ::GetDlgItem(hwnd, kMasterPeakmeterId));
+    EXPECT_EQ(band.top, 452);
+    EXPECT_EQ(band.bottom, 472);
+    EXPECT_EQ(RectIn(hwnd, ::GetDlgItem(hwnd, IDC_VIP_PLAY_POSITION)).top, 4);
 }
 
 // The zoom button and the mode openers beside it draw the base skin's button
