@@ -36,7 +36,7 @@ bool TakePendingStartPosition(PlayUnit* pu, bool backwards) {
     pu->pu_LoopStart = p;
     const bool inside = backwards ? pu->pu_Position > p && pu->pu_Position <= pu->pu_LoopEnd
                                   : pu->pu_Position >= p && pu->pu_Position < pu->pu_LoopEnd;
-    if (!inside) pu->pu_Position = backwards ? pu->pu_LoopEnd : p;
+    if (!inside) pu->pu_Position = backwards ? pu->pu_LoopEnd.load() : p;
     return true;
 }
 

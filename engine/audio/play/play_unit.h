@@ -60,7 +60,8 @@ struct PlayUnit;
 class IPlayRing;
 
 // A play unit field written on the user interface thread while other threads
-// read it (the frame cache's worker asks which unit plays a project). Every
+// read it (the frame cache's worker asks which unit plays a project, and
+// where and how it plays). Every
 // read and write is one atomic access, seen by all threads in one order; it
 // reads and assigns as the plain value does.
 template <typename T>
@@ -103,7 +104,9 @@ struct PlayUnit {
     PlayUnitSharedField<ProjektInfo*> pu_Project{nullptr};
     PlayUnitSharedField<int32_t> pu_Kind{0};
     bool pu_IsMain = false;
-    uint32_t pu_State = 0;
+    // Also read by the frame cache's worker while it renders ahead (the
+    // state, rate, start, loop and cursor of the unit playing a project).
+    PlayUnitSharedField<uint32_t> pu_State{0};
     uint32_t pu_Status = 0;
     uint32_t pu_Flags = 0;
     int32_t pu_Device = -1;        // -1: no device (mixdown); else the configured output
@@ -112,7 +115,7 @@ struct PlayUnit {
     int32_t pu_Channels = 0;
     int32_t pu_Bits = 16;
     int32_t pu_BytesPerSample = 2;
-    int32_t pu_Rate = 0;
+    PlayUnitSharedField<int32_t> pu_Rate{0};
     int32_t pu_FirstTrack = 0;
     int32_t pu_LastTrack = 0;
     int32_t pu_BufferCount = 0;
@@ -136,16 +139,16 @@ struct PlayUnit {
     bool pu_OnNullDevice = false;
     // Play position in project frames, advanced by every fill, and the range.
     int64_t pu_Position = 0;
-    int64_t pu_StartParam = 0;
-    int64_t pu_LoopStart = 0;
-    int64_t pu_LoopEnd = 0;
+    PlayUnitSharedField<int64_t> pu_StartParam{0};
+    PlayUnitSharedField<int64_t> pu_LoopStart{0};
+    PlayUnitSharedField<int64_t> pu_LoopEnd{0};
     int32_t pu_MixIndex = 0;
-    uint32_t pu_PlayModeAtStart = 0;
+    PlayUnitSharedField<uint32_t> pu_PlayModeAtStart{0};
     int32_t pu_EndStage = 0;
     std::atomic<int32_t> pu_Queued{0};
     int64_t pu_SentFrames = 0;     // frames queued to the device (block alignment, never bytes ÷ 4)
     int64_t pu_MixedSamples = 0;
-    int32_t pu_Cursor = -1;
+    PlayUnitSharedField<int32_t> pu_Cursor{-1};
     // Kind 8.
     int pu_File[2] = {-1, -1};
     int32_t pu_FileCount = 0;

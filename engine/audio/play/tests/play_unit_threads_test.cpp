@@ -61,4 +61,35 @@ TEST_F(PlayUnitThreads, LookupsWhilePreviewsStartAndStopSeeNoProjectUnit) {
     SetPreviewFillNow(41, nullptr);
 }
 
+// What the frame cache's worker reads of the unit it found (the state, the
+// rate and cursor for the play frame, the start, the loop) while the user
+// interface thread prepares and closes the unit: every field is one atomic
+// access (ThreadSanitizer reports the plain fields this test was written for).
+TEST_F(PlayUnitThreads, TheFieldsTheCacheReadsAfterTheLookupAreWrittenAsOneAccessEach) {
+    ProjektInfo* pi = RamProject(4096, 2);
+    ASSERT_NE(pi, nullptr);
+    PlayUnit* pu = &PlayUnits()[0];
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> seen{0};
+    std::thread worker([&] {
+        while (!done.load()) {
+            const PlayUnit* found = FindProjectPlayUnit(pi);
+            if (found == nullptr) continue;
+            int64_t sum = found->pu_State + found->pu_Rate + found->pu_Cursor + found->pu_StartParam;
+            if ((found->pu_PlayModeAtStart & PLAY_MODE_ONCE) == 0) sum += found->pu_LoopEnd - found->pu_LoopStart;
+            seen.fetch_add(sum != INT64_MIN ? 1 : 0);
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        ASSERT_TRUE(PreparePlayUnit(pu, pi, -1, nullptr));
+        pu->pu_Cursor = i;
+        pu->pu_LoopStart = i;
+        pu->pu_LoopEnd = i + 100;
+        CloseWaveOut(pu);
+    }
+    done = true;
+    worker.join();
+    EXPECT_EQ(FindProjectPlayUnit(pi), nullptr);
+}
+
 }  // namespace play_unit_threads_test
