@@ -10,9 +10,9 @@ int32_t SnapToFrame(const ProjektInfo* pi, int32_t position, double rounding) {
         sampleRate = pi->pi_Periods;
         frameRate = pi->pi_FrameRate;
     } else {
-        const ProgramSettings settings = ProgramSettingsSnapshot();
-        sampleRate = settings.SampleRate;
-        frameRate = settings.FrameRate;
+        ProgramSettingsAccess settings;
+        sampleRate = settings->SampleRate;
+        frameRate = settings->FrameRate;
     }
     // Rounding up leaves a position on a boundary, or one sample past it
     // (a boundary rounded down on the way), on that boundary.

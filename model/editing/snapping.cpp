@@ -29,9 +29,9 @@ void RatesOf(const ProjektInfo* pi, double* sampleRate, double* frameRate) {
         *frameRate = pi->pi_FrameRate;
         return;
     }
-    const ProgramSettings settings = ProgramSettingsSnapshot();
-    *sampleRate = settings.SampleRate > 0 ? settings.SampleRate : 48000.0;
-    *frameRate = settings.FrameRate > 0.0 ? settings.FrameRate : kPalFrameRate;
+    ProgramSettingsAccess settings;
+    *sampleRate = settings->SampleRate > 0 ? settings->SampleRate : 48000.0;
+    *frameRate = settings->FrameRate > 0.0 ? settings->FrameRate : kPalFrameRate;
 }
 
 }  // namespace

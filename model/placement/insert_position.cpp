@@ -56,7 +56,7 @@ int32_t LastEnabledEnd(SampleInfo* track, PlayListEntry* ignored) {
 int32_t SnapUpInView(ProjektInfo* pi, SampleViewRecord* view, int32_t position, const ProjektInfo* import) {
     uint32_t flags = 0;
     if ((pi->pi_GridMode == kFrameGridMode || pi->pi_GridMode == kFrameGridMode2) &&
-        (ImportMaterial(import) & kVisualMaterial) != 0 && ProgramSettingsSnapshot().AlwaysSnapToFrames != 0)
+        (ImportMaterial(import) & kVisualMaterial) != 0 && ProgramSetting(&ProgramSettings::AlwaysSnapToFrames) != 0)
         flags |= kSnapToFrames;
     return InsertPositionServices().SnapPositionInView(pi, view, position, 1.0, flags);
 }

@@ -64,17 +64,17 @@ bool IMovieFormatServices::IsLinkedCopyInGroup(PlayListEntry* ple) {
 }
 
 DefaultMovieFormat IMovieFormatServices::GetDefaultMovieFormat() {
-    const ProgramSettings settings = ProgramSettingsSnapshot();
+    ProgramSettingsAccess settings;
     DefaultMovieFormat format;
-    format.width = settings.ResX;
-    format.height = settings.ResY;
-    format.aspect = settings.AspectRatio;
-    format.frameRate = settings.FrameRate;
+    format.width = settings->ResX;
+    format.height = settings->ResY;
+    format.aspect = settings->AspectRatio;
+    format.frameRate = settings->FrameRate;
     return format;
 }
 
 bool IMovieFormatServices::GetRememberedPictureAdaption() {
-    return ProgramSettingsSnapshot().SpecialPictureAdaption != 0;
+    return ProgramSetting(&ProgramSettings::SpecialPictureAdaption) != 0;
 }
 
 IMovieFormatServices& MovieFormatServices() {

@@ -276,6 +276,15 @@ private:
     ProgramSettings* m_settings;
 };
 
+// One value of the record read under its lock, without copying the record
+// (whose texts a copy allocates): for the paths that run per frame or per
+// mouse move. ProgramSetting(&ProgramSettings::DrawMode).
+template <typename T>
+T ProgramSetting(T ProgramSettings::*field) {
+    ProgramSettingsAccess settings;
+    return (*settings).*field;
+}
+
 // How a setting is read from the settings file: the file's own integer
 // reader (leading digits), an integer scanned from the text (a text without a
 // number gives the default), a double, or a text.

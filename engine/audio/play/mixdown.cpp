@@ -92,8 +92,8 @@ bool MixRangeIntoBuffers(ProjektInfo* pi, int64_t start, int64_t frames, int32_t
     const int64_t n = std::min(frames, static_cast<int64_t>(pi->pi_Size) - start);
     if (n <= 0) return false;
     if (bufferFrames <= 0)
-        bufferFrames = pi->pi_Type == PI_TYPE_VIRTUAL ? ProgramSettingsSnapshot().StudioBuffer
-                                                      : ProgramSettingsSnapshot().TestBuffer1;
+        bufferFrames = pi->pi_Type == PI_TYPE_VIRTUAL ? ProgramSetting(&ProgramSettings::StudioBuffer)
+                                                      : ProgramSetting(&ProgramSettings::TestBuffer1);
     StopPlaybackNow(0);
     CloseAllWaveOut();
     PlayStateKeeper keep(pi);

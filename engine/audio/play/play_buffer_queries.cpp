@@ -11,7 +11,7 @@ std::atomic<int32_t> g_openedFrames{-1};  // -1: no play unit opened yet
 
 int32_t GetCurrentPlayBufferFrames() {
     const int32_t opened = g_openedFrames.load(std::memory_order_relaxed);
-    return opened >= 0 ? opened : ProgramSettingsSnapshot().StudioBuffer;
+    return opened >= 0 ? opened : ProgramSetting(&ProgramSettings::StudioBuffer);
 }
 
 int32_t GetCurrentPlayBufferBytes() {

@@ -192,7 +192,7 @@ PlayUnit* PlayUnits() { return g_units; }
 // --- Settings and devices -------------------------------------------------
 
 int32_t ConfiguredPlayBufferCount() {
-    return std::clamp(ProgramSettingsSnapshot().PlayBufferNumber, 1, kMaxPlayBuffers);
+    return std::clamp(ProgramSetting(&ProgramSettings::PlayBufferNumber), 1, kMaxPlayBuffers);
 }
 
 int32_t GetOutputBitDepth() { return g_exportRunning.load() || g_forcedBits.load() == 16 ? 16 : 24; }

@@ -217,9 +217,12 @@ BitmapInfoHeader* ReadThumbnailNow(ProjektInfo* project, int64_t positionMs, int
 }
 
 ThumbnailSize ThumbnailSizeFor(int32_t pictureWidth, int32_t pictureHeight) {
-    const ProgramSettings s = ProgramSettingsSnapshot();
-    int32_t h = s.VideoCacheHeight;
-    int32_t w = s.VideoCacheWidth;
+    int32_t h = 0, w = 0;
+    {
+        ProgramSettingsAccess s;
+        h = s->VideoCacheHeight;
+        w = s->VideoCacheWidth;
+    }
     if (w == INT32_MIN) {
         const double aspect =
             pictureHeight != 0 ? static_cast<double>(pictureWidth) / std::abs(static_cast<double>(pictureHeight)) : 0;

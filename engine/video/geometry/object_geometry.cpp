@@ -492,7 +492,7 @@ DibRect FitObjectIntoRect(PlayListEntry* object, double a, const DibRect& base, 
     if (!(p > 0)) p = 1.0;
     const DibRect f = FitRectToAspect(base, a / p, rule);
     if (Width(f) == Width(base) && Height(f) == Height(base)) return base;
-    const int32_t n = ProgramSettingsSnapshot().VideoRenderStretchThreshold;
+    const int32_t n = ProgramSetting(&ProgramSettings::VideoRenderStretchThreshold);
     if (n <= 0 || (f.left != base.left && f.left >= Width(base) / n) ||
         (f.top != base.top && f.top >= Height(base) / n))
         return f;

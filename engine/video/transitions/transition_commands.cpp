@@ -81,7 +81,7 @@ void ReadStartTransition(CTransitionInfo* info, PlayListEntry* ple, ProjektInfo*
 
 }  // namespace
 
-bool ITransitionCommandServices::PreviewTransitions() { return ProgramSettingsSnapshot().PreviewTransitions != 0; }
+bool ITransitionCommandServices::PreviewTransitions() { return ProgramSetting(&ProgramSettings::PreviewTransitions) != 0; }
 
 bool ITransitionCommandServices::InsertTransitionSeries(ProjektInfo* pi, PlayListEntry* start,
                                                         const CTransitionInfo& series) {

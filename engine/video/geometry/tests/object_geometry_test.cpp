@@ -6,6 +6,7 @@
 
 #include <cfloat>
 
+#include "platform/base/tests/allocation_counter.h"
 #include "core/messages/app_services_memory.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/geometry/object_picture_answers.h"
@@ -261,6 +262,12 @@ TEST_F(GeometryObjects, CropToAspectAndFittingIntoTheFrame) {
     // With a stretch threshold, thin borders are not left: the picture fills the frame.
     ProgramSettingsAccess()->VideoRenderStretchThreshold = 4;
     EXPECT_EQ(FitObjectIntoRect(ple, 1.0, base, 1.0), base);
+    // Asked for every picture object of every frame, it reads its setting without a copy of the settings.
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (int i = 0; i < 10; ++i) FitObjectIntoRect(ple, 1.0, base, 1.0);
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
     ProgramSettingsAccess()->VideoRenderStretchThreshold = 0;
     // Videos fill the frame unless they carry the fit flag.
     PlayListEntry* video = Add(1, 0, 1000, SI_FLAG_VIDEO);
