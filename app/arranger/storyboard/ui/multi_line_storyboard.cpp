@@ -377,7 +377,10 @@ void CMultiLineStoryBoard::OnButtonUp(POINT p) {
     const int32_t boundary = dragged ? BoundaryAtClientPoint(p) : -1;
     EndSlotDrag();
     ProjektInfo* pi = StoryboardProject();
-    if (dragged && pi != nullptr && boundary >= 0 && MoveStoryboardSlots(pi, pressed, boundary)) OnSlotsMoved();
+    // A release at its own place is no edit: no undo step, nothing marked changed.
+    if (dragged && pi != nullptr && boundary >= 0 && SlotDropTarget(pi, pressed, boundary) >= 0 &&
+        MoveStoryboardSlots(pi, pressed, boundary))
+        OnSlotsMoved();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 

@@ -431,7 +431,7 @@ bool CMultiLineSBDrawModeWindow::DropObjects(ProjektInfo* pi, IDropData* data, i
             break;
         }
     if (lead == nullptr) return false;
-    const bool moved = MoveStoryboardSlots(pi, lead, boundary);
+    const bool moved = SlotDropTarget(pi, lead, boundary) >= 0 && MoveStoryboardSlots(pi, lead, boundary);
     if (moved) OnSlotsMoved();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return moved;

@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/views/draw_mode_displays.h"
+#include "gui/valuecontrols/fader.h"
+#include "platform/ui/clipboard.h"
 #include "app/widgets/toolbars/cpu_display.h"
 #include "gui/program/tuvo_drag_data.h"
 #include "gui/program/tuvo_drag_drop.h"
@@ -27,6 +29,9 @@
 #include "platform/base/byte_order.h"
 #include "platform/desktop/dragdrop.h"
 #include "platform/ui/cursors.h"
+#include "model/import/tests/load_file_test_support.h"
+#include "model/undo/undo_history.h"
+#include <filesystem>
 
 namespace storyboard_window_test {
 
@@ -120,6 +125,264 @@ TEST_F(StoryboardWindow, IsAChildOfTheViewWithTheDisplaysOfTheMainScreen) {
     EXPECT_EQ(content.top, 26);
     EXPECT_EQ(content.right, 632);
     EXPECT_EQ(content.bottom, 266);
+}
+
+
+// The view's layout request makes the first track's record the content
+// area; hit tests take both of its far edges as inside.
+TEST_F(StoryboardWindow, TrackFromPointTakesTheRightAndBottomEdgesOfTheFirstTrackAsInside) {
+    MakeRow(3);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    RECT panes[3];
+    ASSERT_EQ(window.GetPaneRects(nullptr, panes, 3), S_OK);
+    const ViewRect& r = Track(0)->si_ViewRecords[0].svr_Rect;
+    EXPECT_EQ((std::vector<int32_t>{r.Left, r.Top, r.Width, r.Height, r.HeaderWidth, r.Depth, r.Origin}),
+              (std::vector<int32_t>{8, 26, 624, 240, 0, 1, 1}));
+    const HWND hwnd = window.m_hWnd;
+    struct Case {
+        POINT at;
+        UINT flags;
+        HRESULT result;
+        int32_t track;
+    };
+    const Case cases[] = {
+        {{8, 26}, 0, S_OK, 0},         // the top left corner
+        {{632, 100}, 0, S_OK, 0},      // the right edge
+        {{100, 266}, 0, S_OK, 0},      // the bottom edge
+        {{632, 266}, 0, S_OK, 0},      // both
+        {{633, 100}, 0, E_FAIL, -1},   // one beyond
+        {{100, 267}, 0, E_FAIL, -1},
+        {{7, 100}, 0, E_FAIL, -1},
+        {ToScreen({632, 266}), 1, S_OK, 0},  // a screen point
+    };
+    for (const Case& c : cases) {
+        int32_t track = 7;
+        EXPECT_EQ(window.TrackFromPoint(c.at.x, c.at.y, hwnd, c.flags, &track), c.result) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(track, c.track) << c.at.x << "," << c.at.y;
+    }
+    // A window outside the storyboard's has no track of it.
+    int32_t track = 7;
+    EXPECT_EQ(window.TrackFromPoint(10, 10, view_.m_hWnd, 0, &track), E_FAIL);
+    EXPECT_EQ(track, -1);
+    // The slot under a screen point counts in the first track's list; empty space is past the last.
+    int64_t index = -1;
+    const POINT second = ToScreen(SlotCentre(1));
+    EXPECT_EQ(window.ObjectIndexFromPoint(Track(0), second.x, second.y, hwnd, 0, &index), S_OK);
+    EXPECT_EQ(index, 1);
+    const POINT empty = ToScreen({600, 250});
+    EXPECT_EQ(window.ObjectIndexFromPoint(Track(0), empty.x, empty.y, hwnd, 0, &index), S_OK);
+    EXPECT_EQ(index, 3);
+    // Three views are no layout the storyboard knows.
+    movie_->pi_ViewCount = 3;
+    EXPECT_EQ(window.GetPaneRects(nullptr, panes, 3), E_FAIL);
+}
+
+TEST_F(StoryboardWindow, SelectAllIsLeftToTheModelSoTheCommandSelectsEveryObject) {
+    MakeRow(3);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    EXPECT_EQ(window.SelectAll(), E_FAIL);
+    IDrawModeWindowHandler* handler = nullptr;
+    ASSERT_EQ(GetProjectDrawModeWindow(movie_, &handler), S_OK);  // the command asks this window
+    handler->Release();
+    EXPECT_TRUE(Command(33058, movie_));
+    for (int32_t t : {0, 1})
+        for (PlayListEntry* o : On(t)) EXPECT_TRUE(IsSelectedObject(o)) << o->ple_Name;
+}
+
+TEST_F(StoryboardWindow, TheZoomStepsThroughTheWindowAndItsFaderFollows) {
+    MakeRow(7);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    auto* fader = dynamic_cast<CQZ_Fader*>(CWnd::FromHandlePermanent(::GetDlgItem(window.m_hWnd, IDC_ZOOM_ARRANGEMENT)));
+    ASSERT_NE(fader, nullptr);
+    EXPECT_EQ(fader->GetPos(), kStoryboardZoomDefaultStep);
+    // The default step: two lines of 118 pixels in the 240 of the content, three slots a line.
+    EXPECT_EQ(window.CellSize().height, 118);
+    EXPECT_EQ(window.Lines().perLine, 3);
+    EXPECT_EQ(window.Lines().lines, 3);
+    EXPECT_EQ(window.ZoomIn(), S_OK);
+    EXPECT_EQ(window.ZoomStep(), 4);
+    EXPECT_EQ(fader->GetPos(), 4);
+    for (int i = 0; i < 6; ++i) window.ZoomOut();
+    EXPECT_EQ(window.ZoomStep(), 1);
+    EXPECT_EQ(window.CellSize().height, 94);  // 80 per cent of 118
+    // The fader's own move sets the step without moving the fader again.
+    fader->SetPos(12, false, true);
+    Pump();
+    EXPECT_EQ(window.ZoomStep(), 12);
+    EXPECT_EQ(window.CellSize().height, 236);
+}
+
+// A slot dragged with the mouse lands at the boundary under the pointer
+// with its partner below; a release at its own place moves nothing, and
+// the cursor says so while the drag is there.
+TEST_F(StoryboardWindow, DraggingSlotTwoBehindSlotFourMovesItWithItsPartner) {
+    MakeRow(5);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    const HWND hwnd = window.m_hWnd;
+    auto send = [&](UINT message, WPARAM keys, POINT p) { ::SendMessage(hwnd, message, keys, MAKELPARAM(p.x, p.y)); };
+    const POINT from = SlotCentre(1);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    EXPECT_TRUE(IsSelectedObject(On(0)[1]));
+    // Over its own place: no move, the refusing cursor.
+    send(WM_MOUSEMOVE, MK_LBUTTON, POINT{from.x + 10, from.y});
+    EXPECT_TRUE(window.SlotDrag().Dragging());
+    EXPECT_FALSE(window.DragWouldMove());
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_NO));
+    // Over the left edge of slot 4 (the second line's second slot): boundary 4.
+    const RECT fifth = window.SlotRect(4);
+    const POINT to{fifth.left + 5, (fifth.top + fifth.bottom) / 2};
+    send(WM_MOUSEMOVE, MK_LBUTTON, to);
+    EXPECT_EQ(window.DragBoundary(), 4);
+    EXPECT_TRUE(window.DragWouldMove());
+    EXPECT_EQ(::GetCursor(), ::LoadCursor(nullptr, IDC_ARROW));
+    // The frame follows the pointer and the insert mark stands at the boundary.
+    const RECT frame = window.DragFrame();
+    EXPECT_EQ(frame.top - window.SlotRect(1).top, to.y - from.y);
+    ::UpdateWindow(hwnd);
+    HDC dc = ::GetDC(hwnd);
+    const COLORREF mark = ::GetPixel(dc, fifth.left, (fifth.top + fifth.bottom) / 2 + 20);
+    ::ReleaseDC(hwnd, dc);
+    EXPECT_EQ(mark, window.Style().frameSelected);
+    const int32_t steps = movie_->pi_UndoCount;
+    send(WM_LBUTTONUP, 0, to);
+    EXPECT_FALSE(window.SlotDrag().Dragging());
+    EXPECT_EQ(::GetCapture(), nullptr);
+    EXPECT_EQ(Row(0), "V0@0 V2@1000 V3@2000 V1@3000 V4@4000");
+    EXPECT_EQ(Row(1), "A0@0 A2@1000 A3@2000 A1@3000 A4@4000");
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+
+    // Released at its own place: nothing moves, no undo step.
+    const POINT own = SlotCentre(3);
+    send(WM_LBUTTONDOWN, MK_LBUTTON, own);
+    send(WM_MOUSEMOVE, MK_LBUTTON, POINT{own.x + 8, own.y});
+    send(WM_LBUTTONUP, 0, POINT{own.x + 8, own.y});
+    EXPECT_EQ(Row(0), "V0@0 V2@1000 V3@2000 V1@3000 V4@4000");
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);
+}
+
+// Slots of this storyboard dropped through the program's drag and drop
+// land at the boundary under the pointer; the storyboard clipboard keeps
+// what the user copied. The same object list from another process
+// (another cookie) is refused before any pointer is read.
+TEST_F(StoryboardWindow, DroppedSlotsLandAtTheBoundaryAndOurListFromAnotherProcessIsRefused) {
+    MakeRow(4);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    Select(On(0)[0]);
+    ASSERT_TRUE(CopySelectedToClipboard(movie_));
+    On(0)[0]->ple_Flags &= ~PLE_SELECTED;
+    Select(On(0)[3]);
+    const std::vector<PlayListEntry*> dragged = {On(0)[3]};
+    IDropTarget* target = window.DropTarget();
+    const POINT at = ToScreen(POINT{window.SlotRect(1).left + 3, SlotCentre(1).y});
+
+    COleDataSource foreign;
+    {
+        const void* pointers[1] = {dragged[0]};
+        HGLOBAL good = MakeTuvoDragRecordBlock(pointers, 1, kTuvoDragFromStoryboardObjects);
+        std::string record(static_cast<const char*>(GlobalLock(good)), GlobalSize(good));
+        GlobalUnlock(good);
+        GlobalFree(good);
+        const uint64_t other = TuvoDragCookie() ^ 0x5A5A5A5A5A5A5A5Aull;
+        for (int i = 0; i < 8; ++i) record[4 + i] = static_cast<char>((other >> (8 * i)) & 0xFF);
+        HGLOBAL block = GlobalAlloc(GHND, record.size());
+        std::memcpy(GlobalLock(block), record.data(), record.size());
+        GlobalUnlock(block);
+        const FORMATETC f{TuvoObjectsClipboardFormat(), nullptr, 0, -1, TYMED_HGLOBAL};
+        ASSERT_TRUE(foreign.CacheGlobalData(TuvoObjectsClipboardFormat(), block, &f));
+    }
+    DWORD effect = DROPEFFECT_MOVE;
+    EXPECT_EQ(target->DragEnter(foreign.GetDataObject(), 0, POINTL{at.x, at.y}, &effect), E_FAIL);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    target->Drop(foreign.GetDataObject(), 0, POINTL{at.x, at.y}, &effect);
+    EXPECT_EQ(Row(0), "V0@0 V1@1000 V2@2000 V3@3000");
+
+    COleDataSource ours;
+    ASSERT_TRUE(PutObjectsOnDataSource(&dragged, &ours, kTuvoDragFromStoryboardObjects));
+    effect = DROPEFFECT_MOVE | DROPEFFECT_COPY;
+    ASSERT_EQ(target->DragEnter(ours.GetDataObject(), 0, POINTL{at.x, at.y}, &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_MOVE));
+    ASSERT_EQ(target->DragOver(0, POINTL{at.x, at.y}, &effect), S_OK);
+    EXPECT_EQ(window.FeedbackBoundary(), 1);  // the insert mark shows where it lands
+    target->Drop(ours.GetDataObject(), 0, POINTL{at.x, at.y}, &effect);
+    EXPECT_EQ(window.FeedbackBoundary(), -1);
+    EXPECT_EQ(Row(0), "V0@0 V3@1000 V1@2000 V2@3000");
+    EXPECT_EQ(Row(1), "A0@0 A3@1000 A1@2000 A2@3000");
+    EXPECT_TRUE(HasClipboardObjects());
+}
+
+// Files from the desktop load at the slot boundary under the pointer, one
+// behind the other.
+TEST_F(StoryboardWindow, DroppedFilesLoadAtTheBoundaryOneBehindTheOther) {
+    MakeRow(3);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    const std::filesystem::path folder = TempFolder();
+    load_test::WavSpec spec;
+    spec.frames = 44100;
+    std::vector<std::string> files;
+    for (const char* name : {"first.wav", "second.wav"}) {
+        files.push_back((folder / name).string());
+        load_test::WriteBytes(files.back(), load_test::WavBytes(spec));
+    }
+    COleDataSource source;
+    ASSERT_TRUE(source.CacheGlobalData(CF_HDROP, plat::ui::MakeDropFiles(files, POINT{0, 0})));
+    IDropTarget* target = window.DropTarget();
+    const POINT at = ToScreen(POINT{window.SlotRect(1).left + 3, SlotCentre(1).y});
+    DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    ASSERT_EQ(target->DragEnter(source.GetDataObject(), 0, POINTL{at.x, at.y}, &effect), S_OK);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_MOVE));
+    target->DragOver(0, POINTL{at.x, at.y}, &effect);
+    target->Drop(source.GetDataObject(), 0, POINTL{at.x, at.y}, &effect);
+    const std::vector<PlayListEntry*> row = On(0);
+    ASSERT_EQ(row.size(), 5u);
+    EXPECT_STREQ(row[0]->ple_Name, "V0");
+    EXPECT_EQ(std::filesystem::path(row[1]->ple_SourceFileName).filename(), "first.wav");
+    EXPECT_EQ(std::filesystem::path(row[2]->ple_SourceFileName).filename(), "second.wav");
+    EXPECT_STREQ(row[3]->ple_Name, "V1");
+    EXPECT_STREQ(row[4]->ple_Name, "V2");
+    EXPECT_EQ(row[1]->ple_StartZeit, kSlot);
+    EXPECT_EQ(row[2]->ple_StartZeit, row[1]->ple_EndZeit);
+}
+
+// Entering the storyboard puts the END marker at the end of the last
+// object; leaving it puts it back, or at the new end when it had stood
+// exactly there.
+TEST_F(StoryboardWindow, TheEndMarkerFollowsTheRowWhileTheStoryboardShows) {
+    MakeRow(3);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    auto* self = static_cast<IDrawModeWindow*>(&window);
+    auto end = [&] { return GetEndCursorPos(movie_); };
+    MarkerListEntry* marker = FindCursorEntry(movie_, MARKER_END, nullptr);
+    ASSERT_NE(marker, nullptr);
+    MoveCursorEntry(movie_, marker, 5000, -1, 25, nullptr);
+    window.OnActiveWindowChanged(self, nullptr);
+    EXPECT_EQ(end(), 3 * kSlot);
+    window.OnActiveWindowChanged(nullptr, self);
+    EXPECT_EQ(end(), 5000);
+
+    MoveCursorEntry(movie_, marker, 3 * kSlot, -1, 25, nullptr);
+    window.OnActiveWindowChanged(self, nullptr);
+    Select(On(0)[2]);
+    ASSERT_TRUE(CutSelectedToClipboard(movie_, false, false));  // the row is shorter now
+    window.OnActiveWindowChanged(nullptr, self);
+    EXPECT_EQ(end(), 2 * kSlot);
+}
+
+// Each project view keeps its own zoom; a view seen for the first time keeps the current one.
+TEST_F(StoryboardWindow, EachHostKeepsItsOwnZoomStep) {
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    const HWND first = view_.m_hWnd;
+    const HWND second = frame_.m_hWnd;
+    window.SetZoomStep(5, true);
+    EXPECT_EQ(window.OnParentChanged(first, second), S_OK);
+    EXPECT_EQ(window.ZoomStep(), 5);  // never seen: the current step stays
+    window.SetZoomStep(9, true);
+    window.OnParentChanged(second, first);
+    EXPECT_EQ(window.ZoomStep(), 5);
+    window.OnParentChanged(first, second);
+    EXPECT_EQ(window.ZoomStep(), 9);
+    EXPECT_EQ(window.HostSettingsCount(), 2u);
+    window.ForgetParent(first);
+    EXPECT_EQ(window.HostSettingsCount(), 1u);
 }
 
 }  // namespace storyboard_window_test
