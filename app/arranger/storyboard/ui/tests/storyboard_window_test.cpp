@@ -28,6 +28,7 @@
 #include "model/objects/object_queries.h"
 #include "platform/base/byte_order.h"
 #include "platform/desktop/dragdrop.h"
+#include "platform/desktop/input.h"
 #include "platform/ui/cursors.h"
 #include "model/import/tests/load_file_test_support.h"
 #include "model/undo/undo_history.h"
@@ -383,6 +384,78 @@ TEST_F(StoryboardWindow, EachHostKeepsItsOwnZoomStep) {
     EXPECT_EQ(window.HostSettingsCount(), 2u);
     window.ForgetParent(first);
     EXPECT_EQ(window.HostSettingsCount(), 1u);
+}
+
+// Through the view's own switch: showing the storyboard moves the END
+// marker to the row's end, going back to the timeline puts it back.
+TEST_F(StoryboardWindow, TheViewsSwitchMovesTheEndMarkerAndTheWayBackRestoresIt) {
+    MakeRow(3);
+    MarkerListEntry* marker = FindCursorEntry(movie_, MARKER_END, nullptr);
+    ASSERT_NE(marker, nullptr);
+    MoveCursorEntry(movie_, marker, 7000, -1, 25, nullptr);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    window.Show(SW_HIDE);
+    movie_->pi_DrawMode = 0;
+    SwitchDrawModeWindow(&view_, 0, true);
+    movie_->pi_DrawMode = kSlotsMode;
+    SwitchDrawModeWindow(&view_, kSlotsMode, true);
+    EXPECT_TRUE(window.IsVisible());
+    EXPECT_EQ(GetEndCursorPos(movie_), 3 * kSlot);
+    movie_->pi_DrawMode = 0;
+    SwitchDrawModeWindow(&view_, 0, true);
+    EXPECT_FALSE(window.IsVisible());
+    EXPECT_EQ(GetEndCursorPos(movie_), 7000);
+}
+
+// A slot pulled out of the window leaves as an OLE drag of the selected
+// slots in our object-list format; the window's own press ends there.
+TEST_F(StoryboardWindow, ASlotPulledOutOfTheWindowStartsAnOleDragOfTheSelectedSlots) {
+    MakeRow(3);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    class Receiver : public CQZTuvo_DragDrop {
+    public:
+        HRESULT OnDragEnterEffect(DWORD, IDropData*, DWORD* effect) override {
+            *effect = DROPEFFECT_COPY;
+            return S_OK;
+        }
+        bool OnDrop(IDropData* data, POINTL) override {
+            if (data->GetKind() == kDropDataObjects) {
+                auto* objects = static_cast<CDroppedPLE*>(data);
+                got = objects->GetObjects();
+                code = objects->GetSourceCode();
+            }
+            return true;
+        }
+        std::vector<PlayListEntry*> got;
+        int32_t code = 0;
+    };
+    CWnd other;
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 800, 600, 150, 100, nullptr, nullptr));
+    auto* receiver = new Receiver;
+    ASSERT_EQ(::RegisterDragDrop(other.m_hWnd, receiver), S_OK);
+    // The view over the frame's other children, so that the pointer finds the storyboard.
+    ::SetWindowPos(view_.m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    Select(On(0)[0]);
+    Select(On(0)[2]);
+    const POINT from = ToScreen(SlotCentre(0));
+    plat::desktop::ResetInput();
+    plat::desktop::MouseMove(from.x, from.y);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();  // the press on a selected slot keeps the selection
+    ASSERT_EQ(window.SlotDrag().PressedSlot(), 0) << ::WindowFromPoint(from) << " " << window.m_hWnd;
+    plat::desktop::MouseMove(from.x + 20, from.y);
+    plat::desktop::MouseMove(700, from.y);  // out of the window: the drag leaves it
+    plat::desktop::MouseMove(850, 650);
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(receiver->got, (std::vector<PlayListEntry*>{On(0)[0], On(0)[2]}));
+    EXPECT_EQ(receiver->code, kTuvoDragFromStoryboardObjects);
+    EXPECT_FALSE(window.SlotDrag().Dragging());
+    EXPECT_EQ(Row(0), "V0@0 V1@1000 V2@2000");  // nothing moved in the storyboard
+    ::RevokeDragDrop(other.m_hWnd);
+    receiver->Release();
+    other.DestroyWindow();
+    plat::desktop::ResetInput();
 }
 
 }  // namespace storyboard_window_test
