@@ -91,7 +91,8 @@ void CreateDrawModeWindows(CWem4View* view) {
         {FindDrawModeByFlags(0, kDrawModeStoryboardWindow), &CLSID_MultiLineStoryboardDrawModeWindow},
     };
     for (const auto& [key, clsid] : classes) {
-        if (Lookup(key) != nullptr) continue;
+        // No draw mode is shown by the storyboard's window: none is made that nobody could show.
+        if (key < 0 || Lookup(key) != nullptr) continue;
         IDrawModeWindow* made = nullptr;
         if (SUCCEEDED(MakeWindow(*clsid, &made)) && made != nullptr) g_map.emplace_back(key, made);
     }

@@ -69,6 +69,19 @@ TEST_F(StoryboardWindow, TheFactoryMakesItOnlyOnceItsFolderIsInstalled) {
     EXPECT_EQ(made->Release(), 0u);  // the last one deletes it (ASan sees a second delete)
 }
 
+// The start-up's draw-mode table has no mode the storyboard's window shows:
+// the view then makes the arranger's window alone.
+TEST_F(StoryboardWindow, WithoutAStoryboardModeInTheTableTheViewMakesNoStoryboardWindow) {
+    DrawModeTableWords table = GetDrawModeTable();
+    table[kSlotsMode] = {0, 0};
+    SetDrawModeTable(table);
+    CreateDrawModeWindows(&view_);
+    EXPECT_EQ(DrawModeWindowCount(), 1);
+    EXPECT_NE(PeekDrawModeWindow(0), nullptr);
+    ReleaseDrawModeWindows(&view_);
+    EXPECT_EQ(DrawModeWindowCount(), 0);
+}
+
 TEST_F(StoryboardWindow, ItsDropTargetIsRegisteredWithItsWindowAndGoneAfterWmDestroy) {
     CMultiLineSBDrawModeWindow& window = Storyboard();
     const HWND hwnd = window.m_hWnd;
