@@ -471,4 +471,31 @@ TEST_F(StoryboardWindow, ASlotPulledOutOfTheWindowStartsAnOleDragOfTheSelectedSl
     plat::desktop::ResetInput();
 }
 
+// The arranger's questions that bring a place into view and mark the play
+// position reach the slots: the line of the slot covering a position is
+// scrolled into view, and the play mark stands in that slot's picture at the
+// position's share of it until the project's event 5 forgets it.
+TEST_F(StoryboardWindow, APositionScrollsItsSlotsLineIntoViewAndThePlayMarkStandsInIt) {
+    MakeRow(10);  // four lines of three, two shown
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    EXPECT_EQ(window.ScrollToPosition(nullptr, 9500, FALSE), E_POINTER);
+    EXPECT_EQ(window.ScrollToPosition(movie_, 9500, FALSE), S_OK);
+    EXPECT_EQ(window.ScrollLine(), 2);  // slot 9 on the fourth line, shown as the second
+    EXPECT_EQ(window.SlotRect(9).top, 26 + window.Lines().cellHeight);
+    EXPECT_EQ(window.ScrollToPosition(movie_, 500, FALSE), S_OK);
+    EXPECT_EQ(window.ScrollLine(), 0);
+
+    ASSERT_EQ(window.OnPlayPosition(kSlot + kSlot / 2, 0), S_OK);
+    const StoryboardSlotRects r = StoryboardSlotRectsFor(window.SlotRect(1), window.Style().thumbBorders,
+                                                         window.Style().textBorders, 0.0);
+    const int x = r.pictureArea.left + (r.pictureArea.right - r.pictureArea.left) / 2;
+    ::UpdateWindow(window.m_hWnd);
+    HDC dc = ::GetDC(window.m_hWnd);
+    EXPECT_EQ(::GetPixel(dc, x, r.pictureArea.top + 10), static_cast<COLORREF>(GetCursorColor()));
+    EXPECT_EQ(::GetPixel(dc, x + 2, r.pictureArea.top + 10), RGB(0, 0, 0));
+    ::ReleaseDC(window.m_hWnd, dc);
+    window.OnProjectEvent(5, 0);
+    EXPECT_EQ(window.PlayMark(), -1);
+}
+
 }  // namespace storyboard_window_test
