@@ -177,9 +177,9 @@ StoryboardLines CMultiLineStoryBoard::Lines() {
     return StoryboardLinesFor(static_cast<int32_t>(Slots().size()), CellSize(), content.right - content.left);
 }
 
-RECT CMultiLineStoryBoard::SlotRect(int32_t index) {
-    const StoryboardLines lines = Lines();
-    const RECT content = ContentRect();
+RECT CMultiLineStoryBoard::SlotRect(int32_t index) { return CellRectIn(Lines(), ContentRect(), index); }
+
+RECT CMultiLineStoryBoard::CellRectIn(const StoryboardLines& lines, const RECT& content, int32_t index) const {
     RECT r = lines.CellRect(index);
     const int32_t dy = content.top - scrollLine_ * lines.cellHeight;
     r.left += content.left, r.right += content.left, r.top += dy, r.bottom += dy;
@@ -275,11 +275,13 @@ void CMultiLineStoryBoard::DrawSlot(HDC dc, PlayListEntry* object, const RECT& c
     }
 }
 
-void CMultiLineStoryBoard::DrawInsertMark(HDC dc, int32_t boundary, int32_t count) {
-    const RECT content = ContentRect();
-    const RECT at = boundary < count ? SlotRect(boundary) : count > 0 ? SlotRect(count - 1) : content;
+void CMultiLineStoryBoard::DrawInsertMark(HDC dc, const StoryboardLines& lines, const RECT& content,
+                                          int32_t boundary, int32_t count) {
+    const RECT at = boundary < count ? CellRectIn(lines, content, boundary)
+                    : count > 0      ? CellRectIn(lines, content, count - 1)
+                                     : content;
     const int32_t x = boundary < count || count == 0 ? at.left : at.right;
-    const int32_t bottom = count > 0 ? at.bottom : content.top + Lines().cellHeight;
+    const int32_t bottom = count > 0 ? at.bottom : content.top + lines.cellHeight;
     Fill(dc, RECT{x - kInsertMarkWidth / 2, at.top, x - kInsertMarkWidth / 2 + kInsertMarkWidth, bottom},
          style_.frameSelected);
 }
@@ -296,7 +298,9 @@ void CMultiLineStoryBoard::PaintStoryboard(HDC dc) {
     const int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, content.left, content.top, content.right, content.bottom);
     Fill(dc, content, style_.background);
-    const StoryboardLines lines = Lines();
+    const std::vector<PlayListEntry*> slots = Slots();
+    const StoryboardLines lines = StoryboardLinesFor(static_cast<int32_t>(slots.size()), CellSize(),
+                                                     content.right - content.left);
     // The grid: one line below each row and right of each column of cells.
     if (style_.horizontalLines)
         for (int32_t i = 1; i <= (content.bottom - content.top) / lines.cellHeight; ++i) {
@@ -308,16 +312,16 @@ void CMultiLineStoryBoard::PaintStoryboard(HDC dc) {
             const int32_t x = content.left + i * lines.cellWidth;
             Fill(dc, RECT{x, content.top, x + 1, content.bottom}, style_.lines);
         }
-    const std::vector<PlayListEntry*> slots = Slots();
-    for (size_t i = 0; i < slots.size(); ++i) {
-        const RECT cell = SlotRect(static_cast<int32_t>(i));
-        if (cell.bottom <= content.top || cell.top >= content.bottom) continue;
-        DrawSlot(dc, slots[i], cell);
-    }
-    // The slot drag: the insert mark at the boundary, the frame under the pointer.
+    // Only the lines shown are drawn.
     const int32_t count = static_cast<int32_t>(slots.size());
-    if (slotDrag_.Dragging() && dragBoundary_ >= 0 && DragWouldMove()) DrawInsertMark(dc, dragBoundary_, count);
-    if (feedbackBoundary_ >= 0) DrawInsertMark(dc, feedbackBoundary_, count);
+    const int32_t shownLines = (content.bottom - content.top) / lines.cellHeight + 1;
+    const int32_t first = std::min(count, scrollLine_ * lines.perLine);
+    const int32_t last = std::min<int64_t>(count, static_cast<int64_t>(scrollLine_ + shownLines) * lines.perLine);
+    for (int32_t i = first; i < last; ++i) DrawSlot(dc, slots[i], CellRectIn(lines, content, i));
+    // The slot drag: the insert mark at the boundary, the frame under the pointer.
+    if (slotDrag_.Dragging() && dragBoundary_ >= 0 && DragWouldMove())
+        DrawInsertMark(dc, lines, content, dragBoundary_, count);
+    if (feedbackBoundary_ >= 0) DrawInsertMark(dc, lines, content, feedbackBoundary_, count);
     if (slotDrag_.Dragging()) Outline(dc, DragFrame(), style_.frameSelected, 1);
     ::RestoreDC(dc, saved);
 }

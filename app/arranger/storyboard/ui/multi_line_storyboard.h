@@ -148,7 +148,8 @@ private:
     void OnPointerMove(POINT p, UINT keys);
     void OnButtonUp(POINT p);
     void DrawSlot(HDC dc, PlayListEntry* object, const RECT& cell);
-    void DrawInsertMark(HDC dc, int32_t boundary, int32_t count);
+    void DrawInsertMark(HDC dc, const StoryboardLines& lines, const RECT& content, int32_t boundary, int32_t count);
+    RECT CellRectIn(const StoryboardLines& lines, const RECT& content, int32_t index) const;
 
     StoryboardStyle style_;
     int32_t zoomStep_ = kStoryboardZoomDefaultStep;
