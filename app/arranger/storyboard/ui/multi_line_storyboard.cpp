@@ -37,8 +37,8 @@ bool ReadRect(const char* section, const char* key, const std::string& file, REC
     if (std::sscanf(text, "%ld %ld %ld %ld", &v[0], &v[1], &v[2], &v[3]) != 4 &&
         std::sscanf(text, "%ld,%ld,%ld,%ld", &v[0], &v[1], &v[2], &v[3]) != 4)
         return false;
-    *out = RECT{static_cast<int32_t>(v[0]), static_cast<int32_t>(v[1]), static_cast<int32_t>(v[2]),
-                static_cast<int32_t>(v[3])};
+    auto held = [](long x) { return static_cast<int32_t>(std::clamp<long>(x, INT32_MIN / 2, INT32_MAX / 2)); };
+    *out = RECT{held(v[0]), held(v[1]), held(v[2]), held(v[3])};
     return true;
 }
 
@@ -55,9 +55,15 @@ void ReadFlag(const std::string& file, const char* key, bool* out) {
     *out = ::GetPrivateProfileInt("storyboard", key, *out ? 1 : 0, file.c_str()) != 0;
 }
 
-// Insets are never negative: a damaged file cannot turn a slot inside out.
-RECT NonNegative(const RECT& r) {
-    return RECT{std::max(0, r.left), std::max(0, r.top), std::max(0, r.right), std::max(0, r.bottom)};
+// The largest slide side and inset a style file may give; beyond it the
+// cells' arithmetic would leave the 32-bit range.
+constexpr int32_t kStyleLimit = 4096;
+
+// Insets are never negative nor beyond the limit: a damaged file cannot turn
+// a slot inside out or overflow its arithmetic.
+RECT Bounded(const RECT& r) {
+    auto in = [](int32_t v) { return std::clamp(v, 0, kStyleLimit); };
+    return RECT{in(r.left), in(r.top), in(r.right), in(r.bottom)};
 }
 
 void Fill(HDC dc, const RECT& r, COLORREF colour) {
@@ -108,12 +114,12 @@ StoryboardStyle ReadStoryboardStyle(const std::string& path) {
     ReadFlag(path, "qztlc_content_use_bkg_color", &s.useBackgroundColour);
     RECT slide{};
     if (ReadRect("initialization", "placementPictureSlide", path, &slide) && slide.right > slide.left &&
-        slide.bottom > slide.top) {
+        slide.bottom > slide.top && slide.right - slide.left <= kStyleLimit && slide.bottom - slide.top <= kStyleLimit) {
         s.slideWidth = slide.right - slide.left;
         s.slideHeight = slide.bottom - slide.top;
     }
-    if (RECT r{}; ReadRect("initialization", "thumbBorders", path, &r)) s.thumbBorders = NonNegative(r);
-    if (RECT r{}; ReadRect("initialization", "textBorders", path, &r)) s.textBorders = NonNegative(r);
+    if (RECT r{}; ReadRect("initialization", "thumbBorders", path, &r)) s.thumbBorders = Bounded(r);
+    if (RECT r{}; ReadRect("initialization", "textBorders", path, &r)) s.textBorders = Bounded(r);
     return s;
 }
 

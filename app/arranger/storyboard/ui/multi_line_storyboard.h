@@ -68,7 +68,8 @@ struct StoryboardStyle {
 // (a colour as "red green blue"), section "initialization" the slide's
 // placement rectangle "placementPictureSlide" (its size is the slide's) and
 // the "thumbBorders" and "textBorders" insets ("left top right bottom").
-// Missing keys keep the defaults; a slot colour that is missing is the
+// Insets are held within 0..4096 and a slide larger than 4096 on a side is
+// none. Missing keys keep the defaults; a slot colour that is missing is the
 // background colour, a missing selected slot colour the slot colour. A
 // missing file gives the defaults.
 StoryboardStyle ReadStoryboardStyle(const std::string& path);

@@ -105,7 +105,8 @@ TEST_F(StoryboardLayoutLint, TheStyleFileHoldsEveryKeyTheStoryboardReads) {
 TEST(StoryboardStyle, MissingSlotColoursFallBackAndNegativeInsetsAreHeld) {
     const std::string path = ::testing::TempDir() + "storyboard_style_lint.ini";
     std::ofstream(path) << "[storyboard]\nqztlc_content_multiline_bkgcolor=1 2 3\n"
-                           "qztlc_content_multiline_vlines=0\n[initialization]\nthumbBorders=-5 4 4 300\n";
+                           "qztlc_content_multiline_vlines=0\n[initialization]\nthumbBorders=-5 4 4 99999999999\n"
+                           "placementPictureSlide=0 0 5000 120\n";
     const StoryboardStyle s = ReadStoryboardStyle(path);
     EXPECT_EQ(s.background, RGB(1, 2, 3));
     EXPECT_EQ(s.item, RGB(1, 2, 3));
@@ -113,8 +114,8 @@ TEST(StoryboardStyle, MissingSlotColoursFallBackAndNegativeInsetsAreHeld) {
     EXPECT_FALSE(s.verticalLines);
     EXPECT_TRUE(s.horizontalLines);
     EXPECT_EQ(s.thumbBorders.left, 0);
-    EXPECT_EQ(s.thumbBorders.bottom, 300);
-    EXPECT_EQ(s.slideWidth, 0);  // no slide: the picture area is 4:3
+    EXPECT_EQ(s.thumbBorders.bottom, 4096);
+    EXPECT_EQ(s.slideWidth, 0);  // a slide too wide is none: the picture area is 4:3
     const StoryboardStyle none = ReadStoryboardStyle(::testing::TempDir() + "no_such_style.ini");
     EXPECT_EQ(none.item, none.background);
     // The zoom steps: 80 per cent at the first, 100 at the default, 200 at the last.
