@@ -61,7 +61,7 @@ void MoveMarker(ProjektInfo* pi, int32_t kind, int32_t position, uint32_t flags)
 
 // ---- the drop target ----------------------------------------------------------------
 
-// Files and text are taken; projects and objects when one of them is visual
+// Files are taken; projects and objects when one of them is visual
 // material. The storyboard's own slots may be dropped on it.
 class CStoryboardDropTarget final : public CQZTuvo_DragDrop {
 public:
@@ -70,8 +70,8 @@ public:
     HRESULT OnDragEnterEffect(DWORD, IDropData* data, DWORD* effect) override {
         if (data == nullptr || effect == nullptr) return E_INVALIDARG;
         switch (data->GetKind()) {
-            case kDropDataFiles:
-            case kDropDataText: *effect = DROPEFFECT_MOVE; break;
+            // Text is nothing the storyboard could place: no effect, so the cursor does not promise a drop.
+            case kDropDataFiles: *effect = DROPEFFECT_MOVE; break;
             case kDropDataProjects:
             case kDropDataObjects:
                 *effect = DropDataHasSampleFlags(data, kMaterialVisual) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
@@ -452,10 +452,20 @@ bool CMultiLineSBDrawModeWindow::DropFiles(ProjektInfo* pi, IDropData* data, int
             continue;
         }
         ++loaded;
-        DeselectEverything(pi);
+        if (loaded == 1) DeselectEverything(pi);
         object->ple_Flags |= PLE_SELECTED;
-        const int32_t index = SlotIndexOfObject(pi, object);
-        if (index >= 0 && index != at) MoveStoryboardSlots(pi, object, at);
+        // Taken out at the row's end with what came along (its sound below)
+        // and put in at the boundary: one undo step for the whole drop.
+        StoryboardMoveGroup group;
+        if (SlotIndexOfObject(pi, object) != at && BuildMoveGroup(group, object, pi, false)) {
+            StoryboardMoveList list;
+            AddGroupToList(list, std::move(group));
+            RemoveMoveListObjects(list, pi);
+            PlayListEntry* sound = nullptr;
+            for (const StoryboardMoveEntry& e : list.groups.front().entries)
+                if (e.trackIndex == 1 && sound == nullptr) sound = e.object;
+            InsertObjectsAtSlot(object, sound, pi, at, kInsertAtSlotNoRedraw);
+        }
         ++at;
     }
     if (loaded == 0) return false;

@@ -345,7 +345,9 @@ TEST_F(StoryboardWindow, DroppedFilesLoadAtTheBoundaryOneBehindTheOther) {
     ASSERT_EQ(target->DragEnter(source.GetDataObject(), 0, POINTL{at.x, at.y}, &effect), S_OK);
     EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_MOVE));
     target->DragOver(0, POINTL{at.x, at.y}, &effect);
+    const int32_t steps = movie_->pi_UndoCount;
     target->Drop(source.GetDataObject(), 0, POINTL{at.x, at.y}, &effect);
+    EXPECT_EQ(movie_->pi_UndoCount, steps + 1);  // the whole drop is one step
     const std::vector<PlayListEntry*> row = On(0);
     ASSERT_EQ(row.size(), 5u);
     EXPECT_STREQ(row[0]->ple_Name, "V0");
@@ -355,6 +357,20 @@ TEST_F(StoryboardWindow, DroppedFilesLoadAtTheBoundaryOneBehindTheOther) {
     EXPECT_STREQ(row[4]->ple_Name, "V2");
     EXPECT_EQ(row[1]->ple_StartZeit, kSlot);
     EXPECT_EQ(row[2]->ple_StartZeit, row[1]->ple_EndZeit);
+    EXPECT_EQ(row[3]->ple_StartZeit, row[2]->ple_EndZeit);  // the slots behind made room
+    EXPECT_TRUE(IsSelectedObject(row[1]) && IsSelectedObject(row[2]) && !IsSelectedObject(row[0]));
+
+    // Text is nothing the storyboard places: no effect is offered.
+    COleDataSource text;
+    const char words[] = "a caption";
+    HGLOBAL block = GlobalAlloc(GHND, sizeof words);
+    std::memcpy(GlobalLock(block), words, sizeof words);
+    GlobalUnlock(block);
+    ASSERT_TRUE(text.CacheGlobalData(CF_TEXT, block));
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
+    target->DragEnter(text.GetDataObject(), 0, POINTL{at.x, at.y}, &effect);
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+    target->DragLeave();
 }
 
 // Entering the storyboard puts the END marker at the end of the last
