@@ -27,20 +27,25 @@ bool Held(const RECT& r) {
 
 static int FuzzOne(const uint8_t* data, size_t size) {
     const std::string path = fuzz::TempFolder() + "/qzgui4_0_style_mlsb.ini";
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     const StoryboardStyle style = ReadStoryboardStyle(path);
     if (!Held(style.thumbBorders) || !Held(style.textBorders)) std::abort();
-    if ((style.slideWidth == 0) != (style.slideHeight == 0) || style.slideWidth < 0 || style.slideWidth > 4096 ||
-        style.slideHeight < 0 || style.slideHeight > 4096)
+    if ((style.slideWidth == 0) != (style.slideHeight == 0) || style.slideWidth < 0 ||
+        style.slideWidth > 4096 || style.slideHeight < 0 || style.slideHeight > 4096)
         std::abort();
     for (int32_t content : {1, 240, 2000}) {
-        const StoryboardCellSize base = StoryboardBaseCellSize(style.slideWidth, style.slideHeight, content);
+        const StoryboardCellSize base =
+            StoryboardBaseCellSize(style.slideWidth, style.slideHeight, content);
         for (int32_t step = 1; step <= kStoryboardZoomMaxStep; ++step) {
-            const int32_t h = std::max(1, static_cast<int32_t>(StoryboardZoomPercent(step) * 0.01 * base.height));
-            const int32_t w = StoryboardCellWidthFor(h, style.thumbBorders, style.slideWidth, style.slideHeight);
+            const int32_t h =
+                std::max(1, static_cast<int32_t>(StoryboardZoomPercent(step) * 0.01 * base.height));
+            const int32_t w =
+                StoryboardCellWidthFor(h, style.thumbBorders, style.slideWidth, style.slideHeight);
             const StoryboardLines lines = StoryboardLinesFor(7, StoryboardCellSize{w, h}, 624);
             if (lines.cellWidth < 1 || lines.cellHeight < 1 || lines.perLine < 1) std::abort();
-            (void)StoryboardSlotRectsFor(lines.CellRect(6), style.thumbBorders, style.textBorders, 4.0 / 3.0);
+            (void)StoryboardSlotRectsFor(lines.CellRect(6), style.thumbBorders, style.textBorders,
+                                         4.0 / 3.0);
         }
     }
     return 0;
@@ -50,14 +55,19 @@ static int FuzzOne(const uint8_t* data, size_t size) {
 // one pixel and one beyond the limit, colours out of range, no sections.
 static std::vector<std::string> FuzzSeeds() {
     const std::string shipped =
-        "[storyboard]\nqztlc_content_multiline_textcolor=220 224 230\nqztlc_content_multiline_bkgcolor=30 34 40\n"
+        "[storyboard]\nqztlc_content_multiline_textcolor=220 224 "
+        "230\nqztlc_content_multiline_bkgcolor=30 34 40\n"
         "qztlc_content_multiline_bkgcoloritem=62 66 76\nqztlc_content_multiline_vlines=1\n"
-        "[initialization]\nplacementPictureSlide=0 0 160 120\nthumbBorders=4 4 4 22\ntextBorders=4 96 4 2\n";
+        "[initialization]\nplacementPictureSlide=0 0 160 120\nthumbBorders=4 4 4 22\ntextBorders=4 "
+        "96 4 2\n";
     return {
         shipped,
-        "[initialization]\nplacementPictureSlide=0 0 1 1\nthumbBorders=-2147483648 4 4 2147483647\n",
-        "[initialization]\nplacementPictureSlide=-2147483648 0 2147483647 5\ntextBorders=4096 4096 4096 4096\n",
-        "[initialization]\nplacementPictureSlide=0,0,4097,120\nthumbBorders=99999999999999999999 0 0 0\n",
+        "[initialization]\nplacementPictureSlide=0 0 1 1\nthumbBorders=-2147483648 4 4 "
+        "2147483647\n",
+        "[initialization]\nplacementPictureSlide=-2147483648 0 2147483647 5\ntextBorders=4096 4096 "
+        "4096 4096\n",
+        "[initialization]\nplacementPictureSlide=0,0,4097,120\nthumbBorders=99999999999999999999 0 "
+        "0 0\n",
         "[storyboard]\nqztlc_content_multiline_bkgcolor=-5 999 12\nqztlc_content_use_bkg_color=x\n",
         "placementPictureSlide=0 0 160 120\n",
     };

@@ -37,7 +37,9 @@ bool ReadRect(const char* section, const char* key, const std::string& file, REC
     if (std::sscanf(text, "%ld %ld %ld %ld", &v[0], &v[1], &v[2], &v[3]) != 4 &&
         std::sscanf(text, "%ld,%ld,%ld,%ld", &v[0], &v[1], &v[2], &v[3]) != 4)
         return false;
-    auto held = [](long x) { return static_cast<int32_t>(std::clamp<long>(x, INT32_MIN / 2, INT32_MAX / 2)); };
+    auto held = [](long x) {
+        return static_cast<int32_t>(std::clamp<long>(x, INT32_MIN / 2, INT32_MAX / 2));
+    };
     *out = RECT{held(v[0]), held(v[1]), held(v[2]), held(v[3])};
     return true;
 }
@@ -82,7 +84,8 @@ void Outline(HDC dc, const RECT& r, COLORREF colour, int width) {
 void DeselectAllObjects(ProjektInfo* pi) {
     if (pi == nullptr) return;
     for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o))
             o->ple_Flags &= ~PLE_SELECTED;
 }
 
@@ -108,13 +111,15 @@ StoryboardStyle ReadStoryboardStyle(const std::string& path) {
     ReadColour(path, "qztlc_content_frameplaceholder", &s.framePlaceholder);
     ReadColour(path, "qztlc_content_multiline_bkgcolorlines", &s.lines);
     if (!ReadColour(path, "qztlc_content_multiline_bkgcoloritem", &s.item)) s.item = s.background;
-    if (!ReadColour(path, "qztlc_content_multiline_bkgcoloritemselected", &s.itemSelected)) s.itemSelected = s.item;
+    if (!ReadColour(path, "qztlc_content_multiline_bkgcoloritemselected", &s.itemSelected))
+        s.itemSelected = s.item;
     ReadFlag(path, "qztlc_content_multiline_vlines", &s.verticalLines);
     ReadFlag(path, "qztlc_content_multiline_hlines", &s.horizontalLines);
     ReadFlag(path, "qztlc_content_use_bkg_color", &s.useBackgroundColour);
     RECT slide{};
-    if (ReadRect("initialization", "placementPictureSlide", path, &slide) && slide.right > slide.left &&
-        slide.bottom > slide.top && slide.right - slide.left <= kStyleLimit && slide.bottom - slide.top <= kStyleLimit) {
+    if (ReadRect("initialization", "placementPictureSlide", path, &slide) &&
+        slide.right > slide.left && slide.bottom > slide.top &&
+        slide.right - slide.left <= kStyleLimit && slide.bottom - slide.top <= kStyleLimit) {
         s.slideWidth = slide.right - slide.left;
         s.slideHeight = slide.bottom - slide.top;
     }
@@ -130,7 +135,8 @@ CMultiLineStoryBoard::~CMultiLineStoryBoard() = default;
 
 bool CMultiLineStoryBoard::ReadSkin() {
     char buffer[260] = {};
-    const DWORD n = GetProgramFilePath(buffer, "Bitmaps\\qzgui.4.0\\qzgui4_0_style_mlsb.ini", sizeof buffer);
+    const DWORD n =
+        GetProgramFilePath(buffer, "Bitmaps\\qzgui.4.0\\qzgui4_0_style_mlsb.ini", sizeof buffer);
     if (n == 0 || n >= sizeof buffer) return false;
     std::string path = GuiAppServices().SelectSkinFile(buffer);
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -147,7 +153,8 @@ void CMultiLineStoryBoard::SetZoomStep(int32_t step, bool updateFader) {
     if (step == zoomStep_ || step <= 0 || step > kStoryboardZoomMaxStep) return;
     zoomStep_ = step;
     if (updateFader && m_hWnd != nullptr)
-        if (auto* fader = dynamic_cast<CQZ_Fader*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, IDC_ZOOM_ARRANGEMENT))))
+        if (auto* fader = dynamic_cast<CQZ_Fader*>(
+                CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, IDC_ZOOM_ARRANGEMENT))))
             fader->SetPosClamped(step, false, true);
     SetScrollLine(scrollLine_);
     if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, TRUE);
@@ -169,23 +176,32 @@ StoryboardCellSize CMultiLineStoryBoard::CellSize() const {
     const RECT content = ContentRect();
     StoryboardCellSize base{100, 100};
     if (style_.slideWidth > 0 && style_.slideHeight > 0)
-        base = StoryboardBaseCellSize(style_.slideWidth, style_.slideHeight, content.bottom - content.top);
+        base = StoryboardBaseCellSize(style_.slideWidth, style_.slideHeight,
+                                      content.bottom - content.top);
     StoryboardCellSize cell;
-    cell.height = std::max(1, static_cast<int32_t>(std::lround(StoryboardZoomPercent(zoomStep_) * 0.01 * base.height)));
-    cell.width = std::max(1, StoryboardCellWidthFor(cell.height, style_.thumbBorders, style_.slideWidth, style_.slideHeight));
+    cell.height = std::max(1, static_cast<int32_t>(std::lround(StoryboardZoomPercent(zoomStep_) *
+                                                               0.01 * base.height)));
+    cell.width = std::max(1, StoryboardCellWidthFor(cell.height, style_.thumbBorders,
+                                                    style_.slideWidth, style_.slideHeight));
     return cell;
 }
 
-std::vector<PlayListEntry*> CMultiLineStoryBoard::Slots() { return StoryboardSlots(StoryboardProject()); }
+std::vector<PlayListEntry*> CMultiLineStoryBoard::Slots() {
+    return StoryboardSlots(StoryboardProject());
+}
 
 StoryboardLines CMultiLineStoryBoard::Lines() {
     const RECT content = ContentRect();
-    return StoryboardLinesFor(static_cast<int32_t>(Slots().size()), CellSize(), content.right - content.left);
+    return StoryboardLinesFor(static_cast<int32_t>(Slots().size()), CellSize(),
+                              content.right - content.left);
 }
 
-RECT CMultiLineStoryBoard::SlotRect(int32_t index) { return CellRectIn(Lines(), ContentRect(), index); }
+RECT CMultiLineStoryBoard::SlotRect(int32_t index) {
+    return CellRectIn(Lines(), ContentRect(), index);
+}
 
-RECT CMultiLineStoryBoard::CellRectIn(const StoryboardLines& lines, const RECT& content, int32_t index) const {
+RECT CMultiLineStoryBoard::CellRectIn(const StoryboardLines& lines, const RECT& content,
+                                      int32_t index) const {
     RECT r = lines.CellRect(index);
     const int32_t dy = content.top - scrollLine_ * lines.cellHeight;
     r.left += content.left, r.right += content.left, r.top += dy, r.bottom += dy;
@@ -231,8 +247,10 @@ void CMultiLineStoryBoard::ScrollToPosition(int32_t position) {
         const RECT content = ContentRect();
         const int32_t shown = std::max(1, (content.bottom - content.top) / lines.cellHeight);
         const int32_t line = static_cast<int32_t>(i) / lines.perLine;
-        if (line < scrollLine_) SetScrollLine(line);
-        else if (line >= scrollLine_ + shown) SetScrollLine(line - shown + 1);
+        if (line < scrollLine_)
+            SetScrollLine(line);
+        else if (line >= scrollLine_ + shown)
+            SetScrollLine(line - shown + 1);
         if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, TRUE);
         return;
     }
@@ -260,7 +278,8 @@ bool CMultiLineStoryBoard::DragWouldMove() {
 
 void CMultiLineStoryBoard::DrawSlot(HDC dc, PlayListEntry* object, const RECT& cell) {
     const bool selected = IsSelectedObject(object);
-    const StoryboardSlotRects r = StoryboardSlotRectsFor(cell, style_.thumbBorders, style_.textBorders, 0.0);
+    const StoryboardSlotRects r =
+        StoryboardSlotRectsFor(cell, style_.thumbBorders, style_.textBorders, 0.0);
     Fill(dc, r.inner, selected ? style_.itemSelected : style_.item);
     if (selected) Outline(dc, r.frame, style_.frameSelected, 2);
     // The picture area: black until the frame cache brings the object's picture.
@@ -269,15 +288,19 @@ void CMultiLineStoryBoard::DrawSlot(HDC dc, PlayListEntry* object, const RECT& c
     ::SetTextColor(dc, selected ? style_.textSelected : style_.text);
     HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
     RECT text = r.text;
-    ::DrawText(dc, object->ple_Name, -1, &text, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    ::DrawText(dc, object->ple_Name, -1, &text,
+               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
     ::SelectObject(dc, old);
     // The play mark: a line in the picture area at the play position's share of the slot.
     if (playMark_ >= object->ple_StartZeit && playMark_ < object->ple_EndZeit) {
         const int32_t length = std::max(1, object->ple_EndZeit - object->ple_StartZeit);
         const int32_t width = r.pictureArea.right - r.pictureArea.left;
-        const int32_t x = r.pictureArea.left +
-                          static_cast<int32_t>(static_cast<int64_t>(playMark_ - object->ple_StartZeit) * width / length);
-        Fill(dc, RECT{x, r.pictureArea.top, x + 1, r.pictureArea.bottom}, static_cast<COLORREF>(GetCursorColor()));
+        const int32_t x =
+            r.pictureArea.left +
+            static_cast<int32_t>(static_cast<int64_t>(playMark_ - object->ple_StartZeit) * width /
+                                 length);
+        Fill(dc, RECT{x, r.pictureArea.top, x + 1, r.pictureArea.bottom},
+             static_cast<COLORREF>(GetCursorColor()));
     }
 }
 
@@ -288,8 +311,10 @@ void CMultiLineStoryBoard::DrawInsertMark(HDC dc, const StoryboardLines& lines, 
                                      : content;
     const int32_t x = boundary < count || count == 0 ? at.left : at.right;
     const int32_t bottom = count > 0 ? at.bottom : content.top + lines.cellHeight;
-    Fill(dc, RECT{x - kInsertMarkWidth / 2, at.top, x - kInsertMarkWidth / 2 + kInsertMarkWidth, bottom},
-         style_.frameSelected);
+    Fill(
+        dc,
+        RECT{x - kInsertMarkWidth / 2, at.top, x - kInsertMarkWidth / 2 + kInsertMarkWidth, bottom},
+        style_.frameSelected);
 }
 
 void CMultiLineStoryBoard::SetFeedbackBoundary(int32_t boundary) {
@@ -322,7 +347,8 @@ void CMultiLineStoryBoard::PaintStoryboard(HDC dc) {
     const int32_t count = static_cast<int32_t>(slots.size());
     const int32_t shownLines = (content.bottom - content.top) / lines.cellHeight + 1;
     const int32_t first = std::min(count, scrollLine_ * lines.perLine);
-    const int32_t last = std::min<int64_t>(count, static_cast<int64_t>(scrollLine_ + shownLines) * lines.perLine);
+    const int32_t last =
+        std::min<int64_t>(count, static_cast<int64_t>(scrollLine_ + shownLines) * lines.perLine);
     for (int32_t i = first; i < last; ++i) DrawSlot(dc, slots[i], CellRectIn(lines, content, i));
     // The slot drag: the insert mark at the boundary, the frame under the pointer.
     if (slotDrag_.Dragging() && dragBoundary_ >= 0 && DragWouldMove())

@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
-#include "platform/ui/ui_types.h"
 #include "app/arranger/storyboard/storyboard_lines.h"
 #include "app/arranger/storyboard/storyboard_slot_drag.h"
 #include "app/views/project_view.h"  // IDC_ZOOM_ARRANGEMENT, the zoom fader
 #include "gui/program/tuvo_beauty_dialog.h"
+#include "platform/ui/ui_types.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
@@ -41,7 +41,7 @@ inline bool StoryboardRectHolds(const RECT& r, POINT p) {
 }
 
 // The named controls of the storyboard's layout.
-inline constexpr int IDC_FOV_CONTENT = 4945;       // the content area (a hidden placeholder)
+inline constexpr int IDC_FOV_CONTENT = 4945;  // the content area (a hidden placeholder)
 
 // The storyboard's colours and slot geometry.
 struct StoryboardStyle {
@@ -149,7 +149,8 @@ private:
     void OnPointerMove(POINT p, UINT keys);
     void OnButtonUp(POINT p);
     void DrawSlot(HDC dc, PlayListEntry* object, const RECT& cell);
-    void DrawInsertMark(HDC dc, const StoryboardLines& lines, const RECT& content, int32_t boundary, int32_t count);
+    void DrawInsertMark(HDC dc, const StoryboardLines& lines, const RECT& content, int32_t boundary,
+                        int32_t count);
     RECT CellRectIn(const StoryboardLines& lines, const RECT& content, int32_t index) const;
 
     StoryboardStyle style_;

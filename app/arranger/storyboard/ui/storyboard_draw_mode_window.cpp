@@ -44,12 +44,15 @@ constexpr int32_t kDroppedFileCreationMode = 2;
 
 void DeselectEverything(ProjektInfo* pi) {
     for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o))
             o->ple_Flags &= ~PLE_SELECTED;
 }
 
 SampleInfo* FirstTrack(ProjektInfo* pi) {
-    return pi != nullptr && pi->pi_SampleInfoCount > 0 ? ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList) : nullptr;
+    return pi != nullptr && pi->pi_SampleInfoCount > 0
+               ? ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)
+               : nullptr;
 }
 
 void MoveMarker(ProjektInfo* pi, int32_t kind, int32_t position, uint32_t flags) {
@@ -70,15 +73,25 @@ public:
     HRESULT OnDragEnterEffect(DWORD, IDropData* data, DWORD* effect) override {
         if (data == nullptr || effect == nullptr) return E_INVALIDARG;
         switch (data->GetKind()) {
-            // Text is nothing the storyboard could place: no effect, so the cursor does not promise a drop.
+            // Text is nothing the storyboard could place: no effect, so the cursor does not promise
+            // a drop.
             case kDropDataFiles: *effect = DROPEFFECT_MOVE; break;
             case kDropDataProjects:
             case kDropDataObjects:
-                *effect = DropDataHasSampleFlags(data, kMaterialVisual) ? DROPEFFECT_MOVE : DROPEFFECT_NONE;
+                *effect = DropDataHasSampleFlags(data, kMaterialVisual) ? DROPEFFECT_MOVE
+                                                                        : DROPEFFECT_NONE;
                 break;
             default: *effect = DROPEFFECT_NONE; break;
         }
         return S_OK;
+    }
+    // The first point of a drag shows the insert mark too (a drag from
+    // another program brings its first position with the enter alone).
+    HRESULT DragEnter(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override {
+        const HRESULT hr = CQZTuvo_DragDrop::DragEnter(data, keyState, point, effect);
+        if (SUCCEEDED(hr) && effect != nullptr && *effect != DROPEFFECT_NONE)
+            window_->ShowInsertMarkAt(POINT{point.x, point.y});
+        return hr;
     }
     HRESULT OnDragOverEffect(DWORD, LONG x, LONG y, DWORD*, IDropData*) override {
         window_->ShowInsertMarkAt(POINT{x, y});
@@ -111,11 +124,16 @@ CMultiLineSBDrawModeWindow::~CMultiLineSBDrawModeWindow() {
 HRESULT CMultiLineSBDrawModeWindow::QueryInterface(REFIID iid, void** out) {
     if (out == nullptr) return E_POINTER;
     *out = nullptr;
-    if (IsEqualIID(iid, IID_IDrawModeWindowHandler)) *out = static_cast<IDrawModeWindowHandler*>(this);
-    else if (IsEqualIID(iid, IID_IDrawModeWindowNotification)) *out = static_cast<IDrawModeWindowNotification*>(this);
-    else if (IsEqualIID(iid, IID_IDrawModeWindowMouseHandler)) *out = static_cast<IDrawModeWindowMouseHandler*>(this);
-    else if (IsEqualIID(iid, IID_IDrawModeWindowStatic)) *out = static_cast<IDrawModeWindowStatic*>(this);
-    else return CDrawModeWndDropDownContainerTmpl::QueryInterface(iid, out);
+    if (IsEqualIID(iid, IID_IDrawModeWindowHandler))
+        *out = static_cast<IDrawModeWindowHandler*>(this);
+    else if (IsEqualIID(iid, IID_IDrawModeWindowNotification))
+        *out = static_cast<IDrawModeWindowNotification*>(this);
+    else if (IsEqualIID(iid, IID_IDrawModeWindowMouseHandler))
+        *out = static_cast<IDrawModeWindowMouseHandler*>(this);
+    else if (IsEqualIID(iid, IID_IDrawModeWindowStatic))
+        *out = static_cast<IDrawModeWindowStatic*>(this);
+    else
+        return CDrawModeWndDropDownContainerTmpl::QueryInterface(iid, out);
     AddRef();
     return S_OK;
 }
@@ -158,11 +176,14 @@ bool CMultiLineSBDrawModeWindow::LoadLayout() {
     RegisterDrawModeControlNames(Designer());
     if (!LoadDialogLayout(file, true, kMainScreenLayoutFolder, false)) return false;
     // The slots are drawn where the placeholder stands.
-    if (const HWND placeholder = ::GetDlgItem(m_hWnd, IDC_FOV_CONTENT)) ::ShowWindow(placeholder, SW_HIDE);
-    if (!ReadSkin()) TraceLine("Storyboard window: no storyboard style in the skin, the default colours hold\n");
+    if (const HWND placeholder = ::GetDlgItem(m_hWnd, IDC_FOV_CONTENT))
+        ::ShowWindow(placeholder, SW_HIDE);
+    if (!ReadSkin())
+        TraceLine("Storyboard window: no storyboard style in the skin, the default colours hold\n");
     for (int i = 0; i < GetDrawModeControlCount(); ++i) {
         const HWND control = ::GetDlgItem(m_hWnd, GetDrawModeControls()[i].id);
-        if (control != nullptr && dynamic_cast<CQZ_UniButton*>(CWnd::FromHandlePermanent(control)) != nullptr)
+        if (control != nullptr &&
+            dynamic_cast<CQZ_UniButton*>(CWnd::FromHandlePermanent(control)) != nullptr)
             ToolBarServices().AddSkinnedButton(control);
     }
     return true;
@@ -172,7 +193,8 @@ BOOL CMultiLineSBDrawModeWindow::OnInitDialog() {
     // A layout that does not load ends the initialisation here: no skinned controls, no displays.
     if (!LoadLayout()) return TRUE;
     CDrawModeWndDropDownContainerTmpl::OnInitDialog();
-    if (auto* fader = dynamic_cast<CQZ_Fader*>(CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, IDC_ZOOM_ARRANGEMENT)))) {
+    if (auto* fader = dynamic_cast<CQZ_Fader*>(
+            CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, IDC_ZOOM_ARRANGEMENT)))) {
         fader->SetRangeAndDefault(1, kStoryboardZoomMaxStep, kStoryboardZoomDefaultStep);
         fader->SetPosClamped(ZoomStep(), false, true);
     }
@@ -214,15 +236,19 @@ HRESULT CMultiLineSBDrawModeWindow::GetPaneRects(const RECT*, RECT* panes, int c
     std::fill(panes, panes + count, RECT{0, 0, 0, 0});
     if (pi->pi_ViewCount == 2 && count > 1) {
         RECT graphics{};
-        if (ProjectViewServices().GetMainGraphicsWindowRect(GetOwnerView(), &graphics)) panes[1] = graphics;
+        if (ProjectViewServices().GetMainGraphicsWindowRect(GetOwnerView(), &graphics))
+            panes[1] = graphics;
     } else if (pi->pi_ViewCount != 1) {
         return E_FAIL;
     }
-    const RECT content = m_hWnd != nullptr && ::GetDlgItem(m_hWnd, IDC_FOV_CONTENT) != nullptr ? ContentRect() : panes[0];
+    const RECT content = m_hWnd != nullptr && ::GetDlgItem(m_hWnd, IDC_FOV_CONTENT) != nullptr
+                             ? ContentRect()
+                             : panes[0];
     ScrollToCurrentObject(pi);
     const int32_t first = pi->pi_ViewFirstTrack[0];
     if (pi->pi_ViewEndTrack[0] > first) {
-        auto* track = reinterpret_cast<SampleInfo*>(ListNth(&pi->pi_SampleInfoList, pi->pi_SampleInfoCount, first));
+        auto* track = reinterpret_cast<SampleInfo*>(
+            ListNth(&pi->pi_SampleInfoList, pi->pi_SampleInfoCount, first));
         if (track != nullptr) {
             const bool storyboard = IsStoryboardTrack(track, pi);
             for (int32_t v = 0; v < pi->pi_ViewCount && v < 3; ++v) {
@@ -247,7 +273,8 @@ HRESULT CMultiLineSBDrawModeWindow::ScrollToPosition(void* target, int32_t posit
     return S_OK;
 }
 
-HRESULT CMultiLineSBDrawModeWindow::RedrawObject(SampleInfo* track, ViewRect* rect, BOOL, int32_t, int32_t mode) {
+HRESULT CMultiLineSBDrawModeWindow::RedrawObject(SampleInfo* track, ViewRect* rect, BOOL, int32_t,
+                                                 int32_t mode) {
     if (track == nullptr || rect == nullptr) return E_POINTER;
     ProjektInfo* pi = GetProject();
     if (pi == nullptr) return E_FAIL;
@@ -257,23 +284,27 @@ HRESULT CMultiLineSBDrawModeWindow::RedrawObject(SampleInfo* track, ViewRect* re
     return S_OK;
 }
 
-HRESULT CMultiLineSBDrawModeWindow::RedrawObjectIfNeeded(SampleInfo* track, ViewRect* rect, BOOL drawMarkers,
-                                                         int32_t flags, int32_t mode) {
+HRESULT CMultiLineSBDrawModeWindow::RedrawObjectIfNeeded(SampleInfo* track, ViewRect* rect,
+                                                         BOOL drawMarkers, int32_t flags,
+                                                         int32_t mode) {
     if (track == nullptr || rect == nullptr) return E_POINTER;
-    return ViewRectNeedsRedraw(rect, mode) ? RedrawObject(track, rect, drawMarkers, flags, mode) : S_OK;
+    return ViewRectNeedsRedraw(rect, mode) ? RedrawObject(track, rect, drawMarkers, flags, mode)
+                                           : S_OK;
 }
 
-HRESULT CMultiLineSBDrawModeWindow::OnObjectsChanged(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
-                                                     intptr_t) {
+HRESULT CMultiLineSBDrawModeWindow::OnObjectsChanged(intptr_t, intptr_t, intptr_t, intptr_t,
+                                                     intptr_t, intptr_t, intptr_t) {
     ProjektInfo* pi = GetProject();
     SampleInfo* first = FirstTrack(pi);
     if (first == nullptr) return E_FAIL;
     UpdateObjectTransitionBounds(pi, first);
-    if (first->si_PlayListEntryCount > 0 && m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (first->si_PlayListEntryCount > 0 && m_hWnd != nullptr)
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return S_OK;
 }
 
-HRESULT CMultiLineSBDrawModeWindow::TrackFromPoint(int x, int y, HWND window, UINT flags, int32_t* track) {
+HRESULT CMultiLineSBDrawModeWindow::TrackFromPoint(int x, int y, HWND window, UINT flags,
+                                                   int32_t* track) {
     if (track == nullptr) return E_POINTER;
     *track = -1;
     ProjektInfo* pi = GetProject();
@@ -286,13 +317,14 @@ HRESULT CMultiLineSBDrawModeWindow::TrackFromPoint(int x, int y, HWND window, UI
     ::ScreenToClient(m_hWnd, &p);
     const ViewRect& r = first->si_ViewRecords[0].svr_Rect;
     // Both edges belong to the track: a point on its right or bottom edge is inside.
-    if (p.x < r.Left || p.x > r.Left + r.Width || p.y < r.Top || p.y > r.Top + r.Height) return E_FAIL;
+    if (p.x < r.Left || p.x > r.Left + r.Width || p.y < r.Top || p.y > r.Top + r.Height)
+        return E_FAIL;
     *track = 0;
     return S_OK;
 }
 
-HRESULT CMultiLineSBDrawModeWindow::ObjectIndexFromPoint(SampleInfo* track, int x, int y, HWND window, intptr_t,
-                                                         int64_t* index) {
+HRESULT CMultiLineSBDrawModeWindow::ObjectIndexFromPoint(SampleInfo* track, int x, int y,
+                                                         HWND window, intptr_t, int64_t* index) {
     if (index == nullptr || track == nullptr) return E_POINTER;
     ProjektInfo* pi = GetProject();
     SampleInfo* first = FirstTrack(pi);
@@ -301,7 +333,8 @@ HRESULT CMultiLineSBDrawModeWindow::ObjectIndexFromPoint(SampleInfo* track, int 
     ::ScreenToClient(m_hWnd, &p);
     const PlayListEntry* under = ObjectAtClientPoint(p);
     int64_t i = 0;
-    for (auto* o = ListFirstAs<PlayListEntry>(&first->si_PlayListEntryList); o != nullptr; o = ListNextAs(o), ++i)
+    for (auto* o = ListFirstAs<PlayListEntry>(&first->si_PlayListEntryList); o != nullptr;
+         o = ListNextAs(o), ++i)
         if (o == under) break;
     *index = i;  // past the last object when none lies under the point
     return S_OK;
@@ -319,7 +352,8 @@ HRESULT CMultiLineSBDrawModeWindow::ZoomOut() {
 
 // ---- IDrawModeWindowNotification ----
 
-HRESULT CMultiLineSBDrawModeWindow::OnActiveWindowChanged(IDrawModeWindow* now, IDrawModeWindow* before) {
+HRESULT CMultiLineSBDrawModeWindow::OnActiveWindowChanged(IDrawModeWindow* now,
+                                                          IDrawModeWindow* before) {
     ProjektInfo* pi = GetProject();
     if (pi == nullptr || m_hWnd == nullptr) return S_OK;
     auto* self = static_cast<IDrawModeWindow*>(this);
@@ -333,12 +367,15 @@ HRESULT CMultiLineSBDrawModeWindow::OnActiveWindowChanged(IDrawModeWindow* now, 
     }
     if (before == self) {
         if (savedStart_ != -1) MoveMarker(pi, MARKER_START, savedStart_, kStartMarkerMove);
-        if (endAtEnd_) MoveMarker(pi, MARKER_END, GetEndOfLastObject(pi, 0), kEndMarkerMove);
-        else if (savedEnd_ != -1) MoveMarker(pi, MARKER_END, savedEnd_, kEndMarkerMove);
+        if (endAtEnd_)
+            MoveMarker(pi, MARKER_END, GetEndOfLastObject(pi, 0), kEndMarkerMove);
+        else if (savedEnd_ != -1)
+            MoveMarker(pi, MARKER_END, savedEnd_, kEndMarkerMove);
         // The timeline shows groups whole: a slot selected here selects its group.
         std::vector<int32_t> groups;
         for (PlayListEntry* slot : StoryboardSlots(pi))
-            if (IsSelectedObject(slot) && slot->ple_GroupNumber != 0) groups.push_back(slot->ple_GroupNumber);
+            if (IsSelectedObject(slot) && slot->ple_GroupNumber != 0)
+                groups.push_back(slot->ple_GroupNumber);
         for (int32_t group : groups) SelectObjectGroup(pi, group);
         needsScroll_ = true;
     }
@@ -423,7 +460,8 @@ bool CMultiLineSBDrawModeWindow::TakeDrop(IDropData* data, POINT screen) {
 // keeps what the user put there.
 bool CMultiLineSBDrawModeWindow::DropObjects(ProjektInfo* pi, IDropData* data, int32_t boundary) {
     auto* objects = static_cast<CQZTuvo_DragDrop::CDroppedPLE*>(data);
-    if (objects->GetSourceCode() != kTuvoDragFromStoryboardObjects || objects->GetObjects().empty()) return false;
+    if (objects->GetSourceCode() != kTuvoDragFromStoryboardObjects || objects->GetObjects().empty())
+        return false;
     PlayListEntry* lead = nullptr;
     for (PlayListEntry* o : objects->GetObjects())
         if (SlotIndexOfObject(pi, o) >= 0) {
@@ -431,7 +469,8 @@ bool CMultiLineSBDrawModeWindow::DropObjects(ProjektInfo* pi, IDropData* data, i
             break;
         }
     if (lead == nullptr) return false;
-    const bool moved = SlotDropTarget(pi, lead, boundary) >= 0 && MoveStoryboardSlots(pi, lead, boundary);
+    const bool moved =
+        SlotDropTarget(pi, lead, boundary) >= 0 && MoveStoryboardSlots(pi, lead, boundary);
     if (moved) OnSlotsMoved();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return moved;
@@ -445,8 +484,8 @@ bool CMultiLineSBDrawModeWindow::DropFiles(ProjektInfo* pi, IDropData* data, int
     for (const std::string& path : files) {
         const std::vector<PlayListEntry*> slots = StoryboardSlots(pi);
         const int32_t end = slots.empty() ? 0 : slots.back()->ple_EndZeit;
-        PlayListEntry* object = LoadFileAsObject(path.c_str(), path.c_str(), 0, end, pi, kDroppedFileCreationMode, 1,
-                                                 0, 0, -1);
+        PlayListEntry* object = LoadFileAsObject(path.c_str(), path.c_str(), 0, end, pi,
+                                                 kDroppedFileCreationMode, 1, 0, 0, -1);
         if (object == nullptr) {
             TraceLine("Storyboard window: \"%s\" could not be loaded\n", path.c_str());
             continue;
@@ -487,7 +526,8 @@ bool CMultiLineSBDrawModeWindow::DropProjects(ProjektInfo* pi, IDropData* data, 
     bool inserted = false;
     for (ProjektInfo* project : projects->GetProjects()) {
         if (project == nullptr) continue;
-        const int32_t length = arranger.InsertProjectIntoProject(pi, project, position == INT_MAX ? -1 : position, 0);
+        const int32_t length =
+            arranger.InsertProjectIntoProject(pi, project, position == INT_MAX ? -1 : position, 0);
         if (length > 0) {
             inserted = true;
             if (position != INT_MAX) position += length;
@@ -504,7 +544,8 @@ bool CMultiLineSBDrawModeWindow::DropProjects(ProjektInfo* pi, IDropData* data, 
 
 bool CMultiLineSBDrawModeWindow::OnSlotDragLeftWindow(POINT) {
     ProjektInfo* pi = GetProject();
-    if (pi == nullptr || draggingOut_ || (dropTarget_ != nullptr && dropTarget_->GetDragState() == kTuvoDragStateDragging))
+    if (pi == nullptr || draggingOut_ ||
+        (dropTarget_ != nullptr && dropTarget_->GetDragState() == kTuvoDragStateDragging))
         return false;
     std::vector<PlayListEntry*> selected;
     for (PlayListEntry* slot : StoryboardSlots(pi))

@@ -25,11 +25,12 @@
 class CStoryboardDropTarget;
 class CQZTuvo_DragDrop;
 
-class CMultiLineSBDrawModeWindow final : public CDrawModeWndDropDownContainerTmpl<CMultiLineStoryBoard>,
-                                         public IDrawModeWindowHandler,
-                                         public IDrawModeWindowNotification,
-                                         public IDrawModeWindowMouseHandler,
-                                         public IDrawModeWindowStatic {
+class CMultiLineSBDrawModeWindow final
+    : public CDrawModeWndDropDownContainerTmpl<CMultiLineStoryBoard>,
+      public IDrawModeWindowHandler,
+      public IDrawModeWindowNotification,
+      public IDrawModeWindowMouseHandler,
+      public IDrawModeWindowStatic {
 public:
     static constexpr UINT kTemplateId = 5698;
     static constexpr const char* kLayoutName = "CMLStoryBoardDrawModeWindow";
@@ -56,7 +57,8 @@ public:
                          int32_t redrawMode) override;
     HRESULT RedrawObjectIfNeeded(SampleInfo* track, ViewRect* rect, BOOL drawMarkers, int32_t flags,
                                  int32_t redrawMode) override;
-    HRESULT OnObjectsChanged(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t) override;
+    HRESULT OnObjectsChanged(intptr_t, intptr_t, intptr_t, intptr_t, intptr_t, intptr_t,
+                             intptr_t) override;
     HRESULT TrackFromPoint(int x, int y, HWND window, UINT flags, int32_t* track) override;
     HRESULT ObjectIndexFromPoint(SampleInfo* track, int x, int y, HWND window, intptr_t unused,
                                  int64_t* index) override;

@@ -2,12 +2,12 @@
 
 #include "app/arranger/storyboard/ui/storyboard_windows_install.h"
 
+#include <string>
+
 #include "app/arranger/arranger_view_services.h"
 #include "app/arranger/storyboard/ui/storyboard_draw_mode_window.h"
 #include "app/views/draw_mode_window.h"
 #include "app/views/draw_mode_window_map.h"
-
-#include <string>
 
 namespace {
 
@@ -49,8 +49,11 @@ public:
     bool ScrollViewToPosition(ProjektInfo* pi, int32_t position, int anchor) override {
         return before_->ScrollViewToPosition(pi, position, anchor);
     }
-    bool ScrollViewByPercent(ProjektInfo* pi, int percent) override { return before_->ScrollViewByPercent(pi, percent); }
-    bool ScrollViewByStep(ProjektInfo* pi, int mode, int direction, int32_t kind1, int32_t kind2) override {
+    bool ScrollViewByPercent(ProjektInfo* pi, int percent) override {
+        return before_->ScrollViewByPercent(pi, percent);
+    }
+    bool ScrollViewByStep(ProjektInfo* pi, int mode, int direction, int32_t kind1,
+                          int32_t kind2) override {
         return before_->ScrollViewByStep(pi, mode, direction, kind1, kind2);
     }
     bool SetViewWidthSeconds(ProjektInfo* pi, double seconds, int flags) override {

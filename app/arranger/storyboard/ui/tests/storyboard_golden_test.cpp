@@ -2,8 +2,6 @@
 // layout and style: two lines of slots, the second selected, painted
 // headless and compared with the golden picture beside these tests (exact
 // outside the slots' name bands, within a tolerance for glyph edges there).
-#include "app/arranger/storyboard/ui/tests/storyboard_window_test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arranger/storyboard/ui/tests/storyboard_window_test_support.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/image/picture_file.h"
 
@@ -36,13 +35,16 @@ protected:
     }
     bool InNameBand(int x, int y) {
         for (int i = 0; i < 5; ++i) {
-            const StoryboardSlotRects r = StoryboardSlotRectsFor(window_->SlotRect(i), window_->Style().thumbBorders,
-                                                                 window_->Style().textBorders, 0.0);
-            if (x >= r.text.left && x < r.text.right && y >= r.text.top && y < r.text.bottom) return true;
+            const StoryboardSlotRects r =
+                StoryboardSlotRectsFor(window_->SlotRect(i), window_->Style().thumbBorders,
+                                       window_->Style().textBorders, 0.0);
+            if (x >= r.text.left && x < r.text.right && y >= r.text.top && y < r.text.bottom)
+                return true;
         }
         return false;
     }
-    ::testing::AssertionResult MatchesGolden(const std::vector<uint32_t>& shot, const RECT& area, const std::string& name) {
+    ::testing::AssertionResult MatchesGolden(const std::vector<uint32_t>& shot, const RECT& area,
+                                             const std::string& name) {
         const int w = area.right - area.left, h = area.bottom - area.top;
         const std::string path = std::string(VIDCRAFT_STORYBOARD_GOLDEN_FOLDER) + "/" + name;
         const char* update = std::getenv("VIDCRAFT_UPDATE_GOLDEN");
@@ -61,13 +63,15 @@ protected:
             return ::testing::AssertionSuccess() << "wrote " << path;
         }
         vidcraft::image::Picture p;
-        if (vidcraft::image::LoadPictureFile(path, {}, p) != vidcraft::image::Status::Ok || p.width != w || p.height != h)
+        if (vidcraft::image::LoadPictureFile(path, {}, p) != vidcraft::image::Status::Ok ||
+            p.width != w || p.height != h)
             return ::testing::AssertionFailure() << "cannot read " << path;
         const int bpp = p.BytesPerPixel();
         for (int y = 0; y < h; ++y) {
             const uint8_t* row = p.Row(y);
             for (int x = 0; x < w; ++x) {
-                const uint32_t want = (row[x * bpp + 2] << 16) | (row[x * bpp + 1] << 8) | row[x * bpp];
+                const uint32_t want =
+                    (row[x * bpp + 2] << 16) | (row[x * bpp + 1] << 8) | row[x * bpp];
                 const uint32_t got = shot[static_cast<size_t>(y) * w + x];
                 if (got == want) continue;
                 int worst = 0;
@@ -75,8 +79,9 @@ protected:
                     worst = std::max(worst, std::abs(static_cast<int>((got >> shift) & 0xFF) -
                                                      static_cast<int>((want >> shift) & 0xFF)));
                 if (!InNameBand(x + area.left, y + area.top) || worst > kTextTolerance)
-                    return ::testing::AssertionFailure() << "pixel " << x << "," << y << ": " << std::hex << got
-                                                         << " not " << want << " against " << path;
+                    return ::testing::AssertionFailure()
+                           << "pixel " << x << "," << y << ": " << std::hex << got << " not "
+                           << want << " against " << path;
             }
         }
         return ::testing::AssertionSuccess();
@@ -97,7 +102,8 @@ TEST_F(StoryboardGolden, TwoLinesOfSlotsFromOurLayoutMatchTheGoldenPicture) {
     // selected slot's colour and frame, the black picture areas, the grid.
     const StoryboardStyle& style = window.Style();
     auto at = [&](POINT p) {
-        const uint32_t c = shot[static_cast<size_t>(p.y - area.top) * (area.right - area.left) + (p.x - area.left)];
+        const uint32_t c = shot[static_cast<size_t>(p.y - area.top) * (area.right - area.left) +
+                                (p.x - area.left)];
         return RGB((c >> 16) & 0xFF, (c >> 8) & 0xFF, c & 0xFF);
     };
     const RECT first = window.SlotRect(0), second = window.SlotRect(1);

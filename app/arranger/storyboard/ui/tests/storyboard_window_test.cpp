@@ -6,33 +6,32 @@
 // slot drag with the mouse, drops of slots, of our object list from another
 // process and of files, the END marker across draw-mode switches and the
 // zoom kept per project view.
-#include "app/arranger/storyboard/ui/tests/storyboard_window_test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/arranger/storyboard/ui/tests/storyboard_window_test_support.h"
 #include "app/views/draw_mode_displays.h"
-#include "gui/valuecontrols/fader.h"
-#include "platform/ui/clipboard.h"
 #include "app/widgets/toolbars/cpu_display.h"
 #include "gui/program/tuvo_drag_data.h"
 #include "gui/program/tuvo_drag_drop.h"
+#include "gui/valuecontrols/fader.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/import/tests/load_file_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
+#include "model/undo/undo_history.h"
 #include "platform/base/byte_order.h"
 #include "platform/desktop/dragdrop.h"
 #include "platform/desktop/input.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/cursors.h"
-#include "model/import/tests/load_file_test_support.h"
-#include "model/undo/undo_history.h"
-#include <filesystem>
 
 namespace storyboard_window_test {
 
@@ -44,15 +43,17 @@ class StoryboardWindow : public storyboard_window_support::StoryboardWindowFixtu
 TEST_F(StoryboardWindow, TheFactoryMakesItOnlyOnceItsFolderIsInstalled) {
     IDrawModeWindow* made = nullptr;
     UninstallStoryboardWindows();
-    EXPECT_EQ(CreateDrawModeWindowObject(CLSID_MultiLineStoryboardDrawModeWindow, &made), E_OUTOFMEMORY);
+    EXPECT_EQ(CreateDrawModeWindowObject(CLSID_MultiLineStoryboardDrawModeWindow, &made),
+              E_OUTOFMEMORY);
     EXPECT_EQ(made, nullptr);
     InstallStoryboardWindows();
     ASSERT_EQ(CreateDrawModeWindowObject(CLSID_MultiLineStoryboardDrawModeWindow, &made), S_OK);
     ASSERT_NE(made, nullptr);
 
     // Its five interfaces, each with a reference on the one count; IUnknown is none of them.
-    const IID* answered[] = {&IID_IDrawModeWindow, &IID_IDrawModeWindowHandler, &IID_IDrawModeWindowNotification,
-                             &IID_IDrawModeWindowMouseHandler, &IID_IDrawModeWindowStatic};
+    const IID* answered[] = {&IID_IDrawModeWindow, &IID_IDrawModeWindowHandler,
+                             &IID_IDrawModeWindowNotification, &IID_IDrawModeWindowMouseHandler,
+                             &IID_IDrawModeWindowStatic};
     std::vector<IUnknown*> held;
     for (const IID* iid : answered) {
         void* out = nullptr;
@@ -109,7 +110,8 @@ TEST_F(StoryboardWindow, IsAChildOfTheViewWithTheDisplaysOfTheMainScreen) {
     const HWND hwnd = window.m_hWnd;
     const DWORD style = static_cast<DWORD>(::GetWindowLongPtr(hwnd, GWL_STYLE));
     EXPECT_EQ(style & WS_POPUP, 0u);
-    EXPECT_EQ(style & (WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN), WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
+    EXPECT_EQ(style & (WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN),
+              WS_CHILD | WS_CLIPSIBLINGS | WS_CLIPCHILDREN);
     EXPECT_EQ(::GetParent(hwnd), view_.m_hWnd);
     EXPECT_EQ(window.GetMode(), kSlotsMode);
     EXPECT_EQ(window.GetProject(), movie_);
@@ -118,7 +120,8 @@ TEST_F(StoryboardWindow, IsAChildOfTheViewWithTheDisplaysOfTheMainScreen) {
     EXPECT_TRUE(IsZoomDisplayRegistered(&window));
     EXPECT_TRUE(IsRangePositionDisplayRegistered(&window));
 
-    // The zoom and range texts of its own view's movie reach their controls; a null text leaves its control.
+    // The zoom and range texts of its own view's movie reach their controls; a null text leaves its
+    // control.
     window.SetZoomText(movie_, "3 s");
     window.SetRangeTexts(movie_, "0:01", nullptr, "0:02", "0:05");
     char text[64] = {};
@@ -141,7 +144,6 @@ TEST_F(StoryboardWindow, IsAChildOfTheViewWithTheDisplaysOfTheMainScreen) {
     EXPECT_EQ(content.bottom, 266);
 }
 
-
 // The view's layout request makes the first track's record the content
 // area; hit tests take both of its far edges as inside.
 TEST_F(StoryboardWindow, TrackFromPointTakesTheRightAndBottomEdgesOfTheFirstTrackAsInside) {
@@ -150,8 +152,9 @@ TEST_F(StoryboardWindow, TrackFromPointTakesTheRightAndBottomEdgesOfTheFirstTrac
     RECT panes[3];
     ASSERT_EQ(window.GetPaneRects(nullptr, panes, 3), S_OK);
     const ViewRect& r = Track(0)->si_ViewRecords[0].svr_Rect;
-    EXPECT_EQ((std::vector<int32_t>{r.Left, r.Top, r.Width, r.Height, r.HeaderWidth, r.Depth, r.Origin}),
-              (std::vector<int32_t>{8, 26, 624, 240, 0, 1, 1}));
+    EXPECT_EQ(
+        (std::vector<int32_t>{r.Left, r.Top, r.Width, r.Height, r.HeaderWidth, r.Depth, r.Origin}),
+        (std::vector<int32_t>{8, 26, 624, 240, 0, 1, 1}));
     const HWND hwnd = window.m_hWnd;
     struct Case {
         POINT at;
@@ -160,18 +163,19 @@ TEST_F(StoryboardWindow, TrackFromPointTakesTheRightAndBottomEdgesOfTheFirstTrac
         int32_t track;
     };
     const Case cases[] = {
-        {{8, 26}, 0, S_OK, 0},         // the top left corner
-        {{632, 100}, 0, S_OK, 0},      // the right edge
-        {{100, 266}, 0, S_OK, 0},      // the bottom edge
-        {{632, 266}, 0, S_OK, 0},      // both
-        {{633, 100}, 0, E_FAIL, -1},   // one beyond
+        {{8, 26}, 0, S_OK, 0},        // the top left corner
+        {{632, 100}, 0, S_OK, 0},     // the right edge
+        {{100, 266}, 0, S_OK, 0},     // the bottom edge
+        {{632, 266}, 0, S_OK, 0},     // both
+        {{633, 100}, 0, E_FAIL, -1},  // one beyond
         {{100, 267}, 0, E_FAIL, -1},
         {{7, 100}, 0, E_FAIL, -1},
         {ToScreen({632, 266}), 1, S_OK, 0},  // a screen point
     };
     for (const Case& c : cases) {
         int32_t track = 7;
-        EXPECT_EQ(window.TrackFromPoint(c.at.x, c.at.y, hwnd, c.flags, &track), c.result) << c.at.x << "," << c.at.y;
+        EXPECT_EQ(window.TrackFromPoint(c.at.x, c.at.y, hwnd, c.flags, &track), c.result)
+            << c.at.x << "," << c.at.y;
         EXPECT_EQ(track, c.track) << c.at.x << "," << c.at.y;
     }
     // A window outside the storyboard's has no track of it.
@@ -206,7 +210,8 @@ TEST_F(StoryboardWindow, SelectAllIsLeftToTheModelSoTheCommandSelectsEveryObject
 TEST_F(StoryboardWindow, TheZoomStepsThroughTheWindowAndItsFaderFollows) {
     MakeRow(7);
     CMultiLineSBDrawModeWindow& window = Storyboard();
-    auto* fader = dynamic_cast<CQZ_Fader*>(CWnd::FromHandlePermanent(::GetDlgItem(window.m_hWnd, IDC_ZOOM_ARRANGEMENT)));
+    auto* fader = dynamic_cast<CQZ_Fader*>(
+        CWnd::FromHandlePermanent(::GetDlgItem(window.m_hWnd, IDC_ZOOM_ARRANGEMENT)));
     ASSERT_NE(fader, nullptr);
     EXPECT_EQ(fader->GetPos(), kStoryboardZoomDefaultStep);
     // The default step: two lines of 118 pixels in the 240 of the content, three slots a line.
@@ -233,7 +238,9 @@ TEST_F(StoryboardWindow, DraggingSlotTwoBehindSlotFourMovesItWithItsPartner) {
     MakeRow(5);
     CMultiLineSBDrawModeWindow& window = Storyboard();
     const HWND hwnd = window.m_hWnd;
-    auto send = [&](UINT message, WPARAM keys, POINT p) { ::SendMessage(hwnd, message, keys, MAKELPARAM(p.x, p.y)); };
+    auto send = [&](UINT message, WPARAM keys, POINT p) {
+        ::SendMessage(hwnd, message, keys, MAKELPARAM(p.x, p.y));
+    };
     const POINT from = SlotCentre(1);
     send(WM_LBUTTONDOWN, MK_LBUTTON, from);
     EXPECT_TRUE(IsSelectedObject(On(0)[1]));
@@ -459,7 +466,8 @@ TEST_F(StoryboardWindow, ASlotPulledOutOfTheWindowStartsAnOleDragOfTheSelectedSl
         int32_t code = 0;
     };
     CWnd other;
-    ASSERT_TRUE(other.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 800, 600, 150, 100, nullptr, nullptr));
+    ASSERT_TRUE(other.CreateEx(0, nullptr, "", WS_POPUP | WS_VISIBLE, 800, 600, 150, 100, nullptr,
+                               nullptr));
     auto* receiver = new Receiver;
     ASSERT_EQ(::RegisterDragDrop(other.m_hWnd, receiver), S_OK);
     // The view over the frame's other children, so that the pointer finds the storyboard.
@@ -471,7 +479,8 @@ TEST_F(StoryboardWindow, ASlotPulledOutOfTheWindowStartsAnOleDragOfTheSelectedSl
     plat::desktop::MouseMove(from.x, from.y);
     plat::desktop::MouseButton(VK_LBUTTON, true);
     Pump();  // the press on a selected slot keeps the selection
-    ASSERT_EQ(window.SlotDrag().PressedSlot(), 0) << ::WindowFromPoint(from) << " " << window.m_hWnd;
+    ASSERT_EQ(window.SlotDrag().PressedSlot(), 0)
+        << ::WindowFromPoint(from) << " " << window.m_hWnd;
     plat::desktop::MouseMove(from.x + 20, from.y);
     plat::desktop::MouseMove(700, from.y);  // out of the window: the drag leaves it
     plat::desktop::MouseMove(850, 650);
@@ -502,8 +511,8 @@ TEST_F(StoryboardWindow, APositionScrollsItsSlotsLineIntoViewAndThePlayMarkStand
     EXPECT_EQ(window.ScrollLine(), 0);
 
     ASSERT_EQ(window.OnPlayPosition(kSlot + kSlot / 2, 0), S_OK);
-    const StoryboardSlotRects r = StoryboardSlotRectsFor(window.SlotRect(1), window.Style().thumbBorders,
-                                                         window.Style().textBorders, 0.0);
+    const StoryboardSlotRects r = StoryboardSlotRectsFor(
+        window.SlotRect(1), window.Style().thumbBorders, window.Style().textBorders, 0.0);
     const int x = r.pictureArea.left + (r.pictureArea.right - r.pictureArea.left) / 2;
     ::UpdateWindow(window.m_hWnd);
     HDC dc = ::GetDC(window.m_hWnd);

@@ -54,10 +54,11 @@ protected:
         GetSampleBase()->sb_UiThreadId = plat::ui::CurrentThreadId();
         ASSERT_TRUE(InitGuiLibraryObject());
         InstallGuiControls();
-        ASSERT_TRUE(frame_.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900, 600, nullptr,
-                                    nullptr));
+        ASSERT_TRUE(frame_.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 900,
+                                    600, nullptr, nullptr));
         ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, &frame_, nullptr, nullptr}));
-        ASSERT_TRUE(view_.Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 320), &frame_, 100));
+        ASSERT_TRUE(view_.Create(nullptr, "view", WS_CHILD | WS_VISIBLE, CRect(0, 0, 700, 320),
+                                 &frame_, 100));
         movie_->pi_View = &view_;
         movie_->pi_DrawMode = kSlotsMode;
         movie_->pi_ViewCount = 1;
@@ -113,7 +114,8 @@ protected:
     std::string Row(int32_t track) {
         std::string out;
         for (PlayListEntry* o : On(track))
-            out += (out.empty() ? "" : " ") + std::string(o->ple_Name) + "@" + std::to_string(o->ple_StartZeit);
+            out += (out.empty() ? "" : " ") + std::string(o->ple_Name) + "@" +
+                   std::to_string(o->ple_StartZeit);
         return out;
     }
     // The centre of slot i in the window's client coordinates.
