@@ -157,3 +157,15 @@ protected:
 // IDrawModeWindow with the first one. E_POINTER for a null `out`;
 // E_OUTOFMEMORY for a class this program cannot make.
 HRESULT CreateDrawModeWindowObject(REFCLSID clsid, IDrawModeWindow** out);
+
+// The window classes that live above the views (the multi-line storyboard's)
+// are made by the maker their folder installs at start-up. Without one the
+// factory cannot make them and answers E_OUTOFMEMORY.
+class IDrawModeWindowMaker {
+public:
+    virtual ~IDrawModeWindowMaker() = default;
+    // As CreateDrawModeWindowObject; E_OUTOFMEMORY for a class it does not make.
+    virtual HRESULT MakeDrawModeWindow(REFCLSID clsid, IDrawModeWindow** out) = 0;
+};
+// Null removes it. The caller keeps ownership. User-interface thread.
+void SetDrawModeWindowMaker(IDrawModeWindowMaker* maker);

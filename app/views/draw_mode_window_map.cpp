@@ -91,7 +91,8 @@ void CreateDrawModeWindows(CWem4View* view) {
         {FindDrawModeByFlags(0, kDrawModeStoryboardWindow), &CLSID_MultiLineStoryboardDrawModeWindow},
     };
     for (const auto& [key, clsid] : classes) {
-        if (Lookup(key) != nullptr) continue;
+        // No draw mode is shown by the storyboard's window: none is made that nobody could show.
+        if (key < 0 || Lookup(key) != nullptr) continue;
         IDrawModeWindow* made = nullptr;
         if (SUCCEEDED(MakeWindow(*clsid, &made)) && made != nullptr) g_map.emplace_back(key, made);
     }
@@ -219,6 +220,12 @@ void SwitchDrawModeWindow(CWem4View* view, int32_t drawMode, bool notify) {
         Held<IDrawModeWindowNotification> told;
         if (SUCCEEDED(now->QueryInterface(IID_IDrawModeWindowNotification, reinterpret_cast<void**>(&told))))
             told->OnActiveWindowChanged(now.p, before);
+        // The window left hears of it too: the storyboard puts back what it
+        // changed while it showed (the END marker), whichever window follows.
+        Held<IDrawModeWindowNotification> left;
+        if (before != nullptr && before != now.p &&
+            SUCCEEDED(before->QueryInterface(IID_IDrawModeWindowNotification, reinterpret_cast<void**>(&left))))
+            left->OnActiveWindowChanged(now.p, before);
     }
     if (const HWND hwnd = now->GetHwnd(); hwnd != nullptr && IsWindowVisible(hwnd)) SetFocus(hwnd);
     view->SetMyViews(0);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "platform/base/wintypes.h"
+#include "platform/ui/ui_types.h"  // RECT, POINT
 
 struct StoryboardCellSize {
     int32_t width = 0;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/base/wintypes.h"
+#include "platform/ui/ui_types.h"  // RECT, POINT
 
 struct StoryboardSlotSpan {
     int32_t left = 0;

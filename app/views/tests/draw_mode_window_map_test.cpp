@@ -122,17 +122,25 @@ TEST_F(DrawModeWindowMap, SwitchingNotifiesOnlyARealSwitch) {
     EXPECT_TRUE(Log().empty());
     EXPECT_TRUE(arranger->IsVisible());
 
-    // The storyboard's mode: shown, the arranger hidden, the storyboard told.
+    // The storyboard's mode: shown, the arranger hidden, the storyboard told, then the arranger it replaced.
     SwitchDrawModeWindow(view, 1, true);
     EXPECT_TRUE(storyboard->IsVisible());
     EXPECT_FALSE(arranger->IsVisible());
-    EXPECT_EQ(Log(), std::vector<std::string>{"storyboard told storyboard after arranger"});
+    EXPECT_EQ(Log(), (std::vector<std::string>{"storyboard told storyboard after arranger",
+                                               "arranger told storyboard after arranger"}));
 
     // Back without notification.
     Log().clear();
     SwitchDrawModeWindow(view, 0, false);
     EXPECT_TRUE(arranger->IsVisible());
     EXPECT_TRUE(Log().empty());
+
+    // With it, the storyboard left behind hears of it too.
+    SwitchDrawModeWindow(view, 1, false);
+    Log().clear();
+    SwitchDrawModeWindow(view, 0, true);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"arranger told arranger after storyboard",
+                                               "storyboard told arranger after storyboard"}));
     CloseView(view);
 }
 
