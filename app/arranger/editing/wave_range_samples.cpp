@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/memory/node_list.h"
+#include "core/messages/message_box.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
@@ -95,16 +96,30 @@ bool SetWaveProjectLength(ProjektInfo* pi, int32_t frames) {
 
 int32_t RepointObjectsToProject(ProjektInfo* clip, ProjektInfo* pi, int32_t shift) {
     if (clip == nullptr || pi == nullptr || clip == pi) return 0;
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr) return 0;
     int32_t moved = 0;
-    ForEachWaveUserObject([&](PlayListEntry* o) {
-        const int32_t index = WaveChannelIndex(clip, o->ple_SampleInfo);
-        SampleInfo* channel = index >= 0 ? WaveChannelAt(pi, index) : nullptr;
-        if (channel == nullptr) return;
-        UnLockSample(o->ple_SampleInfo);
-        o->ple_SampleInfo = LockSample(channel);
-        o->ple_Projekt = pi;
-        ShiftWaveMediaPositions(o, INT32_MIN, shift);
-        ++moved;
-    });
+    bool trouble = false;
+    for (auto* movie = ListFirstAs<ProjektInfo>(&root->sb_PLProjektList); movie != nullptr; movie = ListNextAs(movie)) {
+        bool changed = false;
+        for (auto* si = ListFirstAs<SampleInfo>(&movie->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+            for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+                const int32_t index = WaveChannelIndex(clip, o->ple_SampleInfo);
+                if (index < 0) continue;
+                SampleInfo* channel = WaveChannelAt(pi, index);
+                if (channel == nullptr) {
+                    trouble = true;  // the object keeps its channel
+                    continue;
+                }
+                UnLockSample(o->ple_SampleInfo);
+                o->ple_SampleInfo = LockSample(channel);
+                o->ple_Projekt = pi;
+                ShiftWaveMediaPositions(o, INT32_MIN, shift);
+                changed = true;
+                ++moved;
+            }
+        if (changed) MarkProjektChanged(movie);
+    }
+    if (trouble) ShowMessage("Trouble while Changing Objects");
     return moved;
 }
