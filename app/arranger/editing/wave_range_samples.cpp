@@ -32,19 +32,6 @@ bool PlaysWaveChannelOf(const PlayListEntry* o, ProjektInfo* wave) {
     return false;
 }
 
-SampleInfo* WaveChannelAt(ProjektInfo* pi, int32_t index) {
-    auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
-    for (int32_t i = 0; si != nullptr && i < index; ++i) si = ListNextAs(si);
-    return si;
-}
-
-int32_t WaveChannelIndex(ProjektInfo* pi, const SampleInfo* channel) {
-    int32_t i = 0;
-    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si), ++i)
-        if (si == channel) return i;
-    return -1;
-}
-
 void ShiftWaveMediaPositions(PlayListEntry* o, int32_t threshold, int32_t delta) {
     for (int32_t* field : {&o->ple_StartSample, &o->ple_EndSample, &o->ple_LoopStart, &o->ple_LoopEnd,
                            &o->ple_OrigStartSample, &o->ple_OrigEndSample, &o->ple_OrigLoopStart,
@@ -54,6 +41,21 @@ void ShiftWaveMediaPositions(PlayListEntry* o, int32_t threshold, int32_t delta)
 }
 
 }  // namespace
+
+SampleInfo* WaveChannelAt(ProjektInfo* pi, int32_t index) {
+    if (pi == nullptr || index < 0) return nullptr;
+    auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
+    for (int32_t i = 0; si != nullptr && i < index; ++i) si = ListNextAs(si);
+    return si;
+}
+
+int32_t WaveChannelIndex(ProjektInfo* pi, const SampleInfo* channel) {
+    if (pi == nullptr) return -1;
+    int32_t i = 0;
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si), ++i)
+        if (si == channel) return i;
+    return -1;
+}
 
 bool CopyChannelValues(SampleInfo* source, SampleInfo* target, int64_t from, int64_t to, int64_t count,
                        bool backward) {

@@ -13,6 +13,11 @@
 struct ProjektInfo;
 struct SampleInfo;
 
+// The channel of the project at the index (null when there is none), and
+// the index of a channel in the project (-1 when it is not one of its).
+SampleInfo* WaveChannelAt(ProjektInfo* pi, int32_t index);
+int32_t WaveChannelIndex(ProjektInfo* pi, const SampleInfo* channel);
+
 // Copies count values from source [from, ...) to target [to, ...); the count
 // is cut to what both channels hold. False for channels of different value
 // widths or when a page cannot be read.

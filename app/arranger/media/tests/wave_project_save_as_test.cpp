@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arranger/media/tests/media_test_support.h"
 #include "app/arranger/media/wave_project_save_as.h"
 #include "core/dialogs/requester_ui.h"
 #include "model/arrangement/play_list_entry.h"
@@ -34,20 +35,8 @@ constexpr int32_t kFrames = 20000;  // two pages of 16-bit values per channel
 
 int16_t ValueAt(int32_t channel, int64_t i) { return static_cast<int16_t>(i * 3 + channel * 1000); }
 
-std::vector<int16_t> ChannelValues(SampleInfo* si) {
-    std::vector<int16_t> out;
-    VPointer* vp = CreateVPointer(si, 0, VP_READ, 2);
-    for (int64_t i = 0; vp != nullptr && i < si->si_Size; ++i) out.push_back(static_cast<int16_t>(ReadSampleAsShort(vp)));
-    FreeVPointer(vp);
-    return out;
-}
-
-std::string ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using media_test::ChannelValues;
+using media_test::ReadAll;
 
 // Fails every read of the old project's channel files once armed.
 ProjektInfo* g_unreadable = nullptr;
