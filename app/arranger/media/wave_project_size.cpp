@@ -106,13 +106,14 @@ bool CheckRoomForBytes(const std::string& folder, int64_t bytes) {
         ShowMessage(FormatRuntimeArgs("%s: %s !", shown, LoadMessageText(kStringPathNotFound)).c_str());
         return false;
     }
+    const int64_t free = static_cast<int64_t>(std::min<uint64_t>(space.availableToUser, INT64_MAX));
+    TraceLine("Diskfree %s: %lld MBytes\n", existing.c_str(), static_cast<long long>(free / 1048576));
+    TraceLine("ProjektSize f\xC3\xBCr %s %lld\n", shown.c_str(), static_cast<long long>(bytes));
+    if (free >= Plus(std::max<int64_t>(0, bytes), kDiskSpaceMargin)) return true;
+    // Only the question names the file system: by its mount point.
     plat::VolumeInfo volume;
     const std::string drive =
         plat::GetVolumeInfo(existing, volume) && !volume.mountPoint.empty() ? volume.mountPoint : existing;
-    const int64_t free = static_cast<int64_t>(std::min<uint64_t>(space.availableToUser, INT64_MAX));
-    TraceLine("Diskfree %s: %lld MBytes\n", drive.c_str(), static_cast<long long>(free / 1048576));
-    TraceLine("ProjektSize f\xC3\xBCr %s %lld\n", shown.c_str(), static_cast<long long>(bytes));
-    if (free >= Plus(std::max<int64_t>(0, bytes), kDiskSpaceMargin)) return true;
     const std::string text = FormatRuntimeArgs(LoadMessageText(kStringDiskSpaceShort).c_str(), drive,
                                                FormatThousands64(free), FormatThousands64(bytes));
     return AskTwoButtonsSecondDefault(text.c_str(), kStringContinue, kStringCancelButton, kExclamationStyle) == 1;
