@@ -31,6 +31,7 @@ extern "C" {
 
 #include "app/arranger/media/wave_project_size.h"
 #include "bench/allocation_counter.h"
+#include "bench/arranger/growth_timing.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_block_moves.h"
@@ -43,27 +44,17 @@ constexpr int32_t kRate = 44100;
 constexpr int64_t kFrames = int64_t{kRate} * 600;  // ten minutes
 constexpr double kResampleFactor = 48000.0 / 44100.0;
 
-std::map<std::string, double>& Times() {
-    static std::map<std::string, double> times;
-    return times;
-}
-
+// The time against the peer (arranger_bench), with the allocations per pass.
 template <class Step>
-void Timed(benchmark::State& state, const std::string& name, const std::string& peer, Step step) {
+void Timed(benchmark::State& state, const std::string& name, const char* peer, Step step) {
     const size_t allocationsBefore = bench_alloc::Count();
-    const auto start = std::chrono::steady_clock::now();
-    int64_t steps = 0;
-    for (auto _ : state) {
+    int64_t passes = 0;
+    arranger_bench::TimedAgainstPeer(state, name, peer, [&] {
         step();
-        ++steps;
-    }
-    const double each = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() /
-                        static_cast<double>(std::max<int64_t>(steps, 1));
-    Times()[name] = each;
-    if (!peer.empty())
-        if (auto it = Times().find(peer); it != Times().end()) state.counters["peer"] = each / it->second;
+        ++passes;
+    });
     state.counters["allocs/pass"] =
-        static_cast<double>(bench_alloc::Count() - allocationsBefore) / static_cast<double>(std::max<int64_t>(steps, 1));
+        static_cast<double>(bench_alloc::Count() - allocationsBefore) / static_cast<double>(std::max<int64_t>(passes, 1));
 }
 
 // A test signal: two tones, one per side.
@@ -132,7 +123,7 @@ void SwresamplePeer(benchmark::State& state, const std::string& name, double len
     }
     constexpr int kChunk = 65536;
     std::vector<int16_t> out(static_cast<size_t>(kChunk * lengthFactor + 1024) * 2);
-    Timed(state, name, "", [&] {
+    Timed(state, name, nullptr, [&] {
         swr_init(swr);
         int64_t written = 0;
         for (int64_t at = 0; at < kFrames; at += kChunk) {
@@ -146,7 +137,7 @@ void SwresamplePeer(benchmark::State& state, const std::string& name, double len
     swr_free(&swr);
 }
 
-void BM_SwresampleTo48k(benchmark::State& state) { SwresamplePeer(state, "swr-resample", kResampleFactor); }
+void BM_SwresampleTo48k(benchmark::State& state) { SwresamplePeer(state, "swr", kResampleFactor); }
 
 void BM_ResampleShortTo48k(benchmark::State& state) {
     Channels c(static_cast<int64_t>(kFrames * kResampleFactor));
@@ -154,12 +145,12 @@ void BM_ResampleShortTo48k(benchmark::State& state) {
         state.SkipWithError("no sample memory for ten minutes of stereo");
         return;
     }
-    Timed(state, "resample", "swr-resample", [&] { benchmark::DoNotOptimize(ResampleShort(c.source, c.target, kResampleFactor)); });
+    Timed(state, "resample", "swr", [&] { benchmark::DoNotOptimize(ResampleShort(c.source, c.target, kResampleFactor)); });
 }
 
 void BM_SwresampleLength(benchmark::State& state) {
     const double factor = static_cast<double>(state.range(0)) / 10.0;
-    SwresamplePeer(state, "swr-stretch/" + std::to_string(state.range(0)), factor);
+    SwresamplePeer(state, "swr", factor);
 }
 
 void BM_StretchShort(benchmark::State& state) {
@@ -169,8 +160,7 @@ void BM_StretchShort(benchmark::State& state) {
         state.SkipWithError("no sample memory for ten minutes of stereo");
         return;
     }
-    Timed(state, "stretch/" + std::to_string(state.range(0)), "swr-stretch/" + std::to_string(state.range(0)),
-          [&] { benchmark::DoNotOptimize(StretchShort(c.source, c.target, factor)); });
+    Timed(state, "stretch", "swr", [&] { benchmark::DoNotOptimize(StretchShort(c.source, c.target, factor)); });
 }
 
 std::string BenchFolder() {
@@ -184,7 +174,7 @@ std::string BenchFolder() {
 
 void BM_StatvfsPeer(benchmark::State& state) {
     const std::string folder = BenchFolder();
-    Timed(state, "statvfs", "", [&] {
+    Timed(state, "statvfs", nullptr, [&] {
         struct statvfs s {};
         benchmark::DoNotOptimize(::statvfs(folder.c_str(), &s));
     });
@@ -213,9 +203,10 @@ void BM_EstimateAndRoomCheck(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SwresampleTo48k)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ResampleShortTo48k)->Unit(benchmark::kMillisecond);
+// The argument names the run: the output rate, the length factor x 10, or 1.
+BENCHMARK(BM_SwresampleTo48k)->Arg(48000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ResampleShortTo48k)->Arg(48000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SwresampleLength)->Arg(9)->Arg(11)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StretchShort)->Arg(9)->Arg(11)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_StatvfsPeer)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_EstimateAndRoomCheck)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_StatvfsPeer)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EstimateAndRoomCheck)->Arg(1)->Unit(benchmark::kMicrosecond);
