@@ -53,8 +53,9 @@ void Timed(benchmark::State& state, const std::string& name, const char* peer, S
         step();
         ++passes;
     });
+    const size_t allocations = bench_alloc::Count() - allocationsBefore;
     state.counters["allocs/pass"] =
-        static_cast<double>(bench_alloc::Count() - allocationsBefore) / static_cast<double>(std::max<int64_t>(passes, 1));
+        static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(passes, 1));
 }
 
 // A test signal: two tones, one per side.
@@ -145,7 +146,8 @@ void BM_ResampleShortTo48k(benchmark::State& state) {
         state.SkipWithError("no sample memory for ten minutes of stereo");
         return;
     }
-    Timed(state, "resample", "swr", [&] { benchmark::DoNotOptimize(ResampleShort(c.source, c.target, kResampleFactor)); });
+    Timed(state, "resample", "swr",
+          [&] { benchmark::DoNotOptimize(ResampleShort(c.source, c.target, kResampleFactor)); });
 }
 
 void BM_SwresampleLength(benchmark::State& state) {

@@ -365,7 +365,8 @@ bool ProcessSelectedObjectsMedia(ProcessingRequest& request, bool redraw) {
     if (done.empty()) return false;
     for (SampleInfo* track : changedTracks) track->si_RedrawFlags |= SI_REDRAW_CHANGED;
     if (redraw) ArrangerServices().RedrawArrangement(pi, 0);
-    if (inPlace) AppServices().SetMainFrameHintText("Processed in place: this hard-disk project keeps no copy for undo");
+    if (inPlace)
+        AppServices().SetMainFrameHintText("Processed in place: this hard-disk project keeps no copy for undo");
     MarkProjektChanged(pi);
     CreateUndoSnapshot(pi);
     CloseUnusedWaveProjekte();

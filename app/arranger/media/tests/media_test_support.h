@@ -16,7 +16,8 @@ namespace media_test {
 inline std::vector<int16_t> ChannelValues(SampleInfo* si) {
     std::vector<int16_t> out;
     VPointer* vp = si != nullptr ? CreateVPointer(si, 0, VP_READ, 2) : nullptr;
-    for (int64_t i = 0; vp != nullptr && i < si->si_Size; ++i) out.push_back(static_cast<int16_t>(ReadSampleAsShort(vp)));
+    for (int64_t i = 0; vp != nullptr && i < si->si_Size; ++i)
+        out.push_back(static_cast<int16_t>(ReadSampleAsShort(vp)));
     FreeVPointer(vp);
     return out;
 }
