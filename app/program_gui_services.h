@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "app/arranger/media/wave_project_save_as.h"
 #include "app/frame/current_project.h"
 #include "app/widgets/progress/progress_dialog.h"
 #include "gui/program/gui_app_services.h"
@@ -93,8 +94,9 @@ public:
     int SaveMidiWaveProjekt(const std::string& path, ProjektInfo* pi, double tempo, int flag) override {
         return savers_.SaveMidiWaveProjekt(path, pi, tempo, flag);
     }
-    int SaveDiskProjektAs(ProjektInfo* pi, const std::string& path, void* data) override {
-        return savers_.SaveDiskProjektAs(pi, path, data);
+    // A disk wave project is copied under the new name by the arranger's save-as.
+    int SaveDiskProjektAs(ProjektInfo* pi, const std::string& path, void*) override {
+        return SaveWaveProjectAs(pi, path, nullptr) ? 1 : 0;
     }
     // The caption is built into the project and shown in its windows.
     void UpdateProjectCaption(ProjektInfo* pi) override;

@@ -16,6 +16,7 @@
 #include "app/arranger/curves/curves_install.h"
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/editing/arranger_editing_install.h"
+#include "app/arranger/media/media_install.h"
 #include "app/arranger/mouse/file_drop_handler.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/arranger/storyboard/ui/storyboard_windows_install.h"
@@ -820,6 +821,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallArrangerSnapping, &UninstallArrangerSnapping);
     // Select all, lock, the colours, snap and grid points and loop fitting act on the objects.
     wiring.Step(&InstallArrangerEditing, &UninstallArrangerEditing);
+    // Normalize, reverse, resample and pitch shift write the selected objects' media into new files.
+    wiring.Step(&InstallArrangerMedia, &UninstallArrangerMedia);
     // The storyboard's slot commands, its drop places and the deletion code's hand-over.
     wiring.Step(&InstallStoryboardEditing, &UninstallStoryboardEditing);
     // The views make the storyboard's window; zoom and select-all ask the project's draw-mode window first.

@@ -36,6 +36,8 @@ bool IsInstalledArrangement(const ProjektInfo* pi) { return pi != nullptr && pi-
 
 constexpr long kCutOutOfClipMessage = 1503;  // "Clip cannot be cut out of clip!"
 
+BlockOperationRunner g_blockRunner = nullptr;
+
 class ArrangerEditAnswers final : public IArrangerEditServices {
 public:
     bool SelectAllUnlockedObjects(ProjektInfo* pi) override { return ::SelectAllUnlockedObjects(pi) > 0; }
@@ -117,6 +119,10 @@ public:
     bool DeleteSnapPoint(ProjektInfo* pi, PlayListEntry* ple) override { return ::DeleteSnapPoint(pi, ple); }
     bool DeleteSnapPoints(ProjektInfo* pi, bool selectedOnly) override {
         return ::DeleteSnapPoints(pi, selectedOnly) > 0;
+    }
+    bool ProcessProjectBlock(ProjektInfo* pi, UINT operation, double parameter) override {
+        if (g_blockRunner == nullptr) return IObjectCommandServices::ProcessProjectBlock(pi, operation, parameter);
+        return g_blockRunner(pi, operation, parameter);
     }
     // The track whose curves the curve commands act on, kept by the movie; a
     // track it no longer has counts as none.
@@ -206,6 +212,8 @@ EnvelopeDialogAnswers g_envelopeDialog;
 IAudioToolServices* g_toolsBefore = nullptr;
 
 }  // namespace
+
+void SetBlockOperationRunner(BlockOperationRunner runner) { g_blockRunner = runner; }
 
 void InstallArrangerEditing() {
     SetArrangerEditServices(&g_editAnswers);

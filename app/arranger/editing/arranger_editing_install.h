@@ -9,3 +9,11 @@
 
 void InstallArrangerEditing();
 void UninstallArrangerEditing();
+
+struct ProjektInfo;
+
+// The block operations of the object commands on the selected objects'
+// media run through the runner the media processing installs (null: none,
+// the answer of a program without it).
+using BlockOperationRunner = bool (*)(ProjektInfo* pi, unsigned operation, double parameter);
+void SetBlockOperationRunner(BlockOperationRunner runner);

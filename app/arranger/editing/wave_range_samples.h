@@ -13,6 +13,11 @@
 struct ProjektInfo;
 struct SampleInfo;
 
+// The channel of the project at the index (null when there is none), and
+// the index of a channel in the project (-1 when it is not one of its).
+SampleInfo* WaveChannelAt(ProjektInfo* pi, int32_t index);
+int32_t WaveChannelIndex(ProjektInfo* pi, const SampleInfo* channel);
+
 // Copies count values from source [from, ...) to target [to, ...); the count
 // is cut to what both channels hold. False for channels of different value
 // widths or when a page cannot be read.
@@ -31,7 +36,10 @@ int32_t ShiftWaveObjects(ProjektInfo* pi, int32_t a, int32_t b, bool cut);
 // could not be resized (the ones before it keep their new size: the caller
 // sets them back).
 bool SetWaveProjectLength(ProjektInfo* pi, int32_t frames);
-// The objects playing a channel of the clip play the project's channel of
-// the same index instead, their media positions shifted by `shift` frames.
-// The number of objects moved over.
+// The objects of every loaded arrangement playing a channel of the clip (or
+// of any wave project) play the project's channel of the same index
+// instead, their media positions shifted by `shift` frames; each
+// arrangement with a moved object is marked changed. An object whose
+// channel has no counterpart keeps it, and the call shows "Trouble while
+// Changing Objects" once. The number of objects moved over.
 int32_t RepointObjectsToProject(ProjektInfo* clip, ProjektInfo* pi, int32_t shift);
