@@ -271,7 +271,9 @@ bool IMainFrameToolServices::DeleteWorkspace() { return layout::DeleteLayoutWith
 void IMainFrameToolServices::UpdateDeleteWorkspace(CCmdUI* ui) { layout::UpdateDeleteLayoutCommand(ui); }
 bool IMainFrameToolServices::LoadWorkspace(UINT command) { return layout::SelectLayoutByCommand(command); }
 bool IMainFrameToolServices::ResetWindowArrangement() { return layout::ResetCurrentLayoutToPreset(); }
-void IMainFrameToolServices::ChooseOutputArrangement(HWND frame) { RunOutputArrangementDialog(CWnd::FromHandle(frame)); }
+void IMainFrameToolServices::ChooseOutputArrangement(HWND frame) {
+    RunOutputArrangementDialog(CWnd::FromHandle(frame));
+}
 
 IMainFrameToolServices& MainFrameToolServices() { return g_tools != nullptr ? *g_tools : g_defaultTools; }
 void SetMainFrameToolServices(IMainFrameToolServices* services) { g_tools = services; }

@@ -194,7 +194,8 @@ bool CanChooseDisplayArrangement(int number, int32_t displayCount, bool overlayA
     if (DisplayArrangementPreset(number) == nullptr) return refuse("no such output arrangement");
     // Without the overlay mode these layouts would leave the video nowhere.
     if ((number == 1 || number == 4) && !overlayAvailable)
-        return refuse("The TV output and a video output of its own need the overlay mode, which this system does not have.");
+        return refuse(
+            "The TV output and a video output of its own need the overlay mode, which this system does not have.");
     if (number >= 2 && displayCount < 2) return refuse("Arrangements over several monitors need a second monitor.");
     if (why != nullptr) why->clear();
     return true;
