@@ -18,6 +18,7 @@
 #include "app/arranger/partners/partner_messages.h"
 #include "core/config/tests/config_manager_test_support.h"
 #include "core/messages/app_services.h"
+#include "model/arrangement/project_info.h"
 #include "platform/base/event.h"
 #include "platform/ui/global_atoms.h"
 #include "platform/ui/message_queue.h"
@@ -176,6 +177,15 @@ TEST_F(PartnerMessages, TwoProgramsExchangeOpenSyncAndClose) {
     a.messaging.SendPosition(1000);  // the factor of the settings both programs read
     ASSERT_EQ(b.syncs.size(), heard + 1);
     EXPECT_EQ(b.syncs.back(), (std::pair<WPARAM, LPARAM>{kPartnerPosition, 500}));
+
+    // A project's range start at 48 kHz: 72,000 samples are 1,500 ms, sent as 750.
+    auto project = std::make_unique<ProjektInfo>();
+    project->pi_Periods = 48000;
+    project->pi_RangeInfo.ri_Left = 72000;
+    a.messaging.SendRangeStart(project.get());
+    EXPECT_EQ(b.syncs.back(), (std::pair<WPARAM, LPARAM>{kPartnerPosition, 750}));
+    a.messaging.SendQuery();
+    EXPECT_EQ(b.syncs.back(), (std::pair<WPARAM, LPARAM>{kPartnerBurnerQuery, 0}));
 
     a.messaging.End();
     Pump();
