@@ -127,7 +127,7 @@ int Heard(HWND hwnd) {
     return it == g_heard.end() ? 0 : it->second;
 }
 
-class Broadcast : public ::testing::Test {
+class TopLevelBroadcast : public ::testing::Test {
 protected:
     void SetUp() override {
         plat::ui::RegisterWindowClass("BroadcastCounting", 0, CountingProc);
@@ -139,7 +139,7 @@ protected:
     }
 };
 
-TEST_F(Broadcast, EachTopLevelWindowHearsItOnceAndNoOtherWindow) {
+TEST_F(TopLevelBroadcast, EachTopLevelWindowHearsItOnceAndNoOtherWindow) {
     const HWND first = Make(WS_POPUP, nullptr);
     const HWND hidden = Make(WS_POPUP, nullptr);
     const HWND child = Make(WS_CHILD, first);
@@ -173,7 +173,7 @@ TEST_F(Broadcast, EachTopLevelWindowHearsItOnceAndNoOtherWindow) {
     for (HWND w : {child, first, hidden, messageOnly}) DestroyWindow(w);
 }
 
-TEST_F(Broadcast, AWindowWhoseThreadDoesNotAnswerIsSkippedAfterTheTimeOut) {
+TEST_F(TopLevelBroadcast, AWindowWhoseThreadDoesNotAnswerIsSkippedAfterTheTimeOut) {
     const HWND mine = Make(WS_POPUP, nullptr);
     plat::Event made(true, false), release(true, false);
     HWND stuck = nullptr;
