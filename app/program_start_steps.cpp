@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "app/arranger/arranger_start_services.h"
+#include "app/arranger/partners/partner_messages.h"
 #include "app/dialogs/basic_settings/basic_settings.h"
 #include "app/documents/project_close_windows.h"
 #include "app/documents/project_windows.h"
@@ -625,6 +626,8 @@ bool ProgramStartSteps::RegisterAutoPlay(CWem4App&) {
 bool ProgramStartSteps::AnnounceProgramOpen(CWem4App&) {
     // The file import controller was made with the engines' seams.
     TraceLine("CmOpen\n");
+    // The partner messaging answers the start-up's seam and the main window's link messages.
+    partners::InstallPartnerMessaging(true);
     ArrangerStartServices().AnnounceProgramOpen(nullptr);
     monitor_.ShowHint(7914, kMonitorSource, __LINE__);
     return true;
@@ -1023,7 +1026,10 @@ void ProgramStartSteps::ReleaseScreenDc(CWem4App&) {
     screenDc_ = nullptr;
 }
 
-void ProgramStartSteps::AnnounceProgramClose(CWem4App&) { ArrangerStartServices().AnnounceProgramClose(); }
+void ProgramStartSteps::AnnounceProgramClose(CWem4App&) {
+    ArrangerStartServices().AnnounceProgramClose();
+    partners::InstallPartnerMessaging(false);
+}
 
 void ProgramStartSteps::ReleaseImportController(CWem4App&) {
     // The import controller's readers feed the frame cache's workers: they go

@@ -31,6 +31,7 @@ namespace {
 IMainFrameMessageServices defaultServices;
 IMainFrameMessageServices* installedServices = nullptr;
 std::atomic<TrimRetargetHandler> trimRetargetHandler{nullptr};
+std::atomic<ProgramLinkHandler> programLinkHandler{nullptr};
 
 // The parts this build lacks, each named once in the log.
 enum MissingPart : int {
@@ -156,7 +157,8 @@ void IMainFrameMessageServices::OnWaveInData(WPARAM, LPARAM) {
 void IMainFrameMessageServices::OnMidiSync(UINT, WPARAM, LPARAM) {
     SayMissingOnce(kMissingMidiSync, "no MIDI synchronisation in this build; its message is dropped");
 }
-LRESULT IMainFrameMessageServices::OnProgramLink(ProgramLinkMessage, WPARAM, LPARAM) {
+LRESULT IMainFrameMessageServices::OnProgramLink(ProgramLinkMessage which, WPARAM wParam, LPARAM lParam) {
+    if (ProgramLinkHandler handler = programLinkHandler.load()) return handler(which, wParam, lParam);
     SayMissingOnce(kMissingStoryboard, "no storyboard program link in this build; its message is not answered");
     return 0;
 }
@@ -180,6 +182,7 @@ IMainFrameMessageServices& MainFrameMessageServices() {
 
 void SetMainFrameMessageServices(IMainFrameMessageServices* services) { installedServices = services; }
 void SetTrimRetargetHandler(TrimRetargetHandler handler) { trimRetargetHandler.store(handler); }
+void SetProgramLinkHandler(ProgramLinkHandler handler) { programLinkHandler.store(handler); }
 
 // --- the table ---------------------------------------------------------------------
 

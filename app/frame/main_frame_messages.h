@@ -142,6 +142,10 @@ IMainFrameMessageServices& MainFrameMessageServices();
 // when the request (a trim command) was its. Null uninstalls.
 using TrimRetargetHandler = bool (*)(WPARAM wParam, LPARAM lParam);
 void SetTrimRetargetHandler(TrimRetargetHandler handler);
+// The partner messaging's handler of the program link's three messages,
+// which the default OnProgramLink calls; null removes it.
+using ProgramLinkHandler = LRESULT (*)(ProgramLinkMessage which, WPARAM wParam, LPARAM lParam);
+void SetProgramLinkHandler(ProgramLinkHandler handler);
 // Null restores the defaults. The caller keeps ownership.
 void SetMainFrameMessageServices(IMainFrameMessageServices* services);
 

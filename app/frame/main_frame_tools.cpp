@@ -10,6 +10,7 @@
 #include "app/preview/preview_points.h"
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_services.h"
+#include "app/preview/ui/output_arrangement_dialog.h"
 #include "app/shell/application_profile.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
@@ -270,6 +271,9 @@ bool IMainFrameToolServices::DeleteWorkspace() { return layout::DeleteLayoutWith
 void IMainFrameToolServices::UpdateDeleteWorkspace(CCmdUI* ui) { layout::UpdateDeleteLayoutCommand(ui); }
 bool IMainFrameToolServices::LoadWorkspace(UINT command) { return layout::SelectLayoutByCommand(command); }
 bool IMainFrameToolServices::ResetWindowArrangement() { return layout::ResetCurrentLayoutToPreset(); }
+void IMainFrameToolServices::ChooseOutputArrangement(HWND frame) {
+    RunOutputArrangementDialog(CWnd::FromHandle(frame));
+}
 
 IMainFrameToolServices& MainFrameToolServices() { return g_tools != nullptr ? *g_tools : g_defaultTools; }
 void SetMainFrameToolServices(IMainFrameToolServices* services) { g_tools = services; }
@@ -473,6 +477,7 @@ bool MainFrameTools::OnCommand(UINT id, HWND frame) {
         case 36841: s.SaveWorkspace(); return true;
         case 36842: s.DeleteWorkspace(); return true;
         case 36870: s.ResetWindowArrangement(); return true;
+        case kOutputArrangementCommand: s.ChooseOutputArrangement(frame); return true;
         case 36880: ActivateNextChildLayoutWindow(); return true;
         case 35208: s.ShowExplorerDatabase(); return true;
         case kImportMovieIntoDiscCommand:

@@ -110,6 +110,8 @@ public:
     virtual void UpdateDeleteWorkspace(CCmdUI* ui);
     virtual bool LoadWorkspace(UINT command);
     virtual bool ResetWindowArrangement();
+    // "Output arrangement...": where the preview and the main window go over the monitors.
+    virtual void ChooseOutputArrangement(HWND frame);
     // The scanner: choosing its source, and scanning once a source is known.
     // Without the scanning layer joined to the frame the driver cannot be
     // loaded, so there is never a source and scanning stays disabled.

@@ -7,6 +7,7 @@
 #include "app/preview/graphics_window_access.h"
 #include "app/preview/graphics_window_key.h"
 #include "core/log/logger.h"
+#include "core/messages/app_services.h"
 #include "engine/video/modes/video_mode_factory.h"
 #include "engine/video/modes/video_mode_owner.h"
 #include "engine/video/modes/video_mode_table.h"
@@ -30,6 +31,9 @@ constexpr Arrangement kArrangements[kDisplayArrangementCount] = {
 };
 
 std::atomic<int> g_pending{-1};
+
+constexpr const char* kArrangementSection = "Display";
+constexpr const char* kArrangementKey = "OutputArrangement";
 
 bool Same(const RECT& a, const RECT& b) {
     return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
@@ -180,4 +184,36 @@ int FitMainFrameToDisplay(const DisplayList* given, RECT* out) {
         SetWindowPos(main, nullptr, work.left, work.top, work.right - work.left, work.bottom - work.top,
                      SWP_NOZORDER | SWP_NOACTIVATE);
     return 0;
+}
+
+bool CanChooseDisplayArrangement(int number, int32_t displayCount, bool overlayAvailable, std::string* why) {
+    const auto refuse = [why](const char* text) {
+        if (why != nullptr) *why = text;
+        return false;
+    };
+    if (DisplayArrangementPreset(number) == nullptr) return refuse("no such output arrangement");
+    // Without the overlay mode these layouts would leave the video nowhere.
+    if ((number == 1 || number == 4) && !overlayAvailable)
+        return refuse(
+            "The TV output and a video output of its own need the overlay mode, which this system does not have.");
+    if (number >= 2 && displayCount < 2) return refuse("Arrangements over several monitors need a second monitor.");
+    if (why != nullptr) why->clear();
+    return true;
+}
+
+bool CanChooseDisplayArrangement(int number, std::string* why) {
+    return CanChooseDisplayArrangement(number, GetDisplayCount(), IsVideoModeAvailable(kVideoModeOverlay), why);
+}
+
+int RememberedDisplayArrangement() {
+    const int number = AppServices().GetIniInt(kArrangementSection, kArrangementKey, -1);
+    return DisplayArrangementPreset(number) != nullptr ? number : -1;
+}
+
+HRESULT ChooseDisplayArrangement(int number) {
+    if (DisplayArrangementPreset(number) == nullptr) return E_INVALIDARG;
+    SetPendingArrangement(number);
+    const HRESULT result = ApplyPendingArrangement();
+    if (result == S_OK) AppServices().WriteIniInt(kArrangementSection, kArrangementKey, number, nullptr);
+    return result;
 }

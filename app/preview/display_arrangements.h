@@ -11,6 +11,7 @@
 // main frame's rectangle, the main preview window and the display list.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/video/modes/displays.h"
 #include "platform/ui/ui_types.h"
@@ -63,3 +64,18 @@ HRESULT ApplyPendingArrangement();
 // does not yet. 1 when it covered it already, 0 after a move (or with
 // `out`), the negative display index when the main frame lies on none.
 int FitMainFrameToDisplay(const DisplayList* list, RECT* out);
+
+// Whether the user can choose the arrangement on this system: the spanning
+// and second-monitor arrangements need more than one display, and the two
+// whose layouts hide the preview window (1 and 4) need the overlay mode to
+// show the video anywhere. Otherwise false with the reason in `why` (when
+// given). False for numbers outside the table.
+bool CanChooseDisplayArrangement(int number, int32_t displayCount, bool overlayAvailable, std::string* why);
+bool CanChooseDisplayArrangement(int number, std::string* why);
+
+// The arrangement the user chose last (the program settings' section
+// "Display", key "OutputArrangement"), -1 when none or not one of the table.
+int RememberedDisplayArrangement();
+// The user's choice: carried as the pending arrangement and applied at once;
+// remembered when applied. What ApplyPendingArrangement answers.
+HRESULT ChooseDisplayArrangement(int number);

@@ -21,7 +21,11 @@
 
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
+#include "app/preview/display_arrangements.h"
 #include "app/preview/ui/graphics_window.h"
+#include "app/preview/ui/output_arrangement_dialog.h"
+#include "app_preview_ui_resource_ids.h"
+#include "gui/widgets/object_dialog/tests/modal_script.h"
 #include "app/program_start_steps.h"
 #include "app/tests/running_program.h"
 #include "app/shell/wem4_app.h"
@@ -34,6 +38,7 @@
 #include "platform/audio/pcm_sink.h"
 #include "platform/base/clock.h"
 #include "platform/ui/input_state.h"
+#include "platform/ui/monitors.h"
 #include "platform/ui/window.h"
 
 namespace main_screen_layout_test {
@@ -121,7 +126,9 @@ TEST_F(MainScreenLayout, TheShippedLayoutDocksThePreviewWindowAtItsPlaceInTheMai
     layout::CLayout* current = manager->GetCurrentLayout();
     ASSERT_NE(current, nullptr);
     EXPECT_EQ(current->GetNumber(), layout::LAYOUT_NUM_EDIT);
-    EXPECT_EQ(fs::path(current->GetPath()).filename(), "Editing.pmly");
+    // The first start's basic settings apply the default output
+    // arrangement's preset, the editing screen as it ships.
+    EXPECT_EQ(fs::path(current->GetPath()).filename(), "_default.pmly");
     EXPECT_NE(current->GetVisibleWindows() & layout::LAYOUT_WINDOW_VISIBLE_VIDEO, 0u);
 
     // The main frame and the preview window made by the manager are its windows.
@@ -251,6 +258,55 @@ TEST_F(MainScreenLayout, WithoutAReadableLayoutTheProgramStartsWithThePreviewSta
         }
         Stop();
     }
+}
+
+// "Output arrangement..." of the Window menu on two monitors: the
+// second-monitor arrangement takes the docked preview out of the main window
+// onto the second monitor; the default one docks it again at its place.
+TEST_F(MainScreenLayout, TheOutputArrangementMovesThePreviewToTheSecondMonitorAndBack) {
+    namespace ids = app_preview_ui_ids;
+    constexpr int kWidth = 1280, kHeight = 1024;
+    plat::ui::Monitor first, second;
+    first.area = first.work = RECT{0, 0, kWidth, kHeight};
+    first.primary = true;
+    second.area = second.work = RECT{kWidth, 0, 2 * kWidth, kHeight};
+    plat::ui::SetMonitors({first, second});
+    Start(VIDCRAFT_SHIPPED_DATA_FOLDER);
+    auto* manager = dynamic_cast<CLayoutWndManager*>(layout::GetLayoutManager());
+    ASSERT_NE(manager, nullptr) << err_.str();
+    EXPECT_EQ(manager->GetCurrentLayout()->GetOriginalPreset(), "_default");
+    CWnd* frame = GetMainFrameWindow();
+    ASSERT_NE(frame, nullptr);
+    CGraphics* preview = FindGraphicsWindow(kGraphicsRoleMain);
+    ASSERT_NE(preview, nullptr);
+    const RECT docked = ScreenRect(preview->m_hWnd);
+    const auto choose = [&](int radio) {
+        static int chosen;
+        chosen = radio;
+        modal_script::Script script({[](HWND d) {
+            modal_script::Click(d, chosen);
+            modal_script::Press(d, IDOK);
+        }});
+        ::SendMessage(frame->m_hWnd, WM_COMMAND, MAKEWPARAM(kOutputArrangementCommand, 0), 0);
+        PumpQueue();
+    };
+
+    choose(ids::IDC_ARRANGEMENT_VIDEO_ON_SECOND);
+    EXPECT_EQ(RememberedDisplayArrangement(), 3);
+    const RECT there = ScreenRect(preview->m_hWnd);
+    EXPECT_TRUE(Inside(there, second.area)) << there.left << "," << there.top << "," << there.right << ","
+                                            << there.bottom;
+    EXPECT_GT(there.right - there.left, kWidth / 2);
+    EXPECT_TRUE(::IsWindowVisible(preview->m_hWnd));
+
+    choose(ids::IDC_ARRANGEMENT_DEFAULT);
+    EXPECT_EQ(RememberedDisplayArrangement(), 0);
+    const RECT back = ScreenRect(preview->m_hWnd);
+    EXPECT_EQ(::GetParent(preview->m_hWnd), frame->m_hWnd);
+    EXPECT_TRUE(Inside(back, ClientOnScreen(frame->m_hWnd)));
+    EXPECT_EQ(back.right - back.left, docked.right - docked.left);
+    EXPECT_EQ(back.right, ScreenRect(frame->m_hWnd).right - 16);
+    plat::ui::SetMonitors({});
 }
 
 }  // namespace main_screen_layout_test

@@ -184,7 +184,8 @@ bool CLayout::ForkFromPreset(const CLayout& preset) {
     char name[32];
     std::snprintf(name, sizeof name, "%d_%d", static_cast<int>(preset.m_number), (preset.m_options & LAYOUT_OPT_FREE) ? 1 : 0);
     if (!CopyFrom(preset, name)) return false;
-    constexpr int32_t kPresetBits = LAYOUT_OPT_PRESET | LAYOUT_OPT_PRESET_IN_USER_FOLDER;
+    // The working copy is the user's layout: shown, whatever its source hid.
+    constexpr int32_t kPresetBits = LAYOUT_OPT_PRESET | LAYOUT_OPT_PRESET_IN_USER_FOLDER | LAYOUT_OPT_INVISBLE;
     m_options &= ~kPresetBits;
     m_originalOptions &= ~kPresetBits;
     m_originalPreset = preset.m_originalPreset.empty() ? preset.m_name : preset.m_originalPreset;

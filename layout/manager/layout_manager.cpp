@@ -285,10 +285,15 @@ ILayoutDock* CLayoutWndManager::GetCurrentLayoutDock() const {
 CLayout* CLayoutWndManager::FindLayout(_tLayoutNumber number) {
     CheckThread();
     if (CLayout* actual = GetActualLayout(number)) return actual;
-    for (const auto& layout : m_layouts) {
-        if (layout->GetNumber() != number) continue;
-        SetActualLayout(layout.get(), number);
-        return layout.get();
+    // A hidden preset (one that is only chosen by name, such as an output
+    // arrangement) is taken only when the number has nothing else: the folder
+    // lists its files in no set order, and the start must not depend on it.
+    for (const bool hidden : {false, true}) {
+        for (const auto& layout : m_layouts) {
+            if (layout->GetNumber() != number || ((layout->GetOptions() & LAYOUT_OPT_INVISBLE) != 0) != hidden) continue;
+            SetActualLayout(layout.get(), number);
+            return layout.get();
+        }
     }
     return nullptr;
 }

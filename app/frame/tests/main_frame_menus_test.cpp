@@ -47,18 +47,18 @@ TEST_F(MainFrameMenus, TheWindowMenuListsNineShownMoviesByNameAndMoreWindows) {
     Arrangement("Hidden.mvd", nullptr);
     const MainFramePopupRecord& shown = OpenWindowMenu();
     // Without a layout manager the workspace block is only its two commands.
-    const std::vector<UINT> ids{57650, 57651, 0, 36841, 36842, 0, 32854, 32855, 32856, 32857, 32858,
+    const std::vector<UINT> ids{57650, 57651, 0, 36841, 36842, 36890, 0, 32854, 32855, 32856, 32857, 32858,
                                 32859, 32860, 32861, 32862, 34546};
     EXPECT_EQ(shown.ids, ids);
     ASSERT_EQ(shown.texts.size(), ids.size());
-    EXPECT_EQ(shown.texts[6], "Movie 01");
-    EXPECT_EQ(shown.texts[14], "Movie 09");
-    EXPECT_EQ(shown.texts[15], "More windows...");
+    EXPECT_EQ(shown.texts[7], "Movie 01");
+    EXPECT_EQ(shown.texts[15], "Movie 09");
+    EXPECT_EQ(shown.texts[16], "More windows...");
 }
 
 TEST_F(MainFrameMenus, WithoutAShownMovieTheWindowMenuEndsWithoutASeparator) {
     Arrangement("Hidden.mvd", nullptr);
-    EXPECT_EQ(OpenWindowMenu().ids, (std::vector<UINT>{57650, 57651, 0, 36841, 36842}));
+    EXPECT_EQ(OpenWindowMenu().ids, (std::vector<UINT>{57650, 57651, 0, 36841, 36842, 36890}));
 }
 
 // The disc module's window, as the tools ask whether it shows.

@@ -596,7 +596,7 @@ TEST_F(MainFrameWindow, MenuButtonsOpenTheirSkinnedMenusBelowThemselves) {
         {5821, 421, {482, 483, 484, 485, 486, 487}, "&Intelligent"},
         // No movie is listed: the separator for them is gone; without a layout
         // manager the workspace block is only its two commands.
-        {5822, 422, {57650, 57651, 0, 36841, 36842}, "&Tile"},
+        {5822, 422, {57650, 57651, 0, 36841, 36842, 36890}, "&Tile"},
         {5823, 423, {57664}, "About vidcraft..."},
     };
     for (const auto& c : cases) {

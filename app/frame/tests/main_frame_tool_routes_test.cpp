@@ -137,8 +137,8 @@ TEST_F(MainFrameToolRoutes, TheWindowMenuListsTheWorkspacesAndItsItemsChooseThem
     plat::desktop::Key(VK_ESCAPE, false);
     ASSERT_TRUE(ShowMainFramePopupMenu(bar, frame.get(), kWindowMenu, RECT{10, 10, 60, 30}, false));
     const MainFramePopupRecord& shown = LastMainFramePopup();
-    EXPECT_EQ(shown.ids, (std::vector<uint32_t>{57650, 57651, 0, 36841, 52470, 0, 52474, 36842}));
-    ASSERT_EQ(shown.texts.size(), 8u);
+    EXPECT_EQ(shown.ids, (std::vector<uint32_t>{57650, 57651, 0, 36841, 52470, 0, 52474, 36842, 36890}));
+    ASSERT_EQ(shown.texts.size(), 9u);
     // The first workspace's item names its shortcut.
     EXPECT_EQ(shown.texts[4], "Cutting desk\tF10");
     EXPECT_EQ(shown.texts[6], "Compact view");

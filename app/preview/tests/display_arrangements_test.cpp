@@ -12,6 +12,7 @@
 
 #include "app/preview/display_arrangements.h"
 #include "app/preview/graphics_window_access.h"
+#include "app/preview/tests/arrangement_layout_fixture.h"
 #include "engine/video/modes/video_mode.h"
 #include "engine/video/modes/video_mode_factory.h"
 #include "layout/calculators/tests/layout_screen_fixture.h"
@@ -139,31 +140,12 @@ TEST_F(DisplayArrangements, TheTableAndWhatIsRefused) {
 // places the video window on it, the secondary one fills the display next to
 // the primary with the video window.
 
-class FrameWnd : public CWnd, public layout::CLayoutWndChangeStyle {
-public:
-    FrameWnd(layout::CLayoutWndManager* manager, const char* name, layout::_tLayoutWndID id, RECT at) {
-        CreateEx(0, nullptr, name, WS_POPUP | WS_VISIBLE, at.left, at.top, at.right - at.left, at.bottom - at.top,
-                 nullptr, nullptr);
-        RegisterWithLayout(name, id, manager, true);
-    }
-};
-
-struct Services : layout::ILayoutServices {
-    layout::ILayoutWndManager* GetLayoutManager() override { return manager; }
-    layout::ILayoutWndManager* manager = nullptr;
-};
-
-class ArrangementApp : public CWinApp {
-public:
-    ArrangementApp() : CWinApp("arrangements") {}
-};
-
 const char* const kHead =
     "[LAYOUT]\nnumber=LAYOUT_NUM_EDIT\nflags=LAYOUT_WINDOW_VISIBLE_MAINFRAME|LAYOUT_WINDOW_VISIBLE_VIDEO\n"
     "options=LAYOUT_OPT_EMBEDDED\nallowedWindows=0xFFFF\n";
 const char* const kFill = "QZGUI_LEFT, QZGUI_TOP, QZGUI_RIGHT, QZGUI_BOTTOM, QZGUI_SIZEX|QZGUI_SIZEY";
 
-class ArrangementLayouts : public layout_test::LayoutScreenTest {
+class ArrangementLayouts : public layout_test::LayoutScreenTest, protected arrangement_fixture::LayoutWindows {
 protected:
     // The presets, the manager and the two windows on the monitors set now;
     // `panel` is what the work area leaves at the bottom.
@@ -178,23 +160,7 @@ protected:
                    std::string(kHead) + "[LAYOUT:LAYOUT_WINDOW_VISIBLE_VIDEO]\n"
                                         "flags=LAYOUT_WND_FLAG_DEFAULT_ON_SECONDARY_MONITOR\nalign000=0, " +
                        kFill + ", 0, 0, 0, 0, 0, 0\n");
-        manager = std::make_unique<CLayoutWndManager>();
-        manager->Init({}, LAYOUT_NUM_EDIT);
-        services.manager = manager.get();
-        InstallLayoutServices(&services);
-        main = std::make_unique<FrameWnd>(manager.get(), "MainFrame", LAYOUT_WINDOW_VISIBLE_MAINFRAME,
-                                          RECT{0, 0, kWidth, kHeight - panel});
-        video = std::make_unique<FrameWnd>(manager.get(), "Video", LAYOUT_WINDOW_VISIBLE_VIDEO,
-                                           RECT{100, 100, 740, 580});
-        app.m_pMainWnd = main.get();
-    }
-    void Release() {
-        app.m_pMainWnd = nullptr;
-        video.reset();
-        main.reset();
-        manager.reset();
-        layout::InstallLayoutServices(nullptr);
-        layout::CLayoutWndManager::ClearCreationSlots();
+        Start(RECT{0, 0, kWidth, kHeight - panel}, RECT{100, 100, 740, 580});
     }
     // The secondary arrangement puts the video window on display 2, the
     // default one (chosen on the settings page, applied by the dialog) back
@@ -226,17 +192,8 @@ protected:
         SetPendingArrangement(-1);
     }
 
-    RECT VideoRect() const {
-        RECT r{};
-        ::GetWindowRect(video->m_hWnd, &r);
-        return r;
-    }
+    RECT VideoRect() const { return RectOf(*video); }
 
-    ArrangementApp app;
-    std::unique_ptr<layout::CLayoutWndManager> manager;
-    Services services;
-    std::unique_ptr<FrameWnd> main;
-    std::unique_ptr<FrameWnd> video;
     int panel_ = 0;
 };
 

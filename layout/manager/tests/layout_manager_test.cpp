@@ -268,6 +268,36 @@ TEST_F(ManagerTest, TheWorkingCopyIsResetFromAPresetByName) {
     EXPECT_FALSE(manager->ActivateLayoutByName("0_0"));  // itself is no other layout
 }
 
+// Hidden presets (chosen by name only) sort before and after the shown one:
+// whatever order the folder lists them in, the start copies the shown
+// preset, and a copy of a hidden one is shown (a workspace saved from it
+// appears in the menu).
+TEST_F(ManagerTest, HiddenPresetsNeverBecomeTheStartAndTheirCopyIsShown) {
+    const std::string hidden = "LAYOUT_OPT_EMBEDDED|LAYOUT_OPT_INVISBLE";
+    PresetFile("Aa_hidden.pmly", LayoutHead("LAYOUT_NUM_EDIT", "LAYOUT_WINDOW_VISIBLE_MAINFRAME", hidden.c_str()));
+    PresetFile("Edit.pmly", LayoutHead("LAYOUT_NUM_EDIT", "LAYOUT_WINDOW_VISIBLE_MAINFRAME", "LAYOUT_OPT_EMBEDDED"));
+    PresetFile("zz_hidden.pmly", LayoutHead("LAYOUT_NUM_EDIT",
+                                            "LAYOUT_WINDOW_VISIBLE_MAINFRAME|LAYOUT_WINDOW_VISIBLE_VIDEO", hidden.c_str()));
+    Start({});
+    CLayout* working = manager->GetCurrentLayout();
+    ASSERT_NE(working, nullptr);
+    EXPECT_EQ(working->GetOriginalPreset(), "Edit");
+    EXPECT_EQ(working->GetOptions() & LAYOUT_OPT_INVISBLE, 0);
+    Add(kMain, {0, 0, 800, 600});
+    ASSERT_TRUE(manager->ActivateLayoutByName("zz_hidden"));
+    EXPECT_EQ(working->GetVisibleWindows(), kMain | kVideo);
+    EXPECT_EQ(working->GetOptions() & LAYOUT_OPT_INVISBLE, 0);
+
+    // Only hidden presets of a number: one of them still starts it.
+    windows.clear();
+    manager.reset();
+    fs::remove(GetLayoutFilePath(LayoutLocationUser, "0_0.umly"));
+    fs::remove(GetLayoutFilePath(LayoutLocationPreset, "Edit.pmly"));
+    Start({});
+    ASSERT_NE(manager->GetCurrentLayout(), nullptr);
+    EXPECT_EQ(manager->GetCurrentLayout()->GetOptions() & LAYOUT_OPT_INVISBLE, 0);
+}
+
 TEST_F(ManagerTest, AFileThatCannotBeOpenedIsReadThroughTheLocationsSettings) {
     // The user's profile says which layout number: the file itself adds nothing.
     ASSERT_TRUE(WriteInstallSetting(LayoutLocationUser, "LAYOUT", "number", "LAYOUT_NUM_IMPORT"));
