@@ -57,6 +57,8 @@ protected:
     // the first monitor and the preview window registered beside it.
     void Build() {
         using namespace layout;
+        // No choice remembered from an earlier test: the dialog opens on what the screen gives.
+        AppServices().WriteIniInt("Display", "OutputArrangement", -1, nullptr);
         for (const auto& e : fs::directory_iterator(VIDCRAFT_SHIPPED_LAYOUT_FOLDER)) {
             const std::string target = GetLayoutFilePath(LayoutLocationPreset, e.path().filename().c_str());
             fs::create_directories(fs::path(target).parent_path());
