@@ -222,7 +222,7 @@ InformationValues ObjectInformation::Values() const {
     return values;
 }
 
-bool ObjectInformation::Save(const InformationValues& values) {
+bool ObjectInformation::Save(const InformationValues& values, bool undoStep) {
     if (ple_ == nullptr) return false;
     bool changed = false;
     const uint32_t kind = ObjectMediaKind(ple_);
@@ -286,7 +286,7 @@ bool ObjectInformation::Save(const InformationValues& values) {
     if (changed) {
         ObjectDialogArranger().DrawInvalidatedTracks(movie_);
         RefreshVideoPreview(movie_);
-        CreateUndoSnapshot(movie_);
+        if (undoStep) CreateUndoSnapshot(movie_);
     }
     return changed;
 }

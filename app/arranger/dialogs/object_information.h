@@ -49,8 +49,9 @@ public:
     InformationValues Values() const;
     // Writes back what differs from the object; true when anything changed
     // (then the tracks are redrawn, the preview refreshed and one undo step
-    // taken). The aspect ratio's change is noted in ChangeFlags.
-    bool Save(const InformationValues& values);
+    // taken unless the caller takes it). The aspect ratio's change is noted
+    // in ChangeFlags.
+    bool Save(const InformationValues& values, bool undoStep = true);
     uint32_t ChangeFlags() const { return changeFlags_; }
 
     // The media file the page describes ("" when the object has none).

@@ -22,6 +22,8 @@ inline constexpr uint32_t kPageTempo = 0x4;
 // changeFlags of the pages.
 inline constexpr uint32_t kChangedAspect = 0x1;
 inline constexpr uint32_t kChangedInterlace = 0x2;
+// Something else a page wrote back (name, comment, sample rate).
+inline constexpr uint32_t kChangedOther = 0x100;
 
 // The media kind word of an object (its media's sample flags); 0 without media.
 uint32_t ObjectMediaKind(const PlayListEntry* ple);
