@@ -1,6 +1,5 @@
 #include "app/arranger/dialogs/ui/object_dialog_layout.h"
 
-#include <cstdio>
 #include <cstring>
 #include <strings.h>
 
@@ -14,12 +13,32 @@ namespace {
 constexpr DWORD kSectionListBytes = 65536;
 constexpr size_t kPathBytes = 260;
 
-}  // namespace
+// "l, t, r, b": four whole numbers of at most six digits, blanks allowed
+// around them, nothing else.
+bool ParsePlace(const char* text, RECT* rect) {
+    int values[4] = {};
+    const char* p = text;
+    for (int i = 0; i < 4; ++i) {
+        while (*p == ' ' || *p == '\t') ++p;
+        const bool negative = *p == '-';
+        if (negative) ++p;
+        int digits = 0, value = 0;
+        for (; *p >= '0' && *p <= '9'; ++p, ++digits) {
+            if (digits == 6) return false;
+            value = value * 10 + (*p - '0');
+        }
+        if (digits == 0) return false;
+        values[i] = negative ? -value : value;
+        while (*p == ' ' || *p == '\t') ++p;
+        if (i < 3 && *p++ != ',') return false;
+    }
+    if (*p != '\0' || values[0] >= values[2] || values[1] >= values[3]) return false;
+    *rect = RECT{values[0], values[1], values[2], values[3]};
+    return true;
+}
 
-std::vector<LayoutPlace> ReadLayoutPlaces(const std::string& path) {
+std::vector<LayoutPlace> PlacesOf(CQZIniFileReader& reader) {
     std::vector<LayoutPlace> places;
-    CQZIniFileReader reader;
-    if (!reader.Load(path.c_str())) return places;
     std::vector<char> names(kSectionListBytes, '\0');
     reader.GetSectionNames(names.data(), kSectionListBytes);
     for (const char* section = names.data(); *section != '\0'; section += std::strlen(section) + 1) {
@@ -29,14 +48,23 @@ std::vector<LayoutPlace> ReadLayoutPlaces(const std::string& path) {
         if (reader.GetString(section, "position", "", position, sizeof position) == 0) continue;
         LayoutPlace place;
         place.name = section;
-        char rest = 0;
-        int l = 0, t = 0, r = 0, b = 0;
-        const int read = std::sscanf(position, " %d , %d , %d , %d %c", &l, &t, &r, &b, &rest);
-        if (read != 4 || l >= r || t >= b) continue;
-        place.position = RECT{l, t, r, b};
-        places.push_back(place);
+        if (ParsePlace(position, &place.position)) places.push_back(place);
     }
     return places;
+}
+
+}  // namespace
+
+std::vector<LayoutPlace> ReadLayoutPlaces(const std::string& path) {
+    CQZIniFileReader reader;
+    if (!reader.Load(path.c_str())) return {};
+    return PlacesOf(reader);
+}
+
+std::vector<LayoutPlace> ReadLayoutPlacesFromText(const char* text, size_t length) {
+    CQZIniFileReader reader;
+    if (!reader.LoadFromMemory(text, length)) return {};
+    return PlacesOf(reader);
 }
 
 std::string SkinLayoutPath(const char* fileName) {

@@ -81,11 +81,15 @@ TEST(ObjectDialogLayouts, APlaceThatIsNoRectangleIsLeftOut) {
                            "[SHORT]\nposition=1,2,3\n"
                            "[TRAILING]\nposition=1,2,3,4,5\n"
                            "[WORDS]\nposition=left,top,right,bottom\n"
+                           "[HUGE]\nposition=0,0,99999999999,5\n"
+                           "[NEGATIVE]\nposition=-5, -4 ,10,\t12\n"
                            "[SKINNED]\ntype=CQZ_UniButton\nposition=1,2,30,40\n";
     const auto places = ReadLayoutPlaces(path);
-    ASSERT_EQ(places.size(), 1u);
+    ASSERT_EQ(places.size(), 2u);
     EXPECT_EQ(places[0].name, "GOOD");
     EXPECT_EQ(places[0].position.right, 30);
+    EXPECT_EQ(places[1].name, "NEGATIVE");
+    EXPECT_EQ(places[1].position.top, -4);
     EXPECT_TRUE(ReadLayoutPlaces((folder / "missing.ini").string()).empty());
     std::filesystem::remove_all(folder);
 }

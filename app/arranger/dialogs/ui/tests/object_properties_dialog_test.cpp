@@ -1,9 +1,11 @@
 // "Object properties" as a real modal window in the shipped skin over a real
 // movie, opened by the document's command (Ctrl+E) as the user opens it: the
 // tabs each media kind gets, the information page's name written back in one
-// undo step and Cancel leaving the movie as it was, the interlace page's
-// choices storing 0x11 and staying off for media the readers cannot open,
-// and the tempo page's buttons changing the object at once.
+// undo step and Cancel leaving the movie as it was, a new aspect ratio given
+// to the other selected media and the movie, the interlace page's choices
+// storing 0x11, carried over to the file's other objects and staying off
+// for media the readers cannot open, and the tempo page's buttons changing
+// the object at once.
 #include "app/arranger/dialogs/ui/object_properties_dialog.h"
 
 #include <gtest/gtest.h>
@@ -102,7 +104,10 @@ TEST_F(ObjectPropertiesWindow, TheInterlaceChoicesStoreTheirWordWhereTheReadersO
     ASSERT_TRUE(arrangement_test::WriteTestVideo(path, 10));
     UseFile(SI_FLAG_VIDEO, path);
     PlayListEntry* video = Current(Add(1, 0, 48000, SI_FLAG_VIDEO));
+    PlayListEntry* sameFile = Add(1, 96000, 144000, SI_FLAG_VIDEO);
     SetObjectInterlaceWord(video, kInterlaceBottomFieldFirst);
+    SetObjectInterlaceWord(sameFile, kInterlaceBottomFieldFirst);
+    HeadlessRequesters().Script(RequesterAction::Press(1));  // "Adjust settings for all objects"
     const int32_t undo = movie_->pi_UndoCount;
     ASSERT_TRUE(Run(
         [](CObjectEd& d) {
@@ -116,6 +121,7 @@ TEST_F(ObjectPropertiesWindow, TheInterlaceChoicesStoreTheirWordWhereTheReadersO
         },
         IDOK));
     EXPECT_EQ(GetObjectInterlaceMode(video), 0x11u);
+    EXPECT_EQ(GetObjectInterlaceMode(sameFile), 0x11u) << "carried over to the other object of the file";
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
 
     UseFile(SI_FLAG_VIDEO, TempPath("gone.avi"));
@@ -124,6 +130,30 @@ TEST_F(ObjectPropertiesWindow, TheInterlaceChoicesStoreTheirWordWhereTheReadersO
                     IDOK));
     EXPECT_FALSE(enabled) << "a file the readers cannot open";
     EXPECT_EQ(GetObjectInterlaceMode(video), 0x11u) << "and OK leaves the word alone";
+}
+
+TEST_F(ObjectPropertiesWindow, ANewAspectRatioGoesToTheOtherSelectedMediaAndTheMovieIsOffered) {
+    Current(Add(1, 0, 48000, SI_FLAG_VIDEO));
+    Select(Add(2, 96000, 144000, SI_FLAG_PICTURE));
+    Select(Add(0, 0, 48000, SI_FLAG_RAM));
+    Media(SI_FLAG_VIDEO)->pi_AspectRatio = 4.0 / 3.0;
+    Media(SI_FLAG_PICTURE)->pi_AspectRatio = 4.0 / 3.0;
+    movie_->pi_AspectRatio = 4.0 / 3.0;
+    HeadlessRequesters().Script(RequesterAction::Press(1));  // "Change all selected"
+    HeadlessRequesters().Script(RequesterAction::Press(1));  // "Adjust" the movie
+    size_t others = 0;
+    ASSERT_TRUE(Run(
+        [&](CObjectEd& d) {
+            others = d.SelectionMap().size();
+            HWND combo = ::GetDlgItem(d.InformationPage()->m_hWnd, ids::kAspect);
+            ::SendMessage(combo, CB_SETCURSEL, ::SendMessage(combo, CB_FINDSTRINGEXACT, static_cast<WPARAM>(-1),
+                                                             reinterpret_cast<LPARAM>("16:9")), 0);
+        },
+        IDOK));
+    EXPECT_EQ(others, 1u) << "the picture: visual, selected, of another file; the sound is no candidate";
+    EXPECT_NEAR(Media(SI_FLAG_VIDEO)->pi_AspectRatio, 16.0 / 9.0, 1e-6);
+    EXPECT_NEAR(Media(SI_FLAG_PICTURE)->pi_AspectRatio, 16.0 / 9.0, 1e-6);
+    EXPECT_NEAR(movie_->pi_AspectRatio, 16.0 / 9.0, 1e-6) << "the movie adapted to the object";
 }
 
 TEST_F(ObjectPropertiesWindow, TheTempoButtonsChangeTheObjectAtOnceAndCancelKeepsIt) {
