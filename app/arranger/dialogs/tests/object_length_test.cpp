@@ -1,11 +1,14 @@
 // The duration dialog's logic over a real movie: the slider's range at 25
 // frames per second, a long picture opening with twenty seconds, a length of
-// 0 or less refused without a change, one object, the objects between the
-// markers and every object of the first track given the length.
+// 0 or less refused without a change, one object, the pictures between the
+// START and END markers and every object of the first track given the length.
 #include "app/arranger/dialogs/object_length.h"
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "model/markers/cursor_entries.h"
 #include "model/objects/tests/object_queries_test_support.h"
 
 namespace object_length_test {
@@ -65,6 +68,22 @@ TEST_F(ObjectLength, TheLengthGoesToTheObjectOrToEveryPictureOfTheFirstTrack) {
     ASSERT_TRUE(ApplyLengthToAll(movie_, kLengthModePicture, 2 * kSecond));
     EXPECT_EQ(first->ple_EndZeit - first->ple_StartZeit, 2 * kSecond);
     EXPECT_EQ(second->ple_EndZeit - second->ple_StartZeit, 2 * kSecond);
+}
+
+TEST_F(ObjectLength, WithTheRangeTheLengthGoesToThePicturesBetweenStartAndEnd) {
+    PlayListEntry* before = Add(0, 0, 5 * kSecond, SI_FLAG_PICTURE);
+    PlayListEntry* inside = Add(0, 5 * kSecond, 10 * kSecond, SI_FLAG_PICTURE);
+    PlayListEntry* last = Add(0, 10 * kSecond, 15 * kSecond, SI_FLAG_PICTURE);
+    for (auto [kind, at] : {std::pair{MARKER_START, 5 * kSecond}, std::pair{MARKER_END, 15 * kSecond}}) {
+        CursorDescription d{at, at, 0x7FFF, -0x8000, nullptr};
+        ASSERT_NE(NewCursorEntry(movie_, kind, &d, nullptr), nullptr);
+    }
+    ASSERT_EQ(GetStartCursorPos(movie_), 5 * kSecond);
+    ASSERT_EQ(GetEndCursorPos(movie_), 15 * kSecond);
+    ASSERT_TRUE(ApplyLength(movie_, before, kLengthModePicture, 2 * kSecond, true));
+    EXPECT_EQ(before->ple_EndZeit - before->ple_StartZeit, 5 * kSecond) << "outside the range, though it is the object";
+    EXPECT_EQ(inside->ple_EndZeit - inside->ple_StartZeit, 2 * kSecond);
+    EXPECT_EQ(last->ple_EndZeit - last->ple_StartZeit, 2 * kSecond);
 }
 
 }  // namespace object_length_test
