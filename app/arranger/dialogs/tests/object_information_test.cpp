@@ -134,6 +134,22 @@ TEST_F(ObjectInformationPage, TheNameIsWrittenBackCutInOneUndoStepAndUnchangedVa
     EXPECT_EQ(page.ChangeFlags(), 0u);
 }
 
+TEST_F(ObjectInformationPage, ATypedSampleRateResamplesTheObject) {
+    PlayListEntry* sound = Add(0, 0, 48000, SI_FLAG_RAM);
+    ObjectInformation page(movie_, sound, DefaultInformationTemplates());
+    InformationValues values = page.Values();
+    ASSERT_EQ(values.sampleRate, "48000");
+    values.sampleRate = "44100";
+    ASSERT_TRUE(page.Save(values));
+    EXPECT_EQ(page.EffectiveSampleRate(), 44100);
+    EXPECT_EQ(page.Values().sampleRate, "44100");
+    values.sampleRate = "441000";  // five characters at most: 44100 again
+    EXPECT_FALSE(page.Save(values));
+    values.sampleRate = "0";
+    EXPECT_FALSE(page.Save(values)) << "no rate: nothing changes";
+    EXPECT_EQ(page.EffectiveSampleRate(), 44100);
+}
+
 TEST_F(ObjectInformationPage, ANewAspectRatioIsNotedForTheOtherObjects) {
     PlayListEntry* picture = Add(2, 0, 48000, SI_FLAG_PICTURE);
     ObjectInformation page(movie_, picture, DefaultInformationTemplates());
