@@ -13,40 +13,19 @@
 
 #include "app/arranger/dialogs/object_dialog_ids.h"
 #include "app/arranger/dialogs/ui/tests/object_dialog_window_fixture.h"
-#include "app/commands/document_commands.h"
-#include "platform/afx/cmd_target.h"
 
 namespace object_length_dialog_test {
 
 namespace ids = object_dialog_ids;
-using modal_script::Later;
-using modal_script::Press;
-using modal_script::Script;
 
 constexpr int32_t kSecond = 48000;
 
 class ObjectLengthWindow : public object_dialog_window_test::ObjectDialogWindowFixture {
 protected:
     bool Run(UINT command, std::function<void(CObjectLengthDlg&)> user, int last) {
-        opened_ = false;
-        Script script({[this, user, last](HWND d) {
-            Later::Post([this, d, user, last] {
-                auto* dialog = dynamic_cast<CObjectLengthDlg*>(CWnd::FromHandlePermanent(d));
-                ASSERT_NE(dialog, nullptr);
-                opened_ = true;
-                char title[128] = {};
-                ::GetWindowText(d, title, sizeof title);
-                title_ = title;
-                if (user) user(*dialog);
-                Later::Post([d, last] { Press(d, last); });
-            });
-        }});
-        DispatchDocumentCommand(nullptr, movie_, command, CN_COMMAND, nullptr, nullptr);
-        return opened_;
+        return RunCommand<CObjectLengthDlg>(command, user, last);
     }
     static int32_t Length(const PlayListEntry* ple) { return ple->ple_EndZeit - ple->ple_StartZeit; }
-    bool opened_ = false;
-    std::string title_;
 };
 
 TEST_F(ObjectLengthWindow, ALongPictureOpensWithTwentySecondsAndTakesTheTypedLength) {

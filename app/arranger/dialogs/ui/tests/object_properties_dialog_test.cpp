@@ -16,38 +16,20 @@
 #include "app/arranger/dialogs/object_dialog_ids.h"
 #include "app/arranger/dialogs/object_properties.h"
 #include "app/arranger/dialogs/ui/tests/object_dialog_window_fixture.h"
-#include "app/commands/document_commands.h"
 #include "model/arrangement/object_effects.h"
 #include "model/media/tests/arrangement_fixture.h"
 #include "model/objects/object_kinds.h"
-#include "platform/afx/cmd_target.h"
 
 namespace object_properties_dialog_test {
 
 namespace ids = object_dialog_ids;
 using modal_script::Later;
 using modal_script::Press;
-using modal_script::Script;
 
 class ObjectPropertiesWindow : public object_dialog_window_test::ObjectDialogWindowFixture {
 protected:
-    // Ctrl+E on the current object; `user` runs inside the dialog's loop,
-    // then `last` is pressed. False when the command opened nothing.
-    bool Run(std::function<void(CObjectEd&)> user, int last) {
-        opened_ = false;
-        Script script({[this, user, last](HWND d) {
-            Later::Post([this, d, user, last] {
-                auto* dialog = dynamic_cast<CObjectEd*>(CWnd::FromHandlePermanent(d));
-                ASSERT_NE(dialog, nullptr);
-                opened_ = true;
-                if (user) user(*dialog);
-                Later::Post([d, last] { Press(d, last); });
-            });
-        }});
-        DispatchDocumentCommand(nullptr, movie_, 33072, CN_COMMAND, nullptr, nullptr);
-        return opened_;
-    }
-    bool opened_ = false;
+    // Ctrl+E on the current object.
+    bool Run(std::function<void(CObjectEd&)> user, int last) { return RunCommand<CObjectEd>(33072, user, last); }
 };
 
 TEST_F(ObjectPropertiesWindow, EachMediaKindGetsItsTabs) {
