@@ -1,6 +1,8 @@
 #include "app/arranger/dialogs/object_tempo.h"
 
 #include <cmath>
+#include <cstring>
+#include <string>
 
 #include "app/arranger/dialogs/object_dialog_ids.h"
 #include "app/arranger/dialogs/object_page_texts.h"
@@ -22,6 +24,50 @@ constexpr uint32_t kTempoChangedFlag = 0x800;
 constexpr double kTempoSame = 1e-6;
 
 bool SameTempo(double a, double b) { return std::fabs(a - b) < kTempoSame; }
+
+// The twelve keys by their names, sharps written, flats read too.
+constexpr const char* kKeyNames[12] = {"C", "C#", "D", "D#", "E", "F", "F#", "G", "G#", "A", "A#", "B"};
+
+// The key's index 0..11, -1 for a text that names no key.
+int KeyIndex(std::string text) {
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    if (text.empty() || text.size() > 2) return -1;
+    static constexpr int kLetters[7] = {9, 11, 0, 2, 4, 5, 7};  // A..G
+    const char letter = static_cast<char>(text[0] & ~0x20);
+    if (letter < 'A' || letter > 'G') return -1;
+    int index = kLetters[letter - 'A'];
+    if (text.size() == 2) {
+        if (text[1] == '#') index += 1;
+        else if (text[1] == 'b') index += 11;
+        else return -1;
+    }
+    return index % 12;
+}
+
+// The key a halftone count away ("" for no key).
+std::string TransposeKey(const std::string& key, double halftones) {
+    const int index = KeyIndex(key);
+    if (index < 0) return {};
+    const long shift = std::lround(halftones) % 12;
+    return kKeyNames[(index + shift + 12) % 12];
+}
+
+// The shortest signed distance from one key to another (-6..5); false
+// when either names no key.
+bool KeyDistance(const std::string& from, const std::string& to, int* distance) {
+    const int a = KeyIndex(from), b = KeyIndex(to);
+    if (a < 0 || b < 0) return false;
+    int d = (b - a + 12) % 12;
+    if (d > 5) d -= 12;
+    *distance = d;
+    return true;
+}
+
+std::string Trimmed(const char* text, size_t size) {
+    std::string s(text, strnlen(text, size));
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
 bool NearZeroTempo(double v) { return std::fabs(v) < 0.001; }
 
 }  // namespace
@@ -152,10 +198,25 @@ void ObjectTempo::Update() {
         if (tempoTexts) texts_[ids::kUserTempo] = FormatTempoText(userTempo);
         texts_[ids::kUserPercent] = FormatPercentText(userPercent);
     }
-    // The pitch lines: the user's pitch change, for samples with a tempo set by hand.
+    // The keys, for samples with a tempo set by hand. The model keeps no key
+    // shift of its own: the key the sample was loaded in is its target key.
     if (IsValidBPM(patched)) {
+        const std::string original = Trimmed(w->tuvo_KeyText, sizeof w->tuvo_KeyText);
+        std::string target = Trimmed(w->tuvo_SecondText, sizeof w->tuvo_SecondText);
+        if (target == original) target.clear();
+        texts_[ids::kOriginalKey] = original;
+        int d = 0;
+        if (!original.empty() && !target.empty() && KeyDistance(original, target, &d)) {
+            texts_[ids::kLoadHalftones] = FormatPercentText(d);
+            texts_[ids::kLoadNote] = target;
+        }
         texts_[ids::kTotalHalftones] = FormatPercentText(p);
-        if (!NearZeroTempo(p)) texts_[ids::kUserHalftones] = Text(ids::kTotalHalftones);
+        const std::string totalNote = TransposeKey(target.empty() ? original : target, p);
+        if (!totalNote.empty()) texts_[ids::kTotalNote] = totalNote;
+        if (!NearZeroTempo(p)) {
+            texts_[ids::kUserNote] = totalNote;
+            texts_[ids::kUserHalftones] = Text(ids::kTotalHalftones);
+        }
     }
 
     // The candidates of the half and double buttons.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "app/arranger/dialogs/object_dialog_ids.h"
@@ -125,6 +126,26 @@ TEST_F(ObjectTempoPage, HalfDoubleThenResetRestoresTheTempoOfTheOpening) {
     EXPECT_DOUBLE_EQ(sample_->pi_BPM, 100);
     EXPECT_NEAR(Factor(), 1.0, 1e-6);
     EXPECT_EQ(movie_->pi_UndoCount, undo + 3) << "each button its own undo step";
+}
+
+TEST_F(ObjectTempoPage, KeysShowOnlyForASampleWithATempoSetByHand) {
+    std::snprintf(sample_->tuvo_KeyText, sizeof sample_->tuvo_KeyText, "%s", "A ");
+    std::snprintf(sample_->tuvo_SecondText, sizeof sample_->tuvo_SecondText, "%s", "C");
+    SetPlayListEntryTSPSResParams(sound_, 1.0, 2, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
+    const struct {
+        int32_t patched;
+        const char *key, *loadHalftones, *loadNote, *totalNote, *userHalftones;
+    } cases[] = {{0, "", "", "", "", ""}, {100, "A", " +3.0", "C", "D", " +2.0"}};
+    for (const auto& c : cases) {
+        sample_->tuvo_BPM_Int_Patch_Tvk = c.patched;
+        ObjectTempo page(movie_, sound_);
+        page.Update();
+        EXPECT_EQ(page.Text(ids::kOriginalKey), c.key) << c.patched;
+        EXPECT_EQ(page.Text(ids::kLoadHalftones), c.loadHalftones) << c.patched;
+        EXPECT_EQ(page.Text(ids::kLoadNote), c.loadNote) << c.patched;
+        EXPECT_EQ(page.Text(ids::kTotalNote), c.totalNote) << "the target key two halftones up";
+        EXPECT_EQ(page.Text(ids::kUserHalftones), c.userHalftones) << c.patched;
+    }
 }
 
 }  // namespace object_tempo_test
