@@ -4,18 +4,22 @@
 // undo step and Cancel leaving the movie as it was, a new aspect ratio given
 // to the other selected media and the movie, the interlace page's choices
 // storing 0x11, carried over to the file's other objects and staying off
-// for media the readers cannot open, and the tempo page's buttons changing
-// the object at once.
+// for media the readers cannot open, the tempo page's buttons changing the
+// object at once, the colour buttons handing the chosen colours on, and a
+// page's own OK (Enter) being the dialog's.
 #include "app/arranger/dialogs/ui/object_properties_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/arranger/dialogs/object_dialog_ids.h"
 #include "app/arranger/dialogs/object_properties.h"
 #include "app/arranger/dialogs/ui/tests/object_dialog_window_fixture.h"
+#include "app/arranger/object_command_services.h"
+#include "gui/controls/colour_dialog_ui.h"
 #include "model/arrangement/object_effects.h"
 #include "model/media/tests/arrangement_fixture.h"
 #include "model/objects/object_kinds.h"
@@ -163,6 +167,47 @@ TEST_F(ObjectPropertiesWindow, TheTempoButtonsChangeTheObjectAtOnceAndCancelKeep
         << "the button's own undo step; Cancel does not take it back";
     EXPECT_EQ(shown, "-50.0");
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
+}
+
+// The arranger's colour operation, recorded.
+class RecordingColours : public IObjectCommandServices {
+public:
+    bool ApplyToSelectedObjects(ProjektInfo*, int operation, uint32_t value) override {
+        applied.push_back({operation, value});
+        return true;
+    }
+    std::vector<std::pair<int, uint32_t>> applied;
+};
+
+TEST_F(ObjectPropertiesWindow, TheColourButtonsHandTheChosenColourToTheSelectedObjects) {
+    RecordingColours colours;
+    SetObjectCommandServices(&colours);
+    Current(Add(0, 0, 48000, SI_FLAG_RAM));
+    GetHeadlessColourDialogUi().Clear();
+    GetHeadlessColourDialogUi().Script(0x00112233);
+    GetHeadlessColourDialogUi().Script(0x00445566);
+    ASSERT_TRUE(Run(
+        [](CObjectEd& d) {
+            HWND page = d.InformationPage()->m_hWnd;
+            Press(page, ids::kForegroundColour);
+            Press(page, ids::kBackgroundColour);
+        },
+        IDCANCEL));
+    SetObjectCommandServices(nullptr);
+    EXPECT_EQ(colours.applied, (std::vector<std::pair<int, uint32_t>>{{18, 0x00112233}, {14, 0x00445566}}))
+        << "the foreground is the second colour, the background the object's colour";
+}
+
+TEST_F(ObjectPropertiesWindow, EnterOnAPageIsTheDialogsOk) {
+    PlayListEntry* sound = Current(Add(0, 0, 48000, SI_FLAG_RAM));
+    ASSERT_TRUE(Run(
+        [](CObjectEd& d) {
+            HWND page = d.InformationPage()->m_hWnd;
+            ::SetWindowText(::GetDlgItem(page, ids::kName), "Taken by the page");
+            ::PostMessage(page, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        },
+        IDCANCEL));  // pressed after the page's OK ended the dialog: nothing left to cancel
+    EXPECT_STREQ(sound->ple_Name, "Taken by the page");
 }
 
 TEST_F(ObjectPropertiesWindow, WithoutACurrentObjectNothingOpens) {
