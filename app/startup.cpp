@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/arranger/curves/curves_install.h"
+#include "app/arranger/dialogs/ui/object_dialogs_install.h"
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/editing/arranger_editing_install.h"
 #include "app/arranger/media/media_install.h"
@@ -827,6 +828,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallStoryboardEditing, &UninstallStoryboardEditing);
     // The views make the storyboard's window; zoom and select-all ask the project's draw-mode window first.
     wiring.Step(&InstallStoryboardWindows, &UninstallStoryboardWindows);
+    // The object properties and duration dialogs open for their commands.
+    wiring.Step(&InstallObjectDialogs, &UninstallObjectDialogs);
     // Presses and drags in the rulers, the range, the scroll bars and the view buttons.
     wiring.Step(&InstallRulerMouseActions, &UninstallRulerMouseActions);
     // The views' mouse selects, moves, trims and lassoes the objects.

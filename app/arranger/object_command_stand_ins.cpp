@@ -4,6 +4,8 @@
 
 #include "app/arranger/object_command_services.h"
 
+#include "app/arranger/object_dialog_services.h"
+
 #include <mutex>
 #include <set>
 #include <string>
@@ -19,9 +21,9 @@ void IObjectCommandServices::NotJoined(const char* what) {
     TraceLine("Arranger: %s is not available in this build yet\n", what);
 }
 
-bool IObjectCommandServices::OpenObjectProperties(ProjektInfo*, PlayListEntry*) {
-    NotJoined("the object properties");
-    return false;
+// The object dialogs answer through their own seam.
+bool IObjectCommandServices::OpenObjectProperties(ProjektInfo* pi, PlayListEntry* ple) {
+    return ObjectDialogServices().OpenObjectProperties(pi, ple);
 }
 bool IObjectCommandServices::ApplyToSelectedObjects(ProjektInfo*, int, uint32_t) {
     NotJoined("the operations on the selected objects");
@@ -57,9 +59,8 @@ ObjectToolAnswer IObjectCommandServices::OpenTrimmer(ProjektInfo*, PlayListEntry
     return ObjectToolAnswer::kNotAvailable;
 }
 bool IObjectCommandServices::IsTrimmerOpen(ProjektInfo*) { return false; }
-bool IObjectCommandServices::EditObjectLength(ProjektInfo*, PlayListEntry*) {
-    NotJoined("the object length dialog");
-    return false;
+bool IObjectCommandServices::EditObjectLength(ProjektInfo* pi, PlayListEntry* ple) {
+    return ObjectDialogServices().EditObjectLength(pi, ple);
 }
 bool IObjectCommandServices::HasObjectGeometry(ProjektInfo*, PlayListEntry*) { return false; }
 bool IObjectCommandServices::ApplyObjectGeometry(ProjektInfo*, int) {
@@ -140,9 +141,8 @@ bool IObjectCommandServices::ToggleTrackCurveDisplay(ProjektInfo*, int32_t) {
 }
 void IObjectCommandServices::BeginTransitionChange(ProjektInfo*) {}
 void IObjectCommandServices::EndTransitionChange(ProjektInfo*) {}
-bool IObjectCommandServices::EditTransitionLength(ProjektInfo*, PlayListEntry*) {
-    NotJoined("the transition length dialog");
-    return false;
+bool IObjectCommandServices::EditTransitionLength(ProjektInfo* pi, PlayListEntry* ple) {
+    return ObjectDialogServices().EditTransitionLength(pi, ple);
 }
 bool IObjectCommandServices::IsTransitionLengthOptionOn() { return false; }
 ObjectToolAnswer IObjectCommandServices::AlignAudioObjectsBySound(ProjektInfo*) {

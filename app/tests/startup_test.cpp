@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arranger/object_dialog_services.h"
 #include "app/preview/ui/graphics_window.h"
 #include "app/arranger/arranger_edit_services.h"
 #include "app/arranger/storyboard_command_table.h"
@@ -282,6 +283,17 @@ TEST(Startup, TheArrangersEditingAnswersTheCommandsWhileItRuns) {
     EXPECT_EQ(&ArrangerEditServices(), edit);
     EXPECT_EQ(&ObjectCommandServices(), objects);
     EXPECT_EQ(&ObjectDialogArranger(), dialogs);
+}
+
+// "Object properties..." and the duration dialogs open for their commands
+// while the program runs; afterwards the openers of a program without them.
+TEST(Startup, TheObjectDialogsOpenForTheirCommandsWhileItRuns) {
+    IObjectDialogServices* before = &ObjectDialogServices();
+    std::ostringstream err;
+    ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
+    EXPECT_NE(&ObjectDialogServices(), before);
+    vidcraft::ShutDownProgram();
+    EXPECT_EQ(&ObjectDialogServices(), before);
 }
 
 // Counts the ticks of a shared timer.
