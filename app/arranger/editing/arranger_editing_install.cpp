@@ -5,6 +5,7 @@
 #include "app/arranger/curves/track_curve_editing.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/editing/dvd_audio_tracks.h"
 #include "app/arranger/editing/object_deletion.h"
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/editing/object_snap_points.h"
@@ -24,6 +25,8 @@
 #include "model/markers/track_curve_levels.h"
 #include "model/undo/undo_history.h"
 #include "platform/afx/app.h"
+#include "core/events/program_listener.h"
+#include "model/arrangement/sample_base.h"
 #include "model/editing/object_copies.h"
 #include "core/messages/message_box.h"
 #include "model/editing/project_length.h"
@@ -153,6 +156,27 @@ public:
         if (settings == nullptr) CreateUndoSnapshot(pi);
         return true;
     }
+    // The track whose head menu was opened last, and the DVD audio tracks
+    // its menu and the mute arrow's menu choose.
+    int32_t CurrentTrack(ProjektInfo* pi) override {
+        SampleInfo* current = IsInstalledArrangement(pi) ? FindCurrentTrack(pi) : nullptr;
+        for (int32_t i = 0; current != nullptr && GetTrack(pi, i) != nullptr; ++i)
+            if (GetTrack(pi, i) == current) return i;
+        return -1;
+    }
+    bool AssignDvdAudioTrack(ProjektInfo* pi, int32_t track, int32_t dvdTrack) override {
+        return AssignTrackToDvdAudioTrack(pi, IsInstalledArrangement(pi) ? GetTrack(pi, track) : nullptr, dvdTrack);
+    }
+    bool RenameDvdAudioTrack(ProjektInfo* pi, int32_t track) override {
+        return SetDvdAudioTrackName(pi, IsInstalledArrangement(pi) ? GetTrack(pi, track) : nullptr);
+    }
+    bool SelectDvdAudioTrackForPlayback(ProjektInfo* pi, int32_t dvdTrack) override {
+        return SelectDvdPlaybackTrack(pi, dvdTrack);
+    }
+    // "All audio tracks" is always there; a stream's entry while a track uses it.
+    bool DvdAudioTrackHasName(ProjektInfo* pi, int32_t dvdTrack) override {
+        return dvdTrack == kDvdAudioTrackNone ? IsInstalledArrangement(pi) : IsDvdAudioTrackUsed(pi, dvdTrack);
+    }
     bool InvertTrackCurves(ProjektInfo* pi, int32_t n) override {
         SampleInfo* track = IsInstalledArrangement(pi) ? GetTrack(pi, n) : nullptr;
         if (track == nullptr || ::InvertTrackCurves(track) == 0) return false;
@@ -222,9 +246,14 @@ void InstallArrangerEditing() {
     if (g_toolsBefore != &g_envelopeDialog) SetAudioToolServices(&g_envelopeDialog);
     InstallCutScene();
     InstallViewEditing();
+    // Playback starting mutes the DVD audio tracks not heard; stopping gives the mutes back.
+    if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
+        root->sb_ListenerAccu->AddPlayStateListener(&DvdStreamMuteListener());
 }
 
 void UninstallArrangerEditing() {
+    if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
+        root->sb_ListenerAccu->RemovePlayStateListener(&DvdStreamMuteListener());
     UninstallViewEditing();
     UninstallCutScene();
     if (&AudioToolServices() == &g_envelopeDialog)
