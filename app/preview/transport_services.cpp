@@ -1,12 +1,13 @@
 // The transport's services as the views, the key filter and the main frame
-// reach them: the real commands of the preview's state machine. What
-// belongs to parts not built yet (the multicam preview) answers "not
-// there"; the preview graphics windows answer once they are installed.
+// reach them: the real commands of the preview's state machine; a multicam
+// source pick goes to the arranger's object editing; the preview graphics
+// windows answer once they are installed.
 
 #include "app/preview/transport_services.h"
 
 #include <cstring>
 
+#include "app/arranger/object_command_services.h"
 #include "app/preview/graphics_window_access.h"
 #include "app/preview/preview_state.h"
 #include "app/preview/transport_commands.h"
@@ -71,10 +72,9 @@ uint32_t ITransportServices::PreviewState() { return GetPreviewState(); }
 // state; the key's repeat (the view's timer) makes the run.
 void ITransportServices::TransportFastForward(ProjektInfo* pi) { StepForward(pi); }
 void ITransportServices::TransportRewind(ProjektInfo* pi) { StepBackward(pi); }
-bool ITransportServices::SelectMulticamSource(ProjektInfo*, int) {
-    static std::atomic<bool> noted{false};
-    NoteAbsentOnce(noted, "Preview and transport", "SelectMulticamSource");
-    return false;
+// The multicam cut belongs to the arranger's object editing.
+bool ITransportServices::SelectMulticamSource(ProjektInfo* pi, int n) {
+    return ObjectCommandServices().SelectMulticamSource(pi, n);
 }
 HWND ITransportServices::FindGraphicsWindowOfSlot(int) {
     static std::atomic<bool> noted{false};

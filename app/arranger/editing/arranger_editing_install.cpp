@@ -12,6 +12,10 @@
 #include "app/arranger/editing/object_split_commands.h"
 #include "app/arranger/editing/range_clipboard_commands.h"
 #include "app/arranger/editing/view_editing_install.h"
+#include "app/arranger/multicam/audio_sync.h"
+#include "app/arranger/multicam/multicam_cut.h"
+#include "app/arranger/multicam/multicam_install.h"
+#include "app/arranger/multicam/multicam_mode.h"
 #include "app/arranger/object_command_services.h"
 #include "app/arranger/scene_edit_services.h"
 #include "app/dialogs/curves/rubber_dialogs.h"
@@ -156,6 +160,17 @@ public:
         if (settings == nullptr) CreateUndoSnapshot(pi);
         return true;
     }
+    // Multicam mode and its tracks, and lining takes up by their sound.
+    bool SwitchMulticamMode(ProjektInfo* pi, int mode) override { return ::SwitchMulticamMode(pi, mode != 0); }
+    void LeaveMulticamMode(ProjektInfo* pi) override { ::LeaveMulticamMode(pi); }
+    bool SelectMulticamSource(ProjektInfo* pi, int n) override { return ::SelectMulticamSource(pi, n); }
+    bool ToggleMulticamSource(ProjektInfo* pi, int32_t track) override { return ::ToggleMulticamSource(pi, track); }
+    bool ToggleMulticamMasterAudio(ProjektInfo* pi, int32_t track) override {
+        return ToggleMasterAudioTrack(pi, track);
+    }
+    bool IsMulticamSource(ProjektInfo* pi, int32_t track) override { return ::IsMulticamSource(pi, track); }
+    bool IsMulticamMasterAudio(ProjektInfo* pi, int32_t track) override { return ::IsMulticamMasterAudio(pi, track); }
+    ObjectToolAnswer AlignAudioObjectsBySound(ProjektInfo* pi) override { return AlignTakesByAudio(pi); }
     // The track whose head menu was opened last, and the DVD audio tracks
     // its menu and the mute arrow's menu choose.
     int32_t CurrentTrack(ProjektInfo* pi) override {
@@ -246,6 +261,7 @@ void InstallArrangerEditing() {
     if (g_toolsBefore != &g_envelopeDialog) SetAudioToolServices(&g_envelopeDialog);
     InstallCutScene();
     InstallViewEditing();
+    InstallMulticam();
     // Playback starting mutes the DVD audio tracks not heard; stopping gives the mutes back.
     if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
         root->sb_ListenerAccu->AddPlayStateListener(&DvdStreamMuteListener());
@@ -254,6 +270,7 @@ void InstallArrangerEditing() {
 void UninstallArrangerEditing() {
     if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
         root->sb_ListenerAccu->RemovePlayStateListener(&DvdStreamMuteListener());
+    UninstallMulticam();
     UninstallViewEditing();
     UninstallCutScene();
     if (&AudioToolServices() == &g_envelopeDialog)
