@@ -14,6 +14,7 @@
 #include "app/preview/transport_shuttle.h"
 #include "core/log/absent_note.h"
 #include "core/messages/service_slot.h"
+#include "model/arrangement/project_info.h"
 #include "model/records/project_services.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/window_tree.h"
@@ -36,11 +37,25 @@ bool UsesSpaceItself(HWND window) {
     return root == nullptr || IsClass(root, "#32770") || !::IsWindowEnabled(root);
 }
 
+// In multicam mode the plain keys 1 to 4 pick the cameras (their other use
+// comes back with the mode off); keys typed into a field stay there.
+bool TakesMulticamSourceKey(const MSG* msg) {
+    if (msg == nullptr || msg->message != WM_KEYDOWN || msg->wParam < '1' || msg->wParam > '4') return false;
+    if (UsesSpaceItself(msg->hwnd) || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0 ||
+        ::GetKeyState(VK_MENU) < 0)
+        return false;
+    ProjektInfo* pi = ProjectServices().GetCurrentPI();
+    if (pi == nullptr || (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) == 0) return false;
+    TransportServices().SelectMulticamSource(pi, static_cast<int>(msg->wParam - '0'));
+    return true;
+}
+
 class ProgramTransport final : public ITransportServices {
 public:
     bool HandleTransportKeys(MSG* msg) override {
         // The shuttle's arrow keys and the keys held while they run come first.
         if (TransportPreTranslateMessage(msg)) return true;
+        if (TakesMulticamSourceKey(msg)) return true;
         if (msg == nullptr || msg->message != WM_KEYDOWN || msg->wParam != VK_SPACE) return false;
         if (UsesSpaceItself(msg->hwnd) || ::GetKeyState(VK_CONTROL) < 0 || ::GetKeyState(VK_SHIFT) < 0 ||
             ::GetKeyState(VK_MENU) < 0)

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/multicam/audio_sync.h"
 #include "app/arranger/multicam/multicam_state.h"
 #include "app/skin/skin_colours.h"
 #include "core/messages/message_box.h"
@@ -237,6 +238,10 @@ bool ToggleMasterAudioTrack(ProjektInfo* pi, int32_t index) {
             ShowMessageID(kOnlyAudioMasterMessage, MB_OK);
             return false;
         }
+        // The master's sound starts on frames, as the cuts do.
+        ForTrackObjects(track, [&](PlayListEntry* o) {
+            if (o->ple_GroupNumber == 0) AlignObjectToFrame(pi, o);
+        });
         state.master = index;
     }
     RedrawMulticam(pi);

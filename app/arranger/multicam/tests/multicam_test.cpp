@@ -162,7 +162,13 @@ TEST_F(Multicam, SourceAndMasterMarksRefuseUnsuitableTracks) {
     EXPECT_FALSE(ToggleMasterAudioTrack(cams_, 2)) << "video is no master sound";
     EXPECT_EQ(Boxes(), "This track cannot be used as a|");
     EXPECT_TRUE(ToggleMasterAudioTrack(cams_, 3));
+    // The master's objects start on frames; a grouped one stays with its group.
+    PlayListEntry* offFrame = Take(5, sound_[1], kEnd + 700, kEnd + 5000);
+    PlayListEntry* grouped = Take(5, sound_[1], kEnd + 10 * kFrame + 700, kEnd + 20 * kFrame);
+    grouped->ple_GroupNumber = 9;
     EXPECT_TRUE(ToggleMasterAudioTrack(cams_, 5)) << "one master at a time";
+    EXPECT_EQ(offFrame->ple_StartZeit, kEnd);
+    EXPECT_EQ(grouped->ple_StartZeit, kEnd + 10 * kFrame + 700);
     EXPECT_EQ(GetMasterAudioTrackIndex(cams_), 5);
     EXPECT_TRUE(ToggleMasterAudioTrack(cams_, 5));
     EXPECT_EQ(GetMasterAudioTrackIndex(cams_), -1);
