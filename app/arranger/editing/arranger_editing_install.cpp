@@ -5,6 +5,7 @@
 #include "app/arranger/curves/track_curve_editing.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/editing/commercial_marker_copies.h"
 #include "app/arranger/editing/dvd_audio_tracks.h"
 #include "app/arranger/editing/object_deletion.h"
 #include "app/arranger/editing/object_selection.h"
@@ -19,6 +20,7 @@
 #include "app/arranger/object_command_services.h"
 #include "app/arranger/scene_edit_services.h"
 #include "app/dialogs/curves/rubber_dialogs.h"
+#include "app/views/markers/marker_drawing.h"
 #include "engine/audio/mixer/audio_tool_services.h"
 #include "model/arrangement/group_numbers.h"
 #include "gui/widgets/object_dialog/object_dialog_arranger.h"
@@ -236,6 +238,11 @@ private:
     ISceneEditServices* before_ = nullptr;
 };
 
+// The marker drawing's renewal shows the ad markers of the selected video objects.
+void RenewAdMarkerCopies(ProjektInfo* pi) {
+    if (IsInstalledArrangement(pi) && IsShownProjekt(pi)) RefreshCommercialMarkers(pi, false);
+}
+
 ArrangerEditAnswers g_editAnswers;
 SceneEditAnswers g_sceneAnswers;
 ISceneEditServices* g_sceneBefore = nullptr;
@@ -262,6 +269,7 @@ void InstallArrangerEditing() {
     InstallCutScene();
     InstallViewEditing();
     InstallMulticam();
+    SetMarkerRenewal(&RenewAdMarkerCopies);
     // Playback starting mutes the DVD audio tracks not heard; stopping gives the mutes back.
     if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
         root->sb_ListenerAccu->AddPlayStateListener(&DvdStreamMuteListener());
@@ -271,6 +279,7 @@ void UninstallArrangerEditing() {
     if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
         root->sb_ListenerAccu->RemovePlayStateListener(&DvdStreamMuteListener());
     UninstallMulticam();
+    SetMarkerRenewal(nullptr);
     UninstallViewEditing();
     UninstallCutScene();
     if (&AudioToolServices() == &g_envelopeDialog)
