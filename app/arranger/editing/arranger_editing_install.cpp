@@ -8,6 +8,7 @@
 #include "app/arranger/editing/commercial_marker_copies.h"
 #include "app/arranger/editing/dvd_audio_tracks.h"
 #include "app/arranger/editing/object_deletion.h"
+#include "app/arranger/editing/object_joining.h"
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/editing/object_snap_points.h"
 #include "app/arranger/editing/object_split_commands.h"
@@ -219,8 +220,8 @@ public:
 };
 
 // The scene commands: the removal of a scene, of its start and of its end
-// are answered here, the others by the services installed before (the
-// stand-ins until they are built).
+// and the join of a split object are answered here, the others by the
+// services installed before (the stand-ins until they are built).
 class SceneEditAnswers final : public ISceneEditServices {
 public:
     void Keep(ISceneEditServices* before) { before_ = before; }
@@ -231,8 +232,8 @@ public:
     ProjektInfo* CreateMovieFromRange(ProjektInfo* pi, int32_t from, int32_t to, const std::string& name) override {
         return before_->CreateMovieFromRange(pi, from, to, name);
     }
-    bool HasJoinableFollower(ProjektInfo* pi, PlayListEntry* o) override { return before_->HasJoinableFollower(pi, o); }
-    bool JoinSceneWithNext(ProjektInfo* pi, PlayListEntry* o) override { return before_->JoinSceneWithNext(pi, o); }
+    bool HasJoinableFollower(ProjektInfo*, PlayListEntry* o) override { return FindContinuation(o) != nullptr; }
+    bool JoinSceneWithNext(ProjektInfo* pi, PlayListEntry* o) override { return JoinWithContinuation(pi, o); }
 
 private:
     ISceneEditServices* before_ = nullptr;
