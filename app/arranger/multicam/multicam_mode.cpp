@@ -8,8 +8,10 @@
 
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/multicam/audio_sync.h"
+#include "app/arranger/multicam/multicam_cut.h"
 #include "app/arranger/multicam/multicam_state.h"
 #include "app/skin/skin_colours.h"
+#include "core/dialogs/requester_questions.h"
 #include "core/messages/message_box.h"
 #include "engine/video/geometry/object_quads.h"
 #include "engine/video/geometry/size_position_effects.h"
@@ -19,6 +21,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/ripple.h"
 #include "model/markers/play_cursor.h"
 #include "model/undo/undo_history.h"
 
@@ -32,6 +35,7 @@ constexpr long kFourSourcesMessage = 8451;
 constexpr long kOnlyVideoMessage = 8450;
 constexpr long kOnlyAudioMasterMessage = 8510;
 constexpr long kRefusedInModeMessage = 8994;
+constexpr long kMoveTargetsQuestion = 8452;
 // Skin colours of the overview's frames: sources 1..4, then the master track.
 constexpr int kFirstSourceColour = 33;
 constexpr int kMasterColour = 37;
@@ -67,6 +71,28 @@ void RedrawMulticam(ProjektInfo* pi) {
 void Changed(ProjektInfo* pi) {
     CreateUndoSnapshot(pi);
     MarkProjektChanged(pi);
+}
+
+// Objects on the target tracks that no camera cut there (a picture that no
+// source shows at its start, anything but sound under it) would be
+// overwritten by the cuts: with the user's yes they move to the first two
+// empty tracks after the targets, together.
+void OfferToMoveTargetObjects(ProjektInfo* pi) {
+    SampleInfo* video = GetTrack(pi, 0);
+    SampleInfo* sound = GetTrack(pi, 1);
+    if (video == nullptr || sound == nullptr) return;
+    bool foreign = false;
+    ForTrackObjects(video, [&](PlayListEntry* o) { foreign = foreign || FindSourceObjectAt(pi, o->ple_StartZeit, o) == nullptr; });
+    ForTrackObjects(sound, [&](PlayListEntry* o) { foreign = foreign || !IsMulticamAudio(ObjectMaterialOfMulticam(o)); });
+    if (!foreign || AskTwoButtonsByTextID(kMoveTargetsQuestion, kStringYes, kStringNo) != 1) return;
+    for (int32_t t = kFirstMulticamSourceTrack; SampleInfo* first = GetTrack(pi, t); ++t) {
+        SampleInfo* second = GetTrack(pi, t + 1);
+        if (second == nullptr) return;
+        if (HasObjects(first) || HasObjects(second) || IsMulticamSource(pi, t) || IsMulticamSource(pi, t + 1)) continue;
+        MoveTrackObjects(video, first, 0);
+        MoveTrackObjects(sound, second, 0);
+        return;
+    }
 }
 
 // The target objects take their place beside the overview.
@@ -285,6 +311,7 @@ bool SwitchMulticamMode(ProjektInfo* pi, bool ask) {
         state.sources.clear();
         return false;
     }
+    if (ask) OfferToMoveTargetObjects(pi);
     pi->pi_VideoFlags |= PI_VIDEO_MULTICAM;
     pi->pi_MulticamState = &state;
     state.overviewShown = false;

@@ -21,9 +21,25 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "core/dialogs/tests/requester_test_support.h"
 #include "model/objects/tests/object_queries_test_support.h"
 
 namespace multicam_test {
+
+// The requesters that ask through the main window have one while it lives.
+class MainWindowForQuestions {
+public:
+    MainWindowForQuestions() {
+        app_.hasMainFrame = true;
+        SetAppServices(&app_);
+    }
+    ~MainWindowForQuestions() { SetAppServices(nullptr); }
+    MainWindowForQuestions(const MainWindowForQuestions&) = delete;
+    MainWindowForQuestions& operator=(const MainWindowForQuestions&) = delete;
+
+private:
+    FakeAppServices app_;
+};
 
 class Multicam : public query_test::QueryFixture {
 protected:
@@ -134,6 +150,31 @@ TEST_F(Multicam, SwitchingOnPicksTheVideoTracksAsSourcesOrRefuses) {
     EXPECT_FALSE(IsMulticamOverviewShown(cams_));
     EXPECT_EQ(cams_->pi_MulticamState, nullptr);
     EXPECT_FALSE(SFXIsActive(takeA_, kMulticamBorderEffect));
+}
+
+TEST_F(Multicam, ObjectsNoCameraCutOnTheTargetsMoveAwayWhenTheUserSaysYes) {
+    // Camera A's take on the targets stays: a source shows it at its start.
+    TargetsShowCameraA();
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    EXPECT_TRUE(requesters_.Shown().empty());
+    LeaveMulticamMode(cams_);
+    // A picture of its own is asked about (through the main window); "No"
+    // leaves it, "Yes" moves the targets' objects to the first two empty
+    // tracks after the sources.
+    MainWindowForQuestions mainWindow;
+    projekt_test::AddObjectOfMedia(GetTrack(cams_, 0), Media(SI_FLAG_VIDEO), kEnd, kEnd + 1000);
+    requesters_.Script(RequesterAction::Press(2));
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(requesters_.Shown()[0].text.substr(0, 50), "Warning! Tracks 1 and 2 are being used as the targ");
+    EXPECT_EQ(OnCams(0).size(), 2u);
+    LeaveMulticamMode(cams_);
+    requesters_.Script(RequesterAction::Press(1));
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    EXPECT_TRUE(OnCams(0).empty());
+    EXPECT_TRUE(OnCams(1).empty());
+    EXPECT_EQ(OnCams(6).size(), 2u);
+    EXPECT_EQ(Shows(7), "a@0-50");
 }
 
 TEST_F(Multicam, WithoutVideoTheModeIsNotSwitchedOn) {
