@@ -9,8 +9,10 @@
 #include <string>
 #include <utility>
 
+#include "app/arranger/arranger_key_services.h"
 #include "app/arranger/editing/arranger_editing_install.h"
 #include "app/arranger/editing/track_header_actions.h"
+#include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/ruler_mouse_actions.h"
 #include "app/arranger/mouse/scroll_bar_mouse_actions.h"
@@ -19,6 +21,7 @@
 #include "app/commands/tests/command_family_test_support.h"
 #include "app_dialogs_resource_ids.h"
 #include "model/projects/track_chunks.h"
+#include "model/projects/virtual_project_file.h"
 #include "platform/afx/wnd.h"
 #include "platform/ui/hooks.h"
 #include "platform/ui/window.h"
@@ -147,6 +150,20 @@ TEST_F(TrackHeaderClicks, ADoubleClickOnTheNameEditsItInPlace) {
         ViewDoubleClick(movie_, 50, nameY, MK_LBUTTON);
     }
     EXPECT_EQ(GetTrackFileSettings(movie_, Track(1)).name, "A name longer than twenty-nin");
+}
+
+TEST_F(TrackHeaderClicks, TheHeadMenuKnowsTheTracksOwnDvdAudioTrack) {
+    InstallArrangerMouse();
+    DvdAudioTracks dvd;
+    EXPECT_FALSE(ArrangerKeyServices().GetDvdAudioTracks(movie_, 1, &dvd)) << "no stream: nothing to offer";
+    GetProjectFileSettings(movie_).audioSlots[2].name = "German";
+    GetTrackFileSettings(movie_, Track(1)).audioAssignment = 2;
+    EXPECT_TRUE(ArrangerKeyServices().GetDvdAudioTracks(movie_, 1, &dvd));
+    EXPECT_EQ(dvd.trackNumber, 2);
+    EXPECT_EQ(dvd.names[2], "German");
+    EXPECT_TRUE(ArrangerKeyServices().GetDvdAudioTracks(movie_, 0, &dvd));
+    EXPECT_EQ(dvd.trackNumber, -1) << "a track of no stream plays on all";
+    UninstallArrangerMouse();
 }
 
 }  // namespace track_header_clicks_test
