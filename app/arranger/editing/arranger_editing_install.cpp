@@ -32,6 +32,7 @@
 #include "model/markers/track_curve_levels.h"
 #include "model/undo/undo_history.h"
 #include "platform/afx/app.h"
+#include "platform/desktop/input.h"
 #include "core/events/program_listener.h"
 #include "model/arrangement/sample_base.h"
 #include "model/editing/object_copies.h"
@@ -187,6 +188,11 @@ public:
     }
     bool RenameDvdAudioTrack(ProjektInfo* pi, int32_t track) override {
         return SetDvdAudioTrackName(pi, IsInstalledArrangement(pi) ? GetTrack(pi, track) : nullptr);
+    }
+    bool ShowDvdAudioTrackMenu(ProjektInfo* pi) override {
+        POINT at{};
+        ::GetCursorPos(&at);
+        return ShowDvdPlaybackTrackMenu(pi, at.x, at.y);
     }
     bool SelectDvdAudioTrackForPlayback(ProjektInfo* pi, int32_t dvdTrack) override {
         return SelectDvdPlaybackTrack(pi, dvdTrack);

@@ -7,12 +7,14 @@
 #include <unordered_map>
 
 #include "app/arranger/track_controls.h"
+#include "app/views/view_menus.h"
 #include "app/widgets/text_edit/text_edit_dialog.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
 #include "core/events/program_listener.h"
 #include "core/text/text_helpers.h"
+#include "gui/Spindo/tq_menu.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -22,6 +24,7 @@
 #include "model/objects/object_queries.h"
 #include "model/projects/track_chunks.h"
 #include "model/projects/virtual_project_file.h"
+#include "platform/afx/app.h"
 #include "platform/text/utf8.h"
 
 namespace {
@@ -35,6 +38,9 @@ constexpr uint32_t kDvdTrackMute = 0x1;
 constexpr uint32_t kMenuTargetMark = 0x20;  // si_TrackFlags mark of the track whose head menu opened last
 constexpr uint32_t kSoundMaterial = 0x1 | 0x2 | 0x20;
 constexpr size_t kDvdNameBytes = 29;
+constexpr long kDvdMenuItemText = 8563;      // "DVD audio track %d: %s"
+constexpr UINT kFirstHeardCommand = 52460;
+constexpr UINT kAllHeardCommand = 52468;
 
 // Which stream is heard, and whether the playback mutes are applied now,
 // per loaded project. The mutes are applied at most once, so that a second
@@ -288,6 +294,30 @@ bool SelectDvdPlaybackTrack(ProjektInfo* pi, int32_t n) {
     DvdStateOf(pi).heard = IsDvdIndex(n) ? static_cast<uint8_t>(1u << n) : 0;
     if (IsDvdProjectPlaying(pi)) ApplyDvdStreamMutes(pi);
     MarkProjektChanged(pi);
+    return true;
+}
+
+bool ShowDvdPlaybackTrackMenu(ProjektInfo* pi, int x, int y) {
+    if (!IsDvdArrangement(pi)) return false;
+    TQ_Menu menu;
+    if (!SetUpSkinnedMenu(menu, IDR_POPUP_MUTE_ARROW, kTQMenuDefaultStyle)) return false;
+    const std::string format = LoadStringTempOr(kDvdMenuItemText, "DVD audio track %d: %s");
+    const DvdPlaybackState& state = DvdStateOf(pi);
+    for (int32_t i = 0; i < kDvdAudioTrackCount; ++i) {
+        const UINT id = kFirstHeardCommand + static_cast<UINT>(i);
+        const bool used = IsDvdAudioTrackUsed(pi, i);
+        if (used) {
+            char text[256];
+            std::snprintf(text, sizeof text, format.c_str(), i + 1, DvdNameOf(pi, i).c_str());
+            SetMenuItemTextDeep(id, &menu, text);
+        }
+        ::EnableMenuItem(menu.m_hMenu, id, MF_BYCOMMAND | (used ? MF_ENABLED : MF_GRAYED));
+        ::CheckMenuItem(menu.m_hMenu, id, MF_BYCOMMAND | ((state.heard & (1u << i)) != 0 ? MF_CHECKED : MF_UNCHECKED));
+    }
+    ::CheckMenuItem(menu.m_hMenu, kAllHeardCommand, MF_BYCOMMAND | (state.heard == 0 ? MF_CHECKED : MF_UNCHECKED));
+    CWnd* main = AfxGetMainWnd();
+    ContextMenuTracker().Track(menu, TPM_RIGHTBUTTON, ClampToVirtualScreen(POINT{x + 10, y}),
+                               main != nullptr ? main->m_hWnd : nullptr);
     return true;
 }
 

@@ -54,6 +54,11 @@ bool SetDvdAudioTrackName(ProjektInfo* pi, SampleInfo* track);
 // Stream n is heard (kDvdAudioTrackNone: all).
 bool SelectDvdPlaybackTrack(ProjektInfo* pi, int32_t n);
 
+// Command 34965: the mute arrow's menu at (x + 10, y) on the screen: "All
+// audio tracks" and the streams in use (the free ones greyed), the one heard
+// checked. False when the menu could not be shown.
+bool ShowDvdPlaybackTrackMenu(ProjektInfo* pi, int x, int y);
+
 // Mutes the tracks of the streams that are not heard, keeping their own mute.
 bool ApplyDvdStreamMutes(ProjektInfo* pi);
 // Gives those tracks their own mute back.

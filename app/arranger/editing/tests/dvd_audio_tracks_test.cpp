@@ -15,7 +15,9 @@
 
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "app/arranger/track_controls.h"
+#include "app/views/view_menus.h"
 #include "app/widgets/text_edit/text_edit_dialog.h"
+#include "gui/Spindo/tq_menu.h"
 #include "core/events/program_events.h"
 #include "core/dialogs/tests/requester_test_support.h"
 #include "gui/program/tests/shipped_skin_test_support.h"
@@ -169,6 +171,45 @@ TEST_F(DvdAudioTracks, PlaybackMutesTheStreamsNotHeardAndGivesTheOwnMutesBack) {
     BroadcastPlayState(movie_, kPlayStateStopped);
     EXPECT_FALSE(Muted(0));
     EXPECT_TRUE(Muted(2));
+}
+
+// The mute arrow's menu as it would open: each item's id, text, greyed and checked state.
+class MuteArrowMenuSeen : public IContextMenuTracker {
+public:
+    std::vector<std::string> items;
+    POINT at{};
+    BOOL Track(TQ_Menu& menu, UINT, POINT screen, HWND) override {
+        at = screen;
+        items.clear();
+        for (int i = 0; i < ::GetMenuItemCount(menu.m_hMenu); ++i) {
+            const UINT state = ::GetMenuState(menu.m_hMenu, static_cast<UINT>(i), MF_BYPOSITION);
+            if ((state & MF_SEPARATOR) != 0) continue;
+            const UINT id = ::GetMenuItemID(menu.m_hMenu, i);
+            char text[128] = {};
+            menu.GetItemText(id, text, sizeof text, MF_BYCOMMAND);
+            items.push_back(std::to_string(id) + " " + text + ((state & MF_GRAYED) != 0 ? " (grey)" : "") +
+                            ((state & MF_CHECKED) != 0 ? " *" : ""));
+        }
+        return TRUE;
+    }
+};
+
+TEST_F(DvdAudioTracks, TheMuteArrowMenuOffersTheStreamsInUseAndChecksTheOneHeard) {
+    names_ = {"English", "German"};
+    Assign(0, 0);
+    Assign(1, 1);
+    Command(kHearFirst + 1, movie_);
+    MuteArrowMenuSeen seen;
+    SetContextMenuTracker(&seen);
+    EXPECT_TRUE(ShowDvdPlaybackTrackMenu(movie_, 200, 100));
+    SetContextMenuTracker(nullptr);
+    ASSERT_EQ(seen.items.size(), 9u);
+    EXPECT_EQ(seen.items[0], "52468 All audio tracks");
+    EXPECT_EQ(seen.items[1], "52460 DVD audio track 1: English");
+    EXPECT_EQ(seen.items[2], "52461 DVD audio track 2: German *");
+    EXPECT_EQ(seen.items[3], "52462 DVD audio track 3: unused (grey)");
+    EXPECT_EQ(seen.at.x, 210);
+    EXPECT_EQ(seen.at.y, 100);
 }
 
 // An exporter's parameters by id, with their sizes; every call noted.
