@@ -75,6 +75,10 @@ public:
     // ---- multicam and DVD audio tracks ----
     // Messages of its own (8567: fewer than two usable source tracks); true when switched.
     virtual bool SwitchMulticamMode(ProjektInfo* pi, int mode);
+    virtual void LeaveMulticamMode(ProjektInfo* pi);
+    // Commands 36820..36823 in multicam mode: source n (1..4) cut in at the
+    // play position; false when nothing was cut.
+    virtual bool SelectMulticamSource(ProjektInfo* pi, int n);
     virtual bool ToggleMulticamSource(ProjektInfo* pi, int32_t track);
     virtual bool ToggleMulticamMasterAudio(ProjektInfo* pi, int32_t track);
     virtual bool IsMulticamSource(ProjektInfo* pi, int32_t track);

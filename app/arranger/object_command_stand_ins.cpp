@@ -84,6 +84,11 @@ bool IObjectCommandServices::SwitchMulticamMode(ProjektInfo*, int) {
     NotJoined("the multicam mode");
     return false;
 }
+void IObjectCommandServices::LeaveMulticamMode(ProjektInfo*) { NotJoined("the multicam mode"); }
+bool IObjectCommandServices::SelectMulticamSource(ProjektInfo*, int) {
+    NotJoined("the multicam mode");
+    return false;
+}
 bool IObjectCommandServices::ToggleMulticamSource(ProjektInfo*, int32_t) {
     NotJoined("the multicam tracks");
     return false;

@@ -11,6 +11,7 @@
 #include "gui/Spindo/skin_readers.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
+#include "model/arrangement/sample_info.h"
 #include "model/editing/project_length_view_records.h"
 #include "model/projects/track_chunks.h"
 #include "platform/text/utf8.h"
@@ -96,6 +97,11 @@ int32_t ComputeStoryboardScrollOffset(const SampleViewRecord* record, const Proj
 void SetTrackName(ProjektInfo* pi, SampleInfo* track, const char* text) {
     if (pi == nullptr || track == nullptr) return;
     const std::string_view name = text != nullptr ? std::string_view(text) : std::string_view();
-    GetTrackFileSettings(pi, track).name = std::string(name.substr(0, plat::Utf8CutPoint(name, kTrackNameMaxBytes)));
+    std::string& stored = GetTrackFileSettings(pi, track).name;
+    stored = std::string(name.substr(0, plat::Utf8CutPoint(name, kTrackNameMaxBytes)));
+    // The head's name control shows the stored name at once.
+    ViewControlRecord& shown = GetTrackControls(pi, track)->controls[kTrackHead5];
+    std::memcpy(shown.text, stored.c_str(), stored.size() + 1);
+    track->si_RedrawFlags |= SI_REDRAW_HEADER;
     for (SampleViewRecord& view : track->si_ViewRecords) view.svr_Rect.RedrawBits |= kViewRectMustRedraw;
 }

@@ -111,7 +111,7 @@ bool IsPointInViewRecord(const ViewControlRecord& record, POINT point);
 int32_t ComputeStoryboardScrollOffset(const SampleViewRecord* record, const ProjektInfo* pi);
 
 // Stores at most 29 bytes of `text` as the track's name, cut at a UTF-8
-// character boundary (empty: no name), and marks the track for redrawing in
-// every pane. Nothing for a null project or track.
+// character boundary (empty: no name), shows it in the head's name control
+// and marks the head and the track for redrawing in every pane. Nothing for a null project or track.
 void SetTrackName(ProjektInfo* pi, SampleInfo* track, const char* text);
 inline constexpr size_t kTrackNameMaxBytes = 29;

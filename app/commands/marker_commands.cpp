@@ -354,11 +354,17 @@ void FindAndCutCommercials(DocumentCommandContext& context) {
 void DeleteAdBreakRange(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
     if (!IsMovie(pi) || !IsShownProjekt(pi) || !IsCommercialMarker(pi->pi_FocusCursor)) return;
-    CCutCommercial cutter;
-    if (!cutter.InitSearch(pi, nullptr, true, false, 0.0f)) return;
-    if (!cutter.CutAdBlockAtMarker(pi->pi_FocusCursor, true)) return;
+    {
+        CCutCommercial cutter;
+        if (cutter.InitSearch(pi, nullptr, true, false, 0.0f)) cutter.CutAdBlockAtMarker(pi->pi_FocusCursor, true);
+    }
+    // A cut that failed part-way may have changed tracks already: the step
+    // is recorded, the tracks drawn and the markers renewed in every case.
     CreateUndoSnapshot(pi);
     SetChangeCount(pi, 1);
+    ObjectQueryServices().DrawInvalidatedTracks(pi);
+    pi->pi_FocusCursor = nullptr;
+    ArrangerServices().DrawMarkers(pi);
 }
 
 void DeleteAdBreakMarkers(DocumentCommandContext& context) {

@@ -371,8 +371,8 @@ void UpdateSavePhotos(DocumentCommandContext& context, CCmdUI& ui) {
 void MulticamMode(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
     if (!CheckFor(context, kRuleProject)) return;
-    if ((pi->pi_Flags & PI_VIDEO_MULTICAM) != 0)
-        ProjectServices().LeaveMulticamMode(pi);
+    if ((pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0)
+        Arranger().LeaveMulticamMode(pi);
     else if (!Arranger().SwitchMulticamMode(pi, 1))
         return;
     CreateUndoSnapshot(pi);
@@ -415,7 +415,7 @@ void SelectDvdAudioTrack(DocumentCommandContext& context) {
 
 void UpdateMulticamMode(DocumentCommandContext& context, CCmdUI& ui) {
     ProjektInfo* pi = context.project;
-    SetCheckFor(ui, pi, pi != nullptr && (pi->pi_Flags & PI_VIDEO_MULTICAM) != 0);
+    SetCheckFor(ui, pi, pi != nullptr && (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0);
 }
 
 void UpdateMulticamSource(DocumentCommandContext& context, CCmdUI& ui) {

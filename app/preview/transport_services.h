@@ -37,8 +37,8 @@ public:
     virtual uint32_t PreviewState();
     virtual int PlayRangeMode() { return 0; }
     virtual void ClearOneShotRangeFlag() {}
-    // Shows source n (1..4) of the multicam preview; false, and nothing
-    // changes, without the multicam preview.
+    // Cuts source n (1..4) of the multicam overview in (the arranger's
+    // object editing does it); false, and nothing changes, without it.
     virtual bool SelectMulticamSource(ProjektInfo* pi, int n);
 
     // The registered preview graphics window of a key slot (slot 1: the

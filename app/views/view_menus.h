@@ -28,6 +28,8 @@ inline constexpr uint32_t IDR_POPUPMENU_BMP = 5125;
 inline constexpr uint32_t IDR_MENU_TITLE_OBJECT = 861;
 inline constexpr uint32_t IDR_MENU_AUDIO_OBJECT = 438;
 inline constexpr uint32_t IDR_POPUP_GADGETAREA = 4313;
+// The mute arrow's menu: which DVD audio track is heard while the movie plays.
+inline constexpr uint32_t IDR_POPUP_MUTE_ARROW = 4314;
 // The track head menu's DVD audio items: 52451 + track, "available on all" and "rename".
 inline constexpr uint32_t kFirstDvdAudioTrackCommand = 52451;
 inline constexpr uint32_t kDvdAudioOnAllTracksCommand = 52459;

@@ -81,6 +81,10 @@ struct MarkerListEntry {
     uint32_t mle_DisplayFlags;    // MLE_DISPLAY_ bits
     uint32_t mle_RangeFlags;      // MLE_RANGE_ bits
     uint32_t mle_ChapterVisibility;  // CHAPTER entries: MLE_CHAPTER_ bits
+    // An arrangement's copy of a media project's ad marker: the arrangement
+    // position of the source marker's own (unsnapped) position, which finds
+    // that marker again.
+    int32_t mle_SourcePos;
 };
 
 // mle_DisplayFlags: drawn with the picture of kind 19 instead of its own.

@@ -1,5 +1,6 @@
 #include "model/undo/numbered_ranges.h"
 
+#include <cctype>
 #include <string>
 
 #include "model/arrangement/project_info.h"
@@ -19,7 +20,33 @@ std::string FirstFreeRangeShortName(ProjektInfo* pi) {
 
 bool RangeLiesIn(const RangeListEntry* r, int64_t from, int64_t to) { return r->ble_StartPos >= from && r->ble_EndPos <= to; }
 
+bool SameTextWithoutCase(const std::string& a, const char* b) {
+    size_t i = 0;
+    for (; i < a.size() && b[i] != '\0'; ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+    return i == a.size() && b[i] == '\0';
+}
+
+bool IsRangeText(const ProjektInfo* pi, const std::string& name) {
+    for (auto* r = ListFirstAs<RangeListEntry>(const_cast<NodeList*>(&pi->pi_RangeList)); r != nullptr; r = ListNextAs(r))
+        if (SameTextWithoutCase(name, r->ble_Text)) return true;
+    return false;
+}
+
 }  // namespace
+
+std::string MakeUniqueRangeName(const ProjektInfo* pi, const std::string& name) {
+    if (pi == nullptr || !IsRangeText(pi, name)) return name;
+    size_t letters = 0;
+    while (letters < name.size() && std::isalpha(static_cast<unsigned char>(name[letters])) != 0) ++letters;
+    const std::string stem = name.substr(0, letters);
+    std::string candidate;
+    for (int n = 2; n <= 99; ++n) {
+        candidate = stem + " " + std::to_string(n);
+        if (!IsRangeText(pi, candidate)) break;
+    }
+    return candidate;
+}
 
 void CopyRangeRecord(RangeInfo* destination, const RangeInfo* source) {
     if (destination != nullptr && source != nullptr) *destination = *source;

@@ -6,6 +6,7 @@
 // thread.
 
 #include <cstdint>
+#include <string>
 
 struct ProjektInfo;
 struct RangeInfo;
@@ -13,6 +14,12 @@ struct RangeListEntry;
 
 // Numbers that name their range "F<n>".
 inline constexpr int32_t kFunctionKeyRanges = 10;
+
+// A short name that no numbered range of the project shows as its text:
+// when the name equals a range's text (without case), its leading letters
+// followed by " 2", " 3" ... " 99", the first that no text equals (" 99"
+// when all are taken); otherwise the name itself.
+std::string MakeUniqueRangeName(const ProjektInfo* pi, const std::string& name);
 
 // Copies the whole range record.
 void CopyRangeRecord(RangeInfo* destination, const RangeInfo* source);

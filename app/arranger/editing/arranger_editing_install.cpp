@@ -5,15 +5,23 @@
 #include "app/arranger/curves/track_curve_editing.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/drawing/view_drawing.h"
+#include "app/arranger/editing/commercial_marker_copies.h"
+#include "app/arranger/editing/dvd_audio_tracks.h"
 #include "app/arranger/editing/object_deletion.h"
+#include "app/arranger/editing/object_joining.h"
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/editing/object_snap_points.h"
 #include "app/arranger/editing/object_split_commands.h"
 #include "app/arranger/editing/range_clipboard_commands.h"
 #include "app/arranger/editing/view_editing_install.h"
+#include "app/arranger/multicam/audio_sync.h"
+#include "app/arranger/multicam/multicam_cut.h"
+#include "app/arranger/multicam/multicam_install.h"
+#include "app/arranger/multicam/multicam_mode.h"
 #include "app/arranger/object_command_services.h"
 #include "app/arranger/scene_edit_services.h"
 #include "app/dialogs/curves/rubber_dialogs.h"
+#include "app/views/markers/marker_drawing.h"
 #include "engine/audio/mixer/audio_tool_services.h"
 #include "model/arrangement/group_numbers.h"
 #include "gui/widgets/object_dialog/object_dialog_arranger.h"
@@ -24,6 +32,9 @@
 #include "model/markers/track_curve_levels.h"
 #include "model/undo/undo_history.h"
 #include "platform/afx/app.h"
+#include "platform/desktop/input.h"
+#include "core/events/program_listener.h"
+#include "model/arrangement/sample_base.h"
 #include "model/editing/object_copies.h"
 #include "core/messages/message_box.h"
 #include "model/editing/project_length.h"
@@ -159,6 +170,43 @@ public:
         if (settings == nullptr) CreateUndoSnapshot(pi);
         return true;
     }
+    // Multicam mode and its tracks, and lining takes up by their sound.
+    bool SwitchMulticamMode(ProjektInfo* pi, int mode) override { return ::SwitchMulticamMode(pi, mode != 0); }
+    void LeaveMulticamMode(ProjektInfo* pi) override { ::LeaveMulticamMode(pi); }
+    bool SelectMulticamSource(ProjektInfo* pi, int n) override { return ::SelectMulticamSource(pi, n); }
+    bool ToggleMulticamSource(ProjektInfo* pi, int32_t track) override { return ::ToggleMulticamSource(pi, track); }
+    bool ToggleMulticamMasterAudio(ProjektInfo* pi, int32_t track) override {
+        return ToggleMasterAudioTrack(pi, track);
+    }
+    bool IsMulticamSource(ProjektInfo* pi, int32_t track) override { return ::IsMulticamSource(pi, track); }
+    bool IsMulticamMasterAudio(ProjektInfo* pi, int32_t track) override { return ::IsMulticamMasterAudio(pi, track); }
+    ObjectToolAnswer AlignAudioObjectsBySound(ProjektInfo* pi) override { return AlignTakesByAudio(pi); }
+    // The track whose head menu was opened last, and the DVD audio tracks
+    // its menu and the mute arrow's menu choose.
+    int32_t CurrentTrack(ProjektInfo* pi) override {
+        SampleInfo* current = IsInstalledArrangement(pi) ? FindCurrentTrack(pi) : nullptr;
+        for (int32_t i = 0; current != nullptr && GetTrack(pi, i) != nullptr; ++i)
+            if (GetTrack(pi, i) == current) return i;
+        return -1;
+    }
+    bool AssignDvdAudioTrack(ProjektInfo* pi, int32_t track, int32_t dvdTrack) override {
+        return AssignTrackToDvdAudioTrack(pi, IsInstalledArrangement(pi) ? GetTrack(pi, track) : nullptr, dvdTrack);
+    }
+    bool RenameDvdAudioTrack(ProjektInfo* pi, int32_t track) override {
+        return SetDvdAudioTrackName(pi, IsInstalledArrangement(pi) ? GetTrack(pi, track) : nullptr);
+    }
+    bool ShowDvdAudioTrackMenu(ProjektInfo* pi) override {
+        POINT at{};
+        ::GetCursorPos(&at);
+        return ShowDvdPlaybackTrackMenu(pi, at.x, at.y);
+    }
+    bool SelectDvdAudioTrackForPlayback(ProjektInfo* pi, int32_t dvdTrack) override {
+        return SelectDvdPlaybackTrack(pi, dvdTrack);
+    }
+    // "All audio tracks" is always there; a stream's entry while a track uses it.
+    bool DvdAudioTrackHasName(ProjektInfo* pi, int32_t dvdTrack) override {
+        return dvdTrack == kDvdAudioTrackNone ? IsInstalledArrangement(pi) : IsDvdAudioTrackUsed(pi, dvdTrack);
+    }
     bool InvertTrackCurves(ProjektInfo* pi, int32_t n) override {
         SampleInfo* track = IsInstalledArrangement(pi) ? GetTrack(pi, n) : nullptr;
         if (track == nullptr || ::InvertTrackCurves(track) == 0) return false;
@@ -184,8 +232,8 @@ public:
 };
 
 // The scene commands: the removal of a scene, of its start and of its end
-// are answered here, the others by the services installed before (the
-// stand-ins until they are built).
+// and the join of a split object are answered here, the others by the
+// services installed before (the stand-ins until they are built).
 class SceneEditAnswers final : public ISceneEditServices {
 public:
     void Keep(ISceneEditServices* before) { before_ = before; }
@@ -196,12 +244,17 @@ public:
     ProjektInfo* CreateMovieFromRange(ProjektInfo* pi, int32_t from, int32_t to, const std::string& name) override {
         return before_->CreateMovieFromRange(pi, from, to, name);
     }
-    bool HasJoinableFollower(ProjektInfo* pi, PlayListEntry* o) override { return before_->HasJoinableFollower(pi, o); }
-    bool JoinSceneWithNext(ProjektInfo* pi, PlayListEntry* o) override { return before_->JoinSceneWithNext(pi, o); }
+    bool HasJoinableFollower(ProjektInfo*, PlayListEntry* o) override { return FindContinuation(o) != nullptr; }
+    bool JoinSceneWithNext(ProjektInfo* pi, PlayListEntry* o) override { return JoinWithContinuation(pi, o); }
 
 private:
     ISceneEditServices* before_ = nullptr;
 };
+
+// The marker drawing's renewal shows the ad markers of the selected video objects.
+void RenewAdMarkerCopies(ProjektInfo* pi) {
+    if (IsInstalledArrangement(pi) && IsShownProjekt(pi)) RefreshCommercialMarkers(pi, false);
+}
 
 ArrangerEditAnswers g_editAnswers;
 SceneEditAnswers g_sceneAnswers;
@@ -230,9 +283,18 @@ void InstallArrangerEditing() {
     if (g_toolsBefore != &g_envelopeDialog) SetAudioToolServices(&g_envelopeDialog);
     InstallCutScene();
     InstallViewEditing();
+    InstallMulticam();
+    SetMarkerRenewal(&RenewAdMarkerCopies);
+    // Playback starting mutes the DVD audio tracks not heard; stopping gives the mutes back.
+    if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
+        root->sb_ListenerAccu->AddPlayStateListener(&DvdStreamMuteListener());
 }
 
 void UninstallArrangerEditing() {
+    if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr)
+        root->sb_ListenerAccu->RemovePlayStateListener(&DvdStreamMuteListener());
+    UninstallMulticam();
+    SetMarkerRenewal(nullptr);
     UninstallViewEditing();
     UninstallCutScene();
     if (&AudioToolServices() == &g_envelopeDialog)

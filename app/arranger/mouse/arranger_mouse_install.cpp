@@ -5,6 +5,7 @@
 #include "app/arranger/arranger_key_services.h"
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/curves/curve_mouse.h"
+#include "app/arranger/editing/dvd_audio_tracks.h"
 #include "app/arranger/editing/range_preview.h"
 #include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_area_mouse_entry.h"
@@ -229,9 +230,9 @@ public:
         if (streams >= 2) RefreshObjectAudioStreamIndex(object);
         return streams;
     }
-    // The names the movie keeps for the disc's audio tracks. A track keeps
-    // no number of its own yet, so every track plays on all of them.
-    bool GetDvdAudioTracks(ProjektInfo* pi, int32_t, DvdAudioTracks* out) override {
+    // The names the movie keeps for the disc's audio tracks and the one the
+    // track belongs to (-1: it plays on all of them).
+    bool GetDvdAudioTracks(ProjektInfo* pi, int32_t track, DvdAudioTracks* out) override {
         if (pi == nullptr || out == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return false;
         const ProjectFileSettings& settings = GetProjectFileSettings(pi);
         bool any = false;
@@ -239,8 +240,8 @@ public:
             out->names[i] = settings.audioSlots[i].name;
             any = any || !out->names[i].empty();
         }
-        out->trackNumber = -1;
-        return any;
+        out->trackNumber = GetTrackDvdAudioTrack(pi, GetTrack(pi, track));
+        return any || out->trackNumber >= 0;
     }
 };
 

@@ -11,6 +11,8 @@
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/editing/set_view_range.h"
 #include "app/arranger/editing/show_all_tracks.h"
+#include "app/arranger/editing/track_header_actions.h"
+#include "app/arranger/mouse/mouse_handler.h"
 #include "app/arranger/mouse/object_area_mouse_entry.h"
 #include "app/arranger/mouse/range_markers_together.h"
 #include "app/arranger/view_zoom.h"
@@ -262,6 +264,8 @@ int ScrollBarButtonDown(ProjektInfo* pi, int32_t x, int32_t y) {
     if (pi == nullptr) return 0;
     LetGoOfThumb(g_thumbProject == pi);
     g_bar = BarDrag{};
+    // The switches of the track heads come first.
+    if (TrackHeaderButtonDown(pi, ArrangerWindowOf(pi), x, y) != 0) return 1;
     if (ViewButtonDown(pi, x, y) != 0) return 1;
     const int bar = HitTestView(pi, x, y);
     if (bar < 0) return 0;
@@ -346,6 +350,8 @@ ScrollBarDragView ScrollBarDragState() { return ScrollBarDragView{g_bar.pressed,
 
 void ViewDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT keys) {
     if (pi == nullptr) return;
+    // A track's name is edited where it stands.
+    if (EditTrackNameAt(pi, ArrangerWindowOf(pi), x, y) != 0) return;
     const bool storyboard = IsStoryboardViewMode(pi);
     if (!storyboard) {
         const int bar = HitTestView(pi, x, y);

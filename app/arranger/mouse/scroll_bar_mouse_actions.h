@@ -25,7 +25,8 @@ inline bool IsVerticalScrollBar(int bar) { return bar >= 0 && bar < 3; }
 
 // 1 when a view button was hit and its action done.
 int ViewButtonDown(ProjektInfo* pi, int32_t x, int32_t y);
-// 1 when the press was taken (a view button or a scroll bar).
+// 1 when the press was taken (a switch of a track's head, a view button or a
+// scroll bar).
 int ScrollBarButtonDown(ProjektInfo* pi, int32_t x, int32_t y);
 // Drags a thumb or a thumb's edge; true while a bar is pressed (the move is the bar's).
 bool ScrollBarMouseMove(ProjektInfo* pi, int32_t x, int32_t y);
@@ -37,8 +38,9 @@ bool IsScrollBarPressed();
 // is uninstalled and the project may be gone).
 void CancelScrollBarPress(bool redraw = true);
 
-// A double click on a scroll bar, a view button, or in the tracks (the range
-// zoom); what none of them takes goes to the object editing.
+// A double click on a track's name (edited in place), a scroll bar, a view
+// button, or in the tracks (the range zoom); what none of them takes goes to
+// the object editing.
 void ViewDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT keys);
 // A right press: true when a scroll bar took it (a vertical bar takes it and does nothing).
 bool ViewRightButtonDown(HDC dc, ProjektInfo* pi, int32_t x, int32_t y, UINT keys);

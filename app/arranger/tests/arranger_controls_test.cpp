@@ -76,6 +76,7 @@ TEST_F(TrackNames, ANameIsCutToTwentyNineBytesAtACharacterBoundaryAndMarksTheTra
         track->si_ViewRecords[1].svr_Rect.RedrawBits = 0;
         SetTrackName(pi, track, c.given.c_str());
         EXPECT_EQ(GetTrackFileSettings(pi, track).name, c.kept) << c.what;
+        EXPECT_EQ(std::string(GetTrackControls(pi, track)->controls[kTrackHead5].text), c.kept) << c.what;
         EXPECT_NE(track->si_ViewRecords[1].svr_Rect.RedrawBits & kViewRectMustRedraw, 0) << c.what;
     }
     SetTrackName(pi, track, nullptr);

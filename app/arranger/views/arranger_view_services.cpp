@@ -24,6 +24,7 @@ namespace {
 ArrangerMarkerRedraw g_markerRedraw = nullptr;
 ArrangerSnapping g_snapping;
 ArrangerRulerAnswers g_ruler;
+ArrangerMulticamAnswers g_multicam;
 
 const ViewRect* CurrentViewRect(ProjektInfo* pi) {
     SampleViewRecord* record = pi != nullptr ? GetCurrentViewTrackRecord(pi) : nullptr;
@@ -100,6 +101,12 @@ public:
     }
     bool IsRangePreviewPlaying() override { return g_ruler.isRangePreviewPlaying != nullptr && g_ruler.isRangePreviewPlaying(); }
     // The keyboard as it is now, also while no message is taken from the queue.
+    bool IsMulticamOverviewShown(ProjektInfo* pi) override {
+        return g_multicam.isOverviewShown != nullptr && g_multicam.isOverviewShown(pi);
+    }
+    void LeaveMulticamOverview(ProjektInfo* pi, int32_t position) override {
+        if (g_multicam.leaveOverview != nullptr) g_multicam.leaveOverview(pi, position);
+    }
     bool IsShiftDown() override { return (::GetAsyncKeyState(VK_SHIFT) & 0x8000) != 0; }
     bool IsCtrlDown() override { return (::GetAsyncKeyState(VK_CONTROL) & 0x8000) != 0; }
     void RedrawPlayCursor(ProjektInfo* pi, int32_t newPos, int32_t oldPos) override {
@@ -175,6 +182,10 @@ void SetArrangerMarkerRedraw(ArrangerMarkerRedraw redraw) { g_markerRedraw = red
 
 void SetArrangerRulerAnswers(const ArrangerRulerAnswers* answers) {
     g_ruler = answers != nullptr ? *answers : ArrangerRulerAnswers{};
+}
+
+void SetArrangerMulticamAnswers(const ArrangerMulticamAnswers* answers) {
+    g_multicam = answers != nullptr ? *answers : ArrangerMulticamAnswers{};
 }
 
 void SetArrangerSnapping(const ArrangerSnapping* snapping) { g_snapping = snapping != nullptr ? *snapping : ArrangerSnapping{}; }

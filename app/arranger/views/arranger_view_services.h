@@ -46,3 +46,12 @@ struct ArrangerRulerAnswers {
     bool (*isRangePreviewPlaying)() = nullptr;
 };
 void SetArrangerRulerAnswers(const ArrangerRulerAnswers* answers);
+
+// The multicam overview the model asks about (whether it shows; leaving it
+// at a position, which cuts to the camera picked last): the multicam mode
+// installs them; without them no overview shows. Null takes them out.
+struct ArrangerMulticamAnswers {
+    bool (*isOverviewShown)(ProjektInfo* pi) = nullptr;
+    void (*leaveOverview)(ProjektInfo* pi, int32_t position) = nullptr;
+};
+void SetArrangerMulticamAnswers(const ArrangerMulticamAnswers* answers);

@@ -441,6 +441,20 @@ TEST_F(MarkerCommands, DeletingTheRangeBetweenAdMarkersCutsTheBlockInOneStep) {
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
     EXPECT_EQ(GetChangeCount(movie_), 1);
     EXPECT_EQ(GetEndOfLastObject(movie_, 0), 96000 - (57600 - 19200));
+    EXPECT_EQ(movie_->pi_FocusCursor, nullptr);
+
+    // A marker whose block cannot be cut (its partner is gone) still leaves
+    // one undo step, the changed mark and the marker cleared.
+    const CursorDescription lone{80000, 80000, 0x7FFF, -0x8000, ""};
+    NewCursorEntry(media, MARKER_COMM_START, &lone, nullptr);
+    movie_->pi_FocusCursor = Marker(MARKER_COMM_START, 80000);
+    ASSERT_NE(movie_->pi_FocusCursor, nullptr);
+    SetChangeCount(movie_, 5);
+    EXPECT_TRUE(Run(33592));
+    EXPECT_EQ(movie_->pi_UndoCount, undo + 2);
+    EXPECT_EQ(GetChangeCount(movie_), 1);
+    EXPECT_EQ(movie_->pi_FocusCursor, nullptr);
+    EXPECT_EQ(GetEndOfLastObject(movie_, 0), 96000 - (57600 - 19200));
     movie_->pi_View = nullptr;
 }
 

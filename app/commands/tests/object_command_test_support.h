@@ -69,6 +69,7 @@ public:
         Note("SwitchMulticamMode " + std::to_string(mode));
         return multicamSwitches;
     }
+    void LeaveMulticamMode(ProjektInfo*) override { Note("LeaveMulticamMode"); }
     int32_t CurrentTrack(ProjektInfo*) override { return currentTrack; }
     bool ToggleMulticamSource(ProjektInfo*, int32_t track) override {
         return Note("ToggleMulticamSource " + std::to_string(track));

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
+#include "app/arranger/object_command_services.h"
 #include "app/preview/source_preview.h"
 #include "app/preview/tests/transport_test_support.h"
 #include "app/preview/transport_commands.h"
@@ -253,6 +255,37 @@ TEST_F(TransportTest, TheRangeTextsAreTimeCodes) {
         EXPECT_TRUE(host.rangeTexts.empty());
     }
     UpdateRangeInfoDisplay(nullptr);
+}
+
+// The arranger's multicam answers, as far as the keys reach them.
+class MulticamKeyPicks final : public IObjectCommandServices {
+public:
+    bool SelectMulticamSource(ProjektInfo*, int n) override {
+        picked.push_back(n);
+        return true;
+    }
+    std::vector<int> picked;
+};
+
+TEST_F(TransportTest, TheKeysOneToFourPickCamerasOnlyInMulticamMode) {
+    ProjektInfo* pi = Shown();
+    host_.current = pi;
+    MulticamKeyPicks picks;
+    SetObjectCommandServices(&picks);
+    MSG key{};
+    key.message = WM_KEYDOWN;
+    key.wParam = '2';
+    ITransportServices& transport = TransportServices();
+    EXPECT_FALSE(transport.HandleTransportKeys(&key)) << "outside the mode the key keeps its own use";
+    pi->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    EXPECT_TRUE(transport.HandleTransportKeys(&key));
+    key.wParam = '4';
+    EXPECT_TRUE(transport.HandleTransportKeys(&key));
+    key.wParam = '5';
+    EXPECT_FALSE(transport.HandleTransportKeys(&key));
+    EXPECT_EQ(picks.picked, (std::vector<int>{2, 4}));
+    pi->pi_VideoFlags &= ~PI_VIDEO_MULTICAM;
+    SetObjectCommandServices(nullptr);
 }
 
 }  // namespace

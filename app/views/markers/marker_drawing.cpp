@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -510,6 +511,12 @@ void DrawMarkerInOneView(ProjektInfo* pi, int view, int pass, uint32_t flags) {
     ReleaseViewDC(pi, view, dc);
 }
 
+namespace {
+std::atomic<MarkerRenewal> g_markerRenewal{nullptr};
+}  // namespace
+
+void SetMarkerRenewal(MarkerRenewal renewal) { g_markerRenewal.store(renewal); }
+
 int DrawMarkers(ProjektInfo* pi, HDC dc, int view, int pass, uint32_t flags) {
     if (pi == nullptr) return 0;
     if (pi->pi_Type != PI_TYPE_WAVE && pi->pi_Type != PI_TYPE_VIRTUAL) return pi->pi_Type;
@@ -517,9 +524,13 @@ int DrawMarkers(ProjektInfo* pi, HDC dc, int view, int pass, uint32_t flags) {
         RECT clip{};
         if (GetClipBox(dc, &clip) == NULLREGION || clip.right <= clip.left || clip.bottom <= clip.top) return 1;
     }
-    // The markers derived from the objects (scenes, ad breaks, bars and beats)
-    // are rebuilt by their detection parts, which are not joined yet.
-    if (pass <= 1) NoteArrangerNotJoined("Timeline markers", "rebuilding scene, ad-break and beat markers");
+    // The markers derived from the objects: the ad breaks' copies through the
+    // installed renewal; scenes, bars and beats are rebuilt by their detection
+    // parts, which are not joined yet.
+    if (pass <= 1) {
+        if (MarkerRenewal renewal = g_markerRenewal.load(); renewal != nullptr) renewal(pi);
+        NoteArrangerNotJoined("Timeline markers", "rebuilding scene and beat markers");
+    }
     const int count = std::min<int>(std::max<int>(pi->pi_ViewCount, 1), kProjektViewCount);
     for (int v = 0; v < count; ++v) {
         if (view != -1 && v != view) continue;

@@ -89,6 +89,11 @@ void DrawMarkerInOneView(ProjektInfo* pi, int view, int pass, uint32_t flags);
 // All views (view -1) or one. The project's type when it is neither a wave
 // nor a virtual project, 1 when the given context's clip box is empty, else 0.
 int DrawMarkers(ProjektInfo* pi, HDC dc, int view, int pass, uint32_t flags);
+// What a drawing with renewal (pass 0 or 1) rebuilds first: the markers
+// derived from the objects. The arranger's editing installs the ad markers'
+// copies; null takes it out.
+using MarkerRenewal = void (*)(ProjektInfo* pi);
+void SetMarkerRenewal(MarkerRenewal renewal);
 
 // Fills the views' marker redraw the model asks for, and takes it back
 // (freeing the kept buffers and the markers' pictures).

@@ -126,5 +126,17 @@ TEST_F(NumberedRanges, APastedClipsRangesGoToThePastePosition) {
     EXPECT_EQ(CopyRangesIntoSpan(movie_, full, 9000, 5000), 0);  // no span
 }
 
+TEST_F(NumberedRanges, AShortNameMatchingARangeTextGetsTheFirstFreeNumber) {
+    Add(movie_, "A", 0, 10, "Verse");
+    Add(movie_, "B", 10, 20, "verse 2");
+    Add(movie_, "C", 20, 30, "Chorus");
+    EXPECT_EQ(MakeUniqueRangeName(movie_, "Intro"), "Intro") << "no text is the name";
+    EXPECT_EQ(MakeUniqueRangeName(movie_, "VERSE"), "VERSE 3") << "without case, past the taken number";
+    EXPECT_EQ(MakeUniqueRangeName(movie_, "chorus"), "chorus 2");
+    Add(movie_, "D", 30, 40, "F3");
+    EXPECT_EQ(MakeUniqueRangeName(movie_, "f3"), "f 2") << "only the leading letters stay";
+    EXPECT_EQ(MakeUniqueRangeName(nullptr, "Verse"), "Verse");
+}
+
 }  // namespace
 }  // namespace numbered_ranges_test

@@ -1,0 +1,310 @@
+// Multicam mode on a real twelve-track movie with two camera takes, each
+// with its sound on the track below it: switching on picks the video-only
+// tracks as sources and refuses with its messages; source and master marks
+// refuse unsuitable tracks; the overview's tiles; cuts to a camera at a
+// position, over a range and onto selected target objects put the take's
+// video on track 1 and its sound on track 2; the audio synchronisation
+// request without its module.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/arranger/multicam/audio_sync.h"
+#include "app/arranger/multicam/multicam_cut.h"
+#include "app/arranger/multicam/multicam_install.h"
+#include "app/arranger/multicam/multicam_mode.h"
+#include "app/arranger/views/arranger_view_services.h"
+#include "model/arrangement/arranger_services.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_info.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/arrangement/sample_info.h"
+#include "core/dialogs/tests/requester_test_support.h"
+#include "model/objects/tests/object_queries_test_support.h"
+
+namespace multicam_test {
+
+// The requesters that ask through the main window have one while it lives.
+class MainWindowForQuestions {
+public:
+    MainWindowForQuestions() {
+        app_.hasMainFrame = true;
+        SetAppServices(&app_);
+    }
+    ~MainWindowForQuestions() { SetAppServices(nullptr); }
+    MainWindowForQuestions(const MainWindowForQuestions&) = delete;
+    MainWindowForQuestions& operator=(const MainWindowForQuestions&) = delete;
+
+private:
+    FakeAppServices app_;
+};
+
+class Multicam : public query_test::QueryFixture {
+protected:
+    static constexpr int32_t kCamTracks = 12;
+    static constexpr int32_t kFrame = 1920;  // 48 kHz at 25 frames
+    static constexpr int32_t kEnd = 50 * kFrame;
+
+    void SetUp() override {
+        QueryFixture::SetUp();
+        InstallMulticam();
+        cams_ = CreateMovie("Cams", kCamTracks);
+        ASSERT_NE(cams_, nullptr);
+        cams_->pi_Periods = 48000;
+        cams_->pi_FrameRate = 25.0;
+        const std::string folder = TempFolder();
+        for (const char* name : {"camA", "camB"}) {
+            ProjektParams v = WaveParams(name, folder.c_str(), SI_FLAG_VIDEO, 1, 200000);
+            const std::string soundName = std::string(name) + "Sound";
+            ProjektParams a = WaveParams(soundName.c_str(), folder.c_str(), SI_FLAG_RAM, 1, 200000);
+            video_.push_back(CreateProjekt(&v, CPO_NO_OVERVIEWS));
+            sound_.push_back(CreateProjekt(&a, CPO_NO_OVERVIEWS));
+            ASSERT_NE(video_.back(), nullptr);
+            ASSERT_NE(sound_.back(), nullptr);
+        }
+        // Camera A on tracks 3 and 4, camera B on tracks 5 and 6.
+        takeA_ = Take(2, video_[0]);
+        Take(3, sound_[0]);
+        takeB_ = Take(4, video_[1]);
+        Take(5, sound_[1]);
+    }
+    void TearDown() override {
+        UninstallMulticam();
+        QueryFixture::TearDown();
+    }
+    PlayListEntry* Take(int32_t track, ProjektInfo* media, int32_t start = 0, int32_t end = kEnd) {
+        PlayListEntry* ple = projekt_test::AddObjectOfMedia(GetTrack(cams_, track), media, start, end);
+        if (ple != nullptr) ple->ple_Flags &= ~PLE_SELECTED;
+        return ple;
+    }
+    std::vector<PlayListEntry*> OnCams(int32_t n) {
+        std::vector<PlayListEntry*> list;
+        for (auto* o = ListFirstAs<PlayListEntry>(&GetTrack(cams_, n)->si_PlayListEntryList); o != nullptr;
+             o = ListNextAs(o))
+            list.push_back(o);
+        return list;
+    }
+    // The track's objects as "media@start-end".
+    std::string Shows(int32_t n) {
+        std::string text;
+        for (PlayListEntry* o : OnCams(n)) {
+            std::string media = "?";
+            for (size_t i = 0; i < video_.size(); ++i) {
+                if (o->ple_SampleInfo == GetTrack(video_[i], 0)) media = i == 0 ? "A" : "B";
+                if (o->ple_SampleInfo == GetTrack(sound_[i], 0)) media = i == 0 ? "a" : "b";
+            }
+            text += (text.empty() ? "" : " ") + media + "@" + std::to_string(o->ple_StartZeit / kFrame) + "-" +
+                    std::to_string(o->ple_EndZeit / kFrame);
+        }
+        return text;
+    }
+    std::string Boxes() {
+        std::string all;
+        for (const std::string& t : boxes_.texts) all += t.substr(0, 30) + "|";
+        boxes_.texts.clear();
+        return all;
+    }
+    // Camera A cut onto the targets over the whole length: what the target shows before a cut.
+    void TargetsShowCameraA() {
+        Take(0, video_[0]);
+        Take(1, sound_[0]);
+    }
+
+    ProjektInfo* cams_ = nullptr;
+    std::vector<ProjektInfo*> video_, sound_;
+    PlayListEntry* takeA_ = nullptr;
+    PlayListEntry* takeB_ = nullptr;
+};
+
+TEST_F(Multicam, SwitchingOnPicksTheVideoTracksAsSourcesOrRefuses) {
+    EXPECT_FALSE(SwitchMulticamMode(movie_, true)) << "six tracks are too few";
+    EXPECT_EQ(Boxes(), "There are not enough tracks av|");
+
+    ASSERT_TRUE(ToggleMulticamSource(cams_, 2));
+    EXPECT_FALSE(SwitchMulticamMode(cams_, true)) << "one chosen source";
+    EXPECT_EQ(Boxes(), "Multicam mode was not switched|");
+    EXPECT_FALSE(IsMulticamMode(cams_));
+    ToggleMulticamSource(cams_, 2);
+
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    EXPECT_TRUE(IsMulticamMode(cams_));
+    EXPECT_EQ(CountMulticamSources(cams_), 2);
+    EXPECT_TRUE(IsMulticamSource(cams_, 2));
+    EXPECT_TRUE(IsMulticamSource(cams_, 4));
+    EXPECT_FALSE(IsMulticamSource(cams_, 3)) << "a sound track is no source";
+    EXPECT_EQ(GetMulticamSourceNumber(cams_, 4), 2);
+    EXPECT_EQ(GetMulticamSourceTrack(cams_, 2), 4);
+    EXPECT_NE(cams_->pi_MulticamState, nullptr);
+    EXPECT_EQ(Boxes(), "");
+    EXPECT_TRUE(RefuseInMulticamMode(cams_));
+    EXPECT_EQ(Boxes(), "Multicam mode must be deactiva|");
+    // The model's question about the overview reaches the mode through the arranger's views.
+    SetMulticamOverviewShown(cams_, true);
+    InstallArrangerServices();
+    EXPECT_TRUE(ArrangerServices().IsMulticamOverviewShown(cams_));
+    UninstallArrangerServices();
+    LeaveMulticamMode(cams_);
+    EXPECT_FALSE(IsMulticamMode(cams_));
+    EXPECT_FALSE(IsMulticamOverviewShown(cams_));
+    EXPECT_EQ(cams_->pi_MulticamState, nullptr);
+    EXPECT_FALSE(SFXIsActive(takeA_, kMulticamBorderEffect));
+}
+
+TEST_F(Multicam, ObjectsNoCameraCutOnTheTargetsMoveAwayWhenTheUserSaysYes) {
+    // Camera A's take on the targets stays: a source shows it at its start.
+    TargetsShowCameraA();
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    EXPECT_TRUE(requesters_.Shown().empty());
+    LeaveMulticamMode(cams_);
+    // A picture of its own is asked about (through the main window); "No"
+    // leaves it, "Yes" moves the targets' objects to the first two empty
+    // tracks after the sources.
+    MainWindowForQuestions mainWindow;
+    projekt_test::AddObjectOfMedia(GetTrack(cams_, 0), Media(SI_FLAG_VIDEO), kEnd, kEnd + 1000);
+    requesters_.Script(RequesterAction::Press(2));
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(requesters_.Shown()[0].text.substr(0, 50), "Warning! Tracks 1 and 2 are being used as the targ");
+    EXPECT_EQ(OnCams(0).size(), 2u);
+    LeaveMulticamMode(cams_);
+    requesters_.Script(RequesterAction::Press(1));
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    EXPECT_TRUE(OnCams(0).empty());
+    EXPECT_TRUE(OnCams(1).empty());
+    EXPECT_EQ(OnCams(6).size(), 2u);
+    EXPECT_EQ(Shows(7), "a@0-50");
+}
+
+TEST_F(Multicam, WithoutVideoTheModeIsNotSwitchedOn) {
+    ProjektInfo* empty = CreateMovie("Empty", kCamTracks);
+    EXPECT_FALSE(SwitchMulticamMode(empty, true));
+    EXPECT_EQ(Boxes(), "You have switched on multicam |");
+    EXPECT_FALSE(IsMulticamMode(empty));
+    EXPECT_FALSE(SwitchMulticamMode(empty, false));
+    EXPECT_EQ(Boxes(), "") << "without asking nothing is said";
+}
+
+TEST_F(Multicam, SourceAndMasterMarksRefuseUnsuitableTracks) {
+    EXPECT_FALSE(ToggleMulticamSource(cams_, 0));
+    EXPECT_EQ(Boxes(), "Tracks 1 and 2 could not be us|");
+    EXPECT_FALSE(ToggleMulticamSource(cams_, 3)) << "sound";
+    EXPECT_EQ(Boxes(), "This track can not be used as |");
+    projekt_test::AddObjectOfMedia(GetTrack(cams_, 7), Media(SI_FLAG_TITLE), 0, 100);
+    EXPECT_FALSE(ToggleMulticamSource(cams_, 7)) << "a title";
+    Boxes();
+    for (int32_t t : {2, 4, 6, 8}) EXPECT_TRUE(ToggleMulticamSource(cams_, t)) << t;
+    EXPECT_FALSE(ToggleMulticamSource(cams_, 9)) << "a fifth source";
+    EXPECT_EQ(Boxes(), "This track can not be used as |");
+    EXPECT_TRUE(ToggleMulticamSource(cams_, 8)) << "a source stops being one";
+    EXPECT_EQ(CountMulticamSources(cams_), 3);
+
+    EXPECT_FALSE(ToggleMasterAudioTrack(cams_, 2)) << "video is no master sound";
+    EXPECT_EQ(Boxes(), "This track cannot be used as a|");
+    EXPECT_TRUE(ToggleMasterAudioTrack(cams_, 3));
+    // The master's objects start on frames; a grouped one stays with its group.
+    PlayListEntry* offFrame = Take(5, sound_[1], kEnd + 700, kEnd + 5000);
+    PlayListEntry* grouped = Take(5, sound_[1], kEnd + 10 * kFrame + 700, kEnd + 20 * kFrame);
+    grouped->ple_GroupNumber = 9;
+    EXPECT_TRUE(ToggleMasterAudioTrack(cams_, 5)) << "one master at a time";
+    EXPECT_EQ(offFrame->ple_StartZeit, kEnd);
+    EXPECT_EQ(grouped->ple_StartZeit, kEnd + 10 * kFrame + 700);
+    EXPECT_EQ(GetMasterAudioTrackIndex(cams_), 5);
+    EXPECT_TRUE(ToggleMasterAudioTrack(cams_, 5));
+    EXPECT_EQ(GetMasterAudioTrackIndex(cams_), -1);
+}
+
+TEST(MulticamTiles, SourcesTileTheLeftHalfAndTheTargetTheRight) {
+    struct Case {
+        int32_t n, count;
+        bool two;
+        MulticamRect tile;
+    };
+    const Case cases[] = {
+        {0, 1, false, {1, 26, 49, 74}},  {0, 2, false, {1, 1, 49, 49}},   {1, 2, false, {1, 51, 49, 99}},
+        {2, 3, false, {1, 51, 25, 75}},  {0, 4, false, {1, 26, 25, 50}},  {3, 4, false, {26, 51, 50, 75}},
+        {1, 4, true, {51, 1, 99, 49}},   {1, 2, true, {1, 51, 97, 99}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MulticamSourceRect(c.n, c.count, c.two), c.tile) << c.n << " of " << c.count << (c.two ? " two" : "");
+    EXPECT_EQ(MulticamTargetRect(false), (MulticamRect{51, 0, 99, 99}));
+    EXPECT_EQ(MulticamTargetRect(true), (MulticamRect{0, 0, 100, 100}));
+}
+
+TEST_F(Multicam, ACutToSourceTwoPutsItsVideoOnTrackOneAndItsSoundOnTrackTwo) {
+    TargetsShowCameraA();
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, 20 * kFrame));
+    EXPECT_EQ(Shows(0), "A@0-20 B@20-50");
+    EXPECT_EQ(Shows(1), "a@0-20 b@20-50");
+    // The new take and its sound are one group; the take fills the right half.
+    PlayListEntry* take = OnCams(0)[1];
+    EXPECT_NE(take->ple_GroupNumber, 0);
+    EXPECT_EQ(take->ple_GroupNumber, OnCams(1)[1]->ple_GroupNumber);
+    EXPECT_TRUE(SFXIsActive(takeB_, kMulticamBorderEffect)) << "the pick is framed";
+    // The take shows the camera's frames of that time, not its beginning.
+    EXPECT_EQ(take->ple_StartSample, takeB_->ple_StartSample + 20 * kFrame);
+
+    // A position inside a frame cuts at the next frame; picking the camera on air changes nothing.
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeA_, 30 * kFrame + 5));
+    EXPECT_EQ(Shows(0), "A@0-20 B@20-31 A@31-50");
+    EXPECT_FALSE(CutToMulticamSource(cams_, takeA_, 40 * kFrame));
+    EXPECT_EQ(Shows(0), "A@0-20 B@20-31 A@31-50");
+}
+
+TEST_F(Multicam, ARangeOrSelectedTargetsTakeThePickInTheirSpan) {
+    TargetsShowCameraA();
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    // A range over the middle of the long target leaves two pieces around the new take.
+    cams_->pi_RangeInfo.ri_Left = 10 * kFrame;
+    cams_->pi_RangeInfo.ri_Right = 30 * kFrame - 100;
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, -2));
+    EXPECT_EQ(Shows(0), "A@0-10 B@10-30 A@30-50");
+    EXPECT_EQ(Shows(1), "a@0-10 b@10-30 a@30-50");
+    // Without a range a selected target object is replaced.
+    cams_->pi_RangeInfo.ri_Left = cams_->pi_RangeInfo.ri_Right = 0;
+    OnCams(0)[2]->ple_Flags |= PLE_SELECTED;
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, -2));
+    EXPECT_EQ(Shows(0), "A@0-10 B@10-30 B@30-50");
+    EXPECT_EQ(Shows(1), "a@0-10 b@10-30 b@30-50");
+    // Nothing selected and no range: nothing to fill.
+    for (PlayListEntry* o : OnCams(0)) o->ple_Flags &= ~PLE_SELECTED;
+    EXPECT_FALSE(CutToMulticamSource(cams_, takeA_, -2));
+    // The master audio track gives the sound of every take.
+    ASSERT_TRUE(ToggleMasterAudioTrack(cams_, 3));
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, 5 * kFrame));
+    EXPECT_EQ(Shows(1), "a@0-5 a@5-10 b@10-30 b@30-50");
+}
+
+TEST_F(Multicam, SelectingASourceCutsTheTakeUnderThePlayCursorAndClicksHitTiles) {
+    TargetsShowCameraA();
+    EXPECT_FALSE(SelectMulticamSource(cams_, 2)) << "outside the mode";
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    cams_->pi_RangeInfo.ri_Left = 4 * kFrame;
+    cams_->pi_RangeInfo.ri_Right = 8 * kFrame;
+    EXPECT_TRUE(SelectMulticamSource(cams_, 2));
+    EXPECT_EQ(Shows(0), "A@0-4 B@4-8 A@8-50");
+    EXPECT_FALSE(SelectMulticamSource(cams_, 3)) << "no third source";
+    // Two sources: the first tile is the upper left quarter, the second the lower.
+    EXPECT_EQ(MulticamSourceAtPoint(cams_, POINT{50, 50}, SIZE{400, 300}), 1);
+    EXPECT_EQ(MulticamSourceAtPoint(cams_, POINT{50, 250}, SIZE{400, 300}), 2);
+    EXPECT_EQ(MulticamSourceAtPoint(cams_, POINT{300, 150}, SIZE{400, 300}), 0) << "the target's half";
+}
+
+TEST_F(Multicam, AudioSyncSaysOnceOnRequestThatItIsNotAvailable) {
+    EXPECT_EQ(Boxes(), "") << "nothing at start";
+    EXPECT_EQ(AlignTakesByAudio(cams_), ObjectToolAnswer::kRefused) << "nothing selected";
+    EXPECT_EQ(Boxes(), "");
+    OnCams(3)[0]->ple_Flags |= PLE_SELECTED;
+    OnCams(5)[0]->ple_Flags |= PLE_SELECTED;
+    const int32_t start = OnCams(5)[0]->ple_StartZeit;
+    EXPECT_EQ(AlignTakesByAudio(cams_), ObjectToolAnswer::kNotAvailable);
+    EXPECT_EQ(Boxes(), "The audio synchronisation of c|");
+    EXPECT_EQ(OnCams(5)[0]->ple_StartZeit, start) << "nothing moves";
+    // Video among the selections refuses.
+    takeA_->ple_Flags |= PLE_SELECTED;
+    EXPECT_EQ(AlignTakesByAudio(cams_), ObjectToolAnswer::kRefused);
+}
+
+}  // namespace multicam_test
