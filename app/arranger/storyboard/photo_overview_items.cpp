@@ -77,6 +77,23 @@ void FillPhotoOverviewRecord(PhotoOverviewRecord* record, PlayListEntry* object)
     record->end = object->ple_EndZeit;
 }
 
+namespace {
+
+// Whether the record still holds what the object holds, without making a
+// fresh record (the pass runs before every paint, over every cell).
+bool RecordHolds(const PhotoOverviewRecord& r, PlayListEntry* o) {
+    if (r.object != o || r.startSample != o->ple_StartSample || r.media != o->ple_Projekt ||
+        r.material != OverviewMaterialOf(o) || r.start != o->ple_StartZeit || r.end != o->ple_EndZeit)
+        return false;
+    const size_t length = strnlen(o->ple_Name, sizeof o->ple_Name);
+    if (length < kPhotoOverviewNameSize - 1) return std::memcmp(r.name, o->ple_Name, length) == 0 && r.name[length] == '\0';
+    PhotoOverviewRecord fresh;  // a long name: compared as cut
+    FillPhotoOverviewRecord(&fresh, o);
+    return std::strcmp(r.name, fresh.name) == 0;
+}
+
+}  // namespace
+
 PhotoOverviewRecord* PhotoOverviewRecordOf(LPARAM data) {
     if (data == 0 || data == static_cast<LPARAM>(-1)) return nullptr;
     return reinterpret_cast<PhotoOverviewRecord*>(data);
@@ -88,14 +105,12 @@ PhotoOverviewSyncCounts SyncPhotoOverviewCells(ProjektInfo* pi, IPhotoOverviewCe
     if (track == nullptr) return counts;
     void* cell = cells.FirstCell();
     void* last = nullptr;
-    PhotoOverviewRecord fresh;
     for (PlayListEntry* o = NextOverviewObject(ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList));
          o != nullptr; o = NextOverviewObject(ListNextAs(o))) {
         void* here = cell;
         if (here != nullptr) {
             cell = cells.NextCell(here);
             PhotoOverviewRecord* record = PhotoOverviewRecordOf(cells.CellData(here));
-            FillPhotoOverviewRecord(&fresh, o);
             if (record == nullptr) {
                 // A cell without a record is not one of ours: put a fresh one in its place.
                 void* made = cells.InsertCell(o, last);
@@ -104,8 +119,8 @@ PhotoOverviewSyncCounts SyncPhotoOverviewCells(ProjektInfo* pi, IPhotoOverviewCe
                 if (made == nullptr) continue;
                 ++counts.inserted;
                 here = made;
-            } else if (!(*record == fresh)) {
-                *record = fresh;
+            } else if (!RecordHolds(*record, o)) {
+                FillPhotoOverviewRecord(record, o);
                 cells.CellRecordChanged(here);
                 ++counts.refilled;
             }

@@ -213,6 +213,15 @@ TEST_F(PhotoOverviewItems, APassChangesOnlyWhatDiffers) {
     EXPECT_EQ(cells.Texts(), (std::vector<std::string>{"V0", "V1", "renamed", "V3", "V4"}));
     EXPECT_TRUE(std::next(cells.cells.begin(), 3)->selected);
 
+    // A name longer than a cell keeps is compared as cut: refilled once, then left alone.
+    snprintf(row[1]->ple_Name, sizeof row[1]->ple_Name, "%s", std::string(31, 'n').c_str());
+    EXPECT_EQ(SyncPhotoOverviewCells(movie_, cells).refilled, 1);
+    EXPECT_FALSE(SyncPhotoOverviewCells(movie_, cells).Changed());
+    EXPECT_EQ(cells.Texts()[1], std::string(29, 'n'));
+    // A moved object refills its cell too.
+    row[1]->ple_EndZeit += 10;
+    EXPECT_EQ(SyncPhotoOverviewCells(movie_, cells).refilled, 1);
+
     // Two deletions at the end leave two surplus cells, which the next pass deletes.
     Remove(row[4]);
     Remove(row[3]);
