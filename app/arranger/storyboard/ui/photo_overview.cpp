@@ -8,8 +8,10 @@
 #include <string>
 
 #include "app/arranger/editing/focus_object.h"
+#include "app/arranger/photo_overview_services.h"
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
+#include "core/events/program_event_services.h"
 #include "core/events/program_events.h"
 #include "core/log/logger.h"
 #include "core/memory/node_list.h"
@@ -27,6 +29,7 @@
 #include "model/markers/play_cursor.h"
 #include "model/records/placeholder_info.h"
 #include "model/objects/object_queries.h"
+#include "platform/afx/app.h"
 #include "platform/desktop/controls.h"
 #include "platform/ui/window_tree.h"
 
@@ -673,7 +676,20 @@ std::vector<CPhotoOverviewWindow*>& OpenOverviews() {
 }  // namespace
 
 CPhotoOverviewWindow::CPhotoOverviewWindow(CWnd* parent, ProjektInfo* project)
-    : CFotoOverViewBase(kTemplate, parent, project) {}
+    : CFotoOverViewBase(kTemplate, parent, project) {
+    if (CGeneralProgramListenerAccu* accu = ProgramEventModel().ListenerAccu()) accu->AddProjectListener(this);
+}
+
+CPhotoOverviewWindow::~CPhotoOverviewWindow() {
+    if (CGeneralProgramListenerAccu* accu = ProgramEventModel().ListenerAccu()) accu->RemoveProjectListener(this);
+}
+
+void CPhotoOverviewWindow::OnProjectRemoved(ProjektInfo* pi) {
+    if (pi == nullptr || pi != project_) return;
+    // Nothing reads the movie from here on.
+    project_ = nullptr;
+    if (m_hWnd != nullptr && ::IsWindow(m_hWnd)) DestroyWindow();
+}
 
 void CPhotoOverviewWindow::ReadSkin() {
     // No skin picture: the control fills the placeholder, the scroll bar a
@@ -724,4 +740,32 @@ CPhotoOverviewWindow* OpenPhotoOverview(ProjektInfo* movie, CWnd* parent) {
     OpenOverviews().push_back(window);
     ::ShowWindow(window->m_hWnd, SW_SHOW);
     return window;
+}
+
+namespace {
+
+class ProgramPhotoOverviews final : public IPhotoOverviewServices {
+public:
+    bool OpenPhotoOverview(ProjektInfo* movie) override {
+        return ::OpenPhotoOverview(movie, AfxGetMainWnd()) != nullptr;
+    }
+    bool IsPhotoOverviewOpen(const ProjektInfo* movie) override { return FindPhotoOverview(movie) != nullptr; }
+};
+ProgramPhotoOverviews g_programPhotoOverviews;
+
+}  // namespace
+
+void InstallPhotoOverview() { SetPhotoOverviewServices(&g_programPhotoOverviews); }
+
+void UninstallPhotoOverview() {
+    SetPhotoOverviewServices(nullptr);
+    // Each window leaves the list as it is destroyed.
+    while (!OpenOverviews().empty()) {
+        CPhotoOverviewWindow* w = OpenOverviews().back();
+        if (w->m_hWnd != nullptr && ::IsWindow(w->m_hWnd)) {
+            w->DestroyWindow();
+        } else {
+            OpenOverviews().pop_back();
+        }
+    }
 }

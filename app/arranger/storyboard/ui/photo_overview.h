@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/arranger/storyboard/photo_overview_items.h"
+#include "core/events/program_listener.h"
 #include "gui/program/tuvo_beauty_dialog.h"
 #include "gui/treelist/QZTreeListCtrl.h"
 #include "platform/com/unknown.h"
@@ -189,11 +190,14 @@ private:
 // default step 3 (80 per cent at step 1, 200 per cent at step 12) filling
 // the dialog's content placeholder. Modeless; it frees itself when its
 // window is destroyed.
-class CPhotoOverviewWindow final : public CFotoOverViewBase {
+// The window closes when its movie is removed.
+class CPhotoOverviewWindow final : public CFotoOverViewBase, public IProjectListener {
 public:
     static constexpr UINT kTemplate = 5697;
     CPhotoOverviewWindow(CWnd* parent, ProjektInfo* project);
+    ~CPhotoOverviewWindow() override;
     void ReadSkin() override;
+    void OnProjectRemoved(ProjektInfo* pi) override;
 
 protected:
     void PostNcDestroy() override;
@@ -207,3 +211,8 @@ protected:
 CPhotoOverviewWindow* OpenPhotoOverview(ProjektInfo* movie, CWnd* parent);
 // The open overview of the movie, or null.
 CPhotoOverviewWindow* FindPhotoOverview(const ProjektInfo* movie);
+
+// The program's answers to the photo overview's seam (photo_overview_services.h):
+// the overview over the main frame. Uninstalling closes the open overviews.
+void InstallPhotoOverview();
+void UninstallPhotoOverview();

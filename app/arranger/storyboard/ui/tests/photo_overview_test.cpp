@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arranger/photo_overview_services.h"
 #include "app/arranger/storyboard/photo_overview_items.h"
 #include "app/arranger/storyboard/ui/photo_overview.h"
 #include "core/memory/node_list.h"
@@ -132,6 +133,35 @@ TEST_F(PhotoOverviewWindow, TheControlComesFromTheModuleTableAndGoesWithTheWindo
     EXPECT_EQ(FindPhotoOverview(movie_), nullptr);
     EXPECT_EQ(plat::BuiltInModuleReferences("QZTLC"), 0) << "the module is given back";
     EXPECT_EQ(OpenPhotoOverview(nullptr, nullptr), nullptr);
+}
+
+TEST_F(PhotoOverviewWindow, TheProgramOpensItThroughItsSeamAndItClosesWithItsMovie) {
+    Add(0, kRate, "one");
+    // Before the start-up installs the window: nothing is shown, and the caller hears so.
+    EXPECT_FALSE(PhotoOverviewServices().OpenPhotoOverview(movie_));
+    EXPECT_EQ(FindPhotoOverview(movie_), nullptr);
+
+    InstallPhotoOverview();
+    ASSERT_TRUE(PhotoOverviewServices().OpenPhotoOverview(movie_));
+    EXPECT_TRUE(PhotoOverviewServices().IsPhotoOverviewOpen(movie_));
+    CPhotoOverviewWindow* open = FindPhotoOverview(movie_);
+    ASSERT_NE(open, nullptr);
+    EXPECT_TRUE(::IsWindowVisible(open->m_hWnd));
+    EXPECT_EQ(open->Control()->GetCount(), 1u);
+    EXPECT_FALSE(PhotoOverviewServices().OpenPhotoOverview(nullptr));
+    UninstallPhotoOverview();
+    EXPECT_EQ(FindPhotoOverview(movie_), nullptr) << "the program's exit closes it";
+    EXPECT_FALSE(PhotoOverviewServices().IsPhotoOverviewOpen(movie_));
+
+    // A movie that goes takes its overview with it: nothing reads the freed movie.
+    Open();
+    const ProjektInfo* gone = movie_;
+    DeleteProjekt(movie_);
+    movie_ = nullptr;
+    window_ = nullptr;
+    EXPECT_EQ(FindPhotoOverview(gone), nullptr);
+    EXPECT_EQ(FindPhotoOverview(nullptr), nullptr) << "closed, not left open without a movie";
+    Drain();
 }
 
 TEST_F(PhotoOverviewWindow, WithoutTheModuleTheWindowStaysEmpty) {
