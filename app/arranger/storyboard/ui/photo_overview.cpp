@@ -26,6 +26,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
 #include "model/records/placeholder_info.h"
 #include "model/objects/object_queries.h"
@@ -331,8 +332,7 @@ void CFotoOverViewBase::SetZoomStep(int step, bool updateFader) {
     zoom_.step = step;
     if (control_ != nullptr) {
         DeleteAllItems();
-        const SIZE cell = ComputeCellSize();
-        control_->SetCellSize(cell.cx + 1, cell.cy + 1);
+        ApplyCellSize(ComputeCellSize());
         RebuildItems(0);
     }
     if (updateFader) {
@@ -373,10 +373,32 @@ void CFotoOverViewBase::LayoutContent() {
     list.right += dx;
     list.bottom += dy;
     content_ = list;
+    itemsOrigin_ = POINT{content_.left - r.left, content_.top - r.top};
     control_->SetAreaRect(kTLAreaItems | kTLAreaApplyLayout, &content_);
     ResetBaseCellSize();
-    const SIZE cell = ComputeCellSize();
+    ApplyCellSize(ComputeCellSize());
+}
+
+void CFotoOverViewBase::ApplyCellSize(SIZE cell) {
+    // The cell with its 1-pixel gap; the control hands the owner a picture
+    // box of the cell's own size to draw into.
     control_->SetCellSize(cell.cx + 1, cell.cy + 1);
+    control_->SetImageSize(TRUE, cell.cx, cell.cy);
+}
+
+bool CFotoOverViewBase::CellClientRect(HTREEITEM item, RECT* out) {
+    RECT r{};
+    if (control_ == nullptr || out == nullptr || !control_->GetItemRect(item, &r, FALSE)) return false;
+    Move(r, itemsOrigin_.x, itemsOrigin_.y);
+    const CSize image = control_->GetImageSize(TRUE);
+    const int left = r.left + (r.right - r.left) / 2 - image.cx / 2;
+    *out = RECT{left, r.top, left + image.cx, r.top + image.cy};
+    return true;
+}
+
+bool CFotoOverViewBase::GetItemRects(HTREEITEM item, PhotoOverviewCellRects* out) {
+    RECT cell{};
+    return CellClientRect(item, &cell) && GetItemRects(item, cell, out);
 }
 
 // ---- drawing ----
@@ -435,6 +457,7 @@ void CFotoOverViewBase::DrawItem(const tagsTLCNDrawMessageData* request) {
                                {f.right - 2, f.top, f.right, f.bottom}};
         for (const RECT& e : edges) ::FillRect(dc, &e, b);
     }
+    if (marked_ && o->ple_ID == markedId_) DrawMarkFrame(dc, rects.frame, GetCursorColor());
     PhotoOverviewRecord* record = RecordOfItem(request->item);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, selected ? selectedTextColour_ : textColour_);
@@ -521,10 +544,8 @@ void CFotoOverViewBase::RedrawObjectCell(PlayListEntry* object) {
     for (HTREEITEM i = control_->GetFirstVisibleItem(); i != nullptr; i = control_->GetNextVisibleItem(i)) {
         PhotoOverviewRecord* r = RecordOfItem(i);
         if (r == nullptr || r->object != object) continue;
-        RECT itemRect{};
-        if (!control_->GetItemRect(i, &itemRect, FALSE)) continue;
         PhotoOverviewCellRects rects;
-        if (!GetItemRects(i, itemRect, &rects)) continue;
+        if (!GetItemRects(i, &rects)) continue;
         const RECT& p = rects.picture;
         if (p.left < client.left || p.top < client.top || p.right > client.right || p.bottom > client.bottom) continue;
         if (dc == nullptr) dc = ::GetDC(control_->m_hWnd);
@@ -550,6 +571,47 @@ bool CFotoOverViewBase::OnFrameArrived(IUnknown* reader, int64_t ms) {
 }
 
 // ---- hit tests and positions ----
+
+HTREEITEM CFotoOverViewBase::DrawPlayMarkIfInside(HDC dc, int32_t position, COLORREF colour, HTREEITEM item) {
+    PlayListEntry* o = ObjectOfItem(item);
+    if (o == nullptr || control_ == nullptr) return nullptr;
+    const int32_t start = PrevObjectSkipLinked(o) != nullptr ? GetObjectInnerStart(o) : o->ple_StartZeit;
+    if (position < start || position >= o->ple_EndZeit) return nullptr;
+    RECT r{};
+    if (dc != nullptr && CellClientRect(item, &r)) DrawMarkFrame(dc, r, colour);
+    return item;
+}
+
+void CFotoOverViewBase::DrawMarkFrame(HDC dc, const RECT& r, COLORREF colour) {
+    const RECT edges[4] = {{r.left, r.top, r.right, r.top + 1},
+                           {r.left, r.bottom - 1, r.right, r.bottom},
+                           {r.left, r.top, r.left + 1, r.bottom},
+                           {r.right - 1, r.top, r.right, r.bottom}};
+    HBRUSH b = Brush(3, colour);
+    for (const RECT& e : edges) ::FillRect(dc, &e, b);
+}
+
+int CFotoOverViewBase::MarkPlayPosition(int32_t position) {
+    if (control_ == nullptr || control_->m_hWnd == nullptr) return 0;
+    HTREEITEM hit = nullptr, old = nullptr;
+    for (HTREEITEM i = control_->GetRootItem(); i != nullptr; i = control_->GetNextSiblingItem(i)) {
+        PlayListEntry* o = ObjectOfItem(i);
+        if (o == nullptr) continue;
+        if (marked_ && o->ple_ID == markedId_) old = i;
+        if (hit == nullptr && DrawPlayMarkIfInside(nullptr, position, 0, i) != nullptr) hit = i;
+    }
+    PlayListEntry* object = ObjectOfItem(hit);
+    if (object != nullptr && marked_ && object->ple_ID == markedId_) return 1;
+    if (object == nullptr && !marked_) return 1;
+    marked_ = object != nullptr;
+    markedId_ = object != nullptr ? object->ple_ID : 0;
+    if (old != nullptr) control_->RedrawItem(old);
+    if (hit != nullptr) {
+        control_->EnsureVisible(hit);
+        control_->RedrawItem(hit);
+    }
+    return 1;
+}
 
 PlayListEntry* CFotoOverViewBase::ObjectAtPoint(POINT screen) {
     if (control_ == nullptr || control_->m_hWnd == nullptr) return nullptr;
@@ -682,6 +744,10 @@ CPhotoOverviewWindow::CPhotoOverviewWindow(CWnd* parent, ProjektInfo* project)
 
 CPhotoOverviewWindow::~CPhotoOverviewWindow() {
     if (CGeneralProgramListenerAccu* accu = ProgramEventModel().ListenerAccu()) accu->RemoveProjectListener(this);
+}
+
+void CPhotoOverviewWindow::OnPlayPositionChanged(ProjektInfo* pi, int32_t position) {
+    if (pi != nullptr && pi == project_ && m_hWnd != nullptr) MarkPlayPosition(position);
 }
 
 void CPhotoOverviewWindow::OnProjectRemoved(ProjektInfo* pi) {

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/arranger/storyboard/photo_overview_items.h"
+#include "app/preview/transport_commands.h"
 #include "core/events/program_listener.h"
 #include "gui/program/tuvo_beauty_dialog.h"
 #include "gui/treelist/QZTreeListCtrl.h"
@@ -98,7 +99,10 @@ public:
     virtual void DrawItem(const tagsTLCNDrawMessageData* request);
     virtual void EraseBackground(const tagsTLCNDrawMessageData* request);
     virtual SIZE AdjustCellSize(int width, int height) { return SIZE{width, height}; }
+    // The rectangles of a cell the control draws into `itemRect`.
     virtual bool GetItemRects(HTREEITEM item, const RECT& itemRect, PhotoOverviewCellRects* out);
+    // The same where the control draws the item now; false without it.
+    bool GetItemRects(HTREEITEM item, PhotoOverviewCellRects* out);
 
     // ---- cells ----
     PlayListEntry* ObjectOfItem(HTREEITEM item);
@@ -130,6 +134,18 @@ public:
     bool OnFrameArrived(IUnknown* reader, int64_t ms);
 
     // ---- hit tests and the play position ----
+    // Frames the item in the colour when the position lies in its object
+    // (from its inner start when it has a predecessor, to its end); the item,
+    // else null.
+    HTREEITEM DrawPlayMarkIfInside(HDC dc, int32_t position, COLORREF colour, HTREEITEM item);
+    // The cell of the object under the position gets the play mark (the
+    // play cursor's colour); when that object changes, only the old and the
+    // new cell are drawn again and the new one is brought into view. 0
+    // without control.
+    int MarkPlayPosition(int32_t position);
+    // The object marked last (its ple_ID), or none.
+    bool HasPlayMark() const { return marked_; }
+    uint64_t MarkedObjectId() const { return markedId_; }
     PlayListEntry* ObjectAtPoint(POINT screen);
     int32_t ObjectIndexAtPoint(POINT screen);
     void ScrollToPosition(int32_t position, bool ensureVisible);
@@ -171,9 +187,16 @@ protected:
     RECT scrollColumn_{}, content_{};
     bool dragging_ = false;
     ThumbnailCounts thumbnails_;
+    bool marked_ = false;
+    uint64_t markedId_ = 0;
 
 private:
     HBRUSH Brush(int which, COLORREF colour);
+    void DrawMarkFrame(HDC dc, const RECT& frame, COLORREF colour);
+    // The place the control draws the item's cell (its client coordinates).
+    bool CellClientRect(HTREEITEM item, RECT* out);
+    void ApplyCellSize(SIZE cell);
+    POINT itemsOrigin_{0, 0};  // the items area's corner in the control
     // Objects whose frame is being read by a job that is not ours.
     struct WaitingFrame {
         uint64_t objectId;
@@ -190,14 +213,17 @@ private:
 // default step 3 (80 per cent at step 1, 200 per cent at step 12) filling
 // the dialog's content placeholder. Modeless; it frees itself when its
 // window is destroyed.
-// The window closes when its movie is removed.
-class CPhotoOverviewWindow final : public CFotoOverViewBase, public IProjectListener {
+// The window closes when its movie is removed and marks the cell under the
+// play position.
+class CPhotoOverviewWindow final : public CFotoOverViewBase, public IProjectListener, public PlayPositionListener {
 public:
     static constexpr UINT kTemplate = 5697;
     CPhotoOverviewWindow(CWnd* parent, ProjektInfo* project);
     ~CPhotoOverviewWindow() override;
     void ReadSkin() override;
     void OnProjectRemoved(ProjektInfo* pi) override;
+    // The published play position of its movie marks its cell.
+    void OnPlayPositionChanged(ProjektInfo* pi, int32_t position) override;
 
 protected:
     void PostNcDestroy() override;

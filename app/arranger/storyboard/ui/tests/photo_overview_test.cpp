@@ -15,11 +15,13 @@
 #include "app/arranger/photo_overview_services.h"
 #include "app/arranger/storyboard/photo_overview_items.h"
 #include "app/arranger/storyboard/ui/photo_overview.h"
+#include "app/preview/transport_commands.h"
 #include "core/memory/node_list.h"
 #include "engine/video/cache/tests/worker_test_support.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/markers/cursor_entries.h"
 #include "platform/desktop/controls.h"
 #include "platform/module/built_in_modules.h"
 #include "platform/ui/message_queue.h"
@@ -264,6 +266,51 @@ TEST_F(PhotoOverviewWindow, SelectionAndDeletionGoThroughTheObjects) {
     EXPECT_EQ(ListItems<PlayListEntry>(&tracks_[0]->si_PlayListEntryList).size(), 2u);
 }
 
+TEST_F(PhotoOverviewWindow, ThePlayPositionMarksTheCellOfItsObject) {
+    PlayListEntry* a = Add(0, kRate, "a");
+    PlayListEntry* b = Add(kRate, kRate, "b");
+    Add(2 * kRate, kRate, "c");
+    Open();
+    Paint();
+    auto framePixel = [&](int cell) {
+        PhotoOverviewCellRects rects;
+        EXPECT_TRUE(window_->GetItemRects(Cell(cell), &rects));
+        const RECT& r = rects.frame;
+        HDC dc = ::GetDC(window_->Control()->m_hWnd);
+        const COLORREF c = ::GetPixel(dc, r.left, (r.top + r.bottom) / 2);
+        ::ReleaseDC(window_->Control()->m_hWnd, dc);
+        return c;
+    };
+    const COLORREF cursor = GetCursorColor() & 0xFFFFFF;
+    const COLORREF unmarked = framePixel(1);
+    ASSERT_NE(unmarked, cursor);
+
+    // The published position of the movie: half-way through the second object.
+    NotifyPlayPositionChanged(movie_, kRate + kRate / 2, false);
+    EXPECT_TRUE(window_->HasPlayMark());
+    EXPECT_EQ(window_->MarkedObjectId(), b->ple_ID);
+    ::UpdateWindow(window_->Control()->m_hWnd);
+    EXPECT_EQ(framePixel(1), cursor);
+    EXPECT_EQ(framePixel(0), unmarked);
+
+    // Inside the same object nothing is drawn again; at an object's end the next one is marked.
+    const int64_t passes = Tree()->PaintPassCount();
+    window_->MarkPlayPosition(kRate + 10);
+    ::UpdateWindow(window_->Control()->m_hWnd);
+    EXPECT_EQ(Tree()->PaintPassCount(), passes);
+    window_->MarkPlayPosition(0);
+    ::UpdateWindow(window_->Control()->m_hWnd);
+    EXPECT_EQ(window_->MarkedObjectId(), a->ple_ID);
+    EXPECT_EQ(framePixel(0), cursor);
+    EXPECT_EQ(framePixel(1), unmarked);
+    // Behind the last object: no mark; another movie's position is not its.
+    window_->MarkPlayPosition(10 * kRate);
+    EXPECT_FALSE(window_->HasPlayMark());
+    ProjektParams other = VirtualParams("Other");
+    NotifyPlayPositionChanged(CreateProjekt(&other, 0), kRate, false);
+    EXPECT_FALSE(window_->HasPlayMark());
+}
+
 TEST_F(PhotoOverviewWindow, ALateFrameRedrawsOnlyItsCellWithoutUserAction) {
     // Two videos showing different frames (their media starts differ).
     Add(0, kRate, "first");
@@ -286,20 +333,22 @@ TEST_F(PhotoOverviewWindow, ALateFrameRedrawsOnlyItsCellWithoutUserAction) {
     EXPECT_EQ(Tree()->PaintPassCount(), passes) << "the grid was not painted again";
 
     // The cell shows its frame: blue is the frame time / 40 ms (frame 25 at 1 s).
-    RECT item{};
-    ASSERT_TRUE(window_->Control()->GetItemRect(Cell(1), &item, FALSE));
     PhotoOverviewCellRects rects;
-    ASSERT_TRUE(window_->GetItemRects(Cell(1), item, &rects));
-    HDC dc = ::GetDC(window_->Control()->m_hWnd);
-    const COLORREF centre = ::GetPixel(dc, (rects.picture.left + rects.picture.right) / 2,
-                                       (rects.picture.top + rects.picture.bottom) / 2);
-    ::ReleaseDC(window_->Control()->m_hWnd, dc);
-    EXPECT_EQ(centre, OverviewPatternAt(1000)) << std::hex << centre;
+    ASSERT_TRUE(window_->GetItemRects(Cell(1), &rects));
+    auto centre = [&] {
+        HDC dc = ::GetDC(window_->Control()->m_hWnd);
+        const COLORREF c = ::GetPixel(dc, (rects.picture.left + rects.picture.right) / 2,
+                                      (rects.picture.top + rects.picture.bottom) / 2);
+        ::ReleaseDC(window_->Control()->m_hWnd, dc);
+        return c;
+    };
+    EXPECT_EQ(centre(), OverviewPatternAt(1000)) << std::hex << centre();
 
-    // Painted again, the cells come from the cache at once.
+    // Painted again, the cells come from the cache at once, at the same place.
     Paint();
     EXPECT_EQ(window_->Thumbnails().queued, 2);
     EXPECT_GE(window_->Thumbnails().drawn, 4);
+    EXPECT_EQ(centre(), OverviewPatternAt(1000)) << std::hex << centre();
 }
 
 }  // namespace photo_overview_test
