@@ -7,10 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include "app/arranger/arranger_view_services.h"
 #include "app/arranger/editing/focus_object.h"
 #include "app/arranger/photo_overview_services.h"
 #include "app/arranger/editing/object_selection.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
+#include "app/edited_media/external_editing.h"
 #include "core/events/program_event_services.h"
 #include "core/events/program_events.h"
 #include "core/log/logger.h"
@@ -20,12 +22,14 @@
 #include "engine/video/cache/picture_cache_list.h"
 #include "engine/video/cache/threading_settings.h"
 #include "engine/video/geometry/object_geometry.h"
+#include "engine/video/output/output_draw.h"
 #include "engine/video/output/video_painting.h"
 #include "engine/video/readers/media_info.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/project_length_view_records.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
 #include "model/records/placeholder_info.h"
@@ -41,6 +45,7 @@ constexpr UINT kWaitTimerId = 0x0F0A;
 constexpr UINT kWaitTimerMs = 100;
 constexpr int kTextLineHeight = 14;
 constexpr int kObjectEventFocus = 19;
+constexpr int kExplorerObjectCommand = 1394;
 
 std::vector<CFotoOverViewBase*>& LiveOverviews() {
     static std::vector<CFotoOverViewBase*> views;
@@ -572,6 +577,32 @@ bool CFotoOverViewBase::OnFrameArrived(IUnknown* reader, int64_t ms) {
 
 // ---- hit tests and positions ----
 
+bool CFotoOverViewBase::VisibleRange(int32_t* start, int32_t* end) {
+    ProjektInfo* pi = GetProject();
+    if (control_ == nullptr || pi == nullptr || start == nullptr || end == nullptr) return false;
+    PlayListEntry* first = ObjectOfItem(control_->GetFirstVisibleItem());
+    PlayListEntry* last = nullptr;
+    if (auto* v14 = dynamic_cast<CQZTreeListBaseV1_14*>(control_)) last = ObjectOfItem(v14->GetLastVisibleItem());
+    *start = first != nullptr ? first->ple_StartZeit : 0;
+    *end = last != nullptr ? last->ple_EndZeit : pi->pi_Size;
+    return true;
+}
+
+void CFotoOverViewBase::UpdateVisibleRange() {
+    ProjektInfo* pi = GetProject();
+    SampleInfo* track = OverviewFirstTrack(pi);
+    int32_t start = 0, end = 0;
+    if (track == nullptr || !VisibleRange(&start, &end)) return;
+    if (end < 0) end = INT32_MAX - 1;
+    for (int32_t view = 0; view < pi->pi_ViewCount && view < kSampleViewCount; ++view) {
+        if (view == 1 && (pi->pi_Flags2 & PI_FLAG2_OVERVIEW_VIEW) != 0) continue;
+        ViewRect& r = track->si_ViewRecords[view].svr_Rect;
+        r.StartSample = start;
+        r.EndSample = end;
+        SpreadViewRange(pi, view);
+    }
+}
+
 HTREEITEM CFotoOverViewBase::DrawPlayMarkIfInside(HDC dc, int32_t position, COLORREF colour, HTREEITEM item) {
     PlayListEntry* o = ObjectOfItem(item);
     if (o == nullptr || control_ == nullptr) return nullptr;
@@ -670,6 +701,22 @@ LRESULT CFotoOverViewBase::OnControlNotify(UINT code, LPARAM data) {
             break;
         }
         case kTLNSelectionChanged: SelectObjectsFromItemsAndNotify(1); break;
+        case kTLNLButtonDblClk: {
+            // On the last selected cell: its frame to the preview and the
+            // media explorer's command for the object.
+            const auto* hit = reinterpret_cast<const tagsTLCNItemsMessageData*>(data);
+            HTREEITEM last = control_ != nullptr ? WalkSelectedItems(control_, [](HTREEITEM) {}) : nullptr;
+            PhotoOverviewCellRects rects;
+            if (hit == nullptr || last == nullptr || !GetItemRects(last, &rects)) break;
+            POINT at{hit->x, hit->y};
+            ::ScreenToClient(control_->m_hWnd, &at);
+            const RECT& f = rects.frame;
+            if (at.x < f.left || at.x >= f.right || at.y < f.top || at.y >= f.bottom) break;
+            PlayListEntry* o = ObjectOfItem(last);
+            DrawObjectFrameToOutput(o, o->ple_StartZeit, 0);
+            ArrangerViewServices().ExplorerRunCommand(kExplorerObjectCommand);
+            break;
+        }
         case kTLNDeleteRequest: {
             // The objects go; the cells go with them at the next pass, their records with them.
             if (auto* record = reinterpret_cast<tagsTLCNItemsMessageData*>(data)) record->flags |= 0x2;
@@ -706,7 +753,11 @@ LRESULT CFotoOverViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             break;
         case WM_ACTIVATE: {
             const LRESULT r = CQZTuvo_BeautyDialog::WindowProc(message, wParam, lParam);
-            if (LOWORD(wParam) != WA_INACTIVE) OnActivated();
+            if (LOWORD(wParam) != WA_INACTIVE) {
+                // Pictures edited in another program meanwhile are loaded again.
+                edited_media::CheckExternallyEditedFiles();
+                OnActivated();
+            }
             return r;
         }
         case WM_COMMAND:

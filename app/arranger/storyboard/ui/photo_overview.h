@@ -146,6 +146,13 @@ public:
     // The object marked last (its ple_ID), or none.
     bool HasPlayMark() const { return marked_; }
     uint64_t MarkedObjectId() const { return markedId_; }
+    // The objects' range the visible cells show: the first visible cell's
+    // start to the last visible cell's end (pi_Size without one).
+    bool VisibleRange(int32_t* start, int32_t* end);
+    // That range into the first track's record of every view of the movie
+    // (not the timeline overview), an end below 0 as INT_MAX - 1, spread to
+    // the view's other tracks.
+    void UpdateVisibleRange();
     PlayListEntry* ObjectAtPoint(POINT screen);
     int32_t ObjectIndexAtPoint(POINT screen);
     void ScrollToPosition(int32_t position, bool ensureVisible);

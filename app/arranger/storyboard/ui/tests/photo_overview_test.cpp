@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arranger/arranger_view_services.h"
 #include "app/arranger/photo_overview_services.h"
 #include "app/arranger/storyboard/photo_overview_items.h"
 #include "app/arranger/storyboard/ui/photo_overview.h"
@@ -309,6 +310,47 @@ TEST_F(PhotoOverviewWindow, ThePlayPositionMarksTheCellOfItsObject) {
     ProjektParams other = VirtualParams("Other");
     NotifyPlayPositionChanged(CreateProjekt(&other, 0), kRate, false);
     EXPECT_FALSE(window_->HasPlayMark());
+}
+
+// The media explorer's commands as the double click sends them.
+class ExplorerCommands final : public IArrangerViewServices {
+public:
+    void ExplorerRunCommand(int operation) override { commands.push_back(operation); }
+    std::vector<int> commands;
+};
+
+TEST_F(PhotoOverviewWindow, ADoubleClickOnTheSelectedCellAsksTheExplorerAndTheVisibleRangeReachesTheViews) {
+    Add(0, kRate, "a");
+    Add(kRate, kRate, "b");
+    Open();
+    Paint();
+    ExplorerCommands explorer;
+    SetArrangerViewServices(&explorer);
+    PhotoOverviewCellRects rects;
+    ASSERT_TRUE(window_->GetItemRects(Cell(1), &rects));
+    const LPARAM inside = MAKELPARAM(rects.frame.left + 5, rects.frame.top + 5);
+    Click(Cell(1));
+    ::SendMessage(window_->Control()->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, inside);
+    EXPECT_EQ(explorer.commands, std::vector<int>{1394});
+    // Beside every cell: nothing.
+    ::SendMessage(window_->Control()->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(900, 380));
+    EXPECT_EQ(explorer.commands.size(), 1u);
+    SetArrangerViewServices(nullptr);
+
+    // Both cells are visible: the views show 0 .. the second one's end on every track.
+    movie_->pi_ViewCount = 2;
+    movie_->pi_Flags2 |= PI_FLAG2_OVERVIEW_VIEW;  // view 1 is the timeline overview: left alone
+    tracks_[0]->si_ViewRecords[1].svr_Rect.EndSample = 777;
+    int32_t start = -1, end = -1;
+    ASSERT_TRUE(window_->VisibleRange(&start, &end));
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 2 * kRate);
+    window_->UpdateVisibleRange();
+    for (SampleInfo* t : tracks_) {
+        EXPECT_EQ(t->si_ViewRecords[0].svr_Rect.StartSample, 0);
+        EXPECT_EQ(t->si_ViewRecords[0].svr_Rect.EndSample, 2 * kRate);
+    }
+    EXPECT_EQ(tracks_[0]->si_ViewRecords[1].svr_Rect.EndSample, 777);
 }
 
 TEST_F(PhotoOverviewWindow, ALateFrameRedrawsOnlyItsCellWithoutUserAction) {
