@@ -191,13 +191,18 @@ BOOL CFotoOverViewBase::OnInitDialog() {
 
     // The control comes from the module "QZTLC", bound by name as an outside
     // module would be; the program answers the name with its own control.
+    // Both entries are bound before a control is made: one that could not be
+    // destroyed again is never made.
     module_ = ::LoadLibrary("QZTLC.dll");
     auto create = module_ != nullptr
                       ? reinterpret_cast<CreateQZTreeListCtrlProc>(
                             reinterpret_cast<void*>(::GetProcAddress(module_, "CreateQZTreeListCtrl")))
                       : nullptr;
+    destroy_ = module_ != nullptr ? reinterpret_cast<DestroyQZTreeListCtrlProc>(
+                                        reinterpret_cast<void*>(::GetProcAddress(module_, "DestroyQZTreeListCtrl")))
+                                  : nullptr;
     const RECT start{0, 0, 100, 100};
-    control_ = create != nullptr ? create(this, &start, nullptr, nullptr, 0, 0, 0, 0) : nullptr;
+    control_ = create != nullptr && destroy_ != nullptr ? create(this, &start, nullptr, nullptr, 0, 0, 0, 0) : nullptr;
     if (control_ == nullptr) {
         TraceLine("Photo overview: the tree-list control is not available; the overview stays empty\n");
         if (module_ != nullptr) ::FreeLibrary(module_);
@@ -231,11 +236,8 @@ void CFotoOverViewBase::ReleaseControl() {
     if (control_ == nullptr) return;
     CancelFrameJobs(this, 0);
     DeleteAllItems();
-    auto destroy = module_ != nullptr
-                       ? reinterpret_cast<DestroyQZTreeListCtrlProc>(
-                             reinterpret_cast<void*>(::GetProcAddress(module_, "DestroyQZTreeListCtrl")))
-                       : nullptr;
-    if (destroy != nullptr) destroy(control_);
+    if (destroy_ != nullptr) destroy_(control_);
+    destroy_ = nullptr;
     control_ = nullptr;
     cells_.SetControl(nullptr);
     if (module_ != nullptr) ::FreeLibrary(module_);

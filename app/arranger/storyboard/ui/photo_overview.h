@@ -182,6 +182,7 @@ protected:
     ProjektInfo* project_;
     CQZTreeListBase* control_ = nullptr;
     HMODULE module_ = nullptr;
+    DestroyQZTreeListCtrlProc destroy_ = nullptr;  // bound with the control
     TreeListPhotoCells cells_;
     PhotoOverviewZoom zoom_{0, 0, 0, 0, 0, 100, 100};
     int32_t topItemIndex_ = -1;

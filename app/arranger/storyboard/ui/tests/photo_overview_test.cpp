@@ -60,6 +60,7 @@ protected:
         Drain();
         plat::SetBuiltInAbsent("QZTLC", "", false);
         plat::SetBuiltInAbsent("QZTLC", "CreateQZTreeListCtrl", false);
+        plat::SetBuiltInAbsent("QZTLC", "DestroyQZTreeListCtrl", false);
         WorkerFixture::TearDown();
     }
     static void Drain() {
@@ -169,7 +170,8 @@ TEST_F(PhotoOverviewWindow, TheProgramOpensItThroughItsSeamAndItClosesWithItsMov
 
 TEST_F(PhotoOverviewWindow, WithoutTheModuleTheWindowStaysEmpty) {
     Add(0, kRate, "one");
-    for (const char* absent : {"", "CreateQZTreeListCtrl"}) {
+    // No module, no creator, or no way to destroy a control again (none is made then).
+    for (const char* absent : {"", "CreateQZTreeListCtrl", "DestroyQZTreeListCtrl"}) {
         plat::SetBuiltInAbsent("QZTLC", absent, true);
         Open();
         EXPECT_EQ(window_->Control(), nullptr) << absent;
