@@ -21,6 +21,7 @@
 #include "app/arranger/mouse/file_drop_handler.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/arranger/storyboard/ui/storyboard_windows_install.h"
+#include "app/arranger/storyboard/ui/photo_overview.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/editing/snap_positions.h"
@@ -830,6 +831,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallStoryboardWindows, &UninstallStoryboardWindows);
     // The object properties and duration dialogs open for their commands.
     wiring.Step(&InstallObjectDialogs, &UninstallObjectDialogs);
+    // A movie's photo overview opens over the main frame; the exit closes it.
+    wiring.Step(&InstallPhotoOverview, &UninstallPhotoOverview);
     // Presses and drags in the rulers, the range, the scroll bars and the view buttons.
     wiring.Step(&InstallRulerMouseActions, &UninstallRulerMouseActions);
     // The views' mouse selects, moves, trims and lassoes the objects.

@@ -89,8 +89,13 @@ HRESULT CQzDragDrop::DragLeave() {
 }
 
 HRESULT CQzDragDrop::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
-    if (ExtractDropData(data, &dropData_)) OnDrop(dropData_, lastPoint_);
-    if (effect != nullptr) *effect = DROPEFFECT_NONE;
+    const DWORD offered = effect != nullptr ? *effect : DROPEFFECT_NONE;
+    const bool taken = ExtractDropData(data, &dropData_) && OnDrop(dropData_, lastPoint_);
+    // What was taken was copied (or linked): never a move, so the source
+    // keeps what it dragged.
+    DWORD done = DROPEFFECT_NONE;
+    if (taken) done = (offered & DROPEFFECT_COPY) != 0 ? DROPEFFECT_COPY : offered & DROPEFFECT_LINK;
+    if (effect != nullptr) *effect = done;
     if (listener_ != nullptr) listener_->OnQzDrop(dropData_, lastPoint_);
     return S_OK;
 }

@@ -3,9 +3,10 @@
 // reads what a drag offers into drop data when the drag enters (files from
 // CF_HDROP, else text from CF_TEXT or CF_UNICODETEXT), asks the window for
 // the effect while the drag moves, and hands the data read again at the drop
-// to the window's OnDrop with the point of the last DragOver. The source
-// always hears "no effect" from a drop, so it never deletes what it dragged
-// after a move. A derived target may understand further formats by
+// to the window's OnDrop with the point of the last DragOver. A source whose
+// drop the window took hears "copy" (or "link" when it offered only that),
+// never "move", so it never deletes what it dragged; a drop the window
+// refused is "no effect". A derived target may understand further formats by
 // extending ExtractDropData. An attached drag listener hears every step.
 //
 // Reference counted: made with one reference, the maker's; Register (the
@@ -56,12 +57,13 @@ public:
     // Releases the drop data.
     HRESULT DragLeave() override;
     // Extracts again and, with drop data, hands it and the last DragOver
-    // point (not the drop's) to OnDrop. The effect is always none; S_OK.
+    // point (not the drop's) to OnDrop. The effect is copy when OnDrop took
+    // the data and copy was offered, else link when that was offered, else
+    // none; S_OK.
     HRESULT Drop(IDataObject* data, DWORD keyState, POINTL point, DWORD* effect) override;
     virtual ~CQzDragDrop();
 
-    // The window's drop handler: true when it took the data (its own
-    // account; the source hears no effect either way).
+    // The window's drop handler: true when it took the data.
     virtual bool OnDrop(IDropData* data, POINTL point) = 0;
     // The effect arrives as none: the window sets the one it takes.
     virtual HRESULT QueryDragEnterEffect(DWORD keyState, IDropData* data, DWORD* effect);

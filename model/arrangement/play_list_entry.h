@@ -50,6 +50,8 @@ inline constexpr uint32_t PLE4_BACKGROUND = 0x10000000;
 // An object whose media a restore copied back from a backup disc (saved with
 // the object; no other meaning is given to this bit).
 inline constexpr uint32_t PLE4_RESTORED_FROM_DISC = 0x40000000;
+// ple_Flags5: the object is kept out of the storyboard and its photo overview.
+inline constexpr uint32_t PLE5_NOT_IN_STORYBOARD = 0x40000000;
 
 // Effect ids with fixed meaning in ple_FXValues.
 inline constexpr int32_t kFxIdXPos = 6;
@@ -239,6 +241,7 @@ struct PlayListEntry {
     // Kept in memory only, for the arranger's edits of transitions.
     uint32_t ple_ViewFlags;             // 0x400 transition pending, 0x2000 transition being edited
     uint8_t ple_TransitionEditState;    // follow modes while a transition entry is edited
+    uint32_t ple_Flags5;                // PLE5_* (kept in memory; 0 at creation)
     // How the audio mixer plays the object (zero at creation: linear fades, centred).
     uint32_t ple_MixFlags;              // PLE_MIX_*
     int32_t ple_StartFadeShape;         // -100..100 (outside: clamped); 0 linear

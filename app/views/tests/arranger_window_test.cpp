@@ -638,7 +638,9 @@ TEST_F(ArrangerWindowDrags, DraggedObjectsAndFilesGetAHandlerUntilTheDragLeaves)
     effect = DROPEFFECT_COPY;
     target->DragEnter(files.GetDataObject(), 0, at, &effect);
     EXPECT_EQ(effect, DROPEFFECT_NONE);
+    effect = DROPEFFECT_COPY;
     target->Drop(files.GetDataObject(), 0, at, &effect);
+    EXPECT_EQ(effect, DROPEFFECT_NONE) << "nothing placed: the source hears a refusal";
     EXPECT_EQ(arranger.calls, (std::vector<std::string>{"over", "handler for /clips/a.wav", "not over"}));
     // Once it can, the first file's handler places them at the drop.
     arranger.calls.clear();
@@ -710,7 +712,9 @@ TEST_F(ArrangerWindowDrags, TwoProjectsFromTheBinGoInOneBehindTheOther) {
     EXPECT_EQ(target->DragEnter(source.GetDataObject(), 0, POINTL{at.x, at.y}, &effect), S_OK);
     EXPECT_EQ(effect, DROPEFFECT_MOVE);
     target->DragOver(0, POINTL{at.x, at.y}, &effect);
+    effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;  // what the drag layer offers the drop
     target->Drop(source.GetDataObject(), 0, POINTL{at.x, at.y}, &effect);
+    EXPECT_EQ(effect, DROPEFFECT_COPY) << "inserted: the source hears a copy, never a move";
     POINT inView{100, 100};
     ::MapWindowPoints(window.m_hWnd, view.m_hWnd, &inView, 1);
     EXPECT_EQ(arranger.calls, (std::vector<std::string>{

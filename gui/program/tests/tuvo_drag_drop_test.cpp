@@ -137,7 +137,7 @@ TEST_F(TuvoDragDrop, StoryboardObjectsDragToAnotherWindowWithTheirPointers) {
     EXPECT_EQ(plat::LoadLe64(offered, 4), TuvoDragCookie());
     EXPECT_EQ(plat::LoadLe32(offered, 28), 3u);
 
-    EXPECT_EQ(effect, DROPEFFECT_NONE);  // a drop never tells the source to delete what moved
+    EXPECT_EQ(effect, DROPEFFECT_COPY);  // taken, as a copy: never a move, so the source deletes nothing
     ASSERT_NE(other->dropped, nullptr);
     ASSERT_EQ(other->dropped->GetKind(), kDropDataObjects);
     const auto* dropped = static_cast<CQZTuvo_DragDrop::CDroppedPLE*>(other->dropped);
@@ -175,7 +175,7 @@ TEST_F(TuvoDragDrop, AWindowGetsNoEffectOverItselfUnlessItAcceptsItsOwnDrags) {
 
     own->ownDrags = true;
     ScriptDrag({20, 20}, {90, 60});
-    EXPECT_EQ(RunTuvoDrag(&bin, own, put), DROPEFFECT_NONE);
+    EXPECT_EQ(RunTuvoDrag(&bin, own, put), DROPEFFECT_COPY);  // taken
     ASSERT_NE(own->dropped, nullptr);
     ASSERT_EQ(own->dropped->GetKind(), kDropDataProjects);
     EXPECT_EQ(static_cast<CQZTuvo_DragDrop::CDroppedPI*>(own->dropped)->GetProjects(), projects);
@@ -459,7 +459,7 @@ TEST_F(TuvoDragDrop, ExplorerFilesDragIntoAnotherWindowAsFiles) {
     ScriptDrag({40, 40}, {320, 30});
     EXPECT_EQ(RunTuvoDrag(&explorer, nullptr,
                           [&](COleDataSource* source) { ASSERT_TRUE(PutExplorerFilesOnDataSource(&dragged, source)); }),
-              DROPEFFECT_NONE);
+              DROPEFFECT_COPY);  // the files were taken
     ASSERT_NE(binTarget->dropped, nullptr);
     ASSERT_EQ(binTarget->dropped->GetKind(), kDropDataFiles);
     EXPECT_EQ(static_cast<CDroppedFiles*>(binTarget->dropped)->GetFiles(),

@@ -265,14 +265,14 @@ TEST(QzDragDrop, QueryInterfaceAnswersTheTargetAndTheUnknownOnly) {
 // The window chooses its effect from none; the drop hands OnDrop the point
 // of the last DragOver (kept from the previous drag, (0, 0) before any) and
 // always answers no effect, even when the window chose a move.
-TEST(QzDragDrop, TheStepsOfADragReachTheWindowAndTheDropReportsNoEffect) {
+TEST(QzDragDrop, TheStepsOfADragReachTheWindowAndTheDropReportsWhatWasDone) {
     IDataObject* object = Offering({{CF_HDROP, NarrowList({"/clip.avi"})}});
     RecordingTarget target;
     DWORD effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     EXPECT_EQ(target.Drop(object, 0, POINTL{50, 60}, &effect), S_OK);  // a drop without any DragOver yet
     EXPECT_EQ(target.dropPoint.x, 0);
     EXPECT_EQ(target.dropPoint.y, 0);
-    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_EQ(effect, DROPEFFECT_COPY);
 
     effect = DROPEFFECT_COPY | DROPEFFECT_MOVE;
     ASSERT_EQ(target.DragEnter(object, 0, POINTL{10, 20}, &effect), S_OK);
@@ -290,13 +290,43 @@ TEST(QzDragDrop, TheStepsOfADragReachTheWindowAndTheDropReportsNoEffect) {
     ASSERT_EQ(target.DragEnter(object, 0, POINTL{10, 20}, &effect), S_OK);
     effect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
     EXPECT_EQ(target.Drop(object, 0, POINTL{12, 22}, &effect), S_OK);
-    EXPECT_EQ(effect, DROPEFFECT_NONE);
+    EXPECT_EQ(effect, DROPEFFECT_COPY) << "taken: the source hears a copy, never a move";
     EXPECT_EQ(target.drops, (std::vector<int>{kDropDataFiles, kDropDataFiles}));
     EXPECT_EQ(target.dropPoint.x, 11);  // the previous drag's DragOver, not the drop's point
     EXPECT_EQ(target.dropPoint.y, 21);
     EXPECT_NE(target.GetDropData(), nullptr);  // held until the next enter, leave or the end
     EXPECT_EQ(target.events, "DEOLED");
     object->Release();
+}
+
+// The effect a drop answers: what the window did with what the source offered.
+TEST(QzDragDrop, TheDropAnswersTheEffectDoneNeverAMove) {
+    struct Case {
+        const char* what;
+        bool take;
+        bool readable;
+        DWORD offered;
+        DWORD answered;
+    };
+    const Case cases[] = {
+        {"taken, copy or move offered", true, true, DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_COPY},
+        {"taken, only link offered", true, true, DROPEFFECT_LINK, DROPEFFECT_LINK},
+        {"taken, link or move offered", true, true, DROPEFFECT_LINK | DROPEFFECT_MOVE, DROPEFFECT_LINK},
+        {"taken, only move offered: the source must keep its data", true, true, DROPEFFECT_MOVE, DROPEFFECT_NONE},
+        {"refused by the window", false, true, DROPEFFECT_COPY | DROPEFFECT_MOVE, DROPEFFECT_NONE},
+        {"nothing readable offered", true, false, DROPEFFECT_COPY, DROPEFFECT_NONE},
+    };
+    for (const Case& c : cases) {
+        IDataObject* object = c.readable ? Offering({{CF_HDROP, NarrowList({"/clip.avi"})}})
+                                         : Offering({{CF_HDROP, std::string("\x01\x02\x03")}});
+        RecordingTarget target;
+        target.take = c.take;
+        DWORD effect = c.offered;
+        EXPECT_EQ(target.Drop(object, 0, POINTL{1, 1}, &effect), S_OK) << c.what;
+        EXPECT_EQ(effect, c.answered) << c.what;
+        EXPECT_EQ(target.drops.size(), c.readable ? 1u : 0u) << c.what;
+        object->Release();
+    }
 }
 
 // The dragged items of a list: the walk survives removals during it.

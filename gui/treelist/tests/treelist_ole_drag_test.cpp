@@ -180,7 +180,7 @@ TEST_F(TreeListOleDragTest, ItemsDraggedOutReachAListInAnotherWindowAndTheReleas
     EXPECT_EQ(target->files, (std::vector<std::string>{"/media/Straße 1.mp4"}));
     EXPECT_EQ(target->hovered, others[2]);
     EXPECT_EQ(target->droppedOn, others[2]);  // the point of the last DragOver
-    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE)) << "the source never hears of a move or copy";
+    EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY)) << "the source hears a copy, never a move";
 
     // The list's press ended at the release point as an external drop; no
     // item moved on either side and the other list heard nothing.
@@ -272,8 +272,9 @@ TEST_F(TreeListOleDragTest, DropsFromAnotherProgramReachTheListsWindowAndMalform
     for (const Case& c : good) {
         IDataObject* object = Offering(c.blocks);
         DWORD effect = 0xFF;
-        EXPECT_EQ(plat::desktop::DropFromOutside(object, at, DROPEFFECT_COPY, &effect), DRAGDROP_S_CANCEL);
-        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_NONE));
+        // Taken: the other program hears that its drop landed, as a copy.
+        EXPECT_EQ(plat::desktop::DropFromOutside(object, at, DROPEFFECT_COPY, &effect), DRAGDROP_S_DROP);
+        EXPECT_EQ(effect, static_cast<DWORD>(DROPEFFECT_COPY));
         EXPECT_EQ(target->kind, c.kind);
         object->Release();
     }
