@@ -55,8 +55,12 @@ bool ICaptureImportServices::BatchConvertByType(ProjektInfo*, UINT) {
     CaptureAbsent("BatchConvertByType");
     return false;
 }
-// The batch of exports runs through the export engine.
-bool ICaptureImportServices::RunBatchExport(int mode, ProjektInfo* pi) { return RunBatchConversion(mode == 1, pi); }
+// The batch of exports runs through the export engine; whatever its outcome,
+// the batch told the user (its messages and result list): only a missing
+// project means it could not run.
+bool ICaptureImportServices::RunBatchExport(int mode, ProjektInfo* pi) {
+    return RunBatchConversion(mode == 1, pi) != E_INVALIDARG;
+}
 // "Compile audio and video" renders through the export engine; its outcome
 // (a cancel, a failure with its message) is the command's own.
 bool ICaptureImportServices::MixdownTracks(ProjektInfo* pi) {
