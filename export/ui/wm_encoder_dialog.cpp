@@ -5,6 +5,7 @@
 #include "core/dialogs/requester_flex.h"
 #include "core/log/logger.h"
 #include "core/messages/message_box.h"
+#include "export/ui/mpeg_encoder_dialog.h"
 #include "export_ui_resource_ids.h"
 
 namespace ids = export_ui_ids;
@@ -174,4 +175,19 @@ void CZazuBurnWm2Dlg::OnOK() {
 
 INT_PTR ShowWmEncoderSettings(CZazuBurnWm2Dlg& dialog, IQZVideoExport* exporter, int32_t discKind, uint32_t modeWord) {
     return dialog.ShowForExporter(exporter, discKind, nullptr, modeWord);
+}
+
+HRESULT ShowDiscEncoderSettings(IQZVideoExport* exporter, int32_t discKind, QuickDiscContext* context,
+                                uint32_t modeWord, CWnd* parent) {
+    if (exporter == nullptr) return E_FAIL;
+    MediaFormatInfo format = MakeFormatRequest(kFormatGroupCode);
+    const bool mpeg = SUCCEEDED(exporter->GetExportInfo(&format, nullptr)) && format.formatCode == kExportFormatMpeg;
+    INT_PTR result = IDCANCEL;
+    if (mpeg) {
+        result = ShowMpegEncoderSettings(exporter, discKind, context, modeWord, parent);
+    } else {
+        CZazuBurnWm2Dlg dialog(parent);
+        result = ShowWmEncoderSettings(dialog, exporter, discKind, modeWord);
+    }
+    return result == IDOK ? S_OK : S_FALSE;
 }

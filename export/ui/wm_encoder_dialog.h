@@ -70,3 +70,10 @@ private:
 
 // Runs the Windows Media dialog over `exporter` (prepared by the caller's setters).
 INT_PTR ShowWmEncoderSettings(CZazuBurnWm2Dlg& dialog, IQZVideoExport* exporter, int32_t discKind, uint32_t modeWord);
+
+// The quick encoder settings of a disc's exporter, as the disc maker opens
+// them: the MPEG dialog for an MPEG exporter (with the disc context), the
+// Windows Media dialog for any other. S_OK after OK, S_FALSE after Cancel,
+// E_FAIL without an exporter.
+HRESULT ShowDiscEncoderSettings(IQZVideoExport* exporter, int32_t discKind, QuickDiscContext* context,
+                                uint32_t modeWord, CWnd* parent);

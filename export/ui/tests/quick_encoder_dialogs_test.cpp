@@ -77,7 +77,7 @@ public:
         std::memset(info, 0, sizeof *info);
         info->size = sizeof *info;
         info->mask = asked;
-        info->formatCode = 0x2000000;
+        info->formatCode = formatCode;
         std::strcpy(info->description, "Fake MPEG-2 video");
         if (asked == kFormatGroupsAll) {
             info->audioBitsPerSample = 16;
@@ -174,6 +174,7 @@ public:
     }
 
     FakeState s;
+    uint32_t formatCode = 0x2000000;
     bool audioByCode1 = true;
     bool audioByCode5 = false;
     int64_t reportedSize = 0;
@@ -526,6 +527,23 @@ TEST_F(QuickEncoderDialogs, AValueBelowItsAudioIsNeverWritten) {
     EXPECT_EQ(dialog.Value().current, 5);
     EXPECT_TRUE(exporter_.written.empty());
     EXPECT_EQ(exporter_.s.video, 8000000u);
+}
+
+TEST_F(QuickEncoderDialogs, TheDiscMakersEntryOpensTheMpegDialogForMpegAndTheOtherForTheRest) {
+    std::vector<std::string> titles;
+    for (uint32_t code : {0x2000000u, 0x7000000u}) {
+        exporter_.formatCode = code;
+        modal_script::Later later;
+        modal_script::Script script({[&titles](HWND d) {
+            char title[128] = {};
+            ::GetWindowText(d, title, sizeof title);
+            titles.emplace_back(title);
+            modal_script::Later::Post([d] { ::SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
+        }});
+        EXPECT_EQ(ShowDiscEncoderSettings(&exporter_, 0, nullptr, 0x21, &owner_), S_FALSE);
+    }
+    EXPECT_EQ(titles, (std::vector<std::string>{"MPEG encoder settings", "Windows Media Encoder settings"}));
+    EXPECT_EQ(ShowDiscEncoderSettings(nullptr, 0, nullptr, 0, &owner_), E_FAIL);
 }
 
 TEST_F(QuickEncoderDialogs, TheMatchingPresetIsSelectedAndAFaderMoveMakesItUserDefined) {
