@@ -12,6 +12,7 @@
 #include "core/messages/message_box.h"
 #include "engine/audio/play/play_transport.h"
 #include "engine/audio/play/play_unit.h"
+#include "engine/video/export/export_helpers.h"
 #include "engine/video/export/export_params.h"
 #include "engine/video/export/export_proxy.h"
 #include "engine/video/qzv/qzv_format.h"
@@ -225,7 +226,10 @@ PlayListEntry* ReplaceRangeByClip(ProjektInfo* project, int32_t start, int32_t e
                                            1, 0, kInsertLoadFlags, -1);
     if (clip == nullptr || CountObjects(project) > objectsBefore + 1) return clip;
     // The clip came without its soundtrack: its sound goes below it from a file of its own.
-    *soundFile = std::filesystem::path(file).replace_extension(".wav").string();
+    // Never over a file the user has: a free numbered name then.
+    std::string sound = std::filesystem::path(file).replace_extension(".wav").string();
+    if (std::filesystem::exists(sound) && FAILED(video_export::MakeNumberedFileName(&sound, false))) return nullptr;
+    *soundFile = sound;
     if (FAILED(RenderRangeSound(project, start, end, *soundFile))) return nullptr;
     if (LoadFileAsObject(soundFile->c_str(), nullptr, track + 1, static_cast<int32_t>(position), project, 2, 1, 0,
                          kInsertLoadFlags, -1) == nullptr)

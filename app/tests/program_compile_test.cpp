@@ -3,7 +3,8 @@
 // command, run as the main window's command, renders that second into the
 // QZV file the save dialog was given, cuts it out of the clip's tracks and
 // puts the compiled clip there on the first two empty tracks, its picture
-// above its sound. One Undo gives the movie back as it was.
+// above its sound (written beside it, never over a file of the user's). One
+// Undo gives the movie back as it was.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -11,6 +12,8 @@
 #include <cstdlib>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -66,6 +69,9 @@ TEST(ProgramCompile, AMarkedRangeBecomesOneClipOnTheFirstEmptyTracksAndOneUndoTa
                            "-pix_fmt yuv420p -c:a aac -shortest '" + clip + "'").c_str()),
               0);
     const std::string out = (folder / "compiled.qzv").string();
+    // A file of the user's where the clip's sound would go: it stays as it is.
+    const std::string usersWav = (folder / "compiled.wav").string();
+    std::ofstream(usersWav) << "the user's own";
     program_test::WriteProgramSettingsFile("[Special]\nNormalAbort=1\n");
     {
         program_test::ProgramRun program;
@@ -108,6 +114,8 @@ TEST(ProgramCompile, AMarkedRangeBecomesOneClipOnTheFirstEmptyTracksAndOneUndoTa
         EXPECT_EQ(titles.size(), 1u);
         EXPECT_TRUE(boxes.shown.empty()) << boxes.shown[0].text;
         EXPECT_TRUE(fs::exists(out));
+        std::ifstream usersFile(usersWav);
+        EXPECT_EQ(std::string((std::istreambuf_iterator<char>(usersFile)), std::istreambuf_iterator<char>()), "the user's own");
 
         const std::vector<Piece> after = Pieces(movie);
         std::vector<Piece> compiled, kept;
