@@ -292,7 +292,9 @@ HRESULT CompileAudioAndVideo(ProjektInfo* project) {
     MarkedRange(project, &start, &end);
     std::string file;
     int64_t position = 0;
-    HRESULT hr = start < end ? RenderRange(project, start, end, &file, &position) : E_FAIL;
+    HRESULT hr = E_FAIL;
+    if (start < end) hr = RenderRange(project, start, end, &file, &position);
+    else ShowMessageText("The movie is empty: there is nothing to compile.", MB_OK);
     if (SUCCEEDED(hr)) {
         // The state before the command, to go back to when the clip cannot be
         // made (and for undo to reach, when the history has no step yet).

@@ -3,7 +3,7 @@
 // and every way the command can end without a clip leaving the movie as it
 // was and no file behind: a cancelled file dialog, a full disk (process
 // file-size limit) during the real QZV export, a clip the loader cannot
-// insert, and a cancelled save question.
+// insert, a cancelled save question, and an empty movie.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -211,6 +211,15 @@ TEST_F(CompileAudioVideoTest, AClipTheLoaderCannotInsertIsTakenBackWithItsFile) 
     EXPECT_FALSE(fs::exists(files_.chosen));
     ASSERT_EQ(boxes_.texts.size(), 1u);
     EXPECT_EQ(boxes_.texts[0], "The compiled clip could not be inserted into the movie; the movie is unchanged.");
+}
+
+TEST_F(CompileAudioVideoTest, AnEmptyMovieSaysThereIsNothingToCompile) {
+    ProjektInfo* movie = Movie(2, {});
+    ASSERT_NE(movie, nullptr);
+    movie->pi_Size = 0;
+    EXPECT_EQ(CompileAudioAndVideo(movie), E_FAIL);
+    EXPECT_TRUE(files_.titles.empty());
+    EXPECT_EQ(boxes_.texts, std::vector<std::string>{"The movie is empty: there is nothing to compile."});
 }
 
 TEST_F(CompileAudioVideoTest, UnsavedChangesAskFirstAndCancelStops) {
