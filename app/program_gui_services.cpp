@@ -100,6 +100,13 @@ int ProgramProjektSaveServices::ShowFileDialogById(std::string& path, long title
     return 1;
 }
 
+int ProgramProjektSaveServices::ShowMultiFileDialogById(std::vector<std::string>& paths, long titleId,
+                                                        const std::string& folder, long filterId) {
+    if (!FileDialogsCanShow()) return 0;
+    const std::string filter = LoadStringTemp(filterId);
+    return ::ShowMultiFileDialog(paths, LoadStringTemp(titleId), folder, "", filter.c_str(), 0);
+}
+
 int ProgramProjektSaveServices::GetMainScreenMode() { return ::GetMainScreenMode(); }
 
 bool ProgramProjektSaveServices::IsMovieNameInUse(const std::string& name) {

@@ -102,6 +102,8 @@ public:
     void UpdateProjectCaption(ProjektInfo* pi) override;
     int ShowFileDialogById(std::string& path, long titleId, const std::string& folder, const std::string& name,
                            long filterId, int option) override;
+    int ShowMultiFileDialogById(std::vector<std::string>& paths, long titleId, const std::string& folder,
+                                long filterId) override;
     // The main frame's screen (a movie saved on the burning screen tells the disc maker).
     int GetMainScreenMode() override;
     void PrepareNewMovieName(ProjektInfo* pi, std::string& name, std::string& folder) override {

@@ -36,8 +36,8 @@ public:
 
 }  // namespace
 
-bool RunBatchConversion(bool fromProject, ProjektInfo* project) {
-    if (fromProject && project == nullptr) return false;
+HRESULT RunBatchConversion(bool fromProject, ProjektInfo* project) {
+    if (fromProject && project == nullptr) return E_INVALIDARG;
     ProgramBatchHost host;
     batch_export::IBatchExportHost* previous = &batch_export::BatchExportHost();
     batch_export::SetBatchExportHost(&host);
@@ -51,5 +51,5 @@ bool RunBatchConversion(bool fromProject, ProjektInfo* project) {
     const HRESULT result = batch_export::BatchExport(fromProject, project, {}, &Configure::Step, nullptr, &lines);
     batch_export::SetBatchExportHost(previous == &host ? nullptr : previous);
     TraceLine("Batch conversion: %zu entries, result 0x%08X\n", lines.size(), static_cast<unsigned>(result));
-    return true;
+    return result;
 }

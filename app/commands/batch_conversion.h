@@ -7,9 +7,13 @@
 // result list, and a shut-down asked for goes through the main window's
 // count-down.
 
+#include "platform/base/hresult.h"
+
 struct ProjektInfo;
 
 // Runs the batch of `project` (`fromProject` set) or of the media explorer's
-// files (not offered by this build: the batch says it found none). False
-// without a project to take the entries from.
-bool RunBatchConversion(bool fromProject, ProjektInfo* project);
+// files (not offered by this build: the batch says it found none). The
+// batch's result: S_OK when its last entry was written, 0x80040001 when
+// nothing ran (Cancel, nothing queued), 0x80040006 after a cancel, else the
+// last entry's failure; E_INVALIDARG without a project to take the entries from.
+HRESULT RunBatchConversion(bool fromProject, ProjektInfo* project);

@@ -16,6 +16,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/objects/object_queries.h"
 #include "core/messages/service_slot.h"
+#include "export/compile_audio_video.h"
 #include "export/export_movie.h"
 #include "platform/fs/process.h"
 
@@ -54,11 +55,18 @@ bool ICaptureImportServices::BatchConvertByType(ProjektInfo*, UINT) {
     CaptureAbsent("BatchConvertByType");
     return false;
 }
-// The batch of exports runs through the export engine.
-bool ICaptureImportServices::RunBatchExport(int mode, ProjektInfo* pi) { return RunBatchConversion(mode == 1, pi); }
-bool ICaptureImportServices::MixdownTracks(ProjektInfo*) {
-    CaptureAbsent("MixdownTracks");
-    return false;
+// The batch of exports runs through the export engine; whatever its outcome,
+// the batch told the user (its messages and result list): only a missing
+// project means it could not run.
+bool ICaptureImportServices::RunBatchExport(int mode, ProjektInfo* pi) {
+    return RunBatchConversion(mode == 1, pi) != E_INVALIDARG;
+}
+// "Compile audio and video" renders through the export engine; its outcome
+// (a cancel, a failure with its message) is the command's own.
+bool ICaptureImportServices::MixdownTracks(ProjektInfo* pi) {
+    if (pi == nullptr) return false;
+    compile_av::CompileAudioAndVideo(pi);
+    return true;
 }
 UINT ICaptureImportServices::ShowCopyDecision() {
     CaptureAbsent("ShowCopyDecision");

@@ -3,7 +3,8 @@
 // "Objects in the movie" queues one entry per object, "Start processing" in
 // the configuration dialog runs them, and the run writes one
 // MP4 per object through the export engine, listed afterwards one row each
-// in the result list window.
+// in the result list window. Cancelled in the configuration dialog, the
+// batch answers that nothing ran.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "app/commands/batch_conversion.h"
 #include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
 #include "app/tests/program_start.h"
@@ -134,6 +136,13 @@ TEST(ProgramBatchExport, TheObjectsOfTheMovieBecomeOneFileEach) {
             if (item.path().extension() == ".mp4" && item.path() != fs::path(clip) &&
                 item.path().filename().string().rfind("clip", 0) == 0)
                 written.push_back(item.path().string());
+        // The batch answers its result: Cancel in the configuration dialog runs nothing.
+        requester.Script(RequesterAction::Press(2));
+        TitledSteps::steps["Batch conversion"] = [](HWND d) {
+            modal_script::Later::Post([d] { ::SendMessage(d, WM_COMMAND, IDCANCEL, 0); });
+        };
+        EXPECT_EQ(RunBatchConversion(true, movie), static_cast<HRESULT>(0x80040001));
+        EXPECT_EQ(RunBatchConversion(true, nullptr), E_INVALIDARG);
         SetRequesterUi(nullptr);
         SetMessageBoxUi(nullptr);
         program.app.ExitInstance();

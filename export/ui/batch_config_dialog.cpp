@@ -6,7 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "core/dialogs/requester_questions.h"
 #include "core/messages/message_box.h"
+#include "core/text/text_format.h"
 #include "core/text/string_table.h"
 #include "export/batch_export.h"
 #include "export_ui_resource_ids.h"
@@ -29,6 +31,10 @@ constexpr long kStringImportTitle = 8466;
 constexpr long kStringExportTitle = 8469;
 constexpr long kStringConfigFilter = 8470;
 constexpr long kStringSavedIncompletely = 8471;
+constexpr long kStringFileNotFound = 235;
+constexpr long kStringFileExists = 1642;
+constexpr long kStringOverwrite = 1643;
+constexpr long kStringOverwriteCancel = 1583;
 
 std::string FormatPath(long id, const std::string& path) {
     std::string text = LoadStringLogged(id);
@@ -142,15 +148,17 @@ void CBatchExportConfigDialog::UpdateStates() {
 }
 
 void CBatchExportConfigDialog::OnAddFiles() {
-    std::string path;
-    if (ProjektSaveServices().ShowFileDialogById(path, kStringAddFilesTitle, "", "", kStringAddFilesFilter, 0) != 1)
+    std::vector<std::string> paths;
+    if (ProjektSaveServices().ShowMultiFileDialogById(paths, kStringAddFilesTitle, "", kStringAddFilesFilter) != 1)
         return;
     ::SendMessage(::GetDlgItem(m_hWnd, ids::IDC_BATCH_TASKS), LB_SETSEL, FALSE, -1);
-    int32_t id = -1;
-    const HRESULT hr = batch_.AddEntry(batch_export::kEntryFile, path, nullptr, nullptr, -1, nullptr, -1, &id);
-    if (FAILED(hr)) ShowMessageText(FormatPath(kStringNotSupported, path).c_str(), MB_OK);
-    else if (id < 0) ShowMessageText(LoadStringLogged(kStringNoConvertibleObjects).c_str(), MB_OK);
-    else AddLine(id, true);
+    for (const std::string& path : paths) {
+        int32_t id = -1;
+        const HRESULT hr = batch_.AddEntry(batch_export::kEntryFile, path, nullptr, nullptr, -1, nullptr, -1, &id);
+        if (FAILED(hr)) ShowMessageText(FormatPath(kStringNotSupported, path).c_str(), MB_OK);
+        else if (id < 0) ShowMessageText(LoadStringLogged(kStringNoConvertibleObjects).c_str(), MB_OK);
+        else AddLine(id, true);
+    }
     FollowSelection();
 }
 
@@ -199,7 +207,14 @@ void CBatchExportConfigDialog::OnAdvancedSettings() {
 
 void CBatchExportConfigDialog::OnImportConfiguration() {
     std::string path;
-    if (ProjektSaveServices().ShowFileDialogById(path, kStringImportTitle, "", "", kStringConfigFilter, 0) != 1) return;
+    for (;;) {
+        if (ProjektSaveServices().ShowFileDialogById(path, kStringImportTitle, "", "", kStringConfigFilter, 0) != 1)
+            return;
+        if (std::filesystem::is_regular_file(path)) break;
+        // "File not found": Retry shows the dialog again.
+        const std::string text = LoadStringLogged(kStringFileNotFound) + "\n" + path;
+        if (ShowMessageText(text.c_str(), MB_RETRYCANCEL) != IDRETRY) return;
+    }
     const size_t before = batch_.Entries().size();
     batch_.LoadBatchFile(path);
     ::SendMessage(::GetDlgItem(m_hWnd, ids::IDC_BATCH_TASKS), LB_SETSEL, FALSE, -1);
@@ -211,10 +226,18 @@ void CBatchExportConfigDialog::OnImportConfiguration() {
 
 void CBatchExportConfigDialog::OnExportConfiguration() {
     std::string path;
-    if (ProjektSaveServices().ShowFileDialogById(path, kStringExportTitle, "", "", kStringConfigFilter,
-                                                 kFileDialogSave) != 1)
-        return;
-    if (std::filesystem::path(path).extension() != ".bcf") path = std::filesystem::path(path).replace_extension(".bcf").string();
+    for (;;) {
+        if (ProjektSaveServices().ShowFileDialogById(path, kStringExportTitle, "", "", kStringConfigFilter,
+                                                     kFileDialogSave) != 1)
+            return;
+        if (std::filesystem::path(path).extension() != ".bcf")
+            path = std::filesystem::path(path).replace_extension(".bcf").string();
+        if (!std::filesystem::exists(path)) break;
+        // The old file stays until the new one is written whole (the save
+        // writes beside it and renames): "Overwrite" only agrees to that.
+        const std::string question = FormatText(LoadStringLogged(kStringFileExists).c_str(), path.c_str());
+        if (AskTwoButtonsSecondDefault(question.c_str(), kStringOverwrite, kStringOverwriteCancel, 0) == 1) break;
+    }
     const HRESULT hr = batch_.SaveBatchFile(path);
     if (hr == batch_export::kBatchSavedIncompletely)
         ShowMessageText(LoadStringLogged(kStringSavedIncompletely).c_str(), MB_OK);

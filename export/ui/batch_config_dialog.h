@@ -1,9 +1,10 @@
 #pragma once
 // "Batch conversion" as a window: the queue of conversion tasks of one batch
 // (one line per task, several selectable), files added through the program's
-// file dialog, tasks removed (after a question) and duplicated, the export
-// type of the selected tasks, the queue saved to and loaded from a ".bcf"
-// file, and the shut-down after the run. "Start processing" closes it with
+// file dialog (several at a time), tasks removed (after a question) and
+// duplicated, the export type of the selected tasks, the queue saved to
+// (asking before it replaces a file) and loaded from a ".bcf" file (a
+// missing one asks to retry), and the shut-down after the run. "Start processing" closes it with
 // OK (the batch then runs); Cancel runs nothing. An empty batch asks for a
 // file at once. The exporter settings of a task ("Advanced settings...")
 // answer "not available" until the export configuration dialogs are there.

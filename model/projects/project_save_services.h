@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/fs/file.h"
 
@@ -58,6 +59,16 @@ public:
     virtual int ShowFileDialogById(std::string& /*path*/, long /*titleId*/, const std::string& /*folder*/,
                                    const std::string& /*name*/, long /*filterId*/, int /*option*/) {
         return 0;
+    }
+    // An open dialog for several files: every chosen path appended in the
+    // dialog's order, 1 when confirmed. Without the program's own, the
+    // single-file dialog chooses one.
+    virtual int ShowMultiFileDialogById(std::vector<std::string>& paths, long titleId, const std::string& folder,
+                                        long filterId) {
+        std::string path;
+        if (ShowFileDialogById(path, titleId, folder, "", filterId, 0) != 1) return 0;
+        paths.push_back(path);
+        return 1;
     }
 
     // The application. Main screen mode 1 lets the disc authoring part take

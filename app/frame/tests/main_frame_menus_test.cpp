@@ -234,7 +234,7 @@ protected:
 };
 
 TEST_F(MainFrameIdentities, TheFileMenuOffersTheIdentitiesWhenThereIsAChoice) {
-    const std::vector<UINT> plain{33114, 57601, 57602, 0, 34846, 0, 57616, 0, 57665};
+    const std::vector<UINT> plain{33114, 57601, 57602, 0, 34846, 35407, 34419, 0, 57616, 0, 57665};
     EXPECT_EQ(OpenFileMenu().ids, plain);
     SetMainFrameIdentities({{"tovek", "Tovek (default)"}});
     EXPECT_EQ(OpenFileMenu().ids, plain) << "one identity is no choice";
@@ -266,7 +266,7 @@ TEST_F(MainFrameIdentities, SixteenIdentitiesAtMost) {
     const MainFramePopupRecord& shown = OpenFileMenu();
     EXPECT_EQ(shown.ids.back(), kFirstIdentityCommand + kMaxIdentityItems - 1);
     EXPECT_EQ(std::count(shown.ids.begin(), shown.ids.end(), 0u), 4);
-    EXPECT_EQ(shown.ids.size(), 9u + 1u + kMaxIdentityItems);
+    EXPECT_EQ(shown.ids.size(), 11u + 1u + kMaxIdentityItems);
 }
 
 TEST(FindDescendantControl, ADirectChildWinsOverADeeperOneThatComesFirst) {

@@ -591,7 +591,7 @@ TEST_F(MainFrameWindow, MenuButtonsOpenTheirSkinnedMenusBelowThemselves) {
         const char* first;
     } cases[] = {
         // The recent-file item and its separator are not shown.
-        {5819, 105, {33114, 57601, 57602, 0, 34846, 0, 57665}, "&New movie"},
+        {5819, 105, {33114, 57601, 57602, 0, 34846, 35407, 34419, 0, 57665}, "&New movie"},
         {5820, 420, {57643, 57644, 0, 57635, 57634, 57637, 57632, 0, 33058}, "&Undo"},
         {5821, 421, {482, 483, 484, 485, 486, 487}, "&Intelligent"},
         // No movie is listed: the separator for them is gone; without a layout
@@ -625,7 +625,7 @@ TEST_F(MainFrameWindow, MenuButtonsOpenTheirSkinnedMenusBelowThemselves) {
     PressKey(VK_ESCAPE);
     ASSERT_TRUE(::PostMessage(frame->m_hWnd, WM_COMMAND, 5819, 0));
     Pump();
-    EXPECT_EQ(LastMainFramePopup().ids, (std::vector<UINT>{33114, 57601, 57602, 0, 34846, 0, 57616, 0, 57665}));
+    EXPECT_EQ(LastMainFramePopup().ids, (std::vector<UINT>{33114, 57601, 57602, 0, 34846, 35407, 34419, 0, 57616, 0, 57665}));
 
     // A chosen item is posted to the frame: the second of the Edit menu.
     PressKey(VK_DOWN);

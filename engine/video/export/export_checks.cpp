@@ -131,7 +131,7 @@ HRESULT CheckAvailableDiscSpace(ProjektInfo* project, IQZVideoExport* exporter, 
     if (SUCCEEDED(exporter->QueryInterface(IID_IQZBitrateInfoAndControl, &out))) {
         auto* bitrate = static_cast<IQZBitrateInfoAndControl*>(out);
         uint32_t bitsPerSecond = 0;
-        if (FAILED(bitrate->GetBitrate(&bitsPerSecond, 0, 0, 0, 3))) {
+        if (FAILED(bitrate->GetBitrate(&bitsPerSecond, nullptr, nullptr, nullptr, 3))) {
             TraceLine("%s: IQZBitrateInfoAndControl::GetBitrate failed!\n", kWhere);
         } else if (bitsPerSecond == 0) {
             TraceLine("%s: IQZBitrateInfoAndControl::GetBitrate delivered 0-bitrate!\n", kWhere);

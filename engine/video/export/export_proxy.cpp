@@ -182,9 +182,11 @@ HRESULT CExportProxy::SetTolerances(int32_t first, int32_t second, uint32_t rese
 HRESULT CExportProxy::GetTolerances(int32_t* first, int32_t* second, uint32_t reserved) {
     return Forward(capture_, [&](IQZCaptureVideoExportProxy* t) { return t->GetTolerances(first, second, reserved); });
 }
-HRESULT CExportProxy::GetBitrate(uint32_t* bitsPerSecond, uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
-    return Forward(bitrate_, [&](IQZBitrateInfoAndControl* t) { return t->GetBitrate(bitsPerSecond, a, b, c, d); });
+HRESULT CExportProxy::GetBitrate(uint32_t* current, uint32_t* defaultValue, uint32_t* minimum, uint32_t* maximum,
+                                 uint32_t code) {
+    return Forward(bitrate_,
+                   [&](IQZBitrateInfoAndControl* t) { return t->GetBitrate(current, defaultValue, minimum, maximum, code); });
 }
-HRESULT CExportProxy::SetBitrateControl(uint32_t a, uint32_t b) {
-    return Forward(bitrate_, [&](IQZBitrateInfoAndControl* t) { return t->SetBitrateControl(a, b); });
+HRESULT CExportProxy::SetBitrateControl(uint32_t value, uint32_t code) {
+    return Forward(bitrate_, [&](IQZBitrateInfoAndControl* t) { return t->SetBitrateControl(value, code); });
 }

@@ -70,8 +70,9 @@ public:
     HRESULT SetTolerances(int32_t first, int32_t second, uint32_t reserved) override;
     HRESULT GetTolerances(int32_t* first, int32_t* second, uint32_t reserved) override;
     // IQZBitrateInfoAndControl
-    HRESULT GetBitrate(uint32_t* bitsPerSecond, uint32_t a, uint32_t b, uint32_t c, uint32_t d) override;
-    HRESULT SetBitrateControl(uint32_t a, uint32_t b) override;
+    HRESULT GetBitrate(uint32_t* current, uint32_t* defaultValue, uint32_t* minimum, uint32_t* maximum,
+                       uint32_t code) override;
+    HRESULT SetBitrateControl(uint32_t value, uint32_t code) override;
 
 protected:
     CExportProxy() = default;

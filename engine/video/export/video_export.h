@@ -308,9 +308,14 @@ protected:
     ~IQZCaptureVideoExportProxy() = default;
 };
 
+// An exporter's bit rate by code (1 the audio bit rate, 2 the video bit
+// rate, 3 the total, 5 the audio worked out from the format, 6 the quality
+// of a variable-rate mode): the current value and, where the code has them,
+// default, minimum and maximum (each out pointer may be null).
 struct IQZBitrateInfoAndControl : IUnknown {
-    virtual HRESULT GetBitrate(uint32_t* bitsPerSecond, uint32_t a, uint32_t b, uint32_t c, uint32_t d) = 0;
-    virtual HRESULT SetBitrateControl(uint32_t a, uint32_t b) = 0;
+    virtual HRESULT GetBitrate(uint32_t* current, uint32_t* defaultValue, uint32_t* minimum, uint32_t* maximum,
+                               uint32_t code) = 0;
+    virtual HRESULT SetBitrateControl(uint32_t value, uint32_t code) = 0;
 
 protected:
     ~IQZBitrateInfoAndControl() = default;

@@ -1,9 +1,10 @@
 // "Batch conversion" as a window on the headless screen in the shipped skin:
 // an empty batch asks for a file at once and, cancelled, leaves only "Add
-// files..." and "Import configuration..." usable; added files become lines;
-// two tasks of different types show "(more than one target format
-// selected)"; removing asks first; "Start processing" closes with OK and
-// Cancel runs nothing.
+// files..." and "Import configuration..." usable; added files become lines,
+// several from one dialog; two tasks of different types show "(more than
+// one target format selected)"; removing asks first; a configuration file
+// that is not there asks to retry; saving over one asks first and keeps it
+// on Cancel; "Start processing" closes with OK and Cancel runs nothing.
 
 #include "export/ui/batch_config_dialog.h"
 
@@ -12,6 +13,7 @@
 #include <deque>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -40,7 +42,17 @@ public:
         choices.pop_front();
         return 1;
     }
+    // Several files in one dialog, when the test gives them; else the one-file dialog.
+    int ShowMultiFileDialogById(std::vector<std::string>& paths, long titleId, const std::string& folder,
+                                long filterId) override {
+        if (several.empty()) return IProjektSaveServices::ShowMultiFileDialogById(paths, titleId, folder, filterId);
+        titles.push_back(titleId);
+        paths = several;
+        several.clear();
+        return 1;
+    }
     std::deque<std::string> choices;
+    std::vector<std::string> several;
     std::vector<long> titles;
 };
 
@@ -87,6 +99,16 @@ protected:
         modal_script::Later later;
         modal_script::Script script({std::move(user)});
         return ShowBatchConfigDialog(batch, &owner_);
+    }
+
+    // One click of the dialog's button, then Cancel.
+    void ClickAndCancel(CBatchExporter& batch, int id) {
+        Run(batch, [id](HWND d) {
+            modal_script::Later::Post([id, d] {
+                ::SendMessage(d, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), 0);
+                ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+            });
+        });
     }
 
     CWnd owner_;
@@ -181,6 +203,69 @@ TEST_F(BatchConfigDialog, RemovingWithYesTakesTheSelectedTasksAndRenumbers) {
     ASSERT_EQ(batch.Entries().size(), 2u);
     EXPECT_EQ(rows[0].rfind("1. a.wav -> ", 0), 0u) << rows[0];
     EXPECT_EQ(rows[1].rfind("2. c.wav -> ", 0), 0u) << rows[1];
+}
+
+TEST_F(BatchConfigDialog, SeveralFilesComeFromOneDialog) {
+    CBatchExporter batch;
+    ASSERT_EQ(batch.AddEntry(batch_export::kEntryFile, Source("first.wav"), nullptr, nullptr, -1, nullptr, -1, nullptr),
+              S_OK);
+    files_.several = {Source("a.wav"), TempPath("notes.txt"), Source("b.wav")};
+    int rows = 0, selected = 0;
+    Run(batch, [&](HWND d) {
+        modal_script::Later::Post([&, d] {
+            ::SendMessage(d, WM_COMMAND, MAKEWPARAM(ids::IDC_BATCH_ADD_FILES, BN_CLICKED), 0);
+            rows = Rows(d);
+            selected = static_cast<int>(::SendMessage(::GetDlgItem(d, ids::IDC_BATCH_TASKS), LB_GETSELCOUNT, 0, 0));
+            ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+        });
+    });
+    EXPECT_EQ(files_.titles, std::vector<long>{8467});
+    // The two sound files joined the first task and are the selection; the text file was refused.
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(selected, 2);
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_NE(boxes_.shown[0].text.find("notes.txt"), std::string::npos);
+}
+
+TEST_F(BatchConfigDialog, AMissingConfigurationAsksToRetryAndSavingOverOneAsksFirst) {
+    CBatchExporter batch;
+    ASSERT_EQ(batch.AddEntry(batch_export::kEntryFile, Source("one.wav"), nullptr, nullptr, -1, nullptr, -1, nullptr),
+              S_OK);
+    const std::string saved = TempPath("queue.bcf");
+    std::ofstream(saved) << "[input]\ncount=1\nfilename1=" << TempPath("one.wav") << "\n[filename1]\ncount=1\nformat1=42\n";
+    // Import: a missing file, Retry, then the file.
+    files_.choices = {TempPath("missing.bcf"), saved};
+    boxes_.answer = IDRETRY;
+    int rowsAfterImport = 0;
+    Run(batch, [&](HWND d) {
+        modal_script::Later::Post([&, d] {
+            ::SendMessage(d, WM_COMMAND, MAKEWPARAM(ids::IDC_BATCH_IMPORT_CONFIG, BN_CLICKED), 0);
+            rowsAfterImport = Rows(d);
+            ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
+        });
+    });
+    ASSERT_EQ(boxes_.shown.size(), 1u);
+    EXPECT_EQ(boxes_.shown[0].text, "File not found\n" + TempPath("missing.bcf"));
+    EXPECT_EQ(rowsAfterImport, 2);
+
+    // Export over the file: Cancel asks for another name (none given: nothing written), the file stays.
+    std::ifstream before(saved);
+    const std::string bytes((std::istreambuf_iterator<char>(before)), std::istreambuf_iterator<char>());
+    files_.choices = {saved};
+    requesters_.Script(RequesterAction::Press(2));
+    ClickAndCancel(batch, ids::IDC_BATCH_EXPORT_CONFIG);
+    std::ifstream after(saved);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(after)), std::istreambuf_iterator<char>()), bytes);
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(requesters_.Shown()[0].text, "The file\n '" + saved + "'  already exists!\nOverwrite?");
+    EXPECT_EQ(requesters_.Shown()[0].buttons, (std::vector<std::string>{"Overwrite", "Cancel"}));
+
+    // Overwrite writes the queue of two tasks.
+    files_.choices = {saved};
+    requesters_.Script(RequesterAction::Press(1));
+    ClickAndCancel(batch, ids::IDC_BATCH_EXPORT_CONFIG);
+    CBatchExporter reread;
+    EXPECT_EQ(reread.LoadBatchFile(saved), 2);
 }
 
 }  // namespace batch_config_dialog_test

@@ -71,7 +71,7 @@ public:
         return E_FAIL;
     }
     HRESULT ShowSettingsDialog(void*, void*, uint32_t, uint32_t) override { return E_FAIL; }
-    HRESULT GetBitrate(uint32_t* bps, uint32_t, uint32_t, uint32_t, uint32_t) override {
+    HRESULT GetBitrate(uint32_t* bps, uint32_t*, uint32_t*, uint32_t*, uint32_t) override {
         *bps = static_cast<uint32_t>(bitrate);
         return bitrateAnswer;
     }
