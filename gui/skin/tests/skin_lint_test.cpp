@@ -2,6 +2,7 @@
 // there with its exact name, its templates load and resolve, its option
 // words are all known, and the caption font and the factory's sheets are
 // usable. The unit tests of the readers never read this data.
+#include <cstdio>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include <gtest/gtest.h>
@@ -170,6 +171,15 @@ LayoutLint LintLayouts(const std::string& root) {
             const std::string type = Value(reader, section, "type");
             const std::string name = Value(reader, section, "template");
             if (type == "unknown") continue;
+            // A section with a place only: the dialog moves its own control there (the
+            // designer makes nothing of it), so the place must be a rectangle.
+            if (type.empty() && name.empty() && Value(reader, section, "create").empty()) {
+                long l = 0, t = 0, r = 0, b = 0;
+                const std::string place = Value(reader, section, "position");
+                if (std::sscanf(place.c_str(), "%ld,%ld,%ld,%ld", &l, &t, &r, &b) != 4 || r < l || b < t)
+                    lint.problems.push_back(where + section + ": the place \"" + place + "\" is no rectangle");
+                continue;
+            }
             int found = -1;
             std::string className;
             for (CQZControlTemplateCacheEntry* entry : templates) {
@@ -424,6 +434,8 @@ TEST_F(SkinLint, TheLayoutAndFaceChecksFindEachFault) {
            "[IDC_TEXT]\ntype=CQZ_UniButton\ncreate=subclass\ntemplate=Text\n"
            "[IDC_GONE]\ntype=CQZ_Static\ncreate=subclass\ntemplate=Missing\n"
            "[IDC_OWN]\ntype=unknown\ncreate=subclass\ntemplate=Missing\n"
+           "[IDC_PLACED]\nposition=4,4,40,20\n"
+           "[IDC_UPSIDE]\nposition=4,20,40,4\n"
            "[ALIGNMENT1]\n"
            "a=IDC_OK,0,QZGUI_LEFT,QZGUI_TOP,QZGUI_RIGHT,QZGUI_BOTTOM,0\n"
            "b=IDC_OK, 0, QZGUI_RIGHT, QZGUI_BOTTOM, QZGUI_RIGHT, QZGUI_BOTTOM, QZGUI_SIZEX, 1, 2, 3, 4\n"
@@ -438,6 +450,7 @@ TEST_F(SkinLint, TheLayoutAndFaceChecksFindEachFault) {
     const std::vector<std::string> expected = {
         "Faulty.ini: IDC_TEXT: template \"Text\" is a CQZ_Static, the control a CQZ_UniButton",
         "Faulty.ini: IDC_GONE: template \"Missing\" is in no template file",
+        "Faulty.ini: IDC_UPSIDE: the place \"4,20,40,4\" is no rectangle",
         "Faulty.ini: ALIGNMENT1/c has 6 fields",
         "Faulty.ini: ALIGNMENT1/d field 3 \"QZGUI_TOP\" is no code of its side",
         "Faulty.ini: ALIGNMENT1/e has 9 fields",
@@ -447,7 +460,7 @@ TEST_F(SkinLint, TheLayoutAndFaceChecksFindEachFault) {
         "Faulty.ini: ALIGNMENT3 is never read",
     };
     EXPECT_EQ(lint.problems, expected);
-    EXPECT_EQ(lint.controls, 4);
+    EXPECT_EQ(lint.controls, 6);
     EXPECT_EQ(lint.anchors, 8);
 
     const std::vector<std::string> faces = NamedFaces(folder);
