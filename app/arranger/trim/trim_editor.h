@@ -95,6 +95,11 @@ public:
     void AdjustRangeMarkers(bool force);
     void RestoreRangeMarkers();
     int32_t StartAtOpen() const { return startAtOpen_; }
+    // The values recorded at targeting that the window's differences count
+    // from: at a cut the predecessor's end, the cut's start and end, the
+    // successor's start and its first media sample; for one object its
+    // first and last media samples, its start and its two fades.
+    int32_t Reference(int index) const { return index >= 0 && index < 5 ? references_[index] : 0; }
     int32_t EndAtOpen() const { return endAtOpen_; }
 
     int32_t playState = kTrimIdle;

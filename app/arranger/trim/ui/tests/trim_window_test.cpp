@@ -1,0 +1,246 @@
+// The trim window headless: opened through the document's trim command on a
+// real movie with a registered main frame, laid out from the shipped layout
+// files, painted by the window layer with both monitors drawn through the
+// "Trimmer" pool; stepped with its buttons and with keys pressed through the
+// input layer on the virtual clock; closed with OK (one undo step) or Close
+// and Escape (rolled back).
+
+#include "app/arranger/trim/ui/trim_window.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "app/arranger/object_command_services.h"
+#include "app/arranger/trim/tests/trim_test_support.h"
+#include "app/arranger/trim/trim_editor.h"
+#include "app/arranger/trim/ui/trim_monitors.h"
+#include "app/arranger/trim_editor_services.h"
+#include "app/frame/main_frame_access.h"
+#include "engine/video/frames/video_allocator.h"
+#include "gui/NewStyleMixer/sctrl_records.h"
+#include "model/undo/undo_history.h"
+#include "platform/afx/mdi.h"
+#include "app/arranger/trim/ui/kit_window.h"
+#include "model/records/program_settings.h"
+#include "model/markers/cursor_entries.h"
+#include "platform/base/clock.h"
+#include "platform/desktop/input.h"
+#include "platform/ui/message_queue.h"
+#include "platform/ui/window.h"
+#include "platform/ui/window_tree.h"
+
+namespace trim_window_test {
+
+class TrimWindowFixture : public trim_test::TrimFixture {
+protected:
+    void SetUp() override {
+        TrimFixture::SetUp();
+        const std::filesystem::path kit(VIDCRAFT_SHIPPED_KIT_FOLDER);
+        ::setenv("VIDCRAFT_DATA_DIR", kit.parent_path().parent_path().c_str(), 1);
+        plat::clock::UseVirtual(true);
+        plat::desktop::ResetInput();
+        frame_ = std::make_unique<CMDIFrameWnd>();
+        ASSERT_TRUE(frame_->CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 100, 50, 640, 480,
+                                     nullptr, nullptr));
+        ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, frame_.get(), nullptr, nullptr}));
+        InstallTrimWindow();
+        a_ = Video(0, 100);
+        b_ = Video(100, 200);
+        movie_->pi_Size = 200 * f_;
+        Markers(0, 200 * f_);
+        Cut(a_, b_);
+    }
+    void TearDown() override {
+        UninstallTrimWindow();
+        Pump();
+        ClearMainFrame();
+        frame_->DestroyWindow();
+        frame_.reset();
+        Pump();
+        plat::desktop::ResetInput();
+        plat::clock::UseVirtual(false);
+        ::unsetenv("VIDCRAFT_DATA_DIR");
+        TrimFixture::TearDown();
+    }
+    // The program's loop: the key filter first, then the windows.
+    static void Pump() {
+        MSG m;
+        for (int n = 0; n < 2000 && PeekMessage(&m, nullptr, 0, 0, PM_REMOVE); ++n) {
+            if (TrimEditorServices().HandleTrimEditorKeys(&m)) continue;
+            TranslateMessage(&m);
+            DispatchMessage(&m);
+        }
+    }
+    ObjectToolAnswer Open(PlayListEntry* object, UINT command) {
+        const ObjectToolAnswer answer = ObjectCommandServices().OpenTrimmer(movie_, object, command);
+        Pump();
+        return answer;
+    }
+    void Key(int vk, DWORD holdMs = 0) {
+        plat::desktop::Key(vk, true);
+        Pump();
+        for (DWORD held = 0; held < holdMs; held += 40) {
+            plat::clock::Advance(40);
+            Pump();
+        }
+        plat::desktop::Key(vk, false);
+        Pump();
+    }
+
+    std::unique_ptr<CMDIFrameWnd> frame_;
+    PlayListEntry* a_ = nullptr;
+    PlayListEntry* b_ = nullptr;
+};
+
+TEST_F(TrimWindowFixture, TheTrimCommandOpensTheWindowOnACutWithBothMonitorsDrawn) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    ASSERT_TRUE(IsTrimWindowOpen());
+    EXPECT_TRUE(ObjectCommandServices().IsTrimmerOpen(movie_)) << "the command's check mark";
+    HWND window = TrimWindowHandle();
+    EXPECT_TRUE(IsWindowVisible(window));
+    EXPECT_EQ(GetWindow(window, GW_OWNER), frame_->m_hWnd);
+    EXPECT_FALSE(IsWindowEnabled(frame_->m_hWnd)) << "the owner is disabled while the window is open";
+    // The cut trimmer's layout: its step pairs and tabs, none of the object trimmer's.
+    EXPECT_NE(SctrlFindById(TrimWindowRoot(), kTrimChangeEndIn, 1, -1), nullptr);
+    EXPECT_EQ(SctrlFindById(TrimWindowRoot(), kTrimMoveSingle, 0, -1), nullptr);
+    EXPECT_STREQ(TrimControlText(kTrimInTabFadeStart), "Start fade out");
+    EXPECT_STREQ(TrimControlText(kTrimOutTabFirstFrame), "First frame");
+    EXPECT_STREQ(TrimControlText(kTrimEndInDiff), "+0");
+    EXPECT_STREQ(TrimControlText(kTrimInObjectName), a_->ple_Name);
+    // The window's paint drew both monitors into their rectangles.
+    CTrimMonitors* monitors = CurrentTrimMonitors();
+    ASSERT_NE(monitors, nullptr);
+    EXPECT_GT(monitors->drawn[0], 0);
+    EXPECT_GT(monitors->drawn[1], 0);
+    EXPECT_EQ(monitors->undrawn[0] + monitors->undrawn[1], 0);
+    const RECT left = TrimMonitorRect(true), right = TrimMonitorRect(false);
+    EXPECT_EQ(left.right - left.left, 320);
+    EXPECT_LT(left.right, right.left);
+    // Repeated paints reuse the pool's frames.
+    const int64_t made = GetVideoAllocatorNewFrames(monitors->Pool());
+    InvalidateRect(window, nullptr, FALSE);
+    Pump();
+    EXPECT_EQ(GetVideoAllocatorNewFrames(monitors->Pool()), made);
+}
+
+TEST_F(TrimWindowFixture, StepButtonsThenOkKeepOneUndoStepAndUndoPutsTheCutBack) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    ASSERT_TRUE(PressTrimControl(kTrimChangeEndIn, 1));
+    ASSERT_TRUE(PressTrimControl(kTrimChangeEndIn, 1));
+    EXPECT_EQ(a_->ple_EndZeit, 102 * f_);
+    EXPECT_EQ(b_->ple_StartZeit, 102 * f_);
+    EXPECT_STREQ(TrimControlText(kTrimEndInDiff), "+2");
+    EXPECT_STREQ(TrimControlText(kTrimOutObjectDiff), "+2");
+    ASSERT_TRUE(PressTrimControl(kTrimOkButton));
+    Pump();
+    EXPECT_FALSE(IsTrimWindowOpen());
+    EXPECT_FALSE(IsTrimEditorOpen());
+    EXPECT_TRUE(IsWindowEnabled(frame_->m_hWnd));
+    EXPECT_EQ(GetEndCursorPos(movie_), 200 * f_) << "END back where it was";
+    EXPECT_EQ(On(1)[0]->ple_EndZeit, 102 * f_);
+    UndoProjekt(movie_);
+    EXPECT_EQ(On(1)[0]->ple_EndZeit, 100 * f_);
+    EXPECT_EQ(On(1)[1]->ple_StartZeit, 100 * f_);
+}
+
+TEST_F(TrimWindowFixture, KeysActWhereverTheFocusIsHeldKeysRepeatEvery40msAndEscapeRollsBack) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    SetFocus(frame_->m_hWnd);
+    Key('C');  // CHENDIN plus: one step on the press
+    EXPECT_EQ(a_->ple_EndZeit, 101 * f_);
+    Key('C', 120);  // held: the press, then a step every 40 ms while it is down
+    EXPECT_EQ(a_->ple_EndZeit, 105 * f_);
+    Key('Z');  // not the window's: nothing steps
+    EXPECT_EQ(a_->ple_EndZeit, 105 * f_);
+    Key(VK_ESCAPE);
+    EXPECT_FALSE(IsTrimWindowOpen());
+    // The roll-back copies the objects back from the restore point.
+    EXPECT_EQ(On(1)[0]->ple_EndZeit, 100 * f_) << "rolled back";
+    EXPECT_TRUE(IsWindowEnabled(frame_->m_hWnd));
+    // Closed, the step keys are no longer taken.
+    MSG key{nullptr, WM_KEYDOWN, 'C', 0, 0, {0, 0}};
+    EXPECT_FALSE(TrimEditorServices().HandleTrimEditorKeys(&key));
+}
+
+TEST_F(TrimWindowFixture, TheObjectTrimmerHasItsOwnLayoutKeysAndTabTexts) {
+    ASSERT_EQ(Open(b_, kCommandObjectTrimmer), ObjectToolAnswer::kDone);
+    EXPECT_EQ(SctrlFindById(TrimWindowRoot(), kTrimChangeEndIn, 0, -1), nullptr);
+    EXPECT_NE(SctrlFindById(TrimWindowRoot(), kTrimChangeEndSingle, 0, -1), nullptr);
+    EXPECT_STREQ(TrimControlText(kTrimInTabFadeStart), "First frame");
+    EXPECT_STREQ(TrimControlText(kTrimOutTabFirstFrame), "Start fade out");
+    Key('N');  // CHENDSINGLE minus
+    EXPECT_EQ(b_->ple_EndZeit, 199 * f_);
+    EXPECT_STREQ(TrimControlText(kTrimEndObjectDiff), "-1");
+    Key('X');  // the object trimmer's X is its start, not the cut's end
+    EXPECT_EQ(b_->ple_StartZeit, 99 * f_);
+    EXPECT_EQ(a_->ple_EndZeit, 99 * f_) << "the touching predecessor follows";
+    ASSERT_TRUE(PressTrimControl(kTrimClose2Button));
+    Pump();
+    EXPECT_FALSE(IsTrimWindowOpen());
+    EXPECT_EQ(On(1)[1]->ple_EndZeit, 200 * f_);
+    EXPECT_EQ(On(1)[1]->ple_StartZeit, 100 * f_);
+}
+
+TEST_F(TrimWindowFixture, RefusedTargetsOpenNoWindowAndTheToggleClosesKeepingTheChanges) {
+    Cut(nullptr, nullptr);
+    EXPECT_EQ(Open(a_, kCommandCutTrimmer), ObjectToolAnswer::kRefused) << "no neighbour to the left";
+    EXPECT_EQ(Open(nullptr, kCommandObjectTrimmer), ObjectToolAnswer::kRefused);
+    EXPECT_FALSE(IsTrimWindowOpen());
+    EXPECT_FALSE(IsTrimEditorOpen());
+    EXPECT_TRUE(IsWindowEnabled(frame_->m_hWnd));
+
+    // The refused open gave its restore point back, which copies the objects anew.
+    a_ = On(1)[0];
+    b_ = On(1)[1];
+    Cut(a_, b_);
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    ASSERT_TRUE(PressTrimControl(kTrimMoveOut, 0));  // the successor cannot move into the predecessor
+    ASSERT_TRUE(PressTrimControl(kTrimChangeEndIn, 0));
+    EXPECT_EQ(a_->ple_EndZeit, 99 * f_);
+    EXPECT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone) << "the command again closes it";
+    EXPECT_FALSE(IsTrimWindowOpen());
+    EXPECT_EQ(a_->ple_EndZeit, 99 * f_);
+    UndoProjekt(movie_);
+    EXPECT_EQ(On(1)[0]->ple_EndZeit, 100 * f_);
+}
+
+TEST_F(TrimWindowFixture, TheSavedPlacementIsReusedAndScaledIntoTheScreen) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    RECT first{};
+    GetWindowRect(TrimWindowHandle(), &first);
+    MoveWindow(TrimWindowHandle(), 30, 40, first.right - first.left, first.bottom - first.top, TRUE);
+    ASSERT_TRUE(PressTrimControl(kTrimOkButton));
+    Pump();
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    RECT again{};
+    GetWindowRect(TrimWindowHandle(), &again);
+    EXPECT_EQ(again.left, 30);
+    EXPECT_EQ(again.top, 40);
+    ASSERT_TRUE(PressTrimControl(kTrimOkButton));
+    Pump();
+    // Twice the screen's width: scaled down in proportion and moved onto it.
+    const RECT screen = GetScreenRect();
+    {
+        ProgramSettingsAccess s;
+        s->TrimEditorWindowLeft = -500;
+        s->TrimEditorWindowTop = 0;
+        s->TrimEditorWindowRight = -500 + 2 * screen.right;
+        s->TrimEditorWindowBottom = screen.bottom;
+    }
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    RECT fitted{};
+    GetWindowRect(TrimWindowHandle(), &fitted);
+    EXPECT_EQ(fitted.left, 0);
+    EXPECT_EQ(fitted.right, screen.right);
+    EXPECT_EQ(fitted.bottom - fitted.top, screen.bottom / 2);
+    ASSERT_TRUE(PressTrimControl(kTrimOkButton));
+    Pump();
+    ProgramSettingsAccess s;
+    s->TrimEditorWindowLeft = s->TrimEditorWindowTop = s->TrimEditorWindowRight = s->TrimEditorWindowBottom = -1;
+}
+
+}  // namespace trim_window_test
