@@ -18,6 +18,7 @@
 #include "app/arranger/editing/arranger_editing_install.h"
 #include "app/arranger/mouse/file_drop_handler.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
+#include "app/arranger/trim/ui/trim_window.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/editing/snap_positions.h"
@@ -821,6 +822,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallArrangerEditing, &UninstallArrangerEditing);
     // The storyboard's slot commands, its drop places and the deletion code's hand-over.
     wiring.Step(&InstallStoryboardEditing, &UninstallStoryboardEditing);
+    // The trim commands and a double click on a cut open the trim window.
+    wiring.Step(&InstallTrimWindow, &UninstallTrimWindow);
     // Presses and drags in the rulers, the range, the scroll bars and the view buttons.
     wiring.Step(&InstallRulerMouseActions, &UninstallRulerMouseActions);
     // The views' mouse selects, moves, trims and lassoes the objects.
