@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "core/log/logger.h"
+#include "platform/gdi/gdi.h"
 #include "platform/ui/messages.h"
+#include "platform/ui/update_region.h"
 #include "platform/ui/window.h"
 #include "platform/ui/window_tree.h"
 
@@ -37,6 +39,21 @@ LRESULT KitWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                     d->size(*d, static_cast<int16_t>(lParam & 0xFFFF), static_cast<int16_t>((lParam >> 16) & 0xFFFF));
                 InvalidateRect(hwnd, nullptr, FALSE);
                 break;
+            case WM_PAINT: {
+                // Without a background bitmap the kit paints no background: the
+                // window's colour goes under the controls first.
+                RECT update{};
+                if (d->root != nullptr && GetUpdateRect(hwnd, &update, FALSE)) {
+                    HDC dc = GetDC(hwnd);
+                    if (dc != nullptr) {
+                        HBRUSH brush = CreateSolidBrush(d->background);
+                        FillRect(dc, &update, brush);
+                        DeleteObject(brush);
+                        ReleaseDC(hwnd, dc);
+                    }
+                }
+                break;
+            }
             case WM_DESTROY:
                 if (d->root != nullptr) d->root->window = nullptr;
                 d->window = nullptr;

@@ -32,6 +32,7 @@ struct KitWindowDescriptor {
     UINT keyRepeatInterval = 100;
     int32_t kitConstant = 200;
     int32_t kind = 0;
+    COLORREF background = 0x3A3230;  // under the controls where no bitmap lies
     const KitControlName* table = nullptr;
     size_t rows = 0;
     KitCloseHook close = nullptr;

@@ -91,6 +91,8 @@ protected:
         Pump();
     }
 
+    static CTrimEditor* e() { return CurrentTrimEditor(); }
+
     std::unique_ptr<CMDIFrameWnd> frame_;
     PlayListEntry* a_ = nullptr;
     PlayListEntry* b_ = nullptr;
@@ -241,6 +243,74 @@ TEST_F(TrimWindowFixture, TheSavedPlacementIsReusedAndScaledIntoTheScreen) {
     Pump();
     ProgramSettingsAccess s;
     s->TrimEditorWindowLeft = s->TrimEditorWindowTop = s->TrimEditorWindowRight = s->TrimEditorWindowBottom = -1;
+}
+
+// The monitors show the frames that meet at the cut: the predecessor's last
+// frame on the left, the successor's first on the right; the tabs switch a
+// monitor to its other position, a step moves what it shows, and a monitor
+// whose output cannot be opened is left undrawn.
+TEST_F(TrimWindowFixture, TheMonitorsShowTheFramesThatMeetAndAnOutputThatCannotOpenIsNotDrawn) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    CTrimMonitors* m = CurrentTrimMonitors();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->ShownPosition(true), 99 * f_);
+    EXPECT_EQ(m->ShownPosition(false), 100 * f_);
+    // The monitor's picture is in the window: the empty frame where the clip gives none is black,
+    // beside it the window's own background.
+    HDC dc = GetDC(TrimWindowHandle());
+    const RECT left = TrimMonitorRect(true);
+    EXPECT_EQ(GetPixel(dc, (left.left + left.right) / 2, (left.top + left.bottom) / 2), RGB(0, 0, 0));
+    EXPECT_NE(GetPixel(dc, left.right + 2, left.top + 2), RGB(0, 0, 0));
+    ReleaseDC(TrimWindowHandle(), dc);
+
+    const int32_t leftDraws = m->drawn[0], rightDraws = m->drawn[1];
+    ASSERT_TRUE(PressTrimControl(kTrimChangeEndIn, 1));
+    Pump();
+    EXPECT_EQ(m->ShownPosition(true), 100 * f_) << "the last frame moved with the end";
+    EXPECT_GT(m->drawn[0], leftDraws) << "the left monitor drawn again";
+    ASSERT_TRUE(PressTrimControl(kTrimInTabFadeStart));
+    Pump();
+    EXPECT_EQ(m->left.option, 0);
+    EXPECT_EQ(SctrlFindById(TrimWindowRoot(), kTrimInTabFadeStart, -1, -1)->value, 1);
+    EXPECT_EQ(SctrlFindById(TrimWindowRoot(), kTrimInTabLastFrame, -1, -1)->value, 0);
+    EXPECT_EQ(m->ShownPosition(true), e()->TransitionStart());
+    EXPECT_GE(m->drawn[1], rightDraws);
+
+    const int32_t refused = m->undrawn[0];
+    EXPECT_FALSE(m->Draw(*e(), nullptr, left, true)) << "no device context";
+    EXPECT_FALSE(m->Draw(*e(), GetDC(nullptr), RECT{10, 10, 10, 50}, true)) << "an empty rectangle";
+    EXPECT_EQ(m->undrawn[0], refused + 2);
+}
+
+// Frame-wise play from the window's button runs on the frame timer: the
+// window keeps being painted while it plays, a mouse move goes on, a click
+// stops it.
+TEST_F(TrimWindowFixture, FramewisePlayFromItsButtonKeepsTheWindowPaintedAndAClickStopsIt) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    CTrimMonitors* m = CurrentTrimMonitors();
+    ASSERT_TRUE(PressTrimControl(kTrimPlayFramewise));
+    EXPECT_EQ(e()->playState, kTrimFramewise);
+    const int32_t rightDraws = m->drawn[1];
+    for (int i = 0; i < 5; ++i) {
+        plat::clock::Advance(40);
+        InvalidateRect(TrimWindowHandle(), nullptr, FALSE);
+        Pump();
+    }
+    EXPECT_EQ(m->Playback().FramesDrawn(), 6);
+    EXPECT_GT(m->drawn[1], rightDraws) << "paint messages are served while it plays";
+    RECT r{};
+    GetWindowRect(TrimWindowHandle(), &r);
+    plat::desktop::MouseMove(r.left + 400, r.top + 100);
+    plat::clock::Advance(40);
+    Pump();
+    EXPECT_TRUE(m->Playback().IsPlaying()) << "a mouse move does not stop it";
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_FALSE(m->Playback().IsPlaying());
+    EXPECT_EQ(e()->playState, kTrimStopped);
+    EXPECT_TRUE(IsTrimWindowOpen()) << "the click only stopped the play";
 }
 
 }  // namespace trim_window_test
