@@ -10,6 +10,8 @@
 #include "app/arranger/trim/ui/trim_monitors.h"
 #include "app/arranger/trim_editor_services.h"
 #include "app/arranger/trim_window_services.h"
+#include "app/arranger/drawing/redraw_entry_points.h"
+#include "app/arranger/drawing/view_drawing.h"
 #include "app/frame/main_frame_access.h"
 #include "app/frame/main_frame_messages.h"
 #include "core/log/logger.h"
@@ -211,6 +213,8 @@ void Step(int32_t id, int32_t sub) {
         case kTrimFadeInSingle: case kTrimFadeOutSingle: NotYet("the object's fade steps"); return;
         default: return;
     }
+    // The arrangement shows the step at once.
+    if (e->Project() != nullptr) DrawInvalidatedTracks(e->Project());
     RefreshTrimDisplays();
 }
 
@@ -532,6 +536,7 @@ ObjectToolAnswer ToggleTrimEditor(ProjektInfo* pi, PlayListEntry* object, int32_
         for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
             o->ple_Flags &= ~PLE_SELECTED;
     object->ple_Flags |= PLE_SELECTED;
+    MarkSelectionChangesForRedraw(pi);
     if (!CreateTrimControls(editor->GetMode())) {
         CloseTrimEditor(false);
         TraceLine("Trim window: no layout file for the window\n");
@@ -563,7 +568,10 @@ void EndWindow(bool keep) {
     if (!IsTrimWindowOpen()) return;
     StopHeldKey();
     g_window.closing = true;
+    ProjektInfo* pi = Editor() != nullptr ? Editor()->Project() : nullptr;
     CloseTrimEditor(keep);
+    // A roll-back copies every object back: the whole arrangement is drawn again.
+    if (pi != nullptr) RedrawArrangement(pi, 0);
     EnableOwners(true);
     PostMessage(g_window.descriptor.window, WM_CLOSE, 0, 0);
 }
@@ -654,6 +662,16 @@ void RefreshTrimDisplays() {
     }
     CTrimMonitors* m = g_window.monitors.get();
     if (m == nullptr) return;
+    // The tab of each monitor's option is the pressed one.
+    const int32_t pressed[2] = {kTrimInTabFadeStart + m->left.option, kTrimOutTabFirstFrame + m->right.option};
+    for (int32_t tab = kTrimInTabFadeStart; tab <= kTrimOutTabFadeEnd; ++tab)
+        if (SctrlControl* c = Find(tab)) {
+            const int32_t value = tab == pressed[0] || tab == pressed[1] ? 1 : 0;
+            if (c->value != value) {
+                c->value = value;
+                SctrlInvalidate(c);
+            }
+        }
     m->UpdatePositions(*e);
     m->bothDirty = m->leftDirty && m->rightDirty;
     for (const bool left : {true, false}) {
