@@ -16,6 +16,15 @@
 struct ProjektInfo;
 class CTrimEditor;
 
+// The trim's rates: the movie's frame rate held within 1 to 500 (25 without
+// one) and its sample rate (48000 without one).
+double TrimFrameRate(const ProjektInfo* pi);
+double TrimSampleRate(const ProjektInfo* pi);
+// What a play mode does with input while it plays: a click or Escape stops
+// it, other mouse and key messages are taken and ignored, the rest passes.
+enum class TrimPlayInput { kPass, kIgnore, kStop };
+TrimPlayInput ClassifyTrimPlayInput(const MSG& msg);
+
 // Where the frames go: the left monitor.
 class ITrimFrameSink {
 public:

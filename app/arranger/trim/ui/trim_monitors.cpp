@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "app/arranger/trim/trim_editor.h"
+#include "app/arranger/trim/ui/trim_rendered_preview.h"
 #include "app/arranger/trim/ui/trim_window.h"
 #include "app/frame/main_frame_access.h"
 #include "core/log/logger.h"
@@ -36,6 +37,7 @@ CTrimMonitors::CTrimMonitors() {
 }
 
 CTrimMonitors::~CTrimMonitors() {
+    rendered_.reset();
     playback_.reset();
     if (g_current == this) g_current = nullptr;
     for (HDRAWDIB& d : drawDib_)
@@ -43,7 +45,10 @@ CTrimMonitors::~CTrimMonitors() {
     if (pool_ != nullptr) pool_->Release();
 }
 
-void CTrimMonitors::AttachPlayback(CTrimEditor& editor) { playback_ = std::make_unique<CTrimPlayback>(editor, *this); }
+void CTrimMonitors::AttachPlayback(CTrimEditor& editor) {
+    playback_ = std::make_unique<CTrimPlayback>(editor, *this);
+    rendered_ = std::make_unique<CTrimRenderedPreview>(editor, *this);
+}
 
 void CTrimMonitors::ResetOptions(CTrimEditor& editor) {
     left.option = editor.GetMode() > 1 ? 1 : 0;
@@ -118,10 +123,18 @@ bool CTrimMonitors::Draw(CTrimEditor& editor, HDC dc, const RECT& rect, bool isL
         ++undrawn[side];
         return false;
     }
-    auto* header = reinterpret_cast<BITMAPINFOHEADER*>(frame->GetBitmapInfoHeader());
-    bool drawn = header != nullptr && DrawDibBegin(drawDib_[side], dc, w, h, header, -1, -1, 0) &&
-                 DrawDibDraw(drawDib_[side], dc, rect.left, rect.top, w, h, header, frame->GetBits(), 0, 0, -1, -1, 0);
+    const bool drawn = DrawFrame(dc, rect, isLeft, frame);
     frame->Release();
+    return drawn;
+}
+
+bool CTrimMonitors::DrawFrame(HDC dc, const RECT& rect, bool isLeft, IQZVideoFrame* frame) {
+    const int side = isLeft ? 0 : 1;
+    const int w = rect.right - rect.left, h = rect.bottom - rect.top;
+    auto* header = frame != nullptr ? reinterpret_cast<BITMAPINFOHEADER*>(frame->GetBitmapInfoHeader()) : nullptr;
+    const bool drawn = dc != nullptr && w > 0 && h > 0 && drawDib_[side] != nullptr && header != nullptr &&
+                       DrawDibBegin(drawDib_[side], dc, w, h, header, -1, -1, 0) &&
+                       DrawDibDraw(drawDib_[side], dc, rect.left, rect.top, w, h, header, frame->GetBits(), 0, 0, -1, -1, 0);
     ++(drawn ? this->drawn : undrawn)[side];
     return drawn;
 }
@@ -163,8 +176,9 @@ void PressTrimPlayButton(int which) {
         PressTrimLoopPlay(*editor);
         return;
     }
-    if (monitors->Playback().IsPlaying()) {
+    if (monitors->Playback().IsPlaying() || monitors->Rendered().IsPlaying()) {
         monitors->Playback().Stop();
+        monitors->Rendered().Stop();
         return;
     }
     if (editor->playState == kTrimLoopPlayback) {
@@ -172,12 +186,15 @@ void PressTrimPlayButton(int which) {
         SetTrimPlayButtons(*editor, false);
     }
     if (which == 1) monitors->Playback().StartFramewise();
-    else monitors->Playback().StartRendered();
+    else monitors->Rendered().Start();
 }
 
 void StepTrimFrame(bool forward) {
     CTrimEditor* editor = CurrentTrimEditor();
     if (editor == nullptr || editor->Project() == nullptr) return;
+    if (CTrimMonitors* monitors = CurrentTrimMonitors();
+        monitors != nullptr && editor->playState == kTrimRenderedLoaded && monitors->Rendered().StepFrame(forward))
+        return;
     ProjektInfo* pi = editor->Project();
     const int32_t start = GetStartCursorPos(pi), end = GetEndCursorPos(pi);
     if (start < 0 || end < 0) return;

@@ -18,7 +18,9 @@
 #include "platform/gdi/drawdib.h"
 
 struct IQZVideoAllocator;
+struct IQZVideoFrame;
 class CTrimEditor;
+class CTrimRenderedPreview;
 
 struct TrimMonitorOptions {
     int32_t option = 0;         // which of the two positions the monitor shows
@@ -46,6 +48,10 @@ public:
     // Draws one monitor; false when its output could not be opened (nothing drawn).
     bool Draw(CTrimEditor& editor, HDC dc, const RECT& rect, bool left);
 
+    // A frame of its own into a monitor's rectangle; false when the output
+    // could not be opened or there is no frame.
+    bool DrawFrame(HDC dc, const RECT& rect, bool left, IQZVideoFrame* frame);
+
     // The left monitor shows a position the video engine handed (play state 15).
     void ShowPosition(int32_t position);
 
@@ -56,6 +62,7 @@ public:
 
     IQZVideoAllocator* Pool() const { return pool_; }
     CTrimPlayback& Playback() { return *playback_; }
+    CTrimRenderedPreview& Rendered() { return *rendered_; }
     void AttachPlayback(CTrimEditor& editor);
 
     TrimMonitorOptions left, right;
@@ -69,6 +76,7 @@ private:
     bool showPosition_ = false;
     int32_t shownPosition_ = 0;
     std::unique_ptr<CTrimPlayback> playback_;
+    std::unique_ptr<CTrimRenderedPreview> rendered_;
 };
 
 // The monitors of the open trim window, null when none.
@@ -82,5 +90,6 @@ RECT TrimMonitorRect(bool left);
 // The three play buttons: 0 loop play through the transport, 1 frame-wise,
 // 2 rendered. Nothing without an editor.
 void PressTrimPlayButton(int which);
-// One frame forward or back: START moves by one frame (within 0 and the end).
+// One frame forward or back: in a loaded rendered preview (play state 64)
+// its position (never before 0), else START by one frame (within 0 and END).
 void StepTrimFrame(bool forward);

@@ -8,6 +8,7 @@
 #include "app/arranger/trim/trim_editor.h"
 #include "app/arranger/trim/ui/kit_window.h"
 #include "app/arranger/trim/ui/trim_monitors.h"
+#include "app/arranger/trim/ui/trim_rendered_preview.h"
 #include "app/arranger/trim_editor_services.h"
 #include "app/arranger/trim_window_services.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
@@ -702,6 +703,8 @@ bool TrimWindowKeyFilter(const MSG* msg) {
     if (msg == nullptr || !IsTrimWindowOpen() || Editor() == nullptr) return false;
     // While a preview plays, a click or Escape stops it and other input is ignored.
     if (CTrimPlayback* playing = CTrimPlayback::Active(); playing != nullptr && playing->FilterInput(*msg))
+        return true;
+    if (CTrimRenderedPreview* playing = CTrimRenderedPreview::Active(); playing != nullptr && playing->FilterInput(*msg))
         return true;
     const bool down = msg->message == WM_KEYDOWN || msg->message == WM_SYSKEYDOWN;
     const bool up = msg->message == WM_KEYUP || msg->message == WM_SYSKEYUP;

@@ -18,9 +18,15 @@
 #include "app/arranger/trim/tests/trim_test_support.h"
 #include "app/arranger/trim/trim_editor.h"
 #include "app/arranger/trim/ui/trim_monitors.h"
+#include "app/arranger/trim/ui/trim_rendered_preview.h"
+#include "core/log/tests/logger_test_support.h"
 #include "app/arranger/trim_editor_services.h"
 #include "app/frame/main_frame_access.h"
 #include "engine/video/frames/video_allocator.h"
+#include "engine/video/import/media_file_openers.h"
+#include "engine/video/import_table/file_import_controller.h"
+#include "model/media/file_kinds_services.h"
+#include "model/media/wave_import_services.h"
 #include "gui/NewStyleMixer/sctrl_records.h"
 #include "model/undo/undo_history.h"
 #include "platform/afx/mdi.h"
@@ -48,6 +54,10 @@ protected:
                                      nullptr, nullptr));
         ASSERT_TRUE(SetMainFrame(MainFrameParts{nullptr, frame_.get(), nullptr, nullptr}));
         InstallTrimWindow();
+        // The program's media openers: the rendered preview's file loads through them.
+        SetWaveImportServices(&MediaFileOpeners());
+        CreateFileImportController();
+        SetFileKindServices(&ImportControllerFileKinds());
         a_ = Video(0, 100);
         b_ = Video(100, 200);
         movie_->pi_Size = 200 * f_;
@@ -56,6 +66,9 @@ protected:
     }
     void TearDown() override {
         UninstallTrimWindow();
+        SetFileKindServices(nullptr);
+        ReleaseFileImportController();
+        SetWaveImportServices(nullptr);
         Pump();
         ClearMainFrame();
         frame_->DestroyWindow();
@@ -311,6 +324,87 @@ TEST_F(TrimWindowFixture, FramewisePlayFromItsButtonKeepsTheWindowPaintedAndACli
     EXPECT_FALSE(m->Playback().IsPlaying());
     EXPECT_EQ(e()->playState, kTrimStopped);
     EXPECT_TRUE(IsTrimWindowOpen()) << "the click only stopped the play";
+}
+
+// Rendered play: START to END rendered once into a temporary QZV file,
+// loaded and played into the left monitor on the frame timer; pressed again
+// without changes it plays the same file, a trim forces a new render; a
+// click stops it where it is; frame steps move in the preview and never
+// before its start; the file goes with the window.
+TEST_F(TrimWindowFixture, RenderedPlayRendersOncePlaysOnTheTimerAndRendersAgainAfterATrim) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    CTrimMonitors* m = CurrentTrimMonitors();
+    CTrimRenderedPreview& preview = m->Rendered();
+    ASSERT_TRUE(PressTrimControl(kTrimPlayRendered));
+    ASSERT_EQ(preview.Renders(), 1);
+    ASSERT_NE(preview.Media(), nullptr) << "the rendered file is loaded";
+    const std::string path = preview.Path();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    // START and END lie a second around the cut: about two seconds of film.
+    EXPECT_NEAR(static_cast<double>(preview.LengthMs()), 2000.0, 80.0);
+    EXPECT_TRUE(preview.IsPlaying());
+    EXPECT_EQ(e()->playState, kTrimRendering);
+    const int32_t leftDraws = m->drawn[0];
+    for (int i = 0; i < 10; ++i) {
+        plat::clock::Advance(40);
+        Pump();
+    }
+    EXPECT_EQ(preview.PositionMs(), 400) << "the position follows the clock";
+    EXPECT_GE(m->drawn[0], leftDraws + 10) << "each tick drew the left monitor";
+    // A click on the window stops it where it is.
+    RECT r{};
+    GetWindowRect(TrimWindowHandle(), &r);
+    plat::desktop::MouseMove(r.left + 400, r.top + 100);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_FALSE(preview.IsPlaying());
+    EXPECT_EQ(e()->playState, kTrimRenderedLoaded);
+    EXPECT_EQ(preview.PositionMs(), 400);
+    StepTrimFrame(true);
+    EXPECT_EQ(preview.PositionMs(), 440) << "a frame step moves in the preview";
+
+    // Again without changes: the same file plays to its end.
+    ASSERT_TRUE(PressTrimControl(kTrimPlayRendered));
+    EXPECT_EQ(preview.Renders(), 1);
+    for (int i = 0; i < 60 && preview.IsPlaying(); ++i) {
+        plat::clock::Advance(40);
+        Pump();
+    }
+    EXPECT_FALSE(preview.IsPlaying());
+    EXPECT_EQ(e()->playState, kTrimRenderedLoaded);
+    EXPECT_EQ(preview.PositionMs(), 0) << "at the end the preview goes back to its start";
+    StepTrimFrame(false);
+    EXPECT_EQ(preview.PositionMs(), 0) << "never before the preview's start";
+
+    // A trim changes what the file shows: a new render.
+    ASSERT_TRUE(PressTrimControl(kTrimChangeEndIn, 0));
+    ASSERT_TRUE(PressTrimControl(kTrimPlayRendered));
+    EXPECT_EQ(preview.Renders(), 2);
+    preview.Stop();
+    ASSERT_TRUE(PressTrimControl(kTrimOkButton));
+    Pump();
+    EXPECT_FALSE(std::filesystem::exists(path)) << "the preview file goes with the window";
+}
+
+TEST_F(TrimWindowFixture, AFailedRenderTracesItsFailureAndEndsAtPlayState64) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    const char* old = std::getenv("TMPDIR");
+    const std::string saved = old != nullptr ? old : "";
+    ::setenv("TMPDIR", "/nonexistent-folder-of-the-trim-test", 1);
+    logger_test::TraceLineCapture trace;
+    ASSERT_TRUE(trace.Ready());
+    ASSERT_TRUE(PressTrimControl(kTrimPlayRendered));
+    const std::string text = trace.Text();
+    if (old != nullptr) ::setenv("TMPDIR", saved.c_str(), 1);
+    else ::unsetenv("TMPDIR");
+    EXPECT_NE(text.find("NSTrimPlay: Failed to render file"), std::string::npos) << text;
+    CTrimRenderedPreview& preview = CurrentTrimMonitors()->Rendered();
+    EXPECT_EQ(preview.Media(), nullptr);
+    EXPECT_FALSE(preview.IsPlaying());
+    EXPECT_EQ(e()->playState, kTrimRenderedLoaded);
+    EXPECT_TRUE(IsTrimWindowOpen());
 }
 
 }  // namespace trim_window_test
