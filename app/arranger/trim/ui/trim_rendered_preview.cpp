@@ -89,22 +89,11 @@ int64_t CTrimRenderedPreview::LengthMs() const {
     return static_cast<int64_t>(media_->pi_Size) * 1000 / media_->pi_Periods;
 }
 
-HRESULT CTrimRenderedPreview::Render() {
-    ProjektInfo* pi = editor_.Project();
-    if (pi == nullptr) return E_POINTER;
-    const int32_t start = std::max(0, GetStartCursorPos(pi)), end = GetEndCursorPos(pi);
-    if (end <= start) return E_FAIL;
-    // The size: the left monitor fitted to the movie's picture (320 x 240 without a monitor).
-    const VideoFrameFormat movie = GetOutputFormatForDevice(pi, nullptr);
-    RECT monitor = TrimMonitorRect(true);
-    int32_t w = monitor.right - monitor.left, h = monitor.bottom - monitor.top;
-    if (w <= 0 || h <= 0) w = 320, h = 240;
-    if (movie.width > 0 && movie.height > 0) {
-        const double scale = std::min(static_cast<double>(w) / movie.width, static_cast<double>(h) / movie.height);
-        w = std::max(2, static_cast<int32_t>(movie.width * scale) & ~1);
-        h = std::max(2, static_cast<int32_t>(movie.height * scale) & ~1);
-    }
-    const double rate = TrimFrameRate(pi);
+HRESULT RenderTrimRange(ProjektInfo* pi, int32_t start, int32_t end, int32_t w, int32_t h, double rate,
+                        IQZVideoAllocator* pool, const std::string& path, int64_t* frames) {
+    if (frames != nullptr) *frames = 0;
+    if (pi == nullptr || pool == nullptr) return E_POINTER;
+    if (start < 0 || end <= start || w < 2 || h < 2 || !(rate >= 1 && rate <= 500)) return E_INVALIDARG;
     qzv::QzvExportSettings settings = qzv::DefaultExportSettings();
     settings.width = static_cast<uint32_t>(w);
     settings.height = static_cast<uint32_t>(h);
@@ -124,20 +113,18 @@ HRESULT CTrimRenderedPreview::Render() {
         if (p >= end) break;
         positions.push_back(static_cast<int32_t>(p));
     }
-    if (path_.empty()) path_ = NewPreviewPath();
     qzv::CJpegVideoExport writer;
-    HRESULT hr = writer.InitWriter(path_, settings);
+    HRESULT hr = writer.InitWriter(path, settings);
     if (FAILED(hr)) return hr;
-    written_ = true;
     {
-        SequenceRender run(pi, format, monitors_.Pool(), positions);
+        SequenceRender run(pi, format, pool, positions);
         if (!run.Started()) hr = E_FAIL;
         IQZVideoFrame* frame = nullptr;
         while (SUCCEEDED(hr) && run.Next(&frame)) {
             IQZVideoFrame* picture = frame;
             // A place the arrangement gives no picture for is a black frame.
             if (picture == nullptr &&
-                FAILED(monitors_.Pool()->AllocateFrame(&picture, &format, VA_FLAG_BLACK | VA_FLAG_REUSABLE, __FILE__, __LINE__)))
+                FAILED(pool->AllocateFrame(&picture, &format, VA_FLAG_BLACK | VA_FLAG_REUSABLE, __FILE__, __LINE__)))
                 picture = nullptr;
             if (picture == nullptr) {
                 hr = E_FAIL;
@@ -146,10 +133,30 @@ HRESULT CTrimRenderedPreview::Render() {
             hr = writer.WriteVideoFrame(reinterpret_cast<const vidcraft::image::MemJpegDibHeader*>(picture->GetBitmapInfoHeader()),
                                         picture->GetBits());
             picture->Release();
+            if (SUCCEEDED(hr) && frames != nullptr) ++*frames;
         }
     }
     const HRESULT closed = writer.CloseWriter();
-    if (SUCCEEDED(hr)) hr = closed;
+    return SUCCEEDED(hr) ? closed : hr;
+}
+
+HRESULT CTrimRenderedPreview::Render() {
+    ProjektInfo* pi = editor_.Project();
+    if (pi == nullptr) return E_POINTER;
+    const int32_t start = std::max(0, GetStartCursorPos(pi)), end = GetEndCursorPos(pi);
+    // The size: the left monitor fitted to the movie's picture (320 x 240 without a monitor).
+    const VideoFrameFormat movie = GetOutputFormatForDevice(pi, nullptr);
+    RECT monitor = TrimMonitorRect(true);
+    int32_t w = monitor.right - monitor.left, h = monitor.bottom - monitor.top;
+    if (w <= 0 || h <= 0) w = 320, h = 240;
+    if (movie.width > 0 && movie.height > 0) {
+        const double scale = std::min(static_cast<double>(w) / movie.width, static_cast<double>(h) / movie.height);
+        w = std::max(2, static_cast<int32_t>(movie.width * scale) & ~1);
+        h = std::max(2, static_cast<int32_t>(movie.height * scale) & ~1);
+    }
+    if (path_.empty()) path_ = NewPreviewPath();
+    written_ = true;
+    const HRESULT hr = RenderTrimRange(pi, start, end, w, h, TrimFrameRate(pi), monitors_.Pool(), path_);
     ++renders_;
     return hr;
 }

@@ -18,8 +18,16 @@
 #include "platform/ui/ui_types.h"
 
 struct ProjektInfo;
+struct IQZVideoAllocator;
 class CTrimEditor;
 class CTrimMonitors;
+
+// START to END of the movie rendered into a QZV file at the size and frame
+// rate: the arrangement's frames through the video engine's sequence render
+// and the pool, JPEG at quality 75, pictures only; S_OK or the failure (the
+// file may then be incomplete). *frames (when given) counts the frames written.
+HRESULT RenderTrimRange(ProjektInfo* pi, int32_t start, int32_t end, int32_t width, int32_t height, double frameRate,
+                        IQZVideoAllocator* pool, const std::string& path, int64_t* frames = nullptr);
 
 class CTrimRenderedPreview {
 public:
