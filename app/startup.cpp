@@ -18,6 +18,7 @@
 #include "app/arranger/editing/arranger_editing_install.h"
 #include "app/arranger/mouse/file_drop_handler.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
+#include "app/arranger/trim/ui/trim_output_windows.h"
 #include "app/arranger/trim/ui/trim_window.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
@@ -712,7 +713,8 @@ VideoServices ProgramVideoServices() {
     video.autoLevelsStore = &vidcraft::video::vfx::ProgramAutoLevelsStore();
     // The engine paints through the current video mode, into the window of its owner.
     // Without a mode, the main preview window's monitor through its window context.
-    video.outputWindowServices = &ProgramGraphicsOutputWindows();
+    // The graphics windows, with the trim window's left monitor taking the preview while it is open.
+    video.outputWindowServices = &ProgramTrimAwareOutputWindows();
     video.mediaProjectServices = &MediaProjectAnswers();
     return video;
 }

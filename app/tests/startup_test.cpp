@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arranger/trim/ui/trim_output_windows.h"
 #include "app/preview/ui/graphics_window.h"
 #include "app/arranger/arranger_edit_services.h"
 #include "app/arranger/storyboard_command_table.h"
@@ -419,8 +420,8 @@ TEST(Startup, VideoModeSettingsAreLoadedAndSavedAndTheEnginePaintsThroughTheCurr
 
     ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
     EXPECT_EQ(VideoModeSettingsValues()["VfW_Playback_PropertyFlags"], "5");
-    // The current mode's window, else the main preview window's monitor.
-    EXPECT_EQ(&OutputWindowServices(), static_cast<IOutputWindowServices*>(&ProgramGraphicsOutputWindows()));
+    // The current mode's window, else the main preview window's monitor (and the trim window's while open).
+    EXPECT_EQ(&OutputWindowServices(), static_cast<IOutputWindowServices*>(&ProgramTrimAwareOutputWindows()));
     EXPECT_EQ(OutputWindowServices().ActiveVideoMode(), nullptr);  // no window owns a mode yet
     EXPECT_FALSE(VfxHostServices().HasVideoMode());
     EXPECT_FALSE(VfxHostServices().VideoModeSupportsHardwareMixer());

@@ -59,7 +59,9 @@ LRESULT KitWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
                 d->window = nullptr;
                 SetWindowLongPtr(hwnd, GWLP_USERDATA, 0);
                 return 0;
-            default: break;
+            default:
+                if (message >= WM_USER && d->user != nullptr && d->user(*d, message, wParam, lParam)) return 0;
+                break;
         }
         LRESULT result = 0;
         if (d->root != nullptr && d->panelWindow != nullptr &&

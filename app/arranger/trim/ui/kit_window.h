@@ -24,6 +24,8 @@ using KitCloseHook = bool (*)(KitWindowDescriptor& d);
 using KitTimerHook = void (*)(KitWindowDescriptor& d, uintptr_t id);
 using KitKeyHook = bool (*)(KitWindowDescriptor& d, WPARAM key, LPARAM flags);
 using KitSizeHook = void (*)(KitWindowDescriptor& d, int32_t width, int32_t height);
+// The owner's own messages (WM_USER and above).
+using KitUserHook = bool (*)(KitWindowDescriptor& d, UINT message, WPARAM wParam, LPARAM lParam);
 
 struct KitWindowDescriptor {
     SctrlPanel* root = nullptr;
@@ -40,6 +42,7 @@ struct KitWindowDescriptor {
     KitKeyHook keyDown = nullptr;
     KitKeyHook keyUp = nullptr;
     KitSizeHook size = nullptr;
+    KitUserHook user = nullptr;
     std::unique_ptr<SctrlPanelWindow> panelWindow;
 };
 

@@ -74,7 +74,10 @@ void CTrimMonitors::UpdatePositions(CTrimEditor& editor) {
     }
     for (TrimMonitorOptions* m : {&l, &r})
         for (int32_t& p : m->position) p = std::max(0, p);
-    if (l.position[l.option] != left.position[left.option]) leftDirty = true;
+    if (l.position[l.option] != left.position[left.option]) {
+        leftDirty = true;
+        showPosition_ = false;  // an edit shows its own place again
+    }
     if (r.position[r.option] != right.position[right.option]) rightDirty = true;
     left.position[0] = l.position[0], left.position[1] = l.position[1];
     right.position[0] = r.position[0], right.position[1] = r.position[1];

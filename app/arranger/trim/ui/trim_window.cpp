@@ -1,5 +1,6 @@
 #include "app/arranger/trim/ui/trim_window.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 #include "app/arranger/trim/trim_editor.h"
 #include "app/arranger/trim/ui/kit_window.h"
 #include "app/arranger/trim/ui/trim_monitors.h"
+#include "app/arranger/trim/ui/trim_output_windows.h"
 #include "app/arranger/trim/ui/trim_rendered_preview.h"
 #include "app/arranger/trim_editor_services.h"
 #include "app/arranger/trim_window_services.h"
@@ -152,6 +154,8 @@ struct TrimWindowState {
     bool closing = false;
 };
 TrimWindowState g_window;
+// The window for other threads: set when it is shown, cleared before it goes.
+std::atomic<HWND> g_windowAnyThread{nullptr};
 
 constexpr COLORREF kButtonFace = 0x5A4A3C;
 constexpr COLORREF kTabFace = 0x3C3C3C;
@@ -376,6 +380,7 @@ bool OnCloseHook(KitWindowDescriptor& d) {
         settings->TrimEditorWindowBottom = r.bottom;
     }
     HWND window = d.window;
+    g_windowAnyThread.store(nullptr);
     SetCurrentTrimMonitors(nullptr);
     FreeRoot();
     g_window.monitors.reset();
@@ -402,6 +407,20 @@ void OnSizeHook(KitWindowDescriptor& d, int32_t width, int32_t height) {
     root->zoomX = static_cast<double>(width) / root->width;
     root->zoomY = static_cast<double>(height) / root->height;
     root->layerFlags |= SCTRL_LAYER_BACKGROUND_CHANGED;
+}
+
+// A position the video engine handed: the left monitor shows it.
+bool OnUserHook(KitWindowDescriptor&, UINT message, WPARAM wParam, LPARAM) {
+    if (message != kTrimMessageShowPosition) return false;
+    CTrimEditor* e = Editor();
+    CTrimMonitors* m = g_window.monitors.get();
+    if (e == nullptr || m == nullptr) return true;
+    const auto position = static_cast<int32_t>(static_cast<uint32_t>(wParam));
+    ShowPositionInTrimMonitor(*e, position);
+    m->ShowPosition(position);
+    const RECT r = TrimMonitorRect(true);
+    InvalidateRect(g_window.descriptor.window, &r, FALSE);
+    return true;
 }
 
 int FindKey(int key, bool cut) {
@@ -485,6 +504,8 @@ const TrimControlRow* TrimControlTable(size_t* rows) {
 }
 
 bool IsTrimWindowOpen() { return g_window.descriptor.window != nullptr; }
+bool IsTrimWindowOpenAnyThread() { return g_windowAnyThread.load() != nullptr; }
+HWND TrimWindowHandleAnyThread() { return g_windowAnyThread.load(); }
 HWND TrimWindowHandle() { return g_window.descriptor.window; }
 SctrlPanel* TrimWindowRoot() { return g_window.descriptor.root; }
 
@@ -520,6 +541,7 @@ bool CreateTrimControls(int32_t mode) {
     g_window.descriptor.close = &OnCloseHook;
     g_window.descriptor.timer = &OnTimerHook;
     g_window.descriptor.size = &OnSizeHook;
+    g_window.descriptor.user = &OnUserHook;
     return true;
 }
 
@@ -557,6 +579,7 @@ ObjectToolAnswer ToggleTrimEditor(ProjektInfo* pi, PlayListEntry* object, int32_
     }
     PlaceWindow(hwnd);
     ShowWindow(hwnd, SW_SHOWNORMAL);
+    g_windowAnyThread.store(hwnd);
     EnableOwners(false);
     SetTrimEditorServices(&g_keys);
     SetTrimRetargetHandler(&RetargetThroughWindow);

@@ -99,6 +99,9 @@ const TrimControlRow* TrimControlTable(size_t* rows);
 ObjectToolAnswer ToggleTrimEditor(ProjektInfo* pi, PlayListEntry* object, int32_t command);
 bool IsTrimWindowOpen();
 HWND TrimWindowHandle();
+// The same for another thread (the video engine's display worker).
+bool IsTrimWindowOpenAnyThread();
+HWND TrimWindowHandleAnyThread();
 SctrlPanel* TrimWindowRoot();
 // The buttons' ends: OK keeps, Close rolls back; both put START and END
 // back, enable the owners and post WM_CLOSE to the window.

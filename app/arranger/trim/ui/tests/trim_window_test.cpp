@@ -13,11 +13,13 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "app/arranger/object_command_services.h"
 #include "app/arranger/trim/tests/trim_test_support.h"
 #include "app/arranger/trim/trim_editor.h"
 #include "app/arranger/trim/ui/trim_monitors.h"
+#include "app/arranger/trim/ui/trim_output_windows.h"
 #include "app/arranger/trim/ui/trim_rendered_preview.h"
 #include "core/log/tests/logger_test_support.h"
 #include "app/arranger/trim_editor_services.h"
@@ -324,6 +326,35 @@ TEST_F(TrimWindowFixture, FramewisePlayFromItsButtonKeepsTheWindowPaintedAndACli
     EXPECT_FALSE(m->Playback().IsPlaying());
     EXPECT_EQ(e()->playState, kTrimStopped);
     EXPECT_TRUE(IsTrimWindowOpen()) << "the click only stopped the play";
+}
+
+// While the window is open the video engine's preview drawing asks the
+// output windows, from its display worker, and hands its position to the
+// left monitor instead (loop playback shows there); a step shows the edit's
+// own place again. Closed, the preview draws as before.
+TEST_F(TrimWindowFixture, ThePreviewsPositionsGoToTheLeftMonitorWhileTheWindowIsOpen) {
+    TrimAwareOutputWindows& windows = ProgramTrimAwareOutputWindows();
+    EXPECT_FALSE(windows.IsTrimEditorOpen());
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    CTrimMonitors* m = CurrentTrimMonitors();
+    bool open = false;
+    std::thread worker([&] {
+        open = windows.IsTrimEditorOpen();
+        windows.ShowTrimEditorPosition(150 * f_);
+    });
+    worker.join();
+    EXPECT_TRUE(open);
+    const int32_t draws = m->drawn[0];
+    Pump();
+    EXPECT_EQ(m->ShownPosition(true), 150 * f_);
+    EXPECT_EQ(e()->currentPosition, 150 * f_);
+    EXPECT_GT(m->drawn[0], draws) << "the left monitor drew the position";
+    EXPECT_EQ(e()->playState, kTrimStopped) << "the draw took the waiting position";
+    ASSERT_TRUE(PressTrimControl(kTrimChangeEndIn, 0));
+    EXPECT_EQ(m->ShownPosition(true), 98 * f_) << "a step shows the edit's place again";
+    ASSERT_TRUE(PressTrimControl(kTrimOkButton));
+    Pump();
+    EXPECT_FALSE(windows.IsTrimEditorOpen());
 }
 
 // Rendered play: START to END rendered once into a temporary QZV file,
