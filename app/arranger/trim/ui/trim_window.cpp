@@ -240,6 +240,84 @@ void SelectTab(int32_t id) {
     RefreshTrimDisplays();
 }
 
+// ---- navigation ----
+
+constexpr UINT kTrimMessageRebuild = WM_USER + 532;
+
+PlayListEntry* PrevOnTrack(PlayListEntry* o) {
+    return reinterpret_cast<PlayListEntry*>(ListPrev(reinterpret_cast<ListNode*>(o)));
+}
+bool IsTransitionObject(const PlayListEntry* o) { return o != nullptr && (o->ple_Flags2 & PLE2_LINKED_PART) != 0; }
+// The object before (after) on the track, one transition object skipped.
+PlayListEntry* Before(PlayListEntry* o) {
+    PlayListEntry* p = o != nullptr ? PrevOnTrack(o) : nullptr;
+    return IsTransitionObject(p) ? PrevOnTrack(p) : p;
+}
+PlayListEntry* After(PlayListEntry* o) {
+    PlayListEntry* n = o != nullptr ? ListNextAs(o) : nullptr;
+    return IsTransitionObject(n) ? ListNextAs(n) : n;
+}
+// A cut lies before the object when the object before it on its track reaches it.
+bool HasCutBefore(PlayListEntry* o) {
+    PlayListEntry* p = Before(o);
+    return o != nullptr && !IsTransitionObject(o) && p != nullptr && p->ple_EndZeit >= o->ple_StartZeit;
+}
+
+// The object the window is on: the successor at a cut, the object itself otherwise.
+PlayListEntry* Lead() {
+    CTrimEditor* e = Editor();
+    if (e == nullptr) return nullptr;
+    if (const TransitionInfoStruct* t = e->Transition()) return t->b;
+    return e->Object();
+}
+
+// The changes so far become one undo step with a new restore point; the
+// editor takes the new target in the same window. A target it refuses
+// leaves the window as it was.
+void MoveTo(PlayListEntry* target, int32_t command) {
+    CTrimEditor* e = Editor();
+    if (e == nullptr || target == nullptr) return;
+    ProjektInfo* pi = e->Project();
+    e->CommitChanges();
+    e->TakeUndoSnapshot();
+    for (auto* si = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        for (auto* o = ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            o->ple_Flags &= ~PLE_SELECTED;
+    target->ple_Flags |= PLE_SELECTED;
+    MarkSelectionChangesForRedraw(pi);
+    // The controls are made anew once the kit has finished with the press
+    // that got here (its control belongs to the tree being replaced).
+    if (RetargetTrimEditor(command, target, true)) PostMessage(g_window.descriptor.window, kTrimMessageRebuild, 0, 0);
+}
+
+void Navigate(int32_t id) {
+    PlayListEntry* lead = Lead();
+    if (lead == nullptr) return;
+    const bool cut = IsCutMode();
+    PlayListEntry* target = nullptr;
+    switch (id) {
+        case kTrimPrevCut:
+            for (PlayListEntry* o = cut ? Before(lead) : lead; o != nullptr && target == nullptr; o = Before(o))
+                if (HasCutBefore(o)) target = o;
+            if (target != nullptr) MoveTo(target, kCommandCutTrimmer);
+            return;
+        case kTrimNextCut:
+            for (PlayListEntry* o = After(lead); o != nullptr && target == nullptr; o = After(o))
+                if (HasCutBefore(o)) target = o;
+            if (target != nullptr) MoveTo(target, kCommandCutTrimmer);
+            return;
+        case kTrimPrevObject:
+            target = Before(lead);
+            if (target != nullptr) MoveTo(target, kCommandObjectTrimmer);
+            return;
+        case kTrimNextObject:
+            target = cut ? lead : After(lead);
+            if (target != nullptr) MoveTo(target, kCommandObjectTrimmer);
+            return;
+        default: return;
+    }
+}
+
 void Act(int32_t id, int32_t sub, bool repeat) {
     switch (id) {
         case kTrimOkButton: if (!repeat) CommitAndCloseTrimWindow(); return;
@@ -259,9 +337,7 @@ void Act(int32_t id, int32_t sub, bool repeat) {
             if (!repeat) SelectTab(id);
             return;
         case kTrimTransitionType: if (!repeat) NotYet("the transitions menu"); return;
-        case kTrimPrevCut: case kTrimPrevObject: case kTrimNextCut: case kTrimNextObject:
-            if (!repeat) NotYet("moving to another cut or object");
-            return;
+        case kTrimPrevCut: case kTrimPrevObject: case kTrimNextCut: case kTrimNextObject: Navigate(id); return;
         default: Step(id, sub); return;
     }
 }
@@ -411,6 +487,10 @@ void OnSizeHook(KitWindowDescriptor& d, int32_t width, int32_t height) {
 
 // A position the video engine handed: the left monitor shows it.
 bool OnUserHook(KitWindowDescriptor&, UINT message, WPARAM wParam, LPARAM) {
+    if (message == kTrimMessageRebuild) {
+        RebuildTrimControls();
+        return true;
+    }
     if (message != kTrimMessageShowPosition) return false;
     CTrimEditor* e = Editor();
     CTrimMonitors* m = g_window.monitors.get();

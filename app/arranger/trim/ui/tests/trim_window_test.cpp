@@ -328,6 +328,43 @@ TEST_F(TrimWindowFixture, FramewisePlayFromItsButtonKeepsTheWindowPaintedAndACli
     EXPECT_TRUE(IsTrimWindowOpen()) << "the click only stopped the play";
 }
 
+// The navigation buttons move the same window to the next object (the
+// object trimmer's layout) and to a cut (the cut trimmer's); what was
+// trimmed before moving on is kept as its own undo step, so a later Close
+// rolls back only what came after.
+TEST_F(TrimWindowFixture, NavigationMovesTheWindowBetweenCutsAndObjectsKeepingWhatWasDone) {
+    PlayListEntry* c = Video(200, 300);
+    movie_->pi_Size = 300 * f_;
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    HWND window = TrimWindowHandle();
+    ASSERT_TRUE(PressTrimControl(kTrimChangeEndIn, 0));  // a's end and b one frame earlier
+    ASSERT_EQ(b_->ple_StartZeit, 99 * f_);
+    ASSERT_TRUE(PressTrimControl(kTrimNextObject));
+    Pump();
+    EXPECT_EQ(TrimWindowHandle(), window) << "the same window";
+    ASSERT_EQ(e()->GetMode(), 1);
+    EXPECT_EQ(e()->Object(), b_) << "from a cut the next object is its successor";
+    EXPECT_NE(SctrlFindById(TrimWindowRoot(), kTrimMoveSingle, 0, -1), nullptr) << "the object trimmer's layout";
+    EXPECT_EQ(SctrlFindById(TrimWindowRoot(), kTrimChangeEndIn, 0, -1), nullptr);
+    EXPECT_STREQ(TrimControlText(kTrimInTabFadeStart), "First frame");
+    ASSERT_TRUE(PressTrimControl(kTrimNextObject));
+    Pump();
+    EXPECT_EQ(e()->Object(), c);
+    Cut(b_, c);
+    ASSERT_TRUE(PressTrimControl(kTrimPrevCut));  // the cut before c
+    Pump();
+    ASSERT_GT(e()->GetMode(), 1);
+    EXPECT_EQ(e()->Transition()->b, c);
+    EXPECT_NE(SctrlFindById(TrimWindowRoot(), kTrimChangeEndIn, 1, -1), nullptr) << "the cut trimmer's layout again";
+    EXPECT_STREQ(TrimControlText(kTrimInObjectName), b_->ple_Name);
+    ASSERT_TRUE(PressTrimControl(kTrimChangeEndIn, 0));  // b's end one frame earlier
+    ASSERT_TRUE(PressTrimControl(kTrimCloseButton));
+    Pump();
+    EXPECT_FALSE(IsTrimWindowOpen());
+    EXPECT_EQ(On(1)[1]->ple_StartZeit, 99 * f_) << "the step before moving on stays";
+    EXPECT_EQ(On(1)[1]->ple_EndZeit, 199 * f_) << "the step after it is rolled back";
+}
+
 // While the window is open the video engine's preview drawing asks the
 // output windows, from its display worker, and hands its position to the
 // left monitor instead (loop playback shows there); a step shows the edit's
