@@ -89,6 +89,8 @@ public:
     bool TakeUndoSnapshot(ProjektInfo* pi = nullptr);
     void CommitChanges();
     void RollBackChanges();
+    // The restore point given back unused (nothing to keep or restore).
+    void ReleaseUndoSnapshot();
     bool HasUndoSnapshot() const { return snapshot_ != nullptr; }
     // START and END to one second around the edited place (force: also when
     // they lie more than three seconds away); back to where they were.

@@ -6,8 +6,10 @@
 // while it plays. While it plays a click or Escape stops it; other input
 // (mouse moves, other keys) is taken and ignored.
 //
-// Rendered playback needs the render of the range into a preview file, which
-// is not built: it answers with the render's failure.
+// Rendered playback renders the range into a preview file, which needs the
+// video engine's render and the QZV writer: the trim window does it
+// (app/arranger/trim/ui/trim_rendered_preview.h); here it answers with the
+// render's failure.
 
 #include <cstdint>
 

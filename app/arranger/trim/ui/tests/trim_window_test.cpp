@@ -210,9 +210,7 @@ TEST_F(TrimWindowFixture, RefusedTargetsOpenNoWindowAndTheToggleClosesKeepingThe
     EXPECT_FALSE(IsTrimEditorOpen());
     EXPECT_TRUE(IsWindowEnabled(frame_->m_hWnd));
 
-    // The refused open gave its restore point back, which copies the objects anew.
-    a_ = On(1)[0];
-    b_ = On(1)[1];
+    EXPECT_EQ(On(1)[0], a_) << "a refused open leaves the objects' records where they are";
     Cut(a_, b_);
     ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
     ASSERT_TRUE(PressTrimControl(kTrimMoveOut, 0));  // the successor cannot move into the predecessor
