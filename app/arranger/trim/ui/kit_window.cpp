@@ -18,6 +18,7 @@ KitWindowDescriptor* DescriptorOf(HWND hwnd) {
 LRESULT KitWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     KitWindowDescriptor* d = DescriptorOf(hwnd);
     if (d != nullptr) {
+        if (d->pre != nullptr && d->pre(*d, message, wParam, lParam)) return 0;
         switch (message) {
             case WM_CLOSE:
                 if (d->close != nullptr && d->close(*d)) return 0;

@@ -43,6 +43,8 @@ struct KitWindowDescriptor {
     KitKeyHook keyUp = nullptr;
     KitSizeHook size = nullptr;
     KitUserHook user = nullptr;
+    // Sees every message before the kit (true: taken).
+    KitUserHook pre = nullptr;
     std::unique_ptr<SctrlPanelWindow> panelWindow;
 };
 

@@ -485,6 +485,23 @@ void OnSizeHook(KitWindowDescriptor& d, int32_t width, int32_t height) {
     root->layerFlags |= SCTRL_LAYER_BACKGROUND_CHANGED;
 }
 
+// The kit keeps Ctrl with a click for itself (it presses nothing): a step
+// button clicked with Ctrl steps five frames here.
+bool OnPreHook(KitWindowDescriptor& d, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_LBUTTONDOWN || (wParam & MK_CONTROL) == 0 || d.root == nullptr) return false;
+    SctrlPanel* root = d.root;
+    const double zx = root->zoomMode == 3 && root->zoomX > 0.01 ? root->zoomX : 1.0;
+    const double zy = root->zoomMode == 3 && root->zoomY > 0.01 ? root->zoomY : 1.0;
+    const auto x = static_cast<int32_t>(static_cast<int16_t>(lParam & 0xFFFF) / zx) + root->left;
+    const auto y = static_cast<int32_t>(static_cast<int16_t>((lParam >> 16) & 0xFFFF) / zy) + root->top;
+    for (SctrlControl* c = SctrlFirstChild(root); c != nullptr; c = SctrlNextSibling(c)) {
+        if (c->id < kTrimChangeEndIn || c->id > kTrimFadeOutSingle || !SctrlHitTest(c, x, y)) continue;
+        Act(c->id, c->sub1, false);
+        return true;
+    }
+    return false;
+}
+
 // A position the video engine handed: the left monitor shows it.
 bool OnUserHook(KitWindowDescriptor&, UINT message, WPARAM wParam, LPARAM) {
     if (message == kTrimMessageRebuild) {
@@ -622,6 +639,7 @@ bool CreateTrimControls(int32_t mode) {
     g_window.descriptor.timer = &OnTimerHook;
     g_window.descriptor.size = &OnSizeHook;
     g_window.descriptor.user = &OnUserHook;
+    g_window.descriptor.pre = &OnPreHook;
     return true;
 }
 

@@ -326,6 +326,35 @@ TEST_F(TrimWindowFixture, FramewisePlayFromItsButtonKeepsTheWindowPaintedAndACli
     EXPECT_TRUE(IsTrimWindowOpen()) << "the click only stopped the play";
 }
 
+// A click on a step button steps one frame, with Ctrl five; so does a step
+// key with Ctrl.
+TEST_F(TrimWindowFixture, CtrlWithAStepButtonOrKeyStepsFiveFrames) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    SctrlControl* minus = SctrlFindById(TrimWindowRoot(), kTrimChangeEndIn, 0, -1);
+    ASSERT_NE(minus, nullptr);
+    POINT at{(minus->left + minus->right) / 2, (minus->top + minus->bottom) / 2};
+    ClientToScreen(TrimWindowHandle(), &at);
+    plat::desktop::MouseMove(at.x, at.y);
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(a_->ple_EndZeit, 99 * f_) << "a click steps one frame";
+    plat::desktop::Key(VK_CONTROL, true);
+    Pump();
+    plat::desktop::MouseButton(VK_LBUTTON, true);
+    Pump();
+    plat::desktop::MouseButton(VK_LBUTTON, false);
+    Pump();
+    EXPECT_EQ(a_->ple_EndZeit, 94 * f_) << "with Ctrl five";
+    Key('X');
+    EXPECT_EQ(a_->ple_EndZeit, 89 * f_) << "a step key with Ctrl five too";
+    plat::desktop::Key(VK_CONTROL, false);
+    Pump();
+    Key('C');
+    EXPECT_EQ(a_->ple_EndZeit, 90 * f_);
+}
+
 // The navigation buttons move the same window to the next object (the
 // object trimmer's layout) and to a cut (the cut trimmer's); what was
 // trimmed before moving on is kept as its own undo step, so a later Close
