@@ -28,6 +28,7 @@
 #include "model/records/program_settings.h"
 #include "model/timecode/position_text.h"
 #include "model/timecode/time_units.h"
+#include "platform/afx/app.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/messages.h"
 #include "platform/ui/timers.h"
@@ -156,6 +157,9 @@ struct TrimWindowState {
 TrimWindowState g_window;
 // The window for other threads: set when it is shown, cleared before it goes.
 std::atomic<HWND> g_windowAnyThread{nullptr};
+
+// The help topic of the cut trimmer's command.
+constexpr DWORD_PTR kTrimHelpTopic = 98938;
 
 constexpr COLORREF kButtonFace = 0x5A4A3C;
 constexpr COLORREF kTabFace = 0x3C3C3C;
@@ -323,9 +327,11 @@ void Act(int32_t id, int32_t sub, bool repeat) {
         case kTrimOkButton: if (!repeat) CommitAndCloseTrimWindow(); return;
         case kTrimCloseButton: case kTrimClose2Button: if (!repeat) RollBackAndCloseTrimWindow(); return;
         case kTrimHelpButton:
+            // The application's help entry clears the request (ResetTrimEditorHelpState).
             if (!repeat && Editor() != nullptr) {
                 Editor()->helpPending = true;
-                NotYet("the help topic of the trim window");
+                if (CWinApp* app = AfxGetApp()) app->WinHelp(kTrimHelpTopic, HELP_CONTEXT);
+                else TraceLine("Trim window: no application to open help topic %u\n", static_cast<unsigned>(kTrimHelpTopic));
             }
             return;
         case kTrimFrameForward: StepTrimFrame(true); RefreshTrimDisplays(); return;

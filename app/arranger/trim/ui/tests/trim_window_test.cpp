@@ -14,6 +14,8 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "app/arranger/object_command_services.h"
 #include "app/arranger/trim/tests/trim_test_support.h"
@@ -31,6 +33,7 @@
 #include "model/media/wave_import_services.h"
 #include "gui/NewStyleMixer/sctrl_records.h"
 #include "model/undo/undo_history.h"
+#include "platform/afx/app.h"
 #include "platform/afx/mdi.h"
 #include "app/arranger/trim/ui/kit_window.h"
 #include "model/records/program_settings.h"
@@ -353,6 +356,28 @@ TEST_F(TrimWindowFixture, CtrlWithAStepButtonOrKeyStepsFiveFrames) {
     Pump();
     Key('C');
     EXPECT_EQ(a_->ple_EndZeit, 90 * f_);
+}
+
+// F1 (wherever the focus is) asks the application for the trim window's
+// help topic and marks the request; the application's help entry clears it.
+class HelpApp : public CWinApp {
+public:
+    void WinHelp(DWORD_PTR data, UINT command) override { topics.push_back({data, command}); }
+    std::vector<std::pair<DWORD_PTR, UINT>> topics;
+};
+
+TEST_F(TrimWindowFixture, F1OpensTheHelpTopicAndTheHelpEntryClearsTheRequest) {
+    HelpApp app;
+    ASSERT_EQ(AfxGetApp(), &app);
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    Key(VK_F1);
+    ASSERT_EQ(app.topics.size(), 1u);
+    EXPECT_EQ(app.topics[0].first, 98938u);
+    EXPECT_EQ(app.topics[0].second, static_cast<UINT>(HELP_CONTEXT));
+    EXPECT_TRUE(e()->helpPending);
+    EXPECT_EQ(ResetTrimEditorHelpState(), 0);
+    EXPECT_FALSE(e()->helpPending);
+    EXPECT_TRUE(IsTrimWindowOpen()) << "help leaves the window open";
 }
 
 // The navigation buttons move the same window to the next object (the
