@@ -137,7 +137,8 @@ bool CTrimMonitors::DrawFrame(HDC dc, const RECT& rect, bool isLeft, IQZVideoFra
     auto* header = frame != nullptr ? reinterpret_cast<BITMAPINFOHEADER*>(frame->GetBitmapInfoHeader()) : nullptr;
     const bool drawn = dc != nullptr && w > 0 && h > 0 && drawDib_[side] != nullptr && header != nullptr &&
                        DrawDibBegin(drawDib_[side], dc, w, h, header, -1, -1, 0) &&
-                       DrawDibDraw(drawDib_[side], dc, rect.left, rect.top, w, h, header, frame->GetBits(), 0, 0, -1, -1, 0);
+                       DrawDibDraw(drawDib_[side], dc, rect.left, rect.top, w, h, header, frame->GetBits(), 0, 0, -1, -1,
+                                   DDF_KEEP_BUFFER);  // a stream of one shape draws without allocating
     ++(drawn ? this->drawn : undrawn)[side];
     return drawn;
 }

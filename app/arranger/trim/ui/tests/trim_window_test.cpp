@@ -39,6 +39,7 @@
 #include "model/records/program_settings.h"
 #include "model/markers/cursor_entries.h"
 #include "platform/base/clock.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "platform/desktop/input.h"
 #include "platform/ui/message_queue.h"
 #include "platform/ui/window.h"
@@ -140,11 +141,21 @@ TEST_F(TrimWindowFixture, TheTrimCommandOpensTheWindowOnACutWithBothMonitorsDraw
     const RECT left = TrimMonitorRect(true), right = TrimMonitorRect(false);
     EXPECT_EQ(left.right - left.left, 320);
     EXPECT_LT(left.right, right.left);
-    // Repeated paints reuse the pool's frames.
+    // Repeated paints reuse the pool's frames, and a monitor's draw allocates nothing.
     const int64_t made = GetVideoAllocatorNewFrames(monitors->Pool());
     InvalidateRect(window, nullptr, FALSE);
     Pump();
     EXPECT_EQ(GetVideoAllocatorNewFrames(monitors->Pool()), made);
+    // A play mode's frames (the arrangement's, into the left monitor on the
+    // window's context) allocate nothing once the first has been drawn.
+    e()->playState = kTrimFramewise;
+    ASSERT_TRUE(monitors->DrawArrangementFrame(movie_, 90 * f_));
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (int32_t k = 1; k <= 5; ++k) monitors->DrawArrangementFrame(movie_, (90 + k) * f_);
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0) << "a played frame allocated";
+    e()->playState = kTrimIdle;
 }
 
 TEST_F(TrimWindowFixture, StepButtonsThenOkKeepOneUndoStepAndUndoPutsTheCutBack) {
