@@ -22,6 +22,8 @@
 #include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/arranger/storyboard/ui/storyboard_windows_install.h"
 #include "app/arranger/storyboard/ui/photo_overview.h"
+#include "app/arranger/trim/ui/trim_output_windows.h"
+#include "app/arranger/trim/ui/trim_window.h"
 #include "app/arranger/mouse/ruler_mouse_install.h"
 #include "app/arranger/mouse/arranger_mouse_install.h"
 #include "app/arranger/editing/snap_positions.h"
@@ -715,7 +717,8 @@ VideoServices ProgramVideoServices() {
     video.autoLevelsStore = &vidcraft::video::vfx::ProgramAutoLevelsStore();
     // The engine paints through the current video mode, into the window of its owner.
     // Without a mode, the main preview window's monitor through its window context.
-    video.outputWindowServices = &ProgramGraphicsOutputWindows();
+    // The graphics windows, with the trim window's left monitor taking the preview while it is open.
+    video.outputWindowServices = &ProgramTrimAwareOutputWindows();
     video.mediaProjectServices = &MediaProjectAnswers();
     return video;
 }
@@ -833,6 +836,8 @@ void InstallEngineWiring(ProgramWiring& wiring) {
     wiring.Step(&InstallObjectDialogs, &UninstallObjectDialogs);
     // A movie's photo overview opens over the main frame; the exit closes it.
     wiring.Step(&InstallPhotoOverview, &UninstallPhotoOverview);
+    // The trim commands and a double click on a cut open the trim window.
+    wiring.Step(&InstallTrimWindow, &UninstallTrimWindow);
     // Presses and drags in the rulers, the range, the scroll bars and the view buttons.
     wiring.Step(&InstallRulerMouseActions, &UninstallRulerMouseActions);
     // The views' mouse selects, moves, trims and lassoes the objects.

@@ -3,6 +3,7 @@
 // is named once in the log at its first use.
 
 #include "app/arranger/object_command_services.h"
+#include "app/arranger/trim_window_services.h"
 
 #include "app/arranger/object_dialog_services.h"
 
@@ -54,11 +55,11 @@ bool IObjectCommandServices::OpenVideoPluginSettings(ProjektInfo*, PlayListEntry
     return false;
 }
 PlayListEntry* IObjectCommandServices::GetMarkedTransitionObject(ProjektInfo*) { return nullptr; }
-ObjectToolAnswer IObjectCommandServices::OpenTrimmer(ProjektInfo*, PlayListEntry*, UINT) {
-    NotJoined("the trimmer");
-    return ObjectToolAnswer::kNotAvailable;
+// The trimmers are the trim window's, which installs itself apart from the arranger's answers.
+ObjectToolAnswer IObjectCommandServices::OpenTrimmer(ProjektInfo* pi, PlayListEntry* ple, UINT id) {
+    return TrimWindowServices().OpenTrimWindow(pi, ple, static_cast<int32_t>(id));
 }
-bool IObjectCommandServices::IsTrimmerOpen(ProjektInfo*) { return false; }
+bool IObjectCommandServices::IsTrimmerOpen(ProjektInfo*) { return TrimWindowServices().IsTrimWindowOpen(); }
 bool IObjectCommandServices::EditObjectLength(ProjektInfo* pi, PlayListEntry* ple) {
     return ObjectDialogServices().EditObjectLength(pi, ple);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/arranger/object_dialog_services.h"
+#include "app/arranger/trim/ui/trim_output_windows.h"
 #include "app/preview/ui/graphics_window.h"
 #include "app/arranger/arranger_edit_services.h"
 #include "app/arranger/storyboard_command_table.h"
@@ -431,8 +432,8 @@ TEST(Startup, VideoModeSettingsAreLoadedAndSavedAndTheEnginePaintsThroughTheCurr
 
     ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
     EXPECT_EQ(VideoModeSettingsValues()["VfW_Playback_PropertyFlags"], "5");
-    // The current mode's window, else the main preview window's monitor.
-    EXPECT_EQ(&OutputWindowServices(), static_cast<IOutputWindowServices*>(&ProgramGraphicsOutputWindows()));
+    // The current mode's window, else the main preview window's monitor (and the trim window's while open).
+    EXPECT_EQ(&OutputWindowServices(), static_cast<IOutputWindowServices*>(&ProgramTrimAwareOutputWindows()));
     EXPECT_EQ(OutputWindowServices().ActiveVideoMode(), nullptr);  // no window owns a mode yet
     EXPECT_FALSE(VfxHostServices().HasVideoMode());
     EXPECT_FALSE(VfxHostServices().VideoModeSupportsHardwareMixer());

@@ -21,7 +21,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr int kFrames = 200;
+// 1,000 frames: 40 s at 25 fps, 20 s at 50 fps per side.
+constexpr int kFrames = 1000;
 constexpr auto kWorkPerFrame = std::chrono::microseconds(3000);
 
 void Work() {

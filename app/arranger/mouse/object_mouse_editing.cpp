@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/arranger/arranger_not_joined.h"
+#include "app/arranger/object_command_services.h"
 #include "app/arranger/curves/curve_mouse.h"
 #include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/big_cursor.h"
@@ -1389,18 +1390,33 @@ bool ObjectAreaDoubleClick(ProjektInfo* pi, int32_t x, int32_t y, UINT) {
         CreateUndoSnapshot(pi);
         return true;
     };
-    switch (HitTestObject(o, pi, track, rect, x, y)) {
+    const ObjectMouseEdit zone = HitTestObject(o, pi, track, rect, x, y);
+    switch (zone) {
         case ObjectMouseEdit::Volume: return reset(&o->ple_Volume, kUnityVolume);
         case ObjectMouseEdit::StartOffset: return reset(&o->ple_StartOffset, 0);
         case ObjectMouseEdit::EndOffset: return reset(&o->ple_EndOffset, 0);
         case ObjectMouseEdit::TrimStart:
         case ObjectMouseEdit::TrimEnd:
         case ObjectMouseEdit::RollStart:
-        case ObjectMouseEdit::RollEnd:
+        case ObjectMouseEdit::RollEnd: {
             // The stretching mode's edges stretch: a double click there takes the stretch off.
             if (IsMouseModeActive(kMouseModeStretching, pi) && IsObjectTimeStretched(o))
                 return ResetObjectStretch(pi, track, o, true);
+            // On a cut (the roll zone of an edge a neighbour touches) the trim window opens on it.
+            PlayListEntry* cut = nullptr;
+            if (zone == ObjectMouseEdit::RollStart && HasTouchingNeighbour(pi, o, true)) cut = o;
+            if (zone == ObjectMouseEdit::RollEnd && HasTouchingNeighbour(pi, o, false))
+                for (auto* n = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); n != nullptr && cut == nullptr;
+                     n = ListNextAs(n))
+                    if (n != o && std::abs(n->ple_StartZeit - o->ple_EndZeit) <= 2) cut = n;
+            if (cut != nullptr) {
+                if (::GetCapture() != nullptr) ::ReleaseCapture();
+                constexpr UINT kCutTrimmer = 33402;
+                if (ObjectCommandServices().OpenTrimmer(pi, cut, kCutTrimmer) != ObjectToolAnswer::kNotAvailable)
+                    return true;
+            }
             break;
+        }
         default: break;
     }
     if (handles.Has(kHandleVolume) && PointInRectInclusive(handles.r[kHandleVolume], x, y))

@@ -385,6 +385,11 @@ void CTrimEditor::CommitChanges() {
     snapshot_ = nullptr;
 }
 
+void CTrimEditor::ReleaseUndoSnapshot() {
+    if (snapshot_ != nullptr) snapshot_->pi_State &= ~PI_STATE_SNAPSHOT_TAKEN;
+    snapshot_ = nullptr;
+}
+
 void CTrimEditor::RollBackChanges() {
     if (pi_ == nullptr || snapshot_ == nullptr) return;
     SelectUndoSnapshotRestore(pi_, snapshot_);
@@ -466,7 +471,9 @@ TrimOpenResult OpenTrimEditor(ProjektInfo* pi, PlayListEntry* object, int32_t co
     // undo after OK puts them back too.
     editor->TakeUndoSnapshot(pi);
     if (!editor->SetTarget(pi, object, command, true)) {
-        editor->RollBackChanges();  // nothing changed: only gives the restore point back
+        // Nothing changed: the restore point is given back without restoring,
+        // which would copy every object anew under whoever holds them.
+        editor->ReleaseUndoSnapshot();
         return TrimOpenResult::kNoNeighbour;
     }
     ProgramEditor() = std::move(editor);

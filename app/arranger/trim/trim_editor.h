@@ -89,12 +89,19 @@ public:
     bool TakeUndoSnapshot(ProjektInfo* pi = nullptr);
     void CommitChanges();
     void RollBackChanges();
+    // The restore point given back unused (nothing to keep or restore).
+    void ReleaseUndoSnapshot();
     bool HasUndoSnapshot() const { return snapshot_ != nullptr; }
     // START and END to one second around the edited place (force: also when
     // they lie more than three seconds away); back to where they were.
     void AdjustRangeMarkers(bool force);
     void RestoreRangeMarkers();
     int32_t StartAtOpen() const { return startAtOpen_; }
+    // The values recorded at targeting that the window's differences count
+    // from: at a cut the predecessor's end, the cut's start and end, the
+    // successor's start and its first media sample; for one object its
+    // first and last media samples, its start and its two fades.
+    int32_t Reference(int index) const { return index >= 0 && index < 5 ? references_[index] : 0; }
     int32_t EndAtOpen() const { return endAtOpen_; }
 
     int32_t playState = kTrimIdle;

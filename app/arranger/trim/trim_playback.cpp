@@ -20,17 +20,21 @@ void OnFrameTimer(HWND, UINT, uintptr_t, DWORD) {
     if (g_active != nullptr) g_active->Tick();
 }
 
+}  // namespace
+
 // The file's rate, held where a frame's period and sample count stay in range.
-double FrameRate(const ProjektInfo* pi) {
+double TrimFrameRate(const ProjektInfo* pi) {
     return pi != nullptr && pi->pi_FrameRate > 0 ? std::clamp(pi->pi_FrameRate, 1.0, 500.0) : 25.0;
 }
-double SampleRate(const ProjektInfo* pi) {
-    return pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000.0;
+double TrimSampleRate(const ProjektInfo* pi) { return pi != nullptr && pi->pi_Periods > 0 ? pi->pi_Periods : 48000.0; }
+
+TrimPlayInput ClassifyTrimPlayInput(const MSG& msg) {
+    if (msg.message > WM_MOUSEMOVE && msg.message <= WM_MOUSELAST) return TrimPlayInput::kStop;
+    if (msg.message == WM_MOUSEMOVE) return TrimPlayInput::kIgnore;
+    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST)
+        return msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE ? TrimPlayInput::kStop : TrimPlayInput::kIgnore;
+    return TrimPlayInput::kPass;
 }
-
-bool IsClick(UINT message) { return message > WM_MOUSEMOVE && message <= WM_MOUSELAST; }
-
-}  // namespace
 
 CTrimPlayback::CTrimPlayback(CTrimEditor& editor, ITrimFrameSink& sink)
     : editor_(editor), sink_(sink) {}
@@ -42,7 +46,7 @@ CTrimPlayback::~CTrimPlayback() {
 CTrimPlayback* CTrimPlayback::Active() { return g_active; }
 
 UINT CTrimPlayback::FramePeriodMs() const {
-    return static_cast<UINT>(std::lround(1000.0 / FrameRate(editor_.Project())));
+    return static_cast<UINT>(std::lround(1000.0 / TrimFrameRate(editor_.Project())));
 }
 
 int32_t CTrimPlayback::FrameAt(int64_t k) const {
@@ -54,7 +58,7 @@ bool CTrimPlayback::StartFramewise() {
     if (pi == nullptr || playing_ || g_active != nullptr) return false;
     const int32_t start = std::max(0, GetStartCursorPos(pi));
     end_ = GetEndCursorPos(pi);
-    samplesPerFrame_ = SampleRate(pi) / FrameRate(pi);
+    samplesPerFrame_ = TrimSampleRate(pi) / TrimFrameRate(pi);
     int32_t b = editor_.currentPosition;
     if (b <= 0 || b > end_ || end_ - b < samplesPerFrame_) b = start;
     if (end_ < 0 || b >= end_) {
@@ -109,16 +113,9 @@ void CTrimPlayback::Finish(bool atEnd) {
 
 bool CTrimPlayback::FilterInput(const MSG& msg) {
     if (!playing_) return false;
-    if (IsClick(msg.message)) {
-        Stop();
-        return true;
-    }
-    if (msg.message == WM_MOUSEMOVE) return true;
-    if (msg.message >= WM_KEYFIRST && msg.message <= WM_KEYLAST) {
-        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) Stop();
-        return true;
-    }
-    return false;
+    const TrimPlayInput what = ClassifyTrimPlayInput(msg);
+    if (what == TrimPlayInput::kStop) Stop();
+    return what != TrimPlayInput::kPass;
 }
 
 bool PressTrimLoopPlay(CTrimEditor& editor) {

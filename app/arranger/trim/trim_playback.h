@@ -6,8 +6,10 @@
 // while it plays. While it plays a click or Escape stops it; other input
 // (mouse moves, other keys) is taken and ignored.
 //
-// Rendered playback needs the render of the range into a preview file, which
-// is not built: it answers with the render's failure.
+// Rendered playback renders the range into a preview file, which needs the
+// video engine's render and the QZV writer: the trim window does it
+// (app/arranger/trim/ui/trim_rendered_preview.h); here it answers with the
+// render's failure.
 
 #include <cstdint>
 
@@ -15,6 +17,15 @@
 
 struct ProjektInfo;
 class CTrimEditor;
+
+// The trim's rates: the movie's frame rate held within 1 to 500 (25 without
+// one) and its sample rate (48000 without one).
+double TrimFrameRate(const ProjektInfo* pi);
+double TrimSampleRate(const ProjektInfo* pi);
+// What a play mode does with input while it plays: a click or Escape stops
+// it, other mouse and key messages are taken and ignored, the rest passes.
+enum class TrimPlayInput { kPass, kIgnore, kStop };
+TrimPlayInput ClassifyTrimPlayInput(const MSG& msg);
 
 // Where the frames go: the left monitor.
 class ITrimFrameSink {

@@ -647,6 +647,10 @@ public:
     explicit RecordingObjectTools(OpenedLog* log) : log_(log) {}
     bool OpenObjectProperties(ProjektInfo*, PlayListEntry*) override { return log_->Note("properties"); }
     bool OpenVideoPluginSettings(ProjektInfo*, PlayListEntry*) override { return log_->Note("effect"); }
+    ObjectToolAnswer OpenTrimmer(ProjektInfo*, PlayListEntry* ple, UINT id) override {
+        log_->Note(("trimmer " + std::to_string(id) + " at " + std::to_string(ple->ple_StartZeit)).c_str());
+        return ObjectToolAnswer::kDone;
+    }
     OpenedLog* log_;
 };
 class RecordingAudioTools final : public IAudioToolServices {
@@ -805,6 +809,31 @@ TEST_F(ObjectZones, ADoubleClickOpensTheEditorOfTheObjectsMaterial) {
     log_.clear();
     ArrangerMouseServices().ArrangerDoubleClick(movie_, POINT{X(150000), TrackY(0, 30)});
     EXPECT_EQ(log_, "") << "no object, no editor";
+}
+
+// A double click on a cut (the roll zone of an edge a neighbour touches, on
+// either side) opens the trimmer of that cut; an edge no neighbour touches
+// and the middle keep the material's editor.
+TEST_F(ObjectZones, ADoubleClickOnACutOpensItsTrimmer) {
+    Object(SI_FLAG_VIDEO);
+    Add(0, 70000, 120000, SI_FLAG_VIDEO);
+    const int32_t high = TrackY(0, 10);
+    const struct {
+        const char* name;
+        POINT at;
+        const char* opened;
+    } cases[] = {
+        {"the successor's start", POINT{X(70000) + 2, high}, "trimmer 33402 at 70000 "},
+        {"the predecessor's end", POINT{X(70000) - 3, high}, "trimmer 33402 at 70000 "},
+        {"an edge without a neighbour", POINT{X(20000) + 2, high}, "effect "},
+        {"the middle", POINT{X(40000), TrackY(0, 30)}, "effect "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        log_.clear();
+        ArrangerMouseServices().ArrangerDoubleClick(movie_, c.at);
+        EXPECT_EQ(log_, c.opened);
+    }
 }
 
 // The right press of the view picks the object under it (its menu is the

@@ -208,6 +208,7 @@ TEST_F(TrimFixture, RefusedTargetsShowTheirMessageAndLeaveNoEditor) {
     EXPECT_EQ(boxes_.texts[0], "There are no fade effects to the left of the selected object.");
     EXPECT_EQ(boxes_.texts[1], "No video or VFX object selected.");
     EXPECT_EQ(lone->ple_StartZeit, start);
+    EXPECT_EQ(On(1)[0], lone) << "a refused open leaves the objects' records where they are";
     // Without an editor the seams answer "not mine".
     MSG key{nullptr, WM_KEYDOWN, 'B', 0, 0, {0, 0}};
     EXPECT_FALSE(HandleTrimEditorKeys(&key));
