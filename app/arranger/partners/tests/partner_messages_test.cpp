@@ -325,4 +325,41 @@ TEST_F(PartnerMessages, UnreadableNamesAndMessagingOffDoNothing) {
     EXPECT_EQ(GlobalDeleteAtom(edited), 0);
 }
 
+// Positions far beyond 32 bits after the sync factor reach the partner held
+// at the edges (a float-to-int conversion out of range would give anything),
+// and a second start begins with an empty table and nothing kept back.
+TEST_F(PartnerMessages, PositionsAreHeldToThirtyTwoBitsAndARestartForgetsThePartners) {
+    AppServices().WriteIniText(kSyncSection, "SyncFX", "0.001", nullptr);
+    Program a;
+    a.messaging.Start();
+    Program b;
+    b.messaging.Start();
+    Pump();
+    ASSERT_EQ(a.messaging.PartnerCount(), 1u);
+    const std::vector<std::pair<int32_t, LPARAM>> cases = {
+        {INT32_MAX, static_cast<LPARAM>(INT32_MAX)},
+        {INT32_MIN, static_cast<LPARAM>(INT32_MIN)},
+        {3, 3000},
+    };
+    for (const auto& [ms, heard] : cases) {
+        a.messaging.SendPosition(ms);
+        ASSERT_FALSE(b.syncs.empty()) << ms;
+        EXPECT_EQ(b.syncs.back(), (std::pair<WPARAM, LPARAM>{kPartnerPosition, heard})) << ms;
+    }
+
+    b.services.running = false;
+    const ATOM sent = GlobalAddAtom("/home/user/cut.edl");
+    EXPECT_EQ(b.messaging.OnSync(kPartnerEdl, sent), 0);  // kept back during the start
+    EXPECT_EQ(GlobalDeleteAtom(sent), 0);
+    ASSERT_TRUE(b.messaging.TakeQueued(nullptr, false));
+    const ATOM kept = GlobalFindAtom("/home/user/cut.edl");
+    ASSERT_NE(kept, 0);
+    ASSERT_EQ(b.messaging.PartnerCount(), 1u);
+    b.messaging.Start();
+    EXPECT_EQ(b.messaging.PartnerCount(), 0u);
+    EXPECT_FALSE(b.messaging.TakeQueued(nullptr, false));
+    EXPECT_EQ(plat::ui::GlobalAtomCount(kept), 0u) << "the kept command's atom went with it";
+    Pump();
+}
+
 }  // namespace partner_messages_test
