@@ -287,6 +287,38 @@ TEST_F(PartnerMessages, CommandsOfTheStartWaitUntilTheProgramRuns) {
     EXPECT_EQ(plat::ui::GlobalAtomCount(static_cast<ATOM>(kept.lParam)), 0u) << "the kept atom went with it";
 }
 
+// The same file sent twice during the start is kept twice, each command
+// holding its own reference to the one atom of that name: once both ran, or
+// once a new start dropped them, the table holds nothing of it.
+TEST_F(PartnerMessages, TheSameFileKeptTwiceDuringTheStartLeavesNoAtomBehind) {
+    for (const bool replay : {true, false}) {
+        SCOPED_TRACE(replay ? "replayed" : "dropped by a new start");
+        Program p;
+        p.services.running = false;
+        p.messaging.Start();
+        Pump();
+        const std::string name = "/home/user/Schnitt/twice.edl";
+        for (int i = 0; i < 2; ++i) {
+            const ATOM sent = GlobalAddAtom(name.c_str());
+            EXPECT_EQ(p.messaging.OnSync(kPartnerEdl, sent), 0);
+            EXPECT_EQ(GlobalDeleteAtom(sent), 0);  // the sender's own reference
+        }
+        const ATOM kept = GlobalFindAtom(name.c_str());
+        ASSERT_NE(kept, 0);
+        EXPECT_EQ(plat::ui::GlobalAtomCount(kept), 2u);
+        if (replay) {
+            p.services.running = true;
+            MSG m{};
+            while (p.messaging.TakeQueued(&m, true)) SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
+            EXPECT_EQ(p.services.imports, (std::vector<std::string>{"edl " + name, "edl " + name}));
+        } else {
+            p.messaging.Start();
+            Pump();
+        }
+        EXPECT_EQ(plat::ui::GlobalAtomCount(kept), 0u);
+    }
+}
+
 TEST_F(PartnerMessages, UnreadableNamesAndMessagingOffDoNothing) {
     Program p;
     p.messaging.Start();
