@@ -24,6 +24,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/registered_messages.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_tree.h"
 
 namespace partner_messages_test {
 
@@ -317,6 +318,40 @@ TEST_F(PartnerMessages, TheSameFileKeptTwiceDuringTheStartLeavesNoAtomBehind) {
         }
         EXPECT_EQ(plat::ui::GlobalAtomCount(kept), 0u);
     }
+}
+
+// The focus goes to the first partner only when its window is this thread's:
+// another thread's window keeps its own focus state (nothing here joins two
+// threads' input), and the call says so in the log.
+TEST_F(PartnerMessages, TheFirstPartnerGetsTheFocusOnlyOnThisThread) {
+    Program p;
+    p.messaging.Start();
+    Pump();
+    plat::Event made(true, false), done(true, false);
+    HWND foreign = nullptr;
+    std::thread t([&] {
+        foreign = Answering();
+        made.Set();
+        plat::ui::WaitDispatchingMessages(done, 20000);
+        DestroyWindow(foreign);
+    });
+    ASSERT_TRUE(made.Wait(20000));
+    const HWND local = Answering();
+    SendMessage(p.window, p.messaging.OpenMessage(), 0, reinterpret_cast<LPARAM>(foreign));
+    SendMessage(p.window, p.messaging.OpenMessage(), 0, reinterpret_cast<LPARAM>(local));
+    ASSERT_EQ(p.messaging.PartnerCount(), 2u);
+    for (HWND w : {p.window, local}) ShowWindow(w, SW_SHOWNORMAL);
+    SetFocus(p.window);
+    ASSERT_EQ(GetFocus(), p.window);
+    p.messaging.FocusFirstPartner();
+    EXPECT_EQ(GetFocus(), p.window) << "another thread's window is not focused from here";
+
+    p.messaging.OnClose(0, reinterpret_cast<LPARAM>(foreign));
+    p.messaging.FocusFirstPartner();
+    EXPECT_EQ(GetFocus(), local);
+    done.Set();
+    t.join();
+    DestroyWindow(local);
 }
 
 TEST_F(PartnerMessages, UnreadableNamesAndMessagingOffDoNothing) {
