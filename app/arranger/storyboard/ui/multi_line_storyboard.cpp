@@ -12,6 +12,7 @@
 #include "app/arranger/storyboard/storyboard_move_lists.h"
 #include "core/config/program_folders.h"
 #include "core/memory/list_access.h"
+#include "engine/video/geometry/object_geometry.h"
 #include "gui/program/gui_app_services.h"
 #include "gui/valuecontrols/fader.h"
 #include "model/arrangement/play_list_entry.h"
@@ -284,6 +285,8 @@ void CMultiLineStoryBoard::DrawSlot(HDC dc, PlayListEntry* object, const RECT& c
     if (selected) Outline(dc, r.frame, style_.frameSelected, 2);
     // The picture area: black until the frame cache brings the object's picture.
     Fill(dc, r.pictureArea, RGB(0, 0, 0));
+    thumbnails_.SetWindow(m_hWnd);
+    thumbnails_.Draw(dc, SlotPictureRect(object, cell), object);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, selected ? style_.textSelected : style_.text);
     HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
@@ -302,6 +305,39 @@ void CMultiLineStoryBoard::DrawSlot(HDC dc, PlayListEntry* object, const RECT& c
         Fill(dc, RECT{x, r.pictureArea.top, x + 1, r.pictureArea.bottom},
              static_cast<COLORREF>(GetCursorColor()));
     }
+}
+
+RECT CMultiLineStoryBoard::SlotPictureRect(PlayListEntry* object, const RECT& cell) const {
+    const bool video = object != nullptr && object->ple_SampleInfo != nullptr &&
+                       (object->ple_SampleInfo->si_Flags & SI_FLAG_VIDEO) != 0;
+    const double aspect = video ? GetObjectDisplayAspect(object) : 0.0;
+    return StoryboardSlotRectsFor(cell, style_.thumbBorders, style_.textBorders, aspect > 0 ? aspect : 0.0)
+        .picture;
+}
+
+void CMultiLineStoryBoard::RedrawObjectThumbnails(PlayListEntry* object) {
+    if (object == nullptr || m_hWnd == nullptr || !::IsWindowVisible(m_hWnd)) return;
+    const std::vector<PlayListEntry*> slots = Slots();
+    const RECT content = ContentRect();
+    const StoryboardLines lines = StoryboardLinesFor(static_cast<int32_t>(slots.size()), CellSize(),
+                                                     content.right - content.left);
+    const int32_t count = static_cast<int32_t>(slots.size());
+    const int32_t shownLines = (content.bottom - content.top) / lines.cellHeight + 1;
+    const int32_t first = std::min(count, scrollLine_ * lines.perLine);
+    const int32_t last =
+        std::min<int64_t>(count, static_cast<int64_t>(scrollLine_ + shownLines) * lines.perLine);
+    HDC dc = nullptr;
+    // Compared by address: a slot list never reads through a deleted object.
+    for (int32_t i = first; i < last; ++i) {
+        if (slots[i] != object) continue;
+        const RECT p = SlotPictureRect(object, CellRectIn(lines, content, i));
+        if (p.left < content.left || p.top < content.top || p.right > content.right || p.bottom > content.bottom)
+            continue;
+        if (dc == nullptr) dc = ::GetDC(m_hWnd);
+        if (dc == nullptr) return;
+        if (thumbnails_.Draw(dc, p, object)) thumbnails_.CountRedrawn();
+    }
+    if (dc != nullptr) ::ReleaseDC(m_hWnd, dc);
 }
 
 void CMultiLineStoryBoard::DrawInsertMark(HDC dc, const StoryboardLines& lines, const RECT& content,
@@ -325,6 +361,7 @@ void CMultiLineStoryBoard::SetFeedbackBoundary(int32_t boundary) {
 
 void CMultiLineStoryBoard::PaintStoryboard(HDC dc) {
     if (dc == nullptr) return;
+    ++paintPasses_;
     const RECT content = ContentRect();
     const int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, content.left, content.top, content.right, content.bottom);
@@ -454,6 +491,10 @@ LRESULT CMultiLineStoryBoard::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             return 0;
         }
         case WM_SIZE: SetScrollLine(scrollLine_); break;
+        case WM_TIMER:
+            if (thumbnails_.OnTimer(wParam)) return 0;
+            break;
+        case WM_DESTROY: thumbnails_.Stop(); break;
         default: break;
     }
     return CQZTuvo_BeautyDialog::WindowProc(message, wParam, lParam);

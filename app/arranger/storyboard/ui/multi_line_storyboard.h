@@ -8,7 +8,10 @@
 // dragged a frame follows the pointer and an insert mark shows the slot
 // boundary it would land at; the cursor says whether a release moves
 // anything. The colours and slot borders come from the storyboard's style
-// file; without one the defaults hold.
+// file; without one the defaults hold. Video slots show their picture
+// from the frame cache: a frame the cache does not hold is asked for
+// without waiting, and when it arrives only that object's slots are drawn
+// again.
 //
 // A skinned dialog of the program; the draw-mode window builds on it and
 // names the project it shows. User-interface thread.
@@ -19,6 +22,7 @@
 
 #include "app/arranger/storyboard/storyboard_lines.h"
 #include "app/arranger/storyboard/storyboard_slot_drag.h"
+#include "app/arranger/storyboard/ui/object_thumbnails.h"
 #include "app/views/project_view.h"  // IDC_ZOOM_ARRANGEMENT, the zoom fader
 #include "gui/program/tuvo_beauty_dialog.h"
 #include "platform/ui/ui_types.h"
@@ -74,7 +78,7 @@ struct StoryboardStyle {
 // missing file gives the defaults.
 StoryboardStyle ReadStoryboardStyle(const std::string& path);
 
-class CMultiLineStoryBoard : public CQZTuvo_BeautyDialog {
+class CMultiLineStoryBoard : public CQZTuvo_BeautyDialog, public IObjectThumbnailView {
 public:
     CMultiLineStoryBoard(UINT templateId, CWnd* parent, DWORD initOptions);
     ~CMultiLineStoryBoard() override;
@@ -130,6 +134,17 @@ public:
     void SetFeedbackBoundary(int32_t boundary);
     int32_t FeedbackBoundary() const { return feedbackBoundary_; }
 
+    // The slot's picture: its picture area fitted to the object's display aspect.
+    RECT SlotPictureRect(PlayListEntry* object, const RECT& cell) const;
+    // The thumbnails: the movie they show, the visible slots of an object
+    // drawn again when its frame arrived (only those whose picture lies
+    // wholly in the content area).
+    ProjektInfo* ThumbnailProject() override { return StoryboardProject(); }
+    void RedrawObjectThumbnails(PlayListEntry* object) override;
+    const ObjectThumbnails::Counts& Thumbnails() const { return thumbnails_.Thumbnails(); }
+    // How many times the whole storyboard was painted.
+    int64_t PaintPasses() const { return paintPasses_; }
+
     // The position the play mark stands at (-1 none).
     void SetPlayMark(int32_t position);
     int32_t PlayMark() const { return playMark_; }
@@ -163,4 +178,6 @@ private:
     int32_t dragBoundary_ = -1;
     int32_t playMark_ = -1;
     int32_t feedbackBoundary_ = -1;
+    int64_t paintPasses_ = 0;
+    ObjectThumbnails thumbnails_{this};
 };
