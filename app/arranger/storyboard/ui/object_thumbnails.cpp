@@ -15,6 +15,7 @@
 #include "engine/video/readers/media_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
 #include "platform/ui/window_tree.h"
 
@@ -53,6 +54,18 @@ private:
     IObjectThumbnailView* view_;
 };
 
+}  // namespace
+
+void ObjectThumbnails::ForgetMedia(ProjektInfo* media) {
+    for (ObjectThumbnails* source : LiveThumbnailSources()) {
+        std::erase_if(source->asked_, [&](const AskedFrame& a) { return a.media == media; });
+        std::erase_if(source->waiting_, [&](const WaitingFrame& w) { return w.media == media; });
+    }
+}
+
+namespace {
+// A media project that goes is never looked at again for a frame.
+[[maybe_unused]] const bool g_thumbnailsForgetMedia = AddProjektTracksReleaseHook(&ObjectThumbnails::ForgetMedia);
 }  // namespace
 
 ObjectThumbnails::ObjectThumbnails(IObjectThumbnailView* view) : view_(view) {
@@ -167,15 +180,13 @@ void ObjectThumbnails::Stop() {
 bool ObjectThumbnails::OnFrameArrived(IUnknown* reader, int64_t ms) {
     ProjektInfo* pi = view_->ThumbnailProject();
     if (pi == nullptr || reader == nullptr) return false;
-    // Delivered (or failed): a later paint may ask again.
-    std::erase_if(asked_, [&](const AskedFrame& a) {
-        return a.ms == ms && (a.media == nullptr || GetProjektReader(a.media) == reader);
-    });
     bool found = false;
     for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
         for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
             if (o->ple_Projekt == nullptr || GetProjektReader(o->ple_Projekt) != reader) continue;
             if (PhotoOverviewThumbnailMs(o) != ms) continue;
+            // Delivered (or failed): a later paint may ask again.
+            std::erase_if(asked_, [&](const AskedFrame& a) { return a.media == o->ple_Projekt && a.ms == ms; });
             found = true;
             ++counts_.arrived;
             view_->RedrawObjectThumbnails(o);

@@ -6,7 +6,8 @@
 // object's cells again. A frame that another job is already reading (which
 // will not call back here) is looked at again every 100 ms on the view's
 // window timer until it is there. A frame asked for is not asked for again
-// until it arrives, even while the cache is reading it.
+// until it arrives, even while the cache is reading it. A media project
+// that goes is dropped from what is asked for and waited for.
 //
 // The view owns one of these per window; the frame cache's callbacks act
 // only while it lives and its view still shows the project they were asked
@@ -72,6 +73,8 @@ public:
 
     // Whether a thumbnail source is still there (the callbacks ask).
     static bool IsLive(const ObjectThumbnails* thumbnails);
+    // A media project goes: no source asks after its frames any more.
+    static void ForgetMedia(ProjektInfo* media);
 
 private:
     void CheckWaiting();
