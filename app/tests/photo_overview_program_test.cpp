@@ -23,15 +23,7 @@ class PhotoOverviewProgram : public program_test::ProgramFixture {};
 TEST_F(PhotoOverviewProgram, TheStartedProgramOpensAMoviesOverviewThroughItsSeam) {
     StartProgramWithMovie("overview", "Holiday", 2);
     ASSERT_NE(movie_, nullptr);
-    ProjektParams w;
-    w.Init();
-    w.pp_Type = PI_TYPE_WAVE;
-    w.pp_FileName = "clip";
-    w.pp_DirName = root_.c_str();
-    w.pp_TrackCount = 1;
-    w.sp_Flags = SI_FLAG_VIDEO;
-    w.sp_Size = 480000;
-    ProjektInfo* clip = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    ProjektInfo* clip = VideoClip("clip", 480000);
     ASSERT_NE(clip, nullptr);
     SampleInfo* first = ListFirstAs<SampleInfo>(&movie_->pi_SampleInfoList);
     projekt_test::PlaceObject(clip, first, 0, 48000, 0);

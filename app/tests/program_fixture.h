@@ -16,6 +16,7 @@
 #include "app/startup.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_base.h"
+#include "model/arrangement/sample_info.h"
 
 namespace program_test {
 
@@ -35,6 +36,18 @@ protected:
         p.pp_DirName = root_.c_str();
         p.pp_TrackCount = tracks;
         movie_ = CreateProjekt(&p, 0);
+    }
+    // A one-track video media project of `frames` frames in the test's folder.
+    ProjektInfo* VideoClip(const char* name, int32_t frames) {
+        ProjektParams w;
+        w.Init();
+        w.pp_Type = PI_TYPE_WAVE;
+        w.pp_FileName = name;
+        w.pp_DirName = root_.c_str();
+        w.pp_TrackCount = 1;
+        w.sp_Flags = SI_FLAG_VIDEO;
+        w.sp_Size = frames;
+        return CreateProjekt(&w, CPO_NO_OVERVIEWS);
     }
     void TearDown() override {
         if (!started_) return;

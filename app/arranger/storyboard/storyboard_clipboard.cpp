@@ -10,10 +10,12 @@
 #include "app/arranger/storyboard_command_table.h"
 #include "app/arranger/editing/fit_views_to_project_length.h"
 #include "app/arranger/editing/object_deletion.h"
+#include "app/arranger/storyboard/photo_overview_items.h"
 #include "app/arranger/storyboard/storyboard_move_lists.h"
 #include "gui/widgets/object_dialog/object_dialog_arranger.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/project_teardown.h"
 #include "model/editing/object_stretch_services.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/marker_list_entry.h"
@@ -25,6 +27,21 @@ StoryboardMoveList& Clipboard() {
     static StoryboardMoveList clipboard;
     return clipboard;
 }
+
+// The clipboard's copies hold their media's tracks: when a media project
+// goes, the clipboard lets its copies go first (a paste of a medium that is
+// gone would have nothing to show, and freeing the copies later would give
+// back tracks that are freed already).
+void ForgetClipboardOfProject(ProjektInfo* pi) {
+    if (pi == nullptr) return;
+    for (const StoryboardMoveGroup& g : Clipboard().groups)
+        for (const StoryboardMoveEntry& e : g.entries)
+            if (e.object != nullptr && e.object->ple_Projekt == pi) {
+                FreeMoveList(Clipboard(), true);
+                return;
+            }
+}
+[[maybe_unused]] const bool g_clipboardFollowsMedia = AddProjektTracksReleaseHook(&ForgetClipboardOfProject);
 
 int32_t RowEnd(ProjektInfo* pi) {
     const std::vector<PlayListEntry*> slots = StoryboardSlots(pi);
@@ -58,6 +75,9 @@ bool AnySlotSelected(ProjektInfo* pi) {
 void Finish(ProjektInfo* pi, bool redraw, bool undo) {
     // The joins of the slots that now meet follow their overlaps.
     ObjectStretchServices().UpdateProjectTransitions(pi, 0);
+    // In the storyboard mode the movie ends with its last slot, and no marker
+    // or play cursor stays beyond it.
+    AdjustProjectToStoryboard(pi);
     FitViewsToProjectLength(pi, false);
     MarkProjektChanged(pi);
     if (redraw) RedrawArrangement(pi, 0);

@@ -13,6 +13,7 @@
 #include "app/arranger/editing/tests/editing_test_support.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/arranger/storyboard/storyboard_move_lists.h"
+#include "core/memory/node_list.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
@@ -336,6 +337,25 @@ TEST_F(StoryboardMoves, TheDocumentsCommandsActOnSlotsOnceInstalled) {
     UninstallStoryboardEditing();
     movie_->pi_DrawMode = 0;
     EXPECT_FALSE(HasClipboardObjects());  // the exit empties the clipboard
+}
+
+// The clipboard's copies hold their medium's track: when the medium goes
+// (its movie's object deleted first), the clipboard lets its copies go with
+// it, so nothing later frees them against a track that is gone.
+TEST_F(StoryboardMoves, TheClipboardLetsGoOfCopiesWhoseMediumIsDeleted) {
+    const std::string folder = TempFolder();
+    ProjektParams w = WaveParams("short-lived", folder.c_str(), SI_FLAG_VIDEO, 1, 100000);
+    ProjektInfo* medium = CreateProjekt(&w, CPO_NO_OVERVIEWS);
+    ASSERT_NE(medium, nullptr);
+    PlayListEntry* slot = projekt_test::AddObjectOfMedia(Track(0), medium, 0, kSlot);
+    ASSERT_NE(slot, nullptr);
+    Select(slot);
+    ASSERT_TRUE(CopySelectedToClipboard(movie_));
+    ASSERT_TRUE(HasClipboardObjects());
+    ListRemove(&slot->ple_Node, &Track(0)->si_PlayListEntryCount, kListLockGlobal);
+    DeletePlayListEntry(slot);
+    DeleteProjekt(medium);
+    EXPECT_FALSE(HasClipboardObjects());
 }
 
 }  // namespace storyboard_move_lists_test

@@ -8,10 +8,17 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/arranger/editing/focus_object.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
+#include "app/frame/main_frame_access.h"
 #include "app/arranger/storyboard/storyboard_move_lists.h"
 #include "core/config/program_folders.h"
+#include "core/log/logger.h"
 #include "core/memory/list_access.h"
+#include "core/text/text_helpers.h"
+#include "engine/video/geometry/object_geometry.h"
+#include "app/views/view_menus.h"
+#include "gui/controls/tooltip/tool_tip.h"
 #include "gui/program/gui_app_services.h"
 #include "gui/valuecontrols/fader.h"
 #include "model/arrangement/play_list_entry.h"
@@ -19,6 +26,8 @@
 #include "model/arrangement/sample_info.h"
 #include "model/markers/cursor_entries.h"
 #include "model/objects/object_queries.h"
+#include "model/records/placeholder_info.h"
+#include "platform/desktop/controls.h"
 #include "platform/config/profile.h"
 #include "platform/ui/cursors.h"
 #include "platform/ui/window_tree.h"
@@ -89,6 +98,16 @@ void DeselectAllObjects(ProjektInfo* pi) {
             o->ple_Flags &= ~PLE_SELECTED;
 }
 
+// A slot that stands for recordings still to be inserted.
+bool IsOpenPlaceholder(const PlayListEntry* o) {
+    return o != nullptr && o->ple_PlaceHolder != nullptr && !IsFilledPlaceHolder(o->ple_PlaceHolder);
+}
+
+int ScrollBarWidth() {
+    const int w = ::GetSystemMetrics(SM_CXVSCROLL);
+    return w > 0 ? w : 16;
+}
+
 POINT PointOf(LPARAM lParam) {
     return POINT{static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))};
 }
@@ -133,6 +152,148 @@ CMultiLineStoryBoard::CMultiLineStoryBoard(UINT templateId, CWnd* parent, DWORD 
 
 CMultiLineStoryBoard::~CMultiLineStoryBoard() = default;
 
+RECT CMultiLineStoryBoard::SlotArea() const {
+    RECT r = ContentRect();
+    if (ScrollBarShown()) r.right = std::max(r.left, r.right - ScrollBarWidth());
+    return r;
+}
+
+bool CMultiLineStoryBoard::ScrollBarShown() const {
+    return scrollBar_ != nullptr && ::IsWindow(scrollBar_) &&
+           (::GetWindowLongPtr(scrollBar_, GWL_STYLE) & WS_VISIBLE) != 0;
+}
+
+int32_t CMultiLineStoryBoard::ShownLines(const StoryboardLines& lines) const {
+    const RECT content = ContentRect();
+    return std::max(1, (content.bottom - content.top) / std::max(1, lines.cellHeight));
+}
+
+void CMultiLineStoryBoard::UpdateScrollBar() {
+    if (m_hWnd == nullptr) return;
+    const RECT content = ContentRect();
+    const int32_t count = static_cast<int32_t>(Slots().size());
+    const StoryboardCellSize cell = CellSize();
+    StoryboardLines lines = StoryboardLinesFor(count, cell, content.right - content.left);
+    const int32_t shown = ShownLines(lines);
+    const bool needed = lines.lines > shown && content.right - content.left > ScrollBarWidth();
+    if (!needed) {
+        if (ScrollBarShown()) {
+            ::ShowWindow(scrollBar_, SW_HIDE);
+            ::InvalidateRect(m_hWnd, nullptr, FALSE);
+        }
+        scrollLine_ = 0;
+        return;
+    }
+    // The slots make room for the bar, which may add a line.
+    lines = StoryboardLinesFor(count, cell, content.right - content.left - ScrollBarWidth());
+    scrollLine_ = std::clamp(scrollLine_, 0, std::max(0, lines.lines - shown));
+    if (scrollBar_ == nullptr || !::IsWindow(scrollBar_)) {
+        scrollBar_ = ::CreateWindowEx(0, "ScrollBar", "", WS_CHILD | SBS_VERT, 0, 0, 0, 0, m_hWnd,
+                                      reinterpret_cast<HMENU>(static_cast<intptr_t>(IDC_STORYBOARD_SCROLL)),
+                                      nullptr, nullptr);
+        if (scrollBar_ == nullptr) {
+            TraceAtLoggerLevel("Storyboard: no scroll bar could be made; the wheel scrolls the lines");
+            return;
+        }
+    }
+    ::MoveWindow(scrollBar_, content.right - ScrollBarWidth(), content.top, ScrollBarWidth(),
+                 content.bottom - content.top, TRUE);
+    SCROLLINFO info{};
+    info.cbSize = sizeof info;
+    info.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+    info.nMin = 0;
+    info.nMax = lines.lines - 1;
+    info.nPage = static_cast<UINT>(shown);
+    info.nPos = scrollLine_;
+    ::SetScrollInfo(scrollBar_, SB_CTL, &info, TRUE);
+    if (!ScrollBarShown()) {
+        ::ShowWindow(scrollBar_, SW_SHOWNA);
+        ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    }
+}
+
+void CMultiLineStoryBoard::OnScroll(WORD code) {
+    const StoryboardLines lines = Lines();
+    const int32_t shown = ShownLines(lines);
+    int32_t line = scrollLine_;
+    switch (code) {
+        case SB_LINEUP: --line; break;
+        case SB_LINEDOWN: ++line; break;
+        case SB_PAGEUP: line -= shown; break;
+        case SB_PAGEDOWN: line += shown; break;
+        case SB_TOP: line = 0; break;
+        case SB_BOTTOM: line = lines.lines; break;
+        case SB_THUMBTRACK:
+        case SB_THUMBPOSITION: {
+            SCROLLINFO info{};
+            info.cbSize = sizeof info;
+            info.fMask = SIF_TRACKPOS;
+            if (::GetScrollInfo(scrollBar_, SB_CTL, &info)) line = info.nTrackPos;
+            break;
+        }
+        default: return;
+    }
+    SetScrollLine(line);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+bool CMultiLineStoryBoard::ShowSlotMenu(PlayListEntry* object, POINT screen) {
+    const bool video = object->ple_SampleInfo != nullptr && (object->ple_SampleInfo->si_Flags & SI_FLAG_VIDEO) != 0;
+    // The main frame owns the menu, so its commands reach the program's command routes.
+    const HWND main = GetMainFrameHwnd();
+    POINT at = screen;
+    if (main != nullptr) ::ScreenToClient(main, &at);
+    return ShowObjectContextMenu(main, at.x, at.y, video ? IDR_MENU_VIDEO_OBJECT : GetPictureObjectMenuId(), object);
+}
+
+void CMultiLineStoryBoard::OnRightButtonDown(POINT p) {
+    ProjektInfo* pi = StoryboardProject();
+    if (pi == nullptr) return;
+    PlayListEntry* object = ObjectAtClientPoint(p);
+    if (object == nullptr) {
+        // Beside every slot: the selection goes.
+        DeselectAllObjects(pi);
+    } else if (!IsSelectedObject(object)) {
+        // The menu acts on the slot clicked.
+        DeselectAllObjects(pi);
+        object->ple_Flags |= PLE_SELECTED;
+    }
+    if (object != nullptr) SetFocusObject(pi, object);
+    ::InvalidateRect(m_hWnd, nullptr, FALSE);
+}
+
+void CMultiLineStoryBoard::OnRightButtonUp(POINT p) {
+    if (StoryboardProject() == nullptr) return;
+    PlayListEntry* object = ObjectAtClientPoint(p);
+    if (object == nullptr) return;
+    POINT screen = p;
+    ::ClientToScreen(m_hWnd, &screen);
+    ShowSlotMenu(object, screen);
+}
+
+void CMultiLineStoryBoard::OnHover(POINT p) {
+    PlayListEntry* object = ObjectAtClientPoint(p);
+    if (object == nullptr || (p.x == tipPoint_.x && p.y == tipPoint_.y)) return;
+    const bool placeholder = IsOpenPlaceholder(object);
+    if (tip_ == nullptr) {
+        if (!placeholder) return;  // no tip is made until one has something to say
+        auto tip = std::make_unique<CQZ_ToolTip>();
+        if (tip->Create(this, 0, nullptr) != 1) {
+            TraceAtLoggerLevel("Storyboard: the placeholder tip could not be made");
+            return;
+        }
+        tip_ = std::move(tip);
+    }
+    tip_->Cancel();
+    if (!placeholder || (tip_->GetState() & kToolTipShown) != 0) return;
+    tipPoint_ = p;
+    const std::string text = LoadStringTempOr(IDS_STORYBOARD_PLACEHOLDER_TIP, "Please insert your recordings here.");
+    const RECT around{p.x - 2, p.y - 18, p.x - 2 + 100, p.y - 18 + 100};
+    tip_->SetToolText(text.c_str(), 0, &around);
+    tip_->SetShowDelay(kStoryboardTipDelayMs);
+    tip_->RelayMouseMove(p.x, p.y);
+}
+
 bool CMultiLineStoryBoard::ReadSkin() {
     char buffer[260] = {};
     const DWORD n =
@@ -156,6 +317,7 @@ void CMultiLineStoryBoard::SetZoomStep(int32_t step, bool updateFader) {
         if (auto* fader = dynamic_cast<CQZ_Fader*>(
                 CWnd::FromHandlePermanent(::GetDlgItem(m_hWnd, IDC_ZOOM_ARRANGEMENT))))
             fader->SetPosClamped(step, false, true);
+    UpdateScrollBar();
     SetScrollLine(scrollLine_);
     if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
@@ -191,13 +353,13 @@ std::vector<PlayListEntry*> CMultiLineStoryBoard::Slots() {
 }
 
 StoryboardLines CMultiLineStoryBoard::Lines() {
-    const RECT content = ContentRect();
+    const RECT content = SlotArea();
     return StoryboardLinesFor(static_cast<int32_t>(Slots().size()), CellSize(),
                               content.right - content.left);
 }
 
 RECT CMultiLineStoryBoard::SlotRect(int32_t index) {
-    return CellRectIn(Lines(), ContentRect(), index);
+    return CellRectIn(Lines(), SlotArea(), index);
 }
 
 RECT CMultiLineStoryBoard::CellRectIn(const StoryboardLines& lines, const RECT& content,
@@ -211,7 +373,7 @@ RECT CMultiLineStoryBoard::CellRectIn(const StoryboardLines& lines, const RECT& 
 int32_t CMultiLineStoryBoard::SlotIndexAtClientPoint(POINT p) {
     const std::vector<PlayListEntry*> slots = Slots();
     const StoryboardLines lines = Lines();
-    const RECT content = ContentRect();
+    const RECT content = SlotArea();
     if (!StoryboardRectHolds(content, p)) return static_cast<int32_t>(slots.size());
     const POINT in{p.x - content.left, p.y - content.top + scrollLine_ * lines.cellHeight};
     const int32_t index = lines.SlotAt(in, static_cast<int32_t>(slots.size()));
@@ -227,16 +389,17 @@ PlayListEntry* CMultiLineStoryBoard::ObjectAtClientPoint(POINT p) {
 int32_t CMultiLineStoryBoard::BoundaryAtClientPoint(POINT p) {
     const int32_t count = static_cast<int32_t>(Slots().size());
     const StoryboardLines lines = Lines();
-    const RECT content = ContentRect();
+    const RECT content = SlotArea();
     const POINT in{p.x - content.left, p.y - content.top + scrollLine_ * lines.cellHeight};
     return lines.BoundaryAt(in, count);
 }
 
 void CMultiLineStoryBoard::SetScrollLine(int32_t line) {
     const StoryboardLines lines = Lines();
-    const RECT content = ContentRect();
+    const RECT content = SlotArea();
     const int32_t shown = std::max(1, (content.bottom - content.top) / lines.cellHeight);
     scrollLine_ = std::clamp(line, 0, std::max(0, lines.lines - shown));
+    if (ScrollBarShown()) ::SetScrollPos(scrollBar_, SB_CTL, scrollLine_, TRUE);
 }
 
 void CMultiLineStoryBoard::ScrollToPosition(int32_t position) {
@@ -244,7 +407,7 @@ void CMultiLineStoryBoard::ScrollToPosition(int32_t position) {
     for (size_t i = 0; i < slots.size(); ++i) {
         if (position < slots[i]->ple_StartZeit || position >= slots[i]->ple_EndZeit) continue;
         const StoryboardLines lines = Lines();
-        const RECT content = ContentRect();
+        const RECT content = SlotArea();
         const int32_t shown = std::max(1, (content.bottom - content.top) / lines.cellHeight);
         const int32_t line = static_cast<int32_t>(i) / lines.perLine;
         if (line < scrollLine_)
@@ -284,6 +447,8 @@ void CMultiLineStoryBoard::DrawSlot(HDC dc, PlayListEntry* object, const RECT& c
     if (selected) Outline(dc, r.frame, style_.frameSelected, 2);
     // The picture area: black until the frame cache brings the object's picture.
     Fill(dc, r.pictureArea, RGB(0, 0, 0));
+    thumbnails_.SetWindow(m_hWnd);
+    thumbnails_.Draw(dc, SlotPictureRect(object, cell), object);
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, selected ? style_.textSelected : style_.text);
     HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
@@ -302,6 +467,39 @@ void CMultiLineStoryBoard::DrawSlot(HDC dc, PlayListEntry* object, const RECT& c
         Fill(dc, RECT{x, r.pictureArea.top, x + 1, r.pictureArea.bottom},
              static_cast<COLORREF>(GetCursorColor()));
     }
+}
+
+RECT CMultiLineStoryBoard::SlotPictureRect(PlayListEntry* object, const RECT& cell) const {
+    const bool video = object != nullptr && object->ple_SampleInfo != nullptr &&
+                       (object->ple_SampleInfo->si_Flags & SI_FLAG_VIDEO) != 0;
+    const double aspect = video ? GetObjectDisplayAspect(object) : 0.0;
+    return StoryboardSlotRectsFor(cell, style_.thumbBorders, style_.textBorders, aspect > 0 ? aspect : 0.0)
+        .picture;
+}
+
+void CMultiLineStoryBoard::RedrawObjectThumbnails(PlayListEntry* object) {
+    if (object == nullptr || m_hWnd == nullptr || !::IsWindowVisible(m_hWnd)) return;
+    const std::vector<PlayListEntry*> slots = Slots();
+    const RECT content = SlotArea();
+    const StoryboardLines lines = StoryboardLinesFor(static_cast<int32_t>(slots.size()), CellSize(),
+                                                     content.right - content.left);
+    const int32_t count = static_cast<int32_t>(slots.size());
+    const int32_t shownLines = (content.bottom - content.top) / lines.cellHeight + 1;
+    const int32_t first = std::min(count, scrollLine_ * lines.perLine);
+    const int32_t last =
+        std::min<int64_t>(count, static_cast<int64_t>(scrollLine_ + shownLines) * lines.perLine);
+    HDC dc = nullptr;
+    // Compared by address: a slot list never reads through a deleted object.
+    for (int32_t i = first; i < last; ++i) {
+        if (slots[i] != object) continue;
+        const RECT p = SlotPictureRect(object, CellRectIn(lines, content, i));
+        if (p.left < content.left || p.top < content.top || p.right > content.right || p.bottom > content.bottom)
+            continue;
+        if (dc == nullptr) dc = ::GetDC(m_hWnd);
+        if (dc == nullptr) return;
+        if (thumbnails_.Draw(dc, p, object)) thumbnails_.CountRedrawn();
+    }
+    if (dc != nullptr) ::ReleaseDC(m_hWnd, dc);
 }
 
 void CMultiLineStoryBoard::DrawInsertMark(HDC dc, const StoryboardLines& lines, const RECT& content,
@@ -325,7 +523,8 @@ void CMultiLineStoryBoard::SetFeedbackBoundary(int32_t boundary) {
 
 void CMultiLineStoryBoard::PaintStoryboard(HDC dc) {
     if (dc == nullptr) return;
-    const RECT content = ContentRect();
+    ++paintPasses_;
+    const RECT content = SlotArea();
     const int saved = ::SaveDC(dc);
     ::IntersectClipRect(dc, content.left, content.top, content.right, content.bottom);
     Fill(dc, content, style_.background);
@@ -387,7 +586,7 @@ void CMultiLineStoryBoard::OnPointerMove(POINT p, UINT keys) {
     if (!slotDrag_.Dragging() && std::abs(p.x - pressPoint_.x) < kDragThreshold &&
         std::abs(p.y - pressPoint_.y) < kDragThreshold)
         return;
-    const RECT content = ContentRect();
+    const RECT content = SlotArea();
     slotDrag_.Move(p.x - pointer_.x, content.left, content.right - content.left);
     pointer_ = p;
     RECT client{};
@@ -432,12 +631,25 @@ void CMultiLineStoryBoard::EndSlotDrag() {
 LRESULT CMultiLineStoryBoard::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: {
+            // The slots may have changed since the last paint.
+            UpdateScrollBar();
             CPaintDC dc(this);
             PaintStoryboard(dc.GetSafeHdc());
             return 0;
         }
         case WM_LBUTTONDOWN: OnButtonDown(PointOf(lParam), static_cast<UINT>(wParam)); return 0;
-        case WM_MOUSEMOVE: OnPointerMove(PointOf(lParam), static_cast<UINT>(wParam)); return 0;
+        case WM_MOUSEMOVE:
+            if ((wParam & (MK_LBUTTON | MK_RBUTTON)) == 0 && pressed_ == nullptr) OnHover(PointOf(lParam));
+            OnPointerMove(PointOf(lParam), static_cast<UINT>(wParam));
+            return 0;
+        case WM_RBUTTONDOWN: OnRightButtonDown(PointOf(lParam)); return 0;
+        case WM_RBUTTONUP: OnRightButtonUp(PointOf(lParam)); return 0;
+        case WM_VSCROLL:
+            if (scrollBar_ != nullptr && reinterpret_cast<HWND>(lParam) == scrollBar_) {
+                OnScroll(LOWORD(wParam));
+                return 0;
+            }
+            break;
         case WM_LBUTTONUP: OnButtonUp(PointOf(lParam)); return 0;
         case WM_CAPTURECHANGED:
             if (reinterpret_cast<HWND>(lParam) != m_hWnd && pressed_ != nullptr) {
@@ -453,7 +665,19 @@ LRESULT CMultiLineStoryBoard::WindowProc(UINT message, WPARAM wParam, LPARAM lPa
             ::InvalidateRect(m_hWnd, nullptr, FALSE);
             return 0;
         }
-        case WM_SIZE: SetScrollLine(scrollLine_); break;
+        case WM_SIZE:
+            UpdateScrollBar();
+            SetScrollLine(scrollLine_);
+            break;
+        case WM_TIMER:
+            if (thumbnails_.OnTimer(wParam)) return 0;
+            break;
+        case WM_DESTROY:
+            thumbnails_.Stop();
+            if (tip_ != nullptr && tip_->m_hWnd != nullptr) tip_->DestroyWindow();
+            tip_.reset();
+            scrollBar_ = nullptr;  // a child: it goes with the window
+            break;
         default: break;
     }
     return CQZTuvo_BeautyDialog::WindowProc(message, wParam, lParam);

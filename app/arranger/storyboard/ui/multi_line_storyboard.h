@@ -8,23 +8,33 @@
 // dragged a frame follows the pointer and an insert mark shows the slot
 // boundary it would land at; the cursor says whether a release moves
 // anything. The colours and slot borders come from the storyboard's style
-// file; without one the defaults hold.
+// file; without one the defaults hold. When the lines do not fit, a scroll
+// bar at the right edge scrolls them (the wheel scrolls by lines too). A
+// right click opens the slot's object menu (a click beside the slots
+// deselects); hovering a placeholder slot shows where recordings go.
+// Video slots show their picture
+// from the frame cache: a frame the cache does not hold is asked for
+// without waiting, and when it arrives only that object's slots are drawn
+// again.
 //
 // A skinned dialog of the program; the draw-mode window builds on it and
 // names the project it shows. User-interface thread.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/arranger/storyboard/storyboard_lines.h"
 #include "app/arranger/storyboard/storyboard_slot_drag.h"
+#include "app/arranger/storyboard/ui/object_thumbnails.h"
 #include "app/views/project_view.h"  // IDC_ZOOM_ARRANGEMENT, the zoom fader
 #include "gui/program/tuvo_beauty_dialog.h"
 #include "platform/ui/ui_types.h"
 
 struct PlayListEntry;
 struct ProjektInfo;
+class CQZ_ToolTip;
 
 // The storyboard's zoom steps: 1 to 12, 3 the default, 80 per cent at step
 // 1, 100 at the default and 200 at the last.
@@ -42,6 +52,12 @@ inline bool StoryboardRectHolds(const RECT& r, POINT p) {
 
 // The named controls of the storyboard's layout.
 inline constexpr int IDC_FOV_CONTENT = 4945;  // the content area (a hidden placeholder)
+// The scroll bar the storyboard shows at the content area's right edge when
+// its lines do not fit.
+inline constexpr int IDC_STORYBOARD_SCROLL = 4946;
+// The tip of a placeholder slot: its text, its delay.
+inline constexpr UINT IDS_STORYBOARD_PLACEHOLDER_TIP = 7272;
+inline constexpr UINT kStoryboardTipDelayMs = 1000;
 
 // The storyboard's colours and slot geometry.
 struct StoryboardStyle {
@@ -74,7 +90,7 @@ struct StoryboardStyle {
 // missing file gives the defaults.
 StoryboardStyle ReadStoryboardStyle(const std::string& path);
 
-class CMultiLineStoryBoard : public CQZTuvo_BeautyDialog {
+class CMultiLineStoryBoard : public CQZTuvo_BeautyDialog, public IObjectThumbnailView {
 public:
     CMultiLineStoryBoard(UINT templateId, CWnd* parent, DWORD initOptions);
     ~CMultiLineStoryBoard() override;
@@ -95,6 +111,14 @@ public:
     // The content area in client coordinates: the placeholder's rectangle,
     // else the client area.
     RECT ContentRect() const;
+    // Where the slots go: the content area less the scroll bar while the
+    // lines do not fit.
+    RECT SlotArea() const;
+    // The scroll bar (null until the lines first did not fit); whether it shows.
+    HWND ScrollBar() const { return scrollBar_; }
+    bool ScrollBarShown() const;
+    // Shows the scroll bar with the lines' range, or hides it when they fit.
+    void UpdateScrollBar();
     // The cell size at the current zoom for the content area's height.
     StoryboardCellSize CellSize() const;
     // The slots (the first track's objects, linked parts skipped) and their lines.
@@ -130,6 +154,20 @@ public:
     void SetFeedbackBoundary(int32_t boundary);
     int32_t FeedbackBoundary() const { return feedbackBoundary_; }
 
+    // The slot's picture: its picture area fitted to the object's display aspect.
+    RECT SlotPictureRect(PlayListEntry* object, const RECT& cell) const;
+    // The thumbnails: the movie they show, the visible slots of an object
+    // drawn again when its frame arrived (only those whose picture lies
+    // wholly in the content area).
+    ProjektInfo* ThumbnailProject() override { return StoryboardProject(); }
+    void RedrawObjectThumbnails(PlayListEntry* object) override;
+    const ObjectThumbnails::Counts& Thumbnails() const { return thumbnails_.Thumbnails(); }
+    // How many times the whole storyboard was painted.
+    int64_t PaintPasses() const { return paintPasses_; }
+
+    // The placeholder tip (null until a placeholder slot was hovered).
+    CQZ_ToolTip* PlaceholderTip() const { return tip_.get(); }
+
     // The position the play mark stands at (-1 none).
     void SetPlayMark(int32_t position);
     int32_t PlayMark() const { return playMark_; }
@@ -141,6 +179,9 @@ protected:
     virtual bool OnSlotDragLeftWindow(POINT /*screen*/) { return false; }
     // The storyboard's slots changed (after a move): the subclass repaints what it shows.
     virtual void OnSlotsMoved() {}
+    // The context menu of a slot's object at a screen point: the video
+    // object menu for video, else the picture object menu, in the main frame.
+    virtual bool ShowSlotMenu(PlayListEntry* object, POINT screen);
 
     void EndSlotDrag();
 
@@ -148,6 +189,11 @@ private:
     void OnButtonDown(POINT p, UINT keys);
     void OnPointerMove(POINT p, UINT keys);
     void OnButtonUp(POINT p);
+    void OnRightButtonDown(POINT p);
+    void OnRightButtonUp(POINT p);
+    void OnHover(POINT p);
+    void OnScroll(WORD code);
+    int32_t ShownLines(const StoryboardLines& lines) const;
     void DrawSlot(HDC dc, PlayListEntry* object, const RECT& cell);
     void DrawInsertMark(HDC dc, const StoryboardLines& lines, const RECT& content, int32_t boundary,
                         int32_t count);
@@ -163,4 +209,9 @@ private:
     int32_t dragBoundary_ = -1;
     int32_t playMark_ = -1;
     int32_t feedbackBoundary_ = -1;
+    int64_t paintPasses_ = 0;
+    HWND scrollBar_ = nullptr;
+    std::unique_ptr<CQZ_ToolTip> tip_;
+    POINT tipPoint_{INT32_MIN, INT32_MIN};  // where the mouse was at the last tip
+    ObjectThumbnails thumbnails_{this};
 };

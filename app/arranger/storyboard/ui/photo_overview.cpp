@@ -41,16 +41,9 @@
 namespace {
 
 constexpr UINT kSelectedState = TVIS_SELECTED;
-constexpr UINT kWaitTimerId = 0x0F0A;
-constexpr UINT kWaitTimerMs = 100;
 constexpr int kTextLineHeight = 14;
 constexpr int kObjectEventFocus = 19;
 constexpr int kExplorerObjectCommand = 1394;
-
-std::vector<CFotoOverViewBase*>& LiveOverviews() {
-    static std::vector<CFotoOverViewBase*> views;
-    return views;
-}
 
 HTREEITEM AsItem(void* cell) { return static_cast<HTREEITEM>(cell); }
 
@@ -70,7 +63,6 @@ HTREEITEM WalkSelectedItems(CQZTreeListBase* control, Visit visit) {
 int Width(const RECT& r) { return r.right - r.left; }
 int Height(const RECT& r) { return r.bottom - r.top; }
 RECT Inset(const RECT& r, int by) { return RECT{r.left + by, r.top + by, r.right - by, r.bottom - by}; }
-bool Empty(const RECT& r) { return r.right <= r.left || r.bottom <= r.top; }
 void Move(RECT& r, int dx, int dy) {
     r.left += dx;
     r.right += dx;
@@ -85,30 +77,6 @@ SampleInfo* OverviewFirstTrack(ProjektInfo* pi) {
 bool IsPlaceholderObject(const PlayListEntry* o) {
     return o->ple_PlaceHolder != nullptr && (o->ple_PlaceHolder->phi_Flags & PLACE_HOLDER_FILLED) == 0;
 }
-
-// Told by the frame cache that a thumbnail arrived; acts only while the
-// view that asked is still there and still shows the project it asked for.
-class CThreadeGetFrameDrawItemCB final : public CThreadedGetFrameCallback {
-public:
-    CThreadeGetFrameDrawItemCB(ProjektInfo* project, CFotoOverViewBase* view) : project_(project), view_(view) {}
-    HRESULT QueryInterface(REFIID, void** out) override {
-        if (out != nullptr) *out = nullptr;
-        return E_NOTIMPL;
-    }
-    HRESULT FrameArrived(IQZVideoFrame*, IUnknown* reader, uint32_t low, int32_t high) override {
-        if (reader == nullptr) return E_POINTER;
-        if (project_ == nullptr || project_->pi_Type != PI_TYPE_VIRTUAL || !CFotoOverViewBase::IsLiveOverview(view_) ||
-            view_->GetProject() != project_)
-            return E_INVALIDARG;
-        const int64_t ms = static_cast<int64_t>((uint64_t(uint32_t(high)) << 32) | low);
-        return view_->OnFrameArrived(reader, ms) ? S_OK : E_INVALIDARG;
-    }
-
-private:
-    ~CThreadeGetFrameDrawItemCB() override = default;
-    ProjektInfo* project_;
-    CFotoOverViewBase* view_;
-};
 
 }  // namespace
 
@@ -163,21 +131,12 @@ void TreeListPhotoCells::DeleteAll() {
 // The view.
 
 CFotoOverViewBase::CFotoOverViewBase(UINT templateId, CWnd* parent, ProjektInfo* project)
-    : CQZTuvo_BeautyDialog(templateId, parent, 0), project_(project) {
-    LiveOverviews().push_back(this);
-}
+    : CQZTuvo_BeautyDialog(templateId, parent, 0), project_(project) {}
 
 CFotoOverViewBase::~CFotoOverViewBase() {
     ReleaseControl();
-    auto& views = LiveOverviews();
-    views.erase(std::remove(views.begin(), views.end(), this), views.end());
     for (HBRUSH b : brushes_)
         if (b != nullptr) ::DeleteObject(b);
-}
-
-bool CFotoOverViewBase::IsLiveOverview(const CFotoOverViewBase* view) {
-    const auto& views = LiveOverviews();
-    return view != nullptr && std::find(views.begin(), views.end(), view) != views.end();
 }
 
 BOOL CFotoOverViewBase::OnInitDialog() {
@@ -234,7 +193,7 @@ BOOL CFotoOverViewBase::OnInitDialog() {
 
 void CFotoOverViewBase::ReleaseControl() {
     if (control_ == nullptr) return;
-    CancelFrameJobs(this, 0);
+    thumbnails_.Stop();
     DeleteAllItems();
     if (destroy_ != nullptr) destroy_(control_);
     destroy_ = nullptr;
@@ -479,66 +438,8 @@ void CFotoOverViewBase::EraseBackground(const tagsTLCNDrawMessageData* request) 
 
 bool CFotoOverViewBase::DrawThumbnail(HDC dc, const RECT& picture, const RECT& pictureArea, PlayListEntry* object) {
     (void)pictureArea;
-    ProjektInfo* pi = GetProject();
-    if (pi == nullptr || object == nullptr || dc == nullptr || Empty(picture)) return false;
-    ProjektInfo* media = object->ple_Projekt;
-    const uint32_t material = object->ple_SampleInfo != nullptr ? object->ple_SampleInfo->si_Flags : 0;
-    // Pictures are drawn by the arranger's content drawing, which this
-    // program does not have yet: their cells keep the picture area's fill.
-    if ((material & SI_FLAG_VIDEO) == 0 || media == nullptr || GetProjektReader(media) == nullptr) return false;
-    const int64_t ms = PhotoOverviewThumbnailMs(object);
-    if (ms < 0) return false;
-    // A look first: a held frame, or one already asked for, costs no job.
-    BitmapInfoHeader* frame = nullptr;
-    HRESULT hr = RequestFrameThreaded(&frame, media, ms, 0, nullptr, 0, kPictureThumbnail, this);
-    if (frame == nullptr && hr != FRAME_JOB_PENDING) {
-        // Without the thumbnail worker a job would be read right here, in the
-        // middle of painting: then the cell shows only what the cache holds.
-        if (!IsThreadingFor(kThreadingThumbnails)) return false;
-        auto* callback = new CThreadeGetFrameDrawItemCB(pi, this);
-        hr = RequestFrameThreaded(&frame, media, ms, 0, callback, kRequestQueue, kPictureThumbnail, this);
-        callback->Release();
-        if (frame == nullptr && SUCCEEDED(hr)) ++thumbnails_.queued;
-    } else if (frame == nullptr) {
-        // Another job reads this frame and will not tell us: look again soon.
-        const bool known = std::any_of(waiting_.begin(), waiting_.end(), [&](const WaitingFrame& w) {
-            return w.objectId == object->ple_ID && w.media == media && w.ms == ms;
-        });
-        if (!known) waiting_.push_back(WaitingFrame{object->ple_ID, media, ms});
-        if (!waitTimer_ && m_hWnd != nullptr) waitTimer_ = ::SetTimer(m_hWnd, kWaitTimerId, kWaitTimerMs, nullptr) != 0;
-    }
-    if (frame == nullptr) return false;
-    {
-        std::lock_guard hold(BitmapDrawingLock());
-        const auto* bits = reinterpret_cast<const uint8_t*>(frame) + frame->biSize;
-        PaintVideo(GetDrawDib(media), dc, picture.left, picture.top, picture.right, picture.bottom, frame, bits, 0, 0,
-                   frame->biWidth, std::abs(frame->biHeight), false);
-    }
-    ++thumbnails_.drawn;
-    return true;
-}
-
-void CFotoOverViewBase::CheckWaitingFrames() {
-    std::vector<WaitingFrame> still;
-    ProjektInfo* pi = GetProject();
-    SampleInfo* track = OverviewFirstTrack(pi);
-    for (const WaitingFrame& w : waiting_) {
-        BitmapInfoHeader* frame = nullptr;
-        const HRESULT hr = RequestFrameThreaded(&frame, w.media, w.ms, 0, nullptr, 0, kPictureThumbnail, this);
-        if (frame == nullptr) {
-            if (hr == FRAME_JOB_PENDING) still.push_back(w);
-            continue;
-        }
-        // The object is found again by its id: it may be gone.
-        if (track != nullptr)
-            for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
-                if (o->ple_ID == w.objectId) RedrawObjectCell(o);
-    }
-    waiting_ = std::move(still);
-    if (waiting_.empty() && waitTimer_) {
-        ::KillTimer(m_hWnd, kWaitTimerId);
-        waitTimer_ = false;
-    }
+    thumbnails_.SetWindow(m_hWnd);
+    return thumbnails_.Draw(dc, picture, object);
 }
 
 void CFotoOverViewBase::RedrawObjectCell(PlayListEntry* object) {
@@ -557,24 +458,9 @@ void CFotoOverViewBase::RedrawObjectCell(PlayListEntry* object) {
         if (p.left < client.left || p.top < client.top || p.right > client.right || p.bottom > client.bottom) continue;
         if (dc == nullptr) dc = ::GetDC(control_->m_hWnd);
         if (dc == nullptr) return;
-        if (DrawThumbnail(dc, rects.picture, rects.pictureArea, object)) ++thumbnails_.redrawn;
+        if (DrawThumbnail(dc, rects.picture, rects.pictureArea, object)) thumbnails_.CountRedrawn();
     }
     if (dc != nullptr) ::ReleaseDC(control_->m_hWnd, dc);
-}
-
-bool CFotoOverViewBase::OnFrameArrived(IUnknown* reader, int64_t ms) {
-    ProjektInfo* pi = GetProject();
-    if (pi == nullptr || reader == nullptr) return false;
-    bool found = false;
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if (o->ple_Projekt == nullptr || GetProjektReader(o->ple_Projekt) != reader) continue;
-            if (PhotoOverviewThumbnailMs(o) != ms) continue;
-            found = true;
-            ++thumbnails_.arrived;
-            RedrawObjectCell(o);
-        }
-    return found;
 }
 
 // ---- hit tests and positions ----
@@ -748,10 +634,7 @@ LRESULT CFotoOverViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             return r;
         }
         case WM_TIMER:
-            if (wParam == kWaitTimerId) {
-                CheckWaitingFrames();
-                return 0;
-            }
+            if (thumbnails_.OnTimer(wParam)) return 0;
             break;
         case WM_ACTIVATE: {
             const LRESULT r = CQZTuvo_BeautyDialog::WindowProc(message, wParam, lParam);
@@ -770,9 +653,7 @@ LRESULT CFotoOverViewBase::WindowProc(UINT message, WPARAM wParam, LPARAM lParam
             }
             break;
         case WM_DESTROY:
-            if (waitTimer_) ::KillTimer(m_hWnd, kWaitTimerId);
-            waitTimer_ = false;
-            waiting_.clear();
+            thumbnails_.Stop();
             ReleaseControl();
             break;
         default: break;

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/arranger/storyboard/photo_overview_items.h"
+#include "app/arranger/storyboard/ui/object_thumbnails.h"
 #include "app/preview/transport_commands.h"
 #include "core/events/program_listener.h"
 #include "gui/program/tuvo_beauty_dialog.h"
@@ -82,7 +83,7 @@ struct PhotoOverviewTemplate {
     RECT placement{}, border{}, treeList{}, vScroll{}, faderUp{}, faderDown{};
 };
 
-class CFotoOverViewBase : public CQZTuvo_BeautyDialog {
+class CFotoOverViewBase : public CQZTuvo_BeautyDialog, public IObjectThumbnailView {
 public:
     CFotoOverViewBase(UINT templateId, CWnd* parent, ProjektInfo* project);
     ~CFotoOverViewBase() override;
@@ -131,7 +132,9 @@ public:
     void RedrawObjectCell(PlayListEntry* object);
     // A frame of `reader` at `ms` arrived: the live objects of the project
     // that show it get their cells drawn again. False when none does.
-    bool OnFrameArrived(IUnknown* reader, int64_t ms);
+    bool OnFrameArrived(IUnknown* reader, int64_t ms) { return thumbnails_.OnFrameArrived(reader, ms); }
+    ProjektInfo* ThumbnailProject() override { return GetProject(); }
+    void RedrawObjectThumbnails(PlayListEntry* object) override { RedrawObjectCell(object); }
 
     // ---- hit tests and the play position ----
     // Frames the item in the colour when the position lies in its object
@@ -161,23 +164,14 @@ public:
     bool Dragging() const { return dragging_; }
 
     // What the thumbnails did (tests and the benchmark read it).
-    struct ThumbnailCounts {
-        int64_t drawn = 0;     // pictures drawn into cells
-        int64_t queued = 0;    // frames asked for
-        int64_t redrawn = 0;   // cells drawn again for an arrived frame
-        int64_t arrived = 0;   // arrivals that found a cell
-    };
-    const ThumbnailCounts& Thumbnails() const { return thumbnails_; }
-
-    // Whether a view is still there (the frame cache's callbacks ask).
-    static bool IsLiveOverview(const CFotoOverViewBase* view);
+    using ThumbnailCounts = ObjectThumbnails::Counts;
+    const ThumbnailCounts& Thumbnails() const { return thumbnails_.Thumbnails(); }
 
 protected:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     LRESULT OnControlNotify(UINT code, LPARAM data);
     void ReleaseControl();
     void OnActivated();
-    void CheckWaitingFrames();
 
     ProjektInfo* project_;
     CQZTreeListBase* control_ = nullptr;
@@ -194,7 +188,7 @@ protected:
     PhotoOverviewTemplate template_;
     RECT scrollColumn_{}, content_{};
     bool dragging_ = false;
-    ThumbnailCounts thumbnails_;
+    ObjectThumbnails thumbnails_{this};
     bool marked_ = false;
     uint64_t markedId_ = 0;
 
@@ -205,14 +199,6 @@ private:
     bool CellClientRect(HTREEITEM item, RECT* out);
     void ApplyCellSize(SIZE cell);
     POINT itemsOrigin_{0, 0};  // the items area's corner in the control
-    // Objects whose frame is being read by a job that is not ours.
-    struct WaitingFrame {
-        uint64_t objectId;
-        ProjektInfo* media;
-        int64_t ms;
-    };
-    std::vector<WaitingFrame> waiting_;
-    bool waitTimer_ = false;
     HBRUSH brushes_[4] = {};
     COLORREF brushColours_[4] = {};
 };

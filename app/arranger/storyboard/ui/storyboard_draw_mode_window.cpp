@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/arranger/arranger_mouse_services.h"
+#include "app/arranger/storyboard/photo_overview_items.h"
 #include "app/arranger/editing/object_deletion.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/arranger/storyboard/storyboard_move_lists.h"
@@ -508,6 +509,7 @@ bool CMultiLineSBDrawModeWindow::DropFiles(ProjektInfo* pi, IDropData* data, int
         ++at;
     }
     if (loaded == 0) return false;
+    AdjustProjectToStoryboard(pi);
     CreateUndoSnapshot(pi);
     OnSlotsMoved();
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
@@ -535,6 +537,7 @@ bool CMultiLineSBDrawModeWindow::DropProjects(ProjektInfo* pi, IDropData* data, 
     }
     if (!inserted) return false;
     arranger.RedrawArrangement(pi, 0);
+    AdjustProjectToStoryboard(pi);
     CreateUndoSnapshot(pi);
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     return true;
