@@ -15,6 +15,7 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/edit_limits.h"
+#include "model/editing/object_moves_engine.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/object_transitions.h"
 #include "model/markers/cursor_entries.h"
@@ -84,6 +85,42 @@ void ShiftStarts(ProjektInfo* pi, PlayListEntry* ple, PlayListEntry* partner, in
 }
 
 int32_t Length(const PlayListEntry* ple) { return ple->ple_EndZeit - ple->ple_StartZeit; }
+
+// A delta for the media's sample edges that keeps both within the media
+// (a looped or free-length object has no ends to keep).
+void ClampMediaSlide(const PlayListEntry* ple, int32_t* d) {
+    if (ple == nullptr) return;
+    ClampStartSampleDelta(ple, d, false);
+    ClampEndSampleDelta(ple, d, false);
+}
+
+// The object's media slides by d under its unchanged position (its edges
+// show d samples later material); the partner slides along when it did not
+// as a group member. d is already limited for both.
+void SlideMedia(ProjektInfo* pi, PlayListEntry* ple, PlayListEntry* partner, int32_t d) {
+    if (d == 0) return;
+    const int32_t partnerStart = partner != nullptr ? partner->ple_StartSample : 0;
+    ResetMoveState();
+    MoveMediaStartEx(pi, -d, ple, nullptr, kEditedObject);
+    if (partner != nullptr && partner->ple_StartSample == partnerStart) {
+        ResetMoveState();
+        MoveMediaStartEx(pi, -d, partner, nullptr, kEditedObject);
+    }
+}
+
+bool KeepsOffsets(const PlayListEntry* ple) {
+    return (ple->ple_Flags & kObjectFlagLocked) != 0 && (GetMoveLockOptions() & kLockKeepsOffsets) != 0;
+}
+
+// The object's track is marked changed, so the arranger draws it again.
+void MarkTrackOf(ProjektInfo* pi, PlayListEntry* ple) {
+    const int32_t index = FindTrackIndexOfObject(pi, ple);
+    if (SampleInfo* track = index >= 0 ? GetTrack(pi, index) : nullptr) {
+        track->si_ChangeCount[0] = 1;
+        track->si_ChangeCount[1] = 1;
+    }
+    ple->ple_Flags |= PLE_NEEDS_REDRAW;
+}
 
 }  // namespace
 
@@ -366,6 +403,84 @@ void CTrimEditor::ChangeSingleEnd(int32_t frames) {
     Redraw();
 }
 
+void CTrimEditor::MoveOutContent(int32_t frames, bool inPoint) {
+    if (kind_ < 2) return;
+    PlayListEntry* s = entry_.b;
+    PlayListEntry* partner = entry_.bPartner;
+    int32_t v = StepSamples(frames);
+    if (!inPoint) {
+        ClampMediaSlide(s, &v);
+        ClampMediaSlide(partner, &v);
+        if (v == 0) return;
+        SlideMedia(pi_, s, partner, v);
+        Redraw();
+        return;
+    }
+    // The first frame moves by v within the media; the end by -v keeps at
+    // least a sample and the fades, and a longer successor stops at the
+    // next object it did not reach yet.
+    for (PlayListEntry* o : {s, partner}) {
+        if (o == nullptr) continue;
+        ClampStartSampleDelta(o, &v, false);
+        int32_t e = -v;
+        ClampEndPositionDelta(o, &e);
+        PlayListEntry* next = NextObject(o);
+        if (e > 0 && next != nullptr && next->ple_StartZeit >= o->ple_EndZeit)
+            e = std::min(e, next->ple_StartZeit - o->ple_EndZeit);
+        v = -e;
+    }
+    if (v == 0) return;
+    // Shorter first, so the media's end sample never leaves the media on the way.
+    if (v > 0) ShiftEnds(pi_, s, partner, -v);
+    SlideMedia(pi_, s, partner, v);
+    if (v < 0) ShiftEnds(pi_, s, partner, -v);
+    MarkSuccessorIfNext();
+    Redraw();
+}
+
+void CTrimEditor::MoveSingleContent(int32_t frames) {
+    PlayListEntry* o = object_;
+    if (o == nullptr || kind_ > 1) return;
+    int32_t v = StepSamples(frames);
+    ClampMediaSlide(o, &v);
+    if (v == 0) return;
+    SlideMedia(pi_, o, nullptr, v);
+    MarkTrackOf(pi_, o);
+    Redraw();
+}
+
+namespace {
+
+// A fade change d limited to [low, high] and then to whole frames toward
+// zero; reaching the closed fade (low) is allowed from part of a frame.
+int32_t WholeFrameFadeDelta(const CTrimEditor& e, int32_t d, int32_t low, int32_t high) {
+    d = std::clamp(d, std::min(0, low), std::max(0, high));
+    const int32_t frame = e.StepSamples(1);
+    if (frame <= 0) return 0;
+    if (d == low && low < 0) return d;
+    return e.StepSamples(d / frame);
+}
+
+}  // namespace
+
+void CTrimEditor::ChangeSingleFadeIn(int32_t frames) { ChangeSingleFade(true, StepSamples(frames)); }
+
+// The fade-out's start moves by the step: the fade-out changes by its negation.
+void CTrimEditor::ChangeSingleFadeOut(int32_t frames) { ChangeSingleFade(false, -StepSamples(frames)); }
+
+void CTrimEditor::ChangeSingleFade(bool in, int32_t samples) {
+    PlayListEntry* o = object_;
+    if (o == nullptr || kind_ > 1 || KeepsOffsets(o)) return;
+    int32_t& fade = in ? o->ple_StartOffset : o->ple_EndOffset;
+    const int32_t room = Length(o) - o->ple_StartOffset - o->ple_EndOffset;
+    const int32_t d = WholeFrameFadeDelta(*this, samples, -fade, room);
+    if (d == 0) return;
+    fade += d;
+    (in ? o->ple_TempStartOffset : o->ple_TempEndOffset) = fade;
+    MarkTrackOf(pi_, o);
+    Redraw();
+}
+
 bool CTrimEditor::TakeUndoSnapshot(ProjektInfo* pi) {
     if (pi != nullptr && pi_ == nullptr) {
         pi_ = pi;
@@ -520,25 +635,35 @@ namespace {
 struct StepKey {
     int key;
     bool cut;  // the cut trimmer's key, else the object trimmer's
-    void (CTrimEditor::*step)(int32_t);
+    void (*step)(CTrimEditor&, int32_t);
     int32_t direction;
 };
 
 constexpr StepKey kStepKeys[] = {
-    {'X', true, &CTrimEditor::ChangeEndIn, -1},
-    {'C', true, &CTrimEditor::ChangeEndIn, 1},
-    {'U', true, &CTrimEditor::MoveTransition, -1},
-    {'I', true, &CTrimEditor::MoveTransition, 1},
-    {'E', true, &CTrimEditor::ChangeTransitionLength, -1},
-    {'R', true, &CTrimEditor::ChangeTransitionLength, 1},
-    {'V', true, &CTrimEditor::MoveOut, -1},
-    {'B', true, &CTrimEditor::MoveOut, 1},
-    {'V', false, &CTrimEditor::MoveSingle, -1},
-    {'B', false, &CTrimEditor::MoveSingle, 1},
-    {'X', false, &CTrimEditor::ChangeSingleStart, -1},
-    {'C', false, &CTrimEditor::ChangeSingleStart, 1},
-    {'N', false, &CTrimEditor::ChangeSingleEnd, -1},
-    {'M', false, &CTrimEditor::ChangeSingleEnd, 1},
+    {'X', true, [](CTrimEditor& e, int32_t n) { e.ChangeEndIn(n); }, -1},
+    {'C', true, [](CTrimEditor& e, int32_t n) { e.ChangeEndIn(n); }, 1},
+    {'U', true, [](CTrimEditor& e, int32_t n) { e.MoveTransition(n); }, -1},
+    {'I', true, [](CTrimEditor& e, int32_t n) { e.MoveTransition(n); }, 1},
+    {'E', true, [](CTrimEditor& e, int32_t n) { e.ChangeTransitionLength(n); }, -1},
+    {'R', true, [](CTrimEditor& e, int32_t n) { e.ChangeTransitionLength(n); }, 1},
+    {'N', true, [](CTrimEditor& e, int32_t n) { e.MoveOutContent(n, true); }, -1},
+    {'M', true, [](CTrimEditor& e, int32_t n) { e.MoveOutContent(n, true); }, 1},
+    {'J', true, [](CTrimEditor& e, int32_t n) { e.MoveOutContent(n, false); }, -1},
+    {'K', true, [](CTrimEditor& e, int32_t n) { e.MoveOutContent(n, false); }, 1},
+    {'V', true, [](CTrimEditor& e, int32_t n) { e.MoveOut(n); }, -1},
+    {'B', true, [](CTrimEditor& e, int32_t n) { e.MoveOut(n); }, 1},
+    {'V', false, [](CTrimEditor& e, int32_t n) { e.MoveSingle(n); }, -1},
+    {'B', false, [](CTrimEditor& e, int32_t n) { e.MoveSingle(n); }, 1},
+    {'J', false, [](CTrimEditor& e, int32_t n) { e.MoveSingleContent(n); }, -1},
+    {'K', false, [](CTrimEditor& e, int32_t n) { e.MoveSingleContent(n); }, 1},
+    {'X', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleStart(n); }, -1},
+    {'C', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleStart(n); }, 1},
+    {'N', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleEnd(n); }, -1},
+    {'M', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleEnd(n); }, 1},
+    {'E', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleFadeIn(n); }, -1},
+    {'R', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleFadeIn(n); }, 1},
+    {'U', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleFadeOut(n); }, -1},
+    {'I', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleFadeOut(n); }, 1},
 };
 
 constexpr LPARAM kKeyRepeatBit = 0x40000000;
@@ -559,7 +684,7 @@ bool HandleTrimEditorKeys(const MSG* msg) {
         // A held key's repeats are taken and ignored: one step per press.
         if ((msg->lParam & kKeyRepeatBit) != 0) return true;
         const int32_t frames = (GetKeyState(VK_CONTROL) < 0 ? 5 : 1) * k.direction;
-        (editor->*k.step)(frames);
+        k.step(*editor, frames);
         return true;
     }
     return false;

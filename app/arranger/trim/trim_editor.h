@@ -78,6 +78,19 @@ public:
     void MoveSingle(int32_t frames);
     void ChangeSingleStart(int32_t frames);
     void ChangeSingleEnd(int32_t frames);
+    // Content moves: the material under edges that stay where they are,
+    // limited by the media's ends (the audio partner slides along). At the
+    // cut, with inPoint, the successor's first frame moves later by the step
+    // and its end earlier by as much (its last frame stays); otherwise the
+    // successor's media slides whole. A positive step shows later material.
+    void MoveOutContent(int32_t frames, bool inPoint);
+    void MoveSingleContent(int32_t frames);
+    // The object's fades by whole frames within its length: the fade-in
+    // grows by the step; the fade-out's start moves by it (a positive step
+    // shortens the fade-out). Either may close to nothing. A locked object
+    // keeps its fades when the program's lock options say so.
+    void ChangeSingleFadeIn(int32_t frames);
+    void ChangeSingleFadeOut(int32_t frames);
 
     // Read-outs in samples.
     int32_t TransitionStart() const;
@@ -113,6 +126,7 @@ private:
     void Redraw();
     void FitTransitionObject();
     void MarkSuccessorIfNext();
+    void ChangeSingleFade(bool in, int32_t samples);
 
     CTransitions transitions_;
     TransitionInfoStruct entry_{};
@@ -144,9 +158,9 @@ bool RetargetTrimEditor(int32_t command, PlayListEntry* object, bool recordRefer
 // The main frame's message 1037.
 bool OnRetargetTrimEditorMessage(WPARAM wParam, LPARAM lParam);
 // The application's key filter: the step keys of the open editor (X/C, U/I,
-// E/R, V/B in the cut trimmer; V/B, X/C, N/M in the object trimmer; the first
-// key of a pair steps back, the second forward, Ctrl five frames). True when
-// the key was the editor's.
+// E/R, N/M, J/K, V/B in the cut trimmer; V/B, J/K, X/C, N/M, E/R, U/I in the
+// object trimmer; the first key of a pair steps back, the second forward,
+// Ctrl five frames). True when the key was the editor's.
 bool HandleTrimEditorKeys(const MSG* msg);
 // Clears the editor's help request; always 0.
 int ResetTrimEditorHelpState();

@@ -12,6 +12,7 @@
 #include "app/arranger/trim/tests/trim_test_support.h"
 #include "app/arranger/trim_editor_services.h"
 #include "app/frame/main_frame_messages.h"
+#include "model/editing/object_moves_engine.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/program_settings.h"
 #include "model/undo/undo_history.h"
@@ -27,6 +28,20 @@ struct EdgeCase {
     const char* name;
     std::function<void(TrimFixture&, CTrimEditor&)> run;
 };
+
+// Each case on a movie of its own, with a fresh editor.
+template <size_t N>
+void RunCases(TrimFixture& t, const EdgeCase (&cases)[N]) {
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.movie_ = t.CreateMovie(c.name);
+        ASSERT_NE(t.movie_, nullptr);
+        t.movie_->pi_FrameRate = 25.0;
+        SetMouseMode(MouseModeFromCommand(483));
+        CTrimEditor editor;
+        c.run(t, editor);
+    }
+}
 
 TEST_F(TrimFixture, StepsAgainstTheNeighbours) {
     const int32_t f = f_;
@@ -150,16 +165,116 @@ TEST_F(TrimFixture, StepsAgainstTheNeighbours) {
              EXPECT_EQ(o->ple_EndZeit, 95 * f);
          }},
     };
-    for (const EdgeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        // A movie of its own for each case.
-        movie_ = CreateMovie(c.name);
-        ASSERT_NE(movie_, nullptr);
-        movie_->pi_FrameRate = 25.0;
-        SetMouseMode(MouseModeFromCommand(483));
-        CTrimEditor editor;
-        c.run(*this, editor);
-    }
+    RunCases(*this, cases);
+}
+
+// The content moves and the single object's fades: the material under edges
+// that stay, limited by the media's ends; fades by whole frames.
+TEST_F(TrimFixture, ContentMovesAndFadeSteps) {
+    const int32_t f = f_;
+    const EdgeCase cases[] = {
+        {"MOVECONTOUT slides the successor's media under the cut, clamped by the media's ends",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);
+             PlayListEntry* b = t.Video(90, 200);  // media frames [100, 210) of 500
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             e.MoveOutContent(3, false);
+             EXPECT_EQ(b->ple_StartSample, 103 * f);
+             EXPECT_EQ(b->ple_EndSample, 213 * f);
+             EXPECT_EQ(b->ple_StartZeit, 90 * f);  // the position stays
+             EXPECT_EQ(b->ple_EndZeit, 200 * f);
+             e.MoveOutContent(-200, false);
+             EXPECT_EQ(b->ple_StartSample, 0);
+             EXPECT_EQ(b->ple_EndSample, 110 * f);
+             e.MoveOutContent(1000, false);
+             EXPECT_EQ(b->ple_EndSample, 500 * f);
+             EXPECT_EQ(b->ple_StartSample, 390 * f);
+             EXPECT_EQ(a->ple_EndZeit, 100 * f);  // the predecessor is not touched
+         }},
+        {"MOVECONTSTARTOUT moves the successor's first frame and keeps its last one",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);
+             PlayListEntry* b = t.Video(90, 200);
+             PlayListEntry* c = t.Video(250, 300);
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             e.MoveOutContent(4, true);
+             EXPECT_EQ(b->ple_StartSample, 104 * f);
+             EXPECT_EQ(b->ple_EndSample, 210 * f);
+             EXPECT_EQ(b->ple_StartZeit, 90 * f);
+             EXPECT_EQ(b->ple_EndZeit, 196 * f);
+             // Earlier: the media's start would allow 104 frames, the next object 54.
+             e.MoveOutContent(-200, true);
+             EXPECT_EQ(b->ple_EndZeit, c->ple_StartZeit);
+             EXPECT_EQ(b->ple_StartSample, 50 * f);
+             EXPECT_EQ(b->ple_EndSample, 210 * f);
+             EXPECT_EQ(c->ple_StartZeit, 250 * f);
+         }},
+        {"MOVECONTSINGLE slides the object's media, its position stays",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* o = t.Video(50, 100);  // media frames [100, 150)
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             e.MoveSingleContent(2);
+             EXPECT_EQ(o->ple_StartSample, 102 * f);
+             EXPECT_EQ(o->ple_EndSample, 152 * f);
+             e.MoveSingleContent(1000);
+             EXPECT_EQ(o->ple_EndSample, 500 * f);
+             EXPECT_EQ(o->ple_StartSample, 450 * f);
+             EXPECT_EQ(o->ple_StartZeit, 50 * f);
+             EXPECT_EQ(o->ple_EndZeit, 100 * f);
+         }},
+        {"CHFADEINSINGLE and CHFADEOUTSINGLE by whole frames within the object",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* o = t.Video(0, 20);
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             e.ChangeSingleFadeIn(3);
+             e.ChangeSingleFadeOut(-4);  // the fade-out's start earlier: longer
+             EXPECT_EQ(o->ple_StartOffset, 3 * f);
+             EXPECT_EQ(o->ple_EndOffset, 4 * f);
+             e.ChangeSingleFadeIn(100);  // up to the fade-out's start
+             EXPECT_EQ(o->ple_StartOffset, 16 * f);
+             e.ChangeSingleFadeOut(1);
+             EXPECT_EQ(o->ple_EndOffset, 3 * f);
+             e.ChangeSingleFadeIn(-100);
+             EXPECT_EQ(o->ple_StartOffset, 0);
+             EXPECT_EQ(o->ple_TempStartOffset, 0);
+             // Part of a frame closes to nothing; room of less than a frame stays unused.
+             o->ple_StartOffset = f / 2;
+             e.ChangeSingleFadeIn(-1);
+             EXPECT_EQ(o->ple_StartOffset, 0);
+             o->ple_EndOffset = 20 * f - f / 2;
+             e.ChangeSingleFadeIn(1);
+             EXPECT_EQ(o->ple_StartOffset, 0);
+             EXPECT_EQ(o->ple_StartZeit, 0);  // the edges never move
+             EXPECT_EQ(o->ple_EndZeit, 20 * f);
+         }},
+        {"a locked object keeps its fades",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* o = t.Video(0, 20);
+             o->ple_Flags |= kObjectFlagLocked;
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             e.ChangeSingleFadeIn(2);
+             e.ChangeSingleFadeOut(-2);
+             EXPECT_EQ(o->ple_StartOffset, 0);
+             EXPECT_EQ(o->ple_EndOffset, 0);
+         }},
+        {"the content moves and fades of the other trimmer do nothing",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);
+             PlayListEntry* b = t.Video(90, 200);
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             e.MoveSingleContent(2);
+             e.ChangeSingleFadeIn(2);
+             EXPECT_EQ(b->ple_StartSample, 100 * f);
+             EXPECT_EQ(b->ple_StartOffset, 0);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandObjectTrimmer, true));
+             e.MoveOutContent(2, false);
+             EXPECT_EQ(b->ple_StartSample, 100 * f);
+         }},
+    };
+    RunCases(*this, cases);
 }
 
 TEST_F(TrimFixture, OkKeepsOneUndoStepAndCloseRollsBackBothRestoringTheMarkers) {

@@ -217,9 +217,11 @@ void Step(int32_t id, int32_t sub) {
         case kTrimMoveSingle: e->MoveSingle(StepFrames(sub, false)); break;
         case kTrimChangeStartSingle: e->ChangeSingleStart(StepFrames(sub, false)); break;
         case kTrimChangeEndSingle: e->ChangeSingleEnd(StepFrames(sub, false)); break;
-        case kTrimMoveContentStartOut: case kTrimMoveContentOut: NotYet("moving the successor's content"); return;
-        case kTrimMoveContentSingle: NotYet("moving the object's content"); return;
-        case kTrimFadeInSingle: case kTrimFadeOutSingle: NotYet("the object's fade steps"); return;
+        case kTrimMoveContentStartOut: e->MoveOutContent(StepFrames(sub, false), true); break;
+        case kTrimMoveContentOut: e->MoveOutContent(StepFrames(sub, false), false); break;
+        case kTrimMoveContentSingle: e->MoveSingleContent(StepFrames(sub, false)); break;
+        case kTrimFadeInSingle: e->ChangeSingleFadeIn(StepFrames(sub, false)); break;
+        case kTrimFadeOutSingle: e->ChangeSingleFadeOut(StepFrames(sub, false)); break;
         default: return;
     }
     // The arrangement shows the step at once.

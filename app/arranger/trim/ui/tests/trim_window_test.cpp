@@ -178,6 +178,50 @@ TEST_F(TrimWindowFixture, StepButtonsThenOkKeepOneUndoStepAndUndoPutsTheCutBack)
     EXPECT_EQ(On(1)[1]->ple_StartZeit, 100 * f_);
 }
 
+// The content moves and the fade steps from the window's buttons and keys;
+// close rolls every one of them back.
+TEST_F(TrimWindowFixture, ContentAndFadeButtonsStepTheEditorAndCloseRollsThemBack) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    const int32_t in = b_->ple_StartSample;  // the successor's media frame 100
+    ASSERT_TRUE(PressTrimControl(kTrimMoveContentOut, 1));
+    EXPECT_EQ(b_->ple_StartSample, in + f_);
+    EXPECT_EQ(b_->ple_EndZeit, 200 * f_) << "the window of media slides, the object stays";
+    EXPECT_STREQ(TrimControlText(kTrimStartOutDiff), "+1");
+    ASSERT_TRUE(PressTrimControl(kTrimMoveContentStartOut, 1));
+    EXPECT_EQ(b_->ple_StartSample, in + 2 * f_);
+    EXPECT_EQ(b_->ple_EndZeit, 199 * f_) << "the first frame later, the last one kept";
+    Key('J');  // the successor's media back one frame
+    EXPECT_EQ(b_->ple_StartSample, in + f_);
+    EXPECT_EQ(b_->ple_StartZeit, 100 * f_);
+    ASSERT_TRUE(PressTrimControl(kTrimClose2Button));
+    Pump();
+    EXPECT_EQ(On(1)[1]->ple_StartSample, in);
+    EXPECT_EQ(On(1)[1]->ple_EndZeit, 200 * f_);
+
+    PlayListEntry* o = On(1)[1];
+    ASSERT_EQ(Open(o, kCommandObjectTrimmer), ObjectToolAnswer::kDone);
+    ASSERT_TRUE(PressTrimControl(kTrimFadeInSingle, 1));
+    ASSERT_TRUE(PressTrimControl(kTrimFadeInSingle, 1));
+    ASSERT_TRUE(PressTrimControl(kTrimFadeOutSingle, 0));  // the fade-out starts a frame earlier
+    EXPECT_EQ(o->ple_StartOffset, 2 * f_);
+    EXPECT_EQ(o->ple_EndOffset, f_);
+    EXPECT_STREQ(TrimControlText(kTrimFadeInLength), "2");
+    EXPECT_STREQ(TrimControlText(kTrimFadeOutLength), "1");
+    Key('R');  // fade-in plus
+    Key('I');  // the fade-out's start later: it closes
+    EXPECT_EQ(o->ple_StartOffset, 3 * f_);
+    EXPECT_EQ(o->ple_EndOffset, 0);
+    ASSERT_TRUE(PressTrimControl(kTrimMoveContentSingle, 1));
+    EXPECT_EQ(o->ple_StartSample, in + f_);
+    EXPECT_EQ(o->ple_StartZeit, 100 * f_);
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(IsTrimWindowOpen());
+    EXPECT_EQ(On(1)[1]->ple_StartOffset, 0);
+    EXPECT_EQ(On(1)[1]->ple_EndOffset, 0);
+    EXPECT_EQ(On(1)[1]->ple_StartSample, in);
+}
+
 TEST_F(TrimWindowFixture, KeysActWhereverTheFocusIsHeldKeysRepeatEvery40msAndEscapeRollsBack) {
     ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
     SetFocus(frame_->m_hWnd);
