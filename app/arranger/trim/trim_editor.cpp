@@ -1,6 +1,7 @@
 #include "app/arranger/trim/trim_editor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/arranger/trim/trim_playback.h"
 #include "app/arranger/trim_editor_services.h"
 #include "app/frame/main_frame_messages.h"
+#include "engine/video/render/video_engine.h"
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
 #include "model/arrangement/play_list_entry.h"
@@ -19,6 +21,7 @@
 #include "model/editing/object_moves.h"
 #include "model/editing/object_transitions.h"
 #include "model/markers/cursor_entries.h"
+#include "model/objects/object_queries.h"
 #include "model/records/program_settings.h"
 #include "model/timecode/time_units.h"
 #include "model/undo/undo_history.h"
@@ -168,25 +171,13 @@ bool CTrimEditor::SetTarget(ProjektInfo* pi, PlayListEntry* object, int32_t comm
         entry_ = *transitions_.GetFirst();
         if (entry_.middle != nullptr) entry_.middle->ple_Flags &= ~(PLE_SELECTED | 0x2u);
         AdjustRangeMarkers(true);
-        if (recordReferences) {
-            references_[0] = entry_.a->ple_EndZeit;
-            references_[1] = TransitionStart();
-            references_[2] = TransitionEnd();
-            references_[3] = entry_.b->ple_StartZeit;
-            references_[4] = entry_.b->ple_StartSample;
-        }
+        if (recordReferences) RecordReferences();
         return true;
     }
     if (command == kCommandObjectTrimmer) {
         object_ = object;
         AdjustRangeMarkers(true);
-        if (recordReferences) {
-            references_[0] = object->ple_StartSample;
-            references_[1] = object->ple_EndSample;
-            references_[2] = object->ple_StartZeit;
-            references_[3] = object->ple_StartOffset;
-            references_[4] = object->ple_EndOffset;
-        }
+        if (recordReferences) RecordReferences();
         return true;
     }
     return false;
@@ -240,11 +231,12 @@ void CTrimEditor::MarkSuccessorIfNext() {
     if (NextObject(entry_.a) == entry_.b) entry_.b->ple_Flags |= PLE_NEEDS_REDRAW;
 }
 
-void CTrimEditor::ChangeEndIn(int32_t frames) {
+void CTrimEditor::ChangeEndIn(int32_t frames) { ChangeEndInBy(StepSamples(frames)); }
+
+void CTrimEditor::ChangeEndInBy(int32_t k) {
     if (kind_ < 2) return;
     PlayListEntry* p = entry_.a;
     PlayListEntry* s = entry_.b;
-    int32_t k = StepSamples(frames);
     ClampObjectEndDelta(p, &k);
     if (entry_.aPartner != nullptr) ClampObjectEndDelta(entry_.aPartner, &k);
     ClampObjectMove(s, &k);
@@ -328,15 +320,18 @@ void CTrimEditor::ChangeTransitionLength(int32_t frames) {
     Redraw();
 }
 
-void CTrimEditor::MoveOut(int32_t frames) {
+void CTrimEditor::MoveOut(int32_t frames) { MoveOutBy(StepSamples(frames), true); }
+
+void CTrimEditor::MoveOutBy(int32_t k, bool untilTouching) {
     if (kind_ < 2 || Type() == 6) return;
     PlayListEntry* p = entry_.a;
     PlayListEntry* s = entry_.b;
-    int32_t k = StepSamples(frames);
     // Later at most until the two touch.
-    k = std::min(k, std::max(0, p->ple_EndZeit - s->ple_StartZeit));
-    if (entry_.aPartner != nullptr && entry_.bPartner != nullptr)
-        k = std::min(k, std::max(0, entry_.aPartner->ple_EndZeit - entry_.bPartner->ple_StartZeit));
+    if (untilTouching) {
+        k = std::min(k, std::max(0, p->ple_EndZeit - s->ple_StartZeit));
+        if (entry_.aPartner != nullptr && entry_.bPartner != nullptr)
+            k = std::min(k, std::max(0, entry_.aPartner->ple_EndZeit - entry_.bPartner->ple_StartZeit));
+    }
     ClampObjectMove(s, &k);
     if (k == 0) return;
     MoveWhole(pi_, s, k, kEditedObject);
@@ -346,10 +341,11 @@ void CTrimEditor::MoveOut(int32_t frames) {
     Redraw();
 }
 
-void CTrimEditor::MoveSingle(int32_t frames) {
+void CTrimEditor::MoveSingle(int32_t frames) { MoveSingleBy(StepSamples(frames)); }
+
+void CTrimEditor::MoveSingleBy(int32_t v) {
     PlayListEntry* o = object_;
     if (o == nullptr || kind_ > 1) return;
-    int32_t v = StepSamples(frames);
     ClampObjectMove(o, &v);
     if (v == 0) return;
     const bool intelligent = IsMouseModeActive(kMouseModeIntelligent, pi_);
@@ -374,10 +370,11 @@ void CTrimEditor::MoveSingle(int32_t frames) {
     Redraw();
 }
 
-void CTrimEditor::ChangeSingleStart(int32_t frames) {
+void CTrimEditor::ChangeSingleStart(int32_t frames) { ChangeSingleStartBy(StepSamples(frames)); }
+
+void CTrimEditor::ChangeSingleStartBy(int32_t v) {
     PlayListEntry* o = object_;
     if (o == nullptr || kind_ > 1) return;
-    int32_t v = StepSamples(frames);
     ClampStartEdgeDelta(o, &v);
     if (v == 0) return;
     PlayListEntry* prev = PrevObject(o);
@@ -389,10 +386,11 @@ void CTrimEditor::ChangeSingleStart(int32_t frames) {
     Redraw();
 }
 
-void CTrimEditor::ChangeSingleEnd(int32_t frames) {
+void CTrimEditor::ChangeSingleEnd(int32_t frames) { ChangeSingleEndBy(StepSamples(frames)); }
+
+void CTrimEditor::ChangeSingleEndBy(int32_t v) {
     PlayListEntry* o = object_;
     if (o == nullptr || kind_ > 1) return;
-    int32_t v = StepSamples(frames);
     ClampObjectEndDelta(o, &v);
     if (v == 0) return;
     PlayListEntry* next = NextObject(o);
@@ -403,11 +401,12 @@ void CTrimEditor::ChangeSingleEnd(int32_t frames) {
     Redraw();
 }
 
-void CTrimEditor::MoveOutContent(int32_t frames, bool inPoint) {
+void CTrimEditor::MoveOutContent(int32_t frames, bool inPoint) { MoveOutContentBy(StepSamples(frames), inPoint); }
+
+void CTrimEditor::MoveOutContentBy(int32_t v, bool inPoint) {
     if (kind_ < 2) return;
     PlayListEntry* s = entry_.b;
     PlayListEntry* partner = entry_.bPartner;
-    int32_t v = StepSamples(frames);
     if (!inPoint) {
         ClampMediaSlide(s, &v);
         ClampMediaSlide(partner, &v);
@@ -481,6 +480,118 @@ void CTrimEditor::ChangeSingleFade(bool in, int32_t samples) {
     Redraw();
 }
 
+// ---- read-outs and set forms ----
+
+namespace {
+
+struct ValueRow {
+    TrimValue value;
+    bool cut;       // a value of the cut trimmer, else of the object trimmer
+    int reference;  // the index of its reference value
+};
+constexpr ValueRow kValueRows[] = {
+    {TrimValue::kEndIn, true, 0},         {TrimValue::kTransitionStart, true, 1},
+    {TrimValue::kTransitionEnd, true, 2}, {TrimValue::kOutStart, true, 3},
+    {TrimValue::kOutLocalStart, true, 4}, {TrimValue::kLocalStart, false, 0},
+    {TrimValue::kLocalEnd, false, 1},     {TrimValue::kStart, false, 2},
+    {TrimValue::kFadeIn, false, 3},       {TrimValue::kFadeOut, false, 4},
+};
+
+const ValueRow& RowOf(TrimValue v) { return kValueRows[static_cast<int>(v)]; }
+
+}  // namespace
+
+bool CTrimEditor::HasValue(TrimValue v) const {
+    const ValueRow& row = RowOf(v);
+    return row.cut ? kind_ > 1 : (kind_ <= 1 && object_ != nullptr);
+}
+
+int32_t CTrimEditor::Value(TrimValue v) const {
+    if (!HasValue(v)) return -1;
+    const PlayListEntry* p = entry_.a;
+    const PlayListEntry* s = entry_.b;
+    const PlayListEntry* o = object_;
+    switch (v) {
+        case TrimValue::kEndIn: return CalcLocalPosition(p, p->ple_EndZeit, 0);
+        case TrimValue::kTransitionStart: return TransitionStart();
+        case TrimValue::kTransitionEnd: return TransitionEnd();
+        case TrimValue::kOutStart: return s->ple_StartZeit;
+        case TrimValue::kOutLocalStart: return CalcLocalPosition(s, s->ple_StartZeit, 0);
+        case TrimValue::kLocalStart: return CalcLocalPosition(o, o->ple_StartZeit, 0);
+        case TrimValue::kLocalEnd: return CalcLocalPosition(o, o->ple_EndZeit, 0);
+        case TrimValue::kStart: return o->ple_StartZeit;
+        case TrimValue::kFadeIn: return o->ple_StartOffset;
+        case TrimValue::kFadeOut: return o->ple_EndOffset;
+    }
+    return -1;
+}
+
+int64_t CTrimEditor::Difference(TrimValue v) const {
+    if (!HasValue(v)) return 0;
+    return int64_t{Value(v)} - references_[RowOf(v).reference];
+}
+
+void CTrimEditor::RecordReferences() {
+    for (const ValueRow& row : kValueRows)
+        if (HasValue(row.value)) references_[row.reference] = Value(row.value);
+}
+
+bool CTrimEditor::SetValue(TrimValue v, int32_t target) {
+    if (!HasValue(v) || target < 0) return false;
+    const auto delta = [&](int32_t now) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{target} - now, INT32_MIN, INT32_MAX));
+    };
+    switch (v) {
+        case TrimValue::kEndIn: ChangeEndInBy(delta(Value(v))); break;
+        case TrimValue::kOutStart: MoveOutBy(delta(Value(v)), false); break;
+        case TrimValue::kOutLocalStart: MoveOutContentBy(delta(Value(v)), false); break;
+        case TrimValue::kLocalStart: ChangeSingleStartBy(delta(Value(v))); break;
+        case TrimValue::kLocalEnd: ChangeSingleEndBy(delta(Value(v))); break;
+        case TrimValue::kStart:
+            MoveSingleBy(delta(Value(v)));
+            object_->ple_Flags |= PLE_NEEDS_REDRAW;
+            break;
+        default: return false;  // shown, not typed
+    }
+    return true;
+}
+
+PlayListEntry* FindPrecedingObject(ProjektInfo* pi, PlayListEntry* o) {
+    if (pi == nullptr || o == nullptr) return nullptr;
+    PlayListEntry* prev = PrevObject(o);
+    if (prev != nullptr && prev->ple_EndZeit == o->ple_StartZeit) return prev;
+    const int32_t track = FindTrackIndexOfObject(pi, o);
+    if (track < 0) return nullptr;
+    // The first video object of a track whose span holds the object's start,
+    // without and with the storyboard's leave-out bit.
+    struct Found {
+        PlayListEntry* plain = nullptr;
+        PlayListEntry* left = nullptr;
+    };
+    const auto search = [&](int32_t index) {
+        Found f;
+        SampleInfo* t = index >= 0 ? GetTrack(pi, index) : nullptr;
+        if (t == nullptr) return f;
+        for (auto* c = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); c != nullptr; c = ListNextAs(c)) {
+            if (c->ple_StartZeit >= o->ple_StartZeit) break;
+            if (c->ple_EndZeit < o->ple_StartZeit || IsLinkedPart(c) || !ObjectMatches(c, kMaterialVideoFile))
+                continue;
+            PlayListEntry*& slot = (c->ple_Flags5 & PLE5_NOT_IN_STORYBOARD) != 0 ? f.left : f.plain;
+            if (slot == nullptr) slot = c;
+        }
+        return f;
+    };
+    const Found above = search(track - 1);
+    const Found twoAbove = search(track - 2);
+    const Found below = search(track + 1);
+    if (above.plain != nullptr) return above.plain;
+    if (twoAbove.plain != nullptr) return below.plain != nullptr ? below.plain : twoAbove.plain;
+    if (below.plain != nullptr) return below.plain;
+    for (const Found* f : {&above, &below, &twoAbove})
+        if (f->left != nullptr) return f->left;
+    return nullptr;
+}
+
 bool CTrimEditor::TakeUndoSnapshot(ProjektInfo* pi) {
     if (pi != nullptr && pi_ == nullptr) {
         pi_ = pi;
@@ -525,9 +636,8 @@ void CTrimEditor::AdjustRangeMarkers(bool force) {
     } else if (object_ != nullptr) {
         from = object_->ple_StartZeit;
         to = object_->ple_StartZeit + object_->ple_StartOffset;
-        PlayListEntry* prev = PrevObject(object_);
-        if (prev != nullptr && prev->ple_StartZeit < object_->ple_StartZeit &&
-            prev->ple_EndZeit >= object_->ple_StartZeit) {
+        PlayListEntry* prev = FindPrecedingObject(pi_, object_);
+        if (prev != nullptr) {
             from = std::min(from, prev->ple_TempEndZeit - prev->ple_EndOffset);
             to = std::max(to, prev->ple_TempEndZeit);
         }

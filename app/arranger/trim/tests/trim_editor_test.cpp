@@ -277,6 +277,146 @@ TEST_F(TrimFixture, ContentMovesAndFadeSteps) {
     RunCases(*this, cases);
 }
 
+// The displays' values and their differences, and the typed set forms.
+TEST_F(TrimFixture, ReadOutsDifferencesAndSetForms) {
+    const int32_t f = f_;
+    using V = TrimValue;
+    const EdgeCase cases[] = {
+        {"at a cut",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);   // media frames [100, 200)
+             PlayListEntry* b = t.Video(90, 200);  // media frames [100, 210)
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             EXPECT_EQ(e.Value(V::kEndIn), 200 * f);
+             EXPECT_EQ(e.Value(V::kTransitionStart), 90 * f);
+             EXPECT_EQ(e.Value(V::kTransitionEnd), 100 * f);
+             EXPECT_EQ(e.Value(V::kOutStart), 90 * f);
+             EXPECT_EQ(e.Value(V::kOutLocalStart), 100 * f);
+             EXPECT_EQ(e.Value(V::kStart), -1) << "the object trimmer's";
+             EXPECT_EQ(e.Difference(V::kFadeIn), 0);
+             // The predecessor's media end typed: its end moves, the successor follows.
+             EXPECT_TRUE(e.SetValue(V::kEndIn, 205 * f));
+             EXPECT_EQ(a->ple_EndZeit, 105 * f);
+             EXPECT_EQ(b->ple_StartZeit, 95 * f);
+             EXPECT_EQ(e.Difference(V::kEndIn), 5 * f);
+             EXPECT_EQ(e.Difference(V::kOutStart), 5 * f);
+             // The successor's start typed past the touching point is not stopped there.
+             EXPECT_TRUE(e.SetValue(V::kOutStart, 120 * f));
+             EXPECT_EQ(b->ple_StartZeit, 120 * f);
+             EXPECT_TRUE(e.SetValue(V::kOutLocalStart, 130 * f));
+             EXPECT_EQ(b->ple_StartSample, 130 * f);
+             EXPECT_EQ(b->ple_StartZeit, 120 * f);
+             EXPECT_EQ(e.Difference(V::kOutLocalStart), 30 * f);
+             // Shown only, of the other trimmer, or negative: refused, nothing moves.
+             EXPECT_FALSE(e.SetValue(V::kTransitionStart, 0));
+             EXPECT_FALSE(e.SetValue(V::kFadeIn, 0));
+             EXPECT_FALSE(e.SetValue(V::kOutStart, -1));
+             EXPECT_EQ(b->ple_StartZeit, 120 * f);
+             // New references start the differences again at zero; kept ones do not.
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, false));
+             EXPECT_EQ(e.Difference(V::kOutStart), 30 * f);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             EXPECT_EQ(e.Difference(V::kOutStart), 0);
+         }},
+        {"of one object",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* o = t.Video(50, 100);  // media frames [100, 150)
+             o->ple_StartOffset = 3 * f;
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             EXPECT_EQ(e.Value(V::kLocalStart), 100 * f);
+             EXPECT_EQ(e.Value(V::kLocalEnd), 150 * f);
+             EXPECT_EQ(e.Value(V::kFadeIn), 3 * f);
+             EXPECT_EQ(e.Value(V::kOutStart), -1);
+             EXPECT_TRUE(e.SetValue(V::kLocalStart, 110 * f));
+             EXPECT_EQ(o->ple_StartZeit, 60 * f);
+             EXPECT_TRUE(e.SetValue(V::kLocalEnd, 10000 * f));  // the media's end limits it
+             EXPECT_EQ(o->ple_EndSample, 500 * f);
+             EXPECT_TRUE(e.SetValue(V::kStart, 0));
+             EXPECT_EQ(o->ple_StartZeit, 0);
+             EXPECT_EQ(e.Difference(V::kStart), -50 * f);
+             EXPECT_EQ(e.Difference(V::kLocalStart), 10 * f);
+             EXPECT_FALSE(e.SetValue(V::kFadeOut, f));
+         }},
+    };
+    RunCases(*this, cases);
+}
+
+// Which object before the edited one the object trimmer's range takes in.
+TEST_F(TrimFixture, ThePrecedingObjectSearch) {
+    const int32_t f = f_;
+    struct Case {
+        const char* name;
+        // Builds the neighbours of the object on track 2 at [100, 200) frames;
+        // answers the one expected (null: none).
+        std::function<PlayListEntry*(TrimFixture&)> build;
+    };
+    const auto video = [f](TrimFixture& t, int32_t track, int32_t from, int32_t to, bool leftOut = false) {
+        PlayListEntry* o = t.Add(track, from * f, to * f, SI_FLAG_VIDEO);
+        if (leftOut) o->ple_Flags5 |= PLE5_NOT_IN_STORYBOARD;
+        return o;
+    };
+    const Case cases[] = {
+        {"the touching object before it on its track wins",
+         [&](TrimFixture& t) {
+             video(t, 1, 50, 150);
+             return video(t, 2, 0, 100);
+         }},
+        {"else the one above that holds its start",
+         [&](TrimFixture& t) {
+             video(t, 2, 0, 90);
+             video(t, 3, 50, 150);
+             return video(t, 1, 50, 150);
+         }},
+        {"two above loses to one below",
+         [&](TrimFixture& t) {
+             video(t, 0, 50, 150);
+             return video(t, 3, 80, 100);  // ending at the start still holds it
+         }},
+        {"two above without one below",
+         [&](TrimFixture& t) { return video(t, 0, 50, 150); }},
+        {"one kept out of the storyboard only when nothing else is found",
+         [&](TrimFixture& t) {
+             video(t, 1, 50, 150, true);
+             return video(t, 3, 50, 150);
+         }},
+        {"of the kept-out ones: above, below, then two above",
+         [&](TrimFixture& t) {
+             video(t, 0, 50, 150, true);
+             return video(t, 3, 50, 150, true);
+         }},
+        {"no audio, no object starting with it, none that ended before",
+         [&](TrimFixture& t) -> PlayListEntry* {
+             t.Add(1, 50 * f, 150 * f, SI_FLAG_RAM);
+             video(t, 1, 100, 150);
+             video(t, 3, 0, 99);
+             return nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        movie_ = CreateMovie(c.name);
+        ASSERT_NE(movie_, nullptr);
+        PlayListEntry* expected = c.build(*this);
+        PlayListEntry* o = Add(2, 100 * f, 200 * f, SI_FLAG_VIDEO);
+        EXPECT_EQ(FindPrecedingObject(movie_, o), expected);
+    }
+
+    // The object trimmer's START and END take the found object's fade in:
+    // a second before its fade-out and after its end.
+    movie_ = CreateMovie("range");
+    movie_->pi_FrameRate = 25.0;
+    PlayListEntry* before = video(*this, 1, 50, 150);
+    before->ple_EndOffset = 10 * f;
+    PlayListEntry* o = Add(2, 100 * f, 200 * f, SI_FLAG_VIDEO);
+    movie_->pi_Size = 400 * f;
+    Markers(0, 400 * f);
+    CTrimEditor editor;
+    ASSERT_TRUE(editor.SetTarget(movie_, o, kCommandObjectTrimmer, true));
+    EXPECT_EQ(GetStartCursorPos(movie_), 75 * f);
+    EXPECT_EQ(GetEndCursorPos(movie_), 175 * f);
+}
+
 TEST_F(TrimFixture, OkKeepsOneUndoStepAndCloseRollsBackBothRestoringTheMarkers) {
     Video(0, 100);
     PlayListEntry* b = Video(90, 200);

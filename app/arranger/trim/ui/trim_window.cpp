@@ -766,28 +766,31 @@ void RefreshTrimDisplays() {
     if (e == nullptr || g_window.descriptor.root == nullptr) return;
     ProjektInfo* pi = e->Project();
     if (pi == nullptr) return;
+    using V = TrimValue;
+    const auto diff = [&](V v) { return Difference(pi, e->Difference(v)); };
     if (const TransitionInfoStruct* t = e->Transition()) {
-        SetText(kTrimEndInPos, TimeCode(pi, t->a->ple_EndZeit - 1));
-        SetText(kTrimEndInDiff, Difference(pi, int64_t{t->a->ple_EndZeit} - e->Reference(0)));
-        SetText(kTrimOutObjectPos, TimeCode(pi, t->b->ple_StartZeit));
-        SetText(kTrimOutObjectDiff, Difference(pi, int64_t{t->b->ple_StartZeit} - e->Reference(3)));
-        SetText(kTrimStartOutPos, TimeCode(pi, t->b->ple_StartSample));
-        SetText(kTrimStartOutDiff, Difference(pi, int64_t{t->b->ple_StartSample} - e->Reference(4)));
+        // The predecessor's last frame is one before its media end.
+        SetText(kTrimEndInPos, TimeCode(pi, e->Value(V::kEndIn) - 1));
+        SetText(kTrimEndInDiff, diff(V::kEndIn));
+        SetText(kTrimOutObjectPos, TimeCode(pi, e->Value(V::kOutStart)));
+        SetText(kTrimOutObjectDiff, diff(V::kOutStart));
+        SetText(kTrimStartOutPos, TimeCode(pi, e->Value(V::kOutLocalStart)));
+        SetText(kTrimStartOutDiff, diff(V::kOutLocalStart));
         const std::string length = TimeCode(pi, std::max(0, e->TransitionEnd() - e->TransitionStart()));
         SetText(kTrimTransitionLength, (length.size() > 6 ? length.substr(6) : length) + " sec");
-        SetText(kTrimObjectDiff, Difference(pi, int64_t{t->b->ple_StartSample} - e->Reference(4)));
+        SetText(kTrimObjectDiff, diff(V::kOutLocalStart));
         SetText(kTrimInObjectName, t->a->ple_Name);
         SetText(kTrimOutObjectName, t->b->ple_Name);
     } else if (PlayListEntry* o = e->Object()) {
-        SetText(kTrimStartObjectPos, TimeCode(pi, o->ple_StartSample));
-        SetText(kTrimStartObjectDiff, Difference(pi, int64_t{o->ple_StartSample} - e->Reference(0)));
-        SetText(kTrimEndObjectPos, TimeCode(pi, o->ple_EndSample));
-        SetText(kTrimEndObjectDiff, Difference(pi, int64_t{o->ple_EndSample} - e->Reference(1)));
-        SetText(kTrimObjectPos, TimeCode(pi, o->ple_StartZeit));
-        SetText(kTrimObjectPosDiff, Difference(pi, int64_t{o->ple_StartZeit} - e->Reference(2)));
-        SetText(kTrimContentPos, Frames(pi, o->ple_StartSample));
-        SetText(kTrimFadeInLength, Frames(pi, o->ple_StartOffset));
-        SetText(kTrimFadeOutLength, Frames(pi, o->ple_EndOffset));
+        SetText(kTrimStartObjectPos, TimeCode(pi, e->Value(V::kLocalStart)));
+        SetText(kTrimStartObjectDiff, diff(V::kLocalStart));
+        SetText(kTrimEndObjectPos, TimeCode(pi, e->Value(V::kLocalEnd)));
+        SetText(kTrimEndObjectDiff, diff(V::kLocalEnd));
+        SetText(kTrimObjectPos, TimeCode(pi, e->Value(V::kStart)));
+        SetText(kTrimObjectPosDiff, diff(V::kStart));
+        SetText(kTrimContentPos, Frames(pi, e->Value(V::kLocalStart)));
+        SetText(kTrimFadeInLength, Frames(pi, e->Value(V::kFadeIn)));
+        SetText(kTrimFadeOutLength, Frames(pi, e->Value(V::kFadeOut)));
         SetText(kTrimObjectName, o->ple_Name);
     }
     CTrimMonitors* m = g_window.monitors.get();
