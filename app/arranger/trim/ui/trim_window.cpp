@@ -819,6 +819,43 @@ void RefreshTrimDisplays() {
     }
 }
 
+bool TypeTrimTimeCode(int32_t id, const char* text) {
+    CTrimEditor* e = Editor();
+    ProjektInfo* pi = e != nullptr ? e->Project() : nullptr;
+    struct Editable {
+        int32_t id;
+        TrimValue value;
+        // The display shows the last frame, one before the value: a typed
+        // frame stands for its end (a sample more would cut the frame off).
+        bool lastFrame;
+    };
+    static constexpr Editable kEditable[] = {
+        {kTrimEndInPos, TrimValue::kEndIn, true},         {kTrimStartOutPos, TrimValue::kOutLocalStart, false},
+        {kTrimOutObjectPos, TrimValue::kOutStart, false},  {kTrimStartObjectPos, TrimValue::kLocalStart, false},
+        {kTrimEndObjectPos, TrimValue::kLocalEnd, false},  {kTrimObjectPos, TrimValue::kStart, false},
+    };
+    const Editable* field = nullptr;
+    for (const Editable& f : kEditable)
+        if (f.id == id) field = &f;
+    if (pi == nullptr || field == nullptr || !e->HasValue(field->value)) {
+        TraceLine("Trim window: control %d takes no time code now\n", static_cast<int>(id));
+        return false;
+    }
+    // The parser reads anything as some position: only digits and the time
+    // code's separators are a time code here.
+    const std::string typed = text != nullptr ? text : "";
+    const bool digits = typed.find_first_of("0123456789") != std::string::npos;
+    if (!digits || typed.find_first_not_of("0123456789:;.,' ") != std::string::npos) {
+        TraceLine("Trim window: \"%s\" is not a time code\n", typed.c_str());
+        return false;
+    }
+    const int32_t shown = ParsePositionTextAs(pi->pi_TimeDisplayFormat, pi, typed, 4);
+    if (!e->SetValue(field->value, shown + (field->lastFrame ? e->StepSamples(1) : 0))) return false;
+    if (e->Project() != nullptr) DrawInvalidatedTracks(e->Project());
+    RefreshTrimDisplays();
+    return true;
+}
+
 const char* TrimControlText(int32_t id, int32_t sub) {
     SctrlControl* c = Find(id, sub);
     return c != nullptr ? c->label : "";

@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,6 +39,7 @@
 #include "app/arranger/trim/ui/kit_window.h"
 #include "model/records/program_settings.h"
 #include "model/markers/cursor_entries.h"
+#include "model/timecode/position_text.h"
 #include "platform/base/clock.h"
 #include "platform/base/tests/allocation_counter.h"
 #include "platform/desktop/input.h"
@@ -220,6 +222,38 @@ TEST_F(TrimWindowFixture, ContentAndFadeButtonsStepTheEditorAndCloseRollsThemBac
     EXPECT_EQ(On(1)[1]->ple_StartOffset, 0);
     EXPECT_EQ(On(1)[1]->ple_EndOffset, 0);
     EXPECT_EQ(On(1)[1]->ple_StartSample, in);
+}
+
+// Typed time codes run the editor's set forms; what is shown typed back
+// changes nothing, and a text that is no time code is refused.
+TEST_F(TrimWindowFixture, TypedTimeCodesMoveTheEdgesAndBadTextIsRefused) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    const std::string shown = TrimControlText(kTrimEndInPos);
+    EXPECT_TRUE(TypeTrimTimeCode(kTrimEndInPos, shown.c_str()));
+    EXPECT_EQ(a_->ple_EndZeit, 100 * f_) << "the display shows the last frame, one before the end";
+    // The last frame typed two frames later: the end follows on the frame grid.
+    const std::string last = FormatPositionTextAs(movie_->pi_TimeDisplayFormat, movie_, 201 * f_, 4, false);
+    EXPECT_TRUE(TypeTrimTimeCode(kTrimEndInPos, last.c_str()));
+    EXPECT_EQ(a_->ple_EndSample, 202 * f_);
+    EXPECT_EQ(a_->ple_EndZeit, 102 * f_);
+    EXPECT_STREQ(TrimControlText(kTrimEndInPos), last.c_str());
+    const std::string later = FormatPositionTextAs(movie_->pi_TimeDisplayFormat, movie_, 103 * f_, 4, false);
+    EXPECT_TRUE(TypeTrimTimeCode(kTrimOutObjectPos, later.c_str()));
+    EXPECT_EQ(b_->ple_StartZeit, 103 * f_);
+    EXPECT_STREQ(TrimControlText(kTrimOutObjectDiff), "+3");  // counted from the opening
+    EXPECT_STREQ(TrimControlText(kTrimOutObjectPos), later.c_str());
+    logger_test::TraceLineCapture log;
+    ASSERT_TRUE(log.Ready());
+    for (const char* bad : std::initializer_list<const char*>{"", "abc", "00:00:0x:01", nullptr}) {
+        SCOPED_TRACE(bad != nullptr ? bad : "null");
+        EXPECT_FALSE(TypeTrimTimeCode(kTrimOutObjectPos, bad));
+    }
+    EXPECT_FALSE(TypeTrimTimeCode(kTrimStartObjectPos, later.c_str())) << "the object trimmer's";
+    EXPECT_EQ(b_->ple_StartZeit, 103 * f_);
+    EXPECT_NE(log.Text().find("is not a time code"), std::string::npos);
+    ASSERT_TRUE(PressTrimControl(kTrimClose2Button));
+    Pump();
+    EXPECT_EQ(On(1)[1]->ple_StartZeit, 100 * f_);
 }
 
 TEST_F(TrimWindowFixture, KeysActWhereverTheFocusIsHeldKeysRepeatEvery40msAndEscapeRollsBack) {
