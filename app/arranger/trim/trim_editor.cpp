@@ -154,6 +154,8 @@ bool CTrimEditor::SetTarget(ProjektInfo* pi, PlayListEntry* object, int32_t comm
     entry_ = TransitionInfoStruct{};
     transitions_.Clear();
     playState = kTrimIdle;
+    transitionNoted_ = false;
+    objectNoted_ = false;
     if (pi == nullptr || object == nullptr) return false;
     pi_ = pi;
     if (startAtOpen_ == -1) startAtOpen_ = GetStartCursorPos(pi);
@@ -592,6 +594,54 @@ PlayListEntry* FindPrecedingObject(ProjektInfo* pi, PlayListEntry* o) {
     return nullptr;
 }
 
+// ---- what a render depends on ----
+
+namespace {
+
+CTrimEditor::RenderedObject NoteObject(const PlayListEntry* o) {
+    CTrimEditor::RenderedObject r;
+    if (o == nullptr) return r;
+    r.object = o;
+    const int32_t words[] = {o->ple_StartZeit,      o->ple_EndZeit,       o->ple_TempEndZeit,      o->ple_StartSample,
+                             o->ple_EndSample,      o->ple_StartOffset,   o->ple_EndOffset,        o->ple_TempStartOffset,
+                             o->ple_TempEndOffset,  o->ple_LowerLimit,    o->ple_UpperLimit,       o->ple_Loop,
+                             o->ple_HotOffset,      static_cast<int32_t>(o->ple_Flags & PLE_DISABLED), o->ple_FadeOut};
+    static_assert(sizeof words == sizeof r.words);
+    std::copy(std::begin(words), std::end(words), r.words);
+    r.tempoFactor = o->ple_TempoFactor;
+    return r;
+}
+
+}  // namespace
+
+void CTrimEditor::SnapshotTransition() {
+    transitionNoted_ = pi_ != nullptr;
+    renderedStart_ = pi_ != nullptr ? GetStartCursorPos(pi_) : -1;
+    renderedEnd_ = pi_ != nullptr ? GetEndCursorPos(pi_) : -1;
+    const bool cut = kind_ > 1;
+    renderedCut_[0] = NoteObject(cut ? entry_.a : nullptr);
+    renderedCut_[1] = NoteObject(cut ? entry_.middle : nullptr);
+    renderedCut_[2] = NoteObject(cut ? entry_.b : nullptr);
+}
+
+bool CTrimEditor::IsTransitionChanged() const {
+    if (!transitionNoted_ || pi_ == nullptr) return true;
+    if (GetStartCursorPos(pi_) != renderedStart_ || GetEndCursorPos(pi_) != renderedEnd_) return true;
+    const bool cut = kind_ > 1;
+    return !(renderedCut_[0] == NoteObject(cut ? entry_.a : nullptr) &&
+             renderedCut_[1] == NoteObject(cut ? entry_.middle : nullptr) &&
+             renderedCut_[2] == NoteObject(cut ? entry_.b : nullptr));
+}
+
+void CTrimEditor::SnapshotObject() {
+    objectNoted_ = true;
+    renderedObject_ = NoteObject(kind_ > 1 ? nullptr : object_);
+}
+
+bool CTrimEditor::IsObjectChanged() const {
+    return !objectNoted_ || !(renderedObject_ == NoteObject(kind_ > 1 ? nullptr : object_));
+}
+
 bool CTrimEditor::TakeUndoSnapshot(ProjektInfo* pi) {
     if (pi != nullptr && pi_ == nullptr) {
         pi_ = pi;
@@ -621,6 +671,8 @@ void CTrimEditor::RollBackChanges() {
     SelectUndoSnapshotRestore(pi_, snapshot_);
     snapshot_ = nullptr;
     // The restore copied the objects back: the old records are gone.
+    transitionNoted_ = false;
+    objectNoted_ = false;
     kind_ = 0;
     object_ = nullptr;
     entry_ = TransitionInfoStruct{};

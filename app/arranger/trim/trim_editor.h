@@ -127,6 +127,16 @@ public:
     // trimmer, or a negative target.
     bool SetValue(TrimValue v, int32_t target);
 
+    // What a rendered preview depends on, noted when it is rendered: START
+    // and END with the objects at the cut (which of them exist, and their
+    // positions, media edges, fades, loop, snap point, limits and tempo
+    // factor), or the single object. Changed: one of them differs now, or
+    // nothing was noted yet.
+    void SnapshotTransition();
+    bool IsTransitionChanged() const;
+    void SnapshotObject();
+    bool IsObjectChanged() const;
+
     // Restore point: taken at opening; kept as one undo step or restored.
     // With a project before the first target: that project, with START and
     // END as they are now kept for the close.
@@ -151,6 +161,14 @@ public:
     int32_t playState = kTrimIdle;
     int32_t currentPosition = -1;
     bool helpPending = false;
+
+    // The words of an object a render reads; all zero for none.
+    struct RenderedObject {
+        const PlayListEntry* object = nullptr;
+        int32_t words[15] = {};
+        float tempoFactor = 0;
+        bool operator==(const RenderedObject&) const = default;
+    };
 
 private:
     int32_t Type() const { return entry_.kind; }
@@ -178,6 +196,12 @@ private:
     bool switchedMouseMode_ = false;
     uint32_t savedMouseMode_ = 0;
     int32_t references_[5] = {};
+    bool transitionNoted_ = false;
+    int32_t renderedStart_ = -1;
+    int32_t renderedEnd_ = -1;
+    RenderedObject renderedCut_[3];
+    bool objectNoted_ = false;
+    RenderedObject renderedObject_;
 };
 
 // The object before o that the object trimmer's range takes in: the previous

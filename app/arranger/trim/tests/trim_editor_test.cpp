@@ -417,6 +417,62 @@ TEST_F(TrimFixture, ThePrecedingObjectSearch) {
     EXPECT_EQ(GetEndCursorPos(movie_), 175 * f);
 }
 
+// What a rendered preview depends on: after noting it, each change the
+// render reads asks for a new render, and nothing else does.
+TEST_F(TrimFixture, ChangesThatAskForANewRender) {
+    struct Case {
+        const char* name;
+        bool cut;  // at the cut, else the object trimmer of the successor
+        std::function<void(TrimFixture&, CTrimEditor&, PlayListEntry*, PlayListEntry*)> change;
+        bool changed;
+    };
+    const int32_t f = f_;
+    const Case cases[] = {
+        {"nothing", true, [](TrimFixture&, CTrimEditor&, PlayListEntry*, PlayListEntry*) {}, false},
+        {"a selection", true,
+         [](TrimFixture&, CTrimEditor&, PlayListEntry* a, PlayListEntry*) { a->ple_Flags ^= PLE_SELECTED; }, false},
+        {"START", true, [f](TrimFixture& t, CTrimEditor&, PlayListEntry*, PlayListEntry*) { t.Markers(f, 300 * f); },
+         true},
+        {"a fade through black", true,
+         [](TrimFixture&, CTrimEditor& e, PlayListEntry*, PlayListEntry*) { e.ChangeTransitionLength(1); }, true},
+        {"the successor's media", true,
+         [](TrimFixture&, CTrimEditor& e, PlayListEntry*, PlayListEntry*) { e.MoveOutContent(1, false); }, true},
+        {"the predecessor's media end alone", true,
+         [](TrimFixture&, CTrimEditor&, PlayListEntry* a, PlayListEntry*) { a->ple_EndSample -= 1; }, true},
+        {"another target", true,
+         [](TrimFixture& t, CTrimEditor& e, PlayListEntry*, PlayListEntry* b) {
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, false));
+         },
+         true},
+        {"the object's fade-out", false,
+         [](TrimFixture&, CTrimEditor& e, PlayListEntry*, PlayListEntry*) { e.ChangeSingleFadeOut(-1); }, true},
+        {"the object's tempo factor", false,
+         [](TrimFixture&, CTrimEditor&, PlayListEntry*, PlayListEntry* b) { b->ple_TempoFactor *= 2; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        movie_ = CreateMovie(c.name);
+        ASSERT_NE(movie_, nullptr);
+        movie_->pi_FrameRate = 25.0;
+        movie_->pi_Size = 400 * f;
+        Markers(0, 300 * f);
+        PlayListEntry* a = Video(0, 100);
+        PlayListEntry* b = Video(100, 200);
+        a->ple_EndOffset = 5 * f;  // a fade through black at the cut
+        b->ple_StartOffset = 5 * f;
+        Cut(a, b);
+        CTrimEditor e;
+        ASSERT_TRUE(e.SetTarget(movie_, b, c.cut ? kCommandCutTrimmer : kCommandObjectTrimmer, true));
+        EXPECT_TRUE(e.IsTransitionChanged() || e.IsObjectChanged()) << "nothing rendered yet";
+        e.SnapshotTransition();
+        e.SnapshotObject();
+        ASSERT_FALSE(e.IsTransitionChanged());
+        ASSERT_FALSE(e.IsObjectChanged());
+        c.change(*this, e, a, b);
+        EXPECT_EQ(e.IsTransitionChanged() || e.IsObjectChanged(), c.changed);
+    }
+}
+
 TEST_F(TrimFixture, OkKeepsOneUndoStepAndCloseRollsBackBothRestoringTheMarkers) {
     Video(0, 100);
     PlayListEntry* b = Video(90, 200);

@@ -592,6 +592,11 @@ TEST_F(TrimWindowFixture, RenderedPlayRendersOncePlaysOnTheTimerAndRendersAgainA
     ASSERT_TRUE(PressTrimControl(kTrimPlayRendered));
     EXPECT_EQ(preview.Renders(), 2);
     preview.Stop();
+    // So does sliding the successor's media under the cut.
+    ASSERT_TRUE(PressTrimControl(kTrimMoveContentOut, 1));
+    ASSERT_TRUE(PressTrimControl(kTrimPlayRendered));
+    EXPECT_EQ(preview.Renders(), 3);
+    preview.Stop();
     ASSERT_TRUE(PressTrimControl(kTrimOkButton));
     Pump();
     EXPECT_FALSE(std::filesystem::exists(path)) << "the preview file goes with the window";
