@@ -12,6 +12,7 @@
 #include "app/arranger/partners/partner_messages.h"
 #include "app/frame/main_frame_access.h"
 #include "app/tests/running_program.h"
+#include "platform/afx/mdi.h"
 #include "platform/ui/global_atoms.h"
 #include "platform/ui/registered_messages.h"
 #include "platform/ui/window.h"

@@ -29,6 +29,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/insert/add_file.h"
 #include "model/insert/insert_mode.h"
 #include "platform/ui/clipboard.h"
 #include "platform/ui/message_queue.h"

@@ -20,9 +20,11 @@ namespace {
 
 constexpr int kScratchNames = 100;
 
+bool Fits(const std::string& text) { return text.size() < static_cast<size_t>(kProjektPathSize); }
+
+// Only called with texts that fit (checked before anything is made).
 void Store(char (&field)[kProjektPathSize], const std::string& text) {
-    std::strncpy(field, text.c_str(), kProjektPathSize - 1);
-    field[kProjektPathSize - 1] = '\0';
+    std::memcpy(field, text.c_str(), text.size() + 1);
 }
 
 // A scratch title beside the target whose first channel file is not there yet.
@@ -68,6 +70,11 @@ bool SaveWaveProjectAs(ProjektInfo* pi, const std::string& target, ProjektInfo**
     // File identity is exact: only the project's own file is merely saved.
     if (hdp == MakePathStr(pi->pi_DirName, pi->pi_FileName)) return SaveWaveProjektIfChanged(pi);
 
+    // The copy's names are checked before anything is made: a path that does
+    // not fit its field is refused, never cut.
+    const std::string original = folder + FileNameOfPath(pi->pi_FileName);
+    if (!Fits(folder) || !Fits(name) || !Fits(original))
+        return Refuse(nullptr, "the target path is too long for the project's name fields", target);
     if (!CheckRoomForBytes(folder, EstimateWaveProjectFileSize(pi))) return false;
     auto* first = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
     if (first == nullptr) return Refuse(nullptr, "the project has no channel", target);
@@ -96,8 +103,8 @@ bool SaveWaveProjectAs(ProjektInfo* pi, const std::string& target, ProjektInfo**
 
     CopyRangesInSpan(pi, copy, 0, pi->pi_Size);
     copy->pi_RangeInfo.ri_Left = pi->pi_RangeInfo.ri_Left;
-    Store(copy->pi_OriginalFileNameForHDP, folder + FileNameOfPath(pi->pi_FileName));
-    Store(copy->pi_SourceFileName, pi->pi_SourceFileName);
+    Store(copy->pi_OriginalFileNameForHDP, original);
+    std::memcpy(copy->pi_SourceFileName, pi->pi_SourceFileName, sizeof copy->pi_SourceFileName);
     std::memcpy(copy->pi_SourceValues, pi->pi_SourceValues, sizeof copy->pi_SourceValues);
     // The copy takes the chosen name; its pair is written under it in one step.
     SetProjektFileName(copy, name.c_str());

@@ -148,8 +148,10 @@ private:
     double factor_ = 1.0;
     int32_t flags_ = 0;
     std::deque<MSG> queue_;
-    std::set<ATOM> queuedAtoms_;
-    UINT timeoutMs_ = kPartnerSendTimeoutMs;  // the atoms the kept-back commands hold
+    // The atoms the kept-back commands hold, one entry per command: the same
+    // name kept twice is one atom with two references.
+    std::multiset<ATOM> queuedAtoms_;
+    UINT timeoutMs_ = kPartnerSendTimeoutMs;
 };
 
 // The program's one partner messaging, on the default services.

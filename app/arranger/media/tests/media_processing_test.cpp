@@ -169,6 +169,9 @@ TEST_F(MediaProcessingTest, ResamplingScalesThePositionsIntoALongerMedia) {
     ASSERT_NE(longer, take);
     EXPECT_EQ(o->ple_StartSample, 200);
     EXPECT_EQ(o->ple_EndSample, 600);
+    // The unscaled range is a media range too: it follows.
+    EXPECT_EQ(o->ple_OrigStartSample, 200);
+    EXPECT_EQ(o->ple_OrigEndSample, 600);
     EXPECT_EQ(o->ple_EndZeit - o->ple_StartZeit, 400);
     EXPECT_GE(longer->pi_Size, 2 * kFrames - 2);
     EXPECT_LE(longer->pi_Size, 2 * kFrames + 1);

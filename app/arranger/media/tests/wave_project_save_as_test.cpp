@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -190,6 +191,35 @@ TEST_F(WaveProjectSaveAsTest, AWaveFileOfThatNameThatIsNotTheTargetsIsNeverOverw
     EXPECT_EQ(ReadAll(TempPath("out/Copy.WAV")), "someone else's recording");
     EXPECT_EQ(FilesIn(TempPath("out")), std::vector<std::string>{"Copy.WAV"});
     ExpectOldProjectKept();
+}
+
+// A target folder that fits the project's folder field, but whose path with
+// the old project's long file name does not fit the original-name field, is
+// refused before anything is made: a path is never cut to fit.
+TEST_F(WaveProjectSaveAsTest, ATargetPathTooLongForTheNameFieldsIsRefusedNotCut) {
+    const std::string longName = std::string(60, 'L') + ".HDP";
+    ProjektParams p = WaveParams(longName.c_str(), folder_.c_str(), SI_FLAG_DISK, 2, 1000);
+    ProjektInfo* wave = CreateProjekt(&p, CPO_NO_OVERVIEWS);
+    ASSERT_NE(wave, nullptr);
+    // The folder and the copy's own files fit; the folder with the long name does not.
+    std::string deep = TempPath("out") + "/";
+    deep += std::string(static_cast<size_t>(kProjektPathSize) - 40 - deep.size(), 'd');
+    ASSERT_TRUE(std::filesystem::create_directory(deep));
+    ASSERT_GE(deep.size() + 1 + longName.size(), static_cast<size_t>(kProjektPathSize));
+    const std::vector<std::string> before = FilesIn(TempPath("out"));
+
+    ProjektInfo* copy = nullptr;
+    EXPECT_FALSE(SaveWaveProjectAs(wave, deep + "/C.HDP", &copy));
+    EXPECT_EQ(copy, nullptr);
+    EXPECT_EQ(boxes_.texts, std::vector<std::string>{"Cannot open new project"});
+    EXPECT_TRUE(FilesIn(deep).empty());
+    EXPECT_TRUE(IsLoaded(wave));
+    // A folder that leaves room for the name saves.
+    const std::string roomy = TempPath("out/ok");
+    ASSERT_TRUE(std::filesystem::create_directory(roomy));
+    ASSERT_TRUE(SaveWaveProjectAs(wave, roomy + "/C.HDP", &copy));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(std::string(copy->pi_OriginalFileNameForHDP), roomy + "/" + longName);
 }
 
 }  // namespace

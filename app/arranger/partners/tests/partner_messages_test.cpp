@@ -24,6 +24,7 @@
 #include "platform/ui/message_queue.h"
 #include "platform/ui/registered_messages.h"
 #include "platform/ui/window.h"
+#include "platform/ui/window_tree.h"
 
 namespace partner_messages_test {
 
@@ -287,6 +288,72 @@ TEST_F(PartnerMessages, CommandsOfTheStartWaitUntilTheProgramRuns) {
     EXPECT_EQ(plat::ui::GlobalAtomCount(static_cast<ATOM>(kept.lParam)), 0u) << "the kept atom went with it";
 }
 
+// The same file sent twice during the start is kept twice, each command
+// holding its own reference to the one atom of that name: once both ran, or
+// once a new start dropped them, the table holds nothing of it.
+TEST_F(PartnerMessages, TheSameFileKeptTwiceDuringTheStartLeavesNoAtomBehind) {
+    for (const bool replay : {true, false}) {
+        SCOPED_TRACE(replay ? "replayed" : "dropped by a new start");
+        Program p;
+        p.services.running = false;
+        p.messaging.Start();
+        Pump();
+        const std::string name = "/home/user/Schnitt/twice.edl";
+        for (int i = 0; i < 2; ++i) {
+            const ATOM sent = GlobalAddAtom(name.c_str());
+            EXPECT_EQ(p.messaging.OnSync(kPartnerEdl, sent), 0);
+            EXPECT_EQ(GlobalDeleteAtom(sent), 0);  // the sender's own reference
+        }
+        const ATOM kept = GlobalFindAtom(name.c_str());
+        ASSERT_NE(kept, 0);
+        EXPECT_EQ(plat::ui::GlobalAtomCount(kept), 2u);
+        if (replay) {
+            p.services.running = true;
+            MSG m{};
+            while (p.messaging.TakeQueued(&m, true)) SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
+            EXPECT_EQ(p.services.imports, (std::vector<std::string>{"edl " + name, "edl " + name}));
+        } else {
+            p.messaging.Start();
+            Pump();
+        }
+        EXPECT_EQ(plat::ui::GlobalAtomCount(kept), 0u);
+    }
+}
+
+// The focus goes to the first partner only when its window is this thread's:
+// another thread's window keeps its own focus state (nothing here joins two
+// threads' input), and the call says so in the log.
+TEST_F(PartnerMessages, TheFirstPartnerGetsTheFocusOnlyOnThisThread) {
+    Program p;
+    p.messaging.Start();
+    Pump();
+    plat::Event made(true, false), done(true, false);
+    HWND foreign = nullptr;
+    std::thread t([&] {
+        foreign = Answering();
+        made.Set();
+        plat::ui::WaitDispatchingMessages(done, 20000);
+        DestroyWindow(foreign);
+    });
+    ASSERT_TRUE(made.Wait(20000));
+    const HWND local = Answering();
+    SendMessage(p.window, p.messaging.OpenMessage(), 0, reinterpret_cast<LPARAM>(foreign));
+    SendMessage(p.window, p.messaging.OpenMessage(), 0, reinterpret_cast<LPARAM>(local));
+    ASSERT_EQ(p.messaging.PartnerCount(), 2u);
+    for (HWND w : {p.window, local}) ShowWindow(w, SW_SHOWNORMAL);
+    SetFocus(p.window);
+    ASSERT_EQ(GetFocus(), p.window);
+    p.messaging.FocusFirstPartner();
+    EXPECT_EQ(GetFocus(), p.window) << "another thread's window is not focused from here";
+
+    p.messaging.OnClose(0, reinterpret_cast<LPARAM>(foreign));
+    p.messaging.FocusFirstPartner();
+    EXPECT_EQ(GetFocus(), local);
+    done.Set();
+    t.join();
+    DestroyWindow(local);
+}
+
 TEST_F(PartnerMessages, UnreadableNamesAndMessagingOffDoNothing) {
     Program p;
     p.messaging.Start();
@@ -323,6 +390,43 @@ TEST_F(PartnerMessages, UnreadableNamesAndMessagingOffDoNothing) {
     Pump();
     EXPECT_EQ(p.messaging.PartnerCount(), 0u);
     EXPECT_EQ(GlobalDeleteAtom(edited), 0);
+}
+
+// Positions far beyond 32 bits after the sync factor reach the partner held
+// at the edges (a float-to-int conversion out of range would give anything),
+// and a second start begins with an empty table and nothing kept back.
+TEST_F(PartnerMessages, PositionsAreHeldToThirtyTwoBitsAndARestartForgetsThePartners) {
+    AppServices().WriteIniText(kSyncSection, "SyncFX", "0.001", nullptr);
+    Program a;
+    a.messaging.Start();
+    Program b;
+    b.messaging.Start();
+    Pump();
+    ASSERT_EQ(a.messaging.PartnerCount(), 1u);
+    const std::vector<std::pair<int32_t, LPARAM>> cases = {
+        {INT32_MAX, static_cast<LPARAM>(INT32_MAX)},
+        {INT32_MIN, static_cast<LPARAM>(INT32_MIN)},
+        {3, 3000},
+    };
+    for (const auto& [ms, heard] : cases) {
+        a.messaging.SendPosition(ms);
+        ASSERT_FALSE(b.syncs.empty()) << ms;
+        EXPECT_EQ(b.syncs.back(), (std::pair<WPARAM, LPARAM>{kPartnerPosition, heard})) << ms;
+    }
+
+    b.services.running = false;
+    const ATOM sent = GlobalAddAtom("/home/user/cut.edl");
+    EXPECT_EQ(b.messaging.OnSync(kPartnerEdl, sent), 0);  // kept back during the start
+    EXPECT_EQ(GlobalDeleteAtom(sent), 0);
+    ASSERT_TRUE(b.messaging.TakeQueued(nullptr, false));
+    const ATOM kept = GlobalFindAtom("/home/user/cut.edl");
+    ASSERT_NE(kept, 0);
+    ASSERT_EQ(b.messaging.PartnerCount(), 1u);
+    b.messaging.Start();
+    EXPECT_EQ(b.messaging.PartnerCount(), 0u);
+    EXPECT_FALSE(b.messaging.TakeQueued(nullptr, false));
+    EXPECT_EQ(plat::ui::GlobalAtomCount(kept), 0u) << "the kept command's atom went with it";
+    Pump();
 }
 
 }  // namespace partner_messages_test
