@@ -1,6 +1,7 @@
 #include "app/arranger/trim/trim_editor.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -8,6 +9,7 @@
 #include "app/arranger/trim/trim_playback.h"
 #include "app/arranger/trim_editor_services.h"
 #include "app/frame/main_frame_messages.h"
+#include "engine/video/render/video_engine.h"
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
 #include "model/arrangement/play_list_entry.h"
@@ -15,9 +17,11 @@
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/edit_limits.h"
+#include "model/editing/object_moves_engine.h"
 #include "model/editing/object_moves.h"
 #include "model/editing/object_transitions.h"
 #include "model/markers/cursor_entries.h"
+#include "model/objects/object_queries.h"
 #include "model/records/program_settings.h"
 #include "model/timecode/time_units.h"
 #include "model/undo/undo_history.h"
@@ -85,6 +89,42 @@ void ShiftStarts(ProjektInfo* pi, PlayListEntry* ple, PlayListEntry* partner, in
 
 int32_t Length(const PlayListEntry* ple) { return ple->ple_EndZeit - ple->ple_StartZeit; }
 
+// A delta for the media's sample edges that keeps both within the media
+// (a looped or free-length object has no ends to keep).
+void ClampMediaSlide(const PlayListEntry* ple, int32_t* d) {
+    if (ple == nullptr) return;
+    ClampStartSampleDelta(ple, d, false);
+    ClampEndSampleDelta(ple, d, false);
+}
+
+// The object's media slides by d under its unchanged position (its edges
+// show d samples later material); the partner slides along when it did not
+// as a group member. d is already limited for both.
+void SlideMedia(ProjektInfo* pi, PlayListEntry* ple, PlayListEntry* partner, int32_t d) {
+    if (d == 0) return;
+    const int32_t partnerStart = partner != nullptr ? partner->ple_StartSample : 0;
+    ResetMoveState();
+    MoveMediaStartEx(pi, -d, ple, nullptr, kEditedObject);
+    if (partner != nullptr && partner->ple_StartSample == partnerStart) {
+        ResetMoveState();
+        MoveMediaStartEx(pi, -d, partner, nullptr, kEditedObject);
+    }
+}
+
+bool KeepsOffsets(const PlayListEntry* ple) {
+    return (ple->ple_Flags & kObjectFlagLocked) != 0 && (GetMoveLockOptions() & kLockKeepsOffsets) != 0;
+}
+
+// The object's track is marked changed, so the arranger draws it again.
+void MarkTrackOf(ProjektInfo* pi, PlayListEntry* ple) {
+    const int32_t index = FindTrackIndexOfObject(pi, ple);
+    if (SampleInfo* track = index >= 0 ? GetTrack(pi, index) : nullptr) {
+        track->si_ChangeCount[0] = 1;
+        track->si_ChangeCount[1] = 1;
+    }
+    ple->ple_Flags |= PLE_NEEDS_REDRAW;
+}
+
 }  // namespace
 
 CTrimEditor::CTrimEditor(bool switchMouseMode) {
@@ -114,6 +154,8 @@ bool CTrimEditor::SetTarget(ProjektInfo* pi, PlayListEntry* object, int32_t comm
     entry_ = TransitionInfoStruct{};
     transitions_.Clear();
     playState = kTrimIdle;
+    transitionNoted_ = false;
+    objectNoted_ = false;
     if (pi == nullptr || object == nullptr) return false;
     pi_ = pi;
     if (startAtOpen_ == -1) startAtOpen_ = GetStartCursorPos(pi);
@@ -131,25 +173,13 @@ bool CTrimEditor::SetTarget(ProjektInfo* pi, PlayListEntry* object, int32_t comm
         entry_ = *transitions_.GetFirst();
         if (entry_.middle != nullptr) entry_.middle->ple_Flags &= ~(PLE_SELECTED | 0x2u);
         AdjustRangeMarkers(true);
-        if (recordReferences) {
-            references_[0] = entry_.a->ple_EndZeit;
-            references_[1] = TransitionStart();
-            references_[2] = TransitionEnd();
-            references_[3] = entry_.b->ple_StartZeit;
-            references_[4] = entry_.b->ple_StartSample;
-        }
+        if (recordReferences) RecordReferences();
         return true;
     }
     if (command == kCommandObjectTrimmer) {
         object_ = object;
         AdjustRangeMarkers(true);
-        if (recordReferences) {
-            references_[0] = object->ple_StartSample;
-            references_[1] = object->ple_EndSample;
-            references_[2] = object->ple_StartZeit;
-            references_[3] = object->ple_StartOffset;
-            references_[4] = object->ple_EndOffset;
-        }
+        if (recordReferences) RecordReferences();
         return true;
     }
     return false;
@@ -203,11 +233,12 @@ void CTrimEditor::MarkSuccessorIfNext() {
     if (NextObject(entry_.a) == entry_.b) entry_.b->ple_Flags |= PLE_NEEDS_REDRAW;
 }
 
-void CTrimEditor::ChangeEndIn(int32_t frames) {
+void CTrimEditor::ChangeEndIn(int32_t frames) { ChangeEndInBy(StepSamples(frames)); }
+
+void CTrimEditor::ChangeEndInBy(int32_t k) {
     if (kind_ < 2) return;
     PlayListEntry* p = entry_.a;
     PlayListEntry* s = entry_.b;
-    int32_t k = StepSamples(frames);
     ClampObjectEndDelta(p, &k);
     if (entry_.aPartner != nullptr) ClampObjectEndDelta(entry_.aPartner, &k);
     ClampObjectMove(s, &k);
@@ -291,15 +322,18 @@ void CTrimEditor::ChangeTransitionLength(int32_t frames) {
     Redraw();
 }
 
-void CTrimEditor::MoveOut(int32_t frames) {
+void CTrimEditor::MoveOut(int32_t frames) { MoveOutBy(StepSamples(frames), true); }
+
+void CTrimEditor::MoveOutBy(int32_t k, bool untilTouching) {
     if (kind_ < 2 || Type() == 6) return;
     PlayListEntry* p = entry_.a;
     PlayListEntry* s = entry_.b;
-    int32_t k = StepSamples(frames);
     // Later at most until the two touch.
-    k = std::min(k, std::max(0, p->ple_EndZeit - s->ple_StartZeit));
-    if (entry_.aPartner != nullptr && entry_.bPartner != nullptr)
-        k = std::min(k, std::max(0, entry_.aPartner->ple_EndZeit - entry_.bPartner->ple_StartZeit));
+    if (untilTouching) {
+        k = std::min(k, std::max(0, p->ple_EndZeit - s->ple_StartZeit));
+        if (entry_.aPartner != nullptr && entry_.bPartner != nullptr)
+            k = std::min(k, std::max(0, entry_.aPartner->ple_EndZeit - entry_.bPartner->ple_StartZeit));
+    }
     ClampObjectMove(s, &k);
     if (k == 0) return;
     MoveWhole(pi_, s, k, kEditedObject);
@@ -309,10 +343,11 @@ void CTrimEditor::MoveOut(int32_t frames) {
     Redraw();
 }
 
-void CTrimEditor::MoveSingle(int32_t frames) {
+void CTrimEditor::MoveSingle(int32_t frames) { MoveSingleBy(StepSamples(frames)); }
+
+void CTrimEditor::MoveSingleBy(int32_t v) {
     PlayListEntry* o = object_;
     if (o == nullptr || kind_ > 1) return;
-    int32_t v = StepSamples(frames);
     ClampObjectMove(o, &v);
     if (v == 0) return;
     const bool intelligent = IsMouseModeActive(kMouseModeIntelligent, pi_);
@@ -337,10 +372,11 @@ void CTrimEditor::MoveSingle(int32_t frames) {
     Redraw();
 }
 
-void CTrimEditor::ChangeSingleStart(int32_t frames) {
+void CTrimEditor::ChangeSingleStart(int32_t frames) { ChangeSingleStartBy(StepSamples(frames)); }
+
+void CTrimEditor::ChangeSingleStartBy(int32_t v) {
     PlayListEntry* o = object_;
     if (o == nullptr || kind_ > 1) return;
-    int32_t v = StepSamples(frames);
     ClampStartEdgeDelta(o, &v);
     if (v == 0) return;
     PlayListEntry* prev = PrevObject(o);
@@ -352,10 +388,11 @@ void CTrimEditor::ChangeSingleStart(int32_t frames) {
     Redraw();
 }
 
-void CTrimEditor::ChangeSingleEnd(int32_t frames) {
+void CTrimEditor::ChangeSingleEnd(int32_t frames) { ChangeSingleEndBy(StepSamples(frames)); }
+
+void CTrimEditor::ChangeSingleEndBy(int32_t v) {
     PlayListEntry* o = object_;
     if (o == nullptr || kind_ > 1) return;
-    int32_t v = StepSamples(frames);
     ClampObjectEndDelta(o, &v);
     if (v == 0) return;
     PlayListEntry* next = NextObject(o);
@@ -364,6 +401,245 @@ void CTrimEditor::ChangeSingleEnd(int32_t frames) {
     TrimEnd(pi_, o, v, kEditedObject);
     if (nextFollows && v < 0) MoveWhole(pi_, next, v, kNeighbourAlong);
     Redraw();
+}
+
+void CTrimEditor::MoveOutContent(int32_t frames, bool inPoint) { MoveOutContentBy(StepSamples(frames), inPoint); }
+
+void CTrimEditor::MoveOutContentBy(int32_t v, bool inPoint) {
+    if (kind_ < 2) return;
+    PlayListEntry* s = entry_.b;
+    PlayListEntry* partner = entry_.bPartner;
+    if (!inPoint) {
+        ClampMediaSlide(s, &v);
+        ClampMediaSlide(partner, &v);
+        if (v == 0) return;
+        SlideMedia(pi_, s, partner, v);
+        Redraw();
+        return;
+    }
+    // The first frame moves by v within the media; the end by -v keeps at
+    // least a sample and the fades, and a longer successor stops at the
+    // next object it did not reach yet.
+    for (PlayListEntry* o : {s, partner}) {
+        if (o == nullptr) continue;
+        ClampStartSampleDelta(o, &v, false);
+        int32_t e = -v;
+        ClampEndPositionDelta(o, &e);
+        PlayListEntry* next = NextObject(o);
+        if (e > 0 && next != nullptr && next->ple_StartZeit >= o->ple_EndZeit)
+            e = std::min(e, next->ple_StartZeit - o->ple_EndZeit);
+        v = -e;
+    }
+    if (v == 0) return;
+    // Shorter first, so the media's end sample never leaves the media on the way.
+    if (v > 0) ShiftEnds(pi_, s, partner, -v);
+    SlideMedia(pi_, s, partner, v);
+    if (v < 0) ShiftEnds(pi_, s, partner, -v);
+    MarkSuccessorIfNext();
+    Redraw();
+}
+
+void CTrimEditor::MoveSingleContent(int32_t frames) {
+    PlayListEntry* o = object_;
+    if (o == nullptr || kind_ > 1) return;
+    int32_t v = StepSamples(frames);
+    ClampMediaSlide(o, &v);
+    if (v == 0) return;
+    SlideMedia(pi_, o, nullptr, v);
+    MarkTrackOf(pi_, o);
+    Redraw();
+}
+
+namespace {
+
+// A fade change d limited to [low, high] and then to whole frames toward
+// zero; reaching the closed fade (low) is allowed from part of a frame.
+int32_t WholeFrameFadeDelta(const CTrimEditor& e, int32_t d, int32_t low, int32_t high) {
+    d = std::clamp(d, std::min(0, low), std::max(0, high));
+    const int32_t frame = e.StepSamples(1);
+    if (frame <= 0) return 0;
+    if (d == low && low < 0) return d;
+    return e.StepSamples(d / frame);
+}
+
+}  // namespace
+
+void CTrimEditor::ChangeSingleFadeIn(int32_t frames) { ChangeSingleFade(true, StepSamples(frames)); }
+
+// The fade-out's start moves by the step: the fade-out changes by its negation.
+void CTrimEditor::ChangeSingleFadeOut(int32_t frames) { ChangeSingleFade(false, -StepSamples(frames)); }
+
+void CTrimEditor::ChangeSingleFade(bool in, int32_t samples) {
+    PlayListEntry* o = object_;
+    if (o == nullptr || kind_ > 1 || KeepsOffsets(o)) return;
+    int32_t& fade = in ? o->ple_StartOffset : o->ple_EndOffset;
+    const int32_t room = Length(o) - o->ple_StartOffset - o->ple_EndOffset;
+    const int32_t d = WholeFrameFadeDelta(*this, samples, -fade, room);
+    if (d == 0) return;
+    fade += d;
+    (in ? o->ple_TempStartOffset : o->ple_TempEndOffset) = fade;
+    MarkTrackOf(pi_, o);
+    Redraw();
+}
+
+// ---- read-outs and set forms ----
+
+namespace {
+
+struct ValueRow {
+    TrimValue value;
+    bool cut;       // a value of the cut trimmer, else of the object trimmer
+    int reference;  // the index of its reference value
+};
+constexpr ValueRow kValueRows[] = {
+    {TrimValue::kEndIn, true, 0},         {TrimValue::kTransitionStart, true, 1},
+    {TrimValue::kTransitionEnd, true, 2}, {TrimValue::kOutStart, true, 3},
+    {TrimValue::kOutLocalStart, true, 4}, {TrimValue::kLocalStart, false, 0},
+    {TrimValue::kLocalEnd, false, 1},     {TrimValue::kStart, false, 2},
+    {TrimValue::kFadeIn, false, 3},       {TrimValue::kFadeOut, false, 4},
+};
+
+const ValueRow& RowOf(TrimValue v) { return kValueRows[static_cast<int>(v)]; }
+
+}  // namespace
+
+bool CTrimEditor::HasValue(TrimValue v) const {
+    const ValueRow& row = RowOf(v);
+    return row.cut ? kind_ > 1 : (kind_ <= 1 && object_ != nullptr);
+}
+
+int32_t CTrimEditor::Value(TrimValue v) const {
+    if (!HasValue(v)) return -1;
+    const PlayListEntry* p = entry_.a;
+    const PlayListEntry* s = entry_.b;
+    const PlayListEntry* o = object_;
+    switch (v) {
+        case TrimValue::kEndIn: return CalcLocalPosition(p, p->ple_EndZeit, 0);
+        case TrimValue::kTransitionStart: return TransitionStart();
+        case TrimValue::kTransitionEnd: return TransitionEnd();
+        case TrimValue::kOutStart: return s->ple_StartZeit;
+        case TrimValue::kOutLocalStart: return CalcLocalPosition(s, s->ple_StartZeit, 0);
+        case TrimValue::kLocalStart: return CalcLocalPosition(o, o->ple_StartZeit, 0);
+        case TrimValue::kLocalEnd: return CalcLocalPosition(o, o->ple_EndZeit, 0);
+        case TrimValue::kStart: return o->ple_StartZeit;
+        case TrimValue::kFadeIn: return o->ple_StartOffset;
+        case TrimValue::kFadeOut: return o->ple_EndOffset;
+    }
+    return -1;
+}
+
+int64_t CTrimEditor::Difference(TrimValue v) const {
+    if (!HasValue(v)) return 0;
+    return int64_t{Value(v)} - references_[RowOf(v).reference];
+}
+
+void CTrimEditor::RecordReferences() {
+    for (const ValueRow& row : kValueRows)
+        if (HasValue(row.value)) references_[row.reference] = Value(row.value);
+}
+
+bool CTrimEditor::SetValue(TrimValue v, int32_t target) {
+    if (!HasValue(v) || target < 0) return false;
+    const auto delta = [&](int32_t now) {
+        return static_cast<int32_t>(std::clamp<int64_t>(int64_t{target} - now, INT32_MIN, INT32_MAX));
+    };
+    switch (v) {
+        case TrimValue::kEndIn: ChangeEndInBy(delta(Value(v))); break;
+        case TrimValue::kOutStart: MoveOutBy(delta(Value(v)), false); break;
+        case TrimValue::kOutLocalStart: MoveOutContentBy(delta(Value(v)), false); break;
+        case TrimValue::kLocalStart: ChangeSingleStartBy(delta(Value(v))); break;
+        case TrimValue::kLocalEnd: ChangeSingleEndBy(delta(Value(v))); break;
+        case TrimValue::kStart:
+            MoveSingleBy(delta(Value(v)));
+            object_->ple_Flags |= PLE_NEEDS_REDRAW;
+            break;
+        default: return false;  // shown, not typed
+    }
+    return true;
+}
+
+PlayListEntry* FindPrecedingObject(ProjektInfo* pi, PlayListEntry* o) {
+    if (pi == nullptr || o == nullptr) return nullptr;
+    PlayListEntry* prev = PrevObject(o);
+    if (prev != nullptr && prev->ple_EndZeit == o->ple_StartZeit) return prev;
+    const int32_t track = FindTrackIndexOfObject(pi, o);
+    if (track < 0) return nullptr;
+    // The first video object of a track whose span holds the object's start,
+    // without and with the storyboard's leave-out bit.
+    struct Found {
+        PlayListEntry* plain = nullptr;
+        PlayListEntry* left = nullptr;
+    };
+    const auto search = [&](int32_t index) {
+        Found f;
+        SampleInfo* t = index >= 0 ? GetTrack(pi, index) : nullptr;
+        if (t == nullptr) return f;
+        for (auto* c = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); c != nullptr; c = ListNextAs(c)) {
+            if (c->ple_StartZeit >= o->ple_StartZeit) break;
+            if (c->ple_EndZeit < o->ple_StartZeit || IsLinkedPart(c) || !ObjectMatches(c, kMaterialVideoFile))
+                continue;
+            PlayListEntry*& slot = (c->ple_Flags5 & PLE5_NOT_IN_STORYBOARD) != 0 ? f.left : f.plain;
+            if (slot == nullptr) slot = c;
+        }
+        return f;
+    };
+    const Found above = search(track - 1);
+    const Found twoAbove = search(track - 2);
+    const Found below = search(track + 1);
+    if (above.plain != nullptr) return above.plain;
+    if (twoAbove.plain != nullptr) return below.plain != nullptr ? below.plain : twoAbove.plain;
+    if (below.plain != nullptr) return below.plain;
+    for (const Found* f : {&above, &below, &twoAbove})
+        if (f->left != nullptr) return f->left;
+    return nullptr;
+}
+
+// ---- what a render depends on ----
+
+namespace {
+
+CTrimEditor::RenderedObject NoteObject(const PlayListEntry* o) {
+    CTrimEditor::RenderedObject r;
+    if (o == nullptr) return r;
+    r.object = o;
+    const int32_t words[] = {o->ple_StartZeit,      o->ple_EndZeit,       o->ple_TempEndZeit,      o->ple_StartSample,
+                             o->ple_EndSample,      o->ple_StartOffset,   o->ple_EndOffset,        o->ple_TempStartOffset,
+                             o->ple_TempEndOffset,  o->ple_LowerLimit,    o->ple_UpperLimit,       o->ple_Loop,
+                             o->ple_HotOffset,      static_cast<int32_t>(o->ple_Flags & PLE_DISABLED), o->ple_FadeOut};
+    static_assert(sizeof words == sizeof r.words);
+    std::copy(std::begin(words), std::end(words), r.words);
+    r.tempoFactor = o->ple_TempoFactor;
+    return r;
+}
+
+}  // namespace
+
+void CTrimEditor::SnapshotTransition() {
+    transitionNoted_ = pi_ != nullptr;
+    renderedStart_ = pi_ != nullptr ? GetStartCursorPos(pi_) : -1;
+    renderedEnd_ = pi_ != nullptr ? GetEndCursorPos(pi_) : -1;
+    const bool cut = kind_ > 1;
+    renderedCut_[0] = NoteObject(cut ? entry_.a : nullptr);
+    renderedCut_[1] = NoteObject(cut ? entry_.middle : nullptr);
+    renderedCut_[2] = NoteObject(cut ? entry_.b : nullptr);
+}
+
+bool CTrimEditor::IsTransitionChanged() const {
+    if (!transitionNoted_ || pi_ == nullptr) return true;
+    if (GetStartCursorPos(pi_) != renderedStart_ || GetEndCursorPos(pi_) != renderedEnd_) return true;
+    const bool cut = kind_ > 1;
+    return !(renderedCut_[0] == NoteObject(cut ? entry_.a : nullptr) &&
+             renderedCut_[1] == NoteObject(cut ? entry_.middle : nullptr) &&
+             renderedCut_[2] == NoteObject(cut ? entry_.b : nullptr));
+}
+
+void CTrimEditor::SnapshotObject() {
+    objectNoted_ = true;
+    renderedObject_ = NoteObject(kind_ > 1 ? nullptr : object_);
+}
+
+bool CTrimEditor::IsObjectChanged() const {
+    return !objectNoted_ || !(renderedObject_ == NoteObject(kind_ > 1 ? nullptr : object_));
 }
 
 bool CTrimEditor::TakeUndoSnapshot(ProjektInfo* pi) {
@@ -395,6 +671,8 @@ void CTrimEditor::RollBackChanges() {
     SelectUndoSnapshotRestore(pi_, snapshot_);
     snapshot_ = nullptr;
     // The restore copied the objects back: the old records are gone.
+    transitionNoted_ = false;
+    objectNoted_ = false;
     kind_ = 0;
     object_ = nullptr;
     entry_ = TransitionInfoStruct{};
@@ -410,9 +688,8 @@ void CTrimEditor::AdjustRangeMarkers(bool force) {
     } else if (object_ != nullptr) {
         from = object_->ple_StartZeit;
         to = object_->ple_StartZeit + object_->ple_StartOffset;
-        PlayListEntry* prev = PrevObject(object_);
-        if (prev != nullptr && prev->ple_StartZeit < object_->ple_StartZeit &&
-            prev->ple_EndZeit >= object_->ple_StartZeit) {
+        PlayListEntry* prev = FindPrecedingObject(pi_, object_);
+        if (prev != nullptr) {
             from = std::min(from, prev->ple_TempEndZeit - prev->ple_EndOffset);
             to = std::max(to, prev->ple_TempEndZeit);
         }
@@ -520,25 +797,35 @@ namespace {
 struct StepKey {
     int key;
     bool cut;  // the cut trimmer's key, else the object trimmer's
-    void (CTrimEditor::*step)(int32_t);
+    void (*step)(CTrimEditor&, int32_t);
     int32_t direction;
 };
 
 constexpr StepKey kStepKeys[] = {
-    {'X', true, &CTrimEditor::ChangeEndIn, -1},
-    {'C', true, &CTrimEditor::ChangeEndIn, 1},
-    {'U', true, &CTrimEditor::MoveTransition, -1},
-    {'I', true, &CTrimEditor::MoveTransition, 1},
-    {'E', true, &CTrimEditor::ChangeTransitionLength, -1},
-    {'R', true, &CTrimEditor::ChangeTransitionLength, 1},
-    {'V', true, &CTrimEditor::MoveOut, -1},
-    {'B', true, &CTrimEditor::MoveOut, 1},
-    {'V', false, &CTrimEditor::MoveSingle, -1},
-    {'B', false, &CTrimEditor::MoveSingle, 1},
-    {'X', false, &CTrimEditor::ChangeSingleStart, -1},
-    {'C', false, &CTrimEditor::ChangeSingleStart, 1},
-    {'N', false, &CTrimEditor::ChangeSingleEnd, -1},
-    {'M', false, &CTrimEditor::ChangeSingleEnd, 1},
+    {'X', true, [](CTrimEditor& e, int32_t n) { e.ChangeEndIn(n); }, -1},
+    {'C', true, [](CTrimEditor& e, int32_t n) { e.ChangeEndIn(n); }, 1},
+    {'U', true, [](CTrimEditor& e, int32_t n) { e.MoveTransition(n); }, -1},
+    {'I', true, [](CTrimEditor& e, int32_t n) { e.MoveTransition(n); }, 1},
+    {'E', true, [](CTrimEditor& e, int32_t n) { e.ChangeTransitionLength(n); }, -1},
+    {'R', true, [](CTrimEditor& e, int32_t n) { e.ChangeTransitionLength(n); }, 1},
+    {'N', true, [](CTrimEditor& e, int32_t n) { e.MoveOutContent(n, true); }, -1},
+    {'M', true, [](CTrimEditor& e, int32_t n) { e.MoveOutContent(n, true); }, 1},
+    {'J', true, [](CTrimEditor& e, int32_t n) { e.MoveOutContent(n, false); }, -1},
+    {'K', true, [](CTrimEditor& e, int32_t n) { e.MoveOutContent(n, false); }, 1},
+    {'V', true, [](CTrimEditor& e, int32_t n) { e.MoveOut(n); }, -1},
+    {'B', true, [](CTrimEditor& e, int32_t n) { e.MoveOut(n); }, 1},
+    {'V', false, [](CTrimEditor& e, int32_t n) { e.MoveSingle(n); }, -1},
+    {'B', false, [](CTrimEditor& e, int32_t n) { e.MoveSingle(n); }, 1},
+    {'J', false, [](CTrimEditor& e, int32_t n) { e.MoveSingleContent(n); }, -1},
+    {'K', false, [](CTrimEditor& e, int32_t n) { e.MoveSingleContent(n); }, 1},
+    {'X', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleStart(n); }, -1},
+    {'C', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleStart(n); }, 1},
+    {'N', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleEnd(n); }, -1},
+    {'M', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleEnd(n); }, 1},
+    {'E', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleFadeIn(n); }, -1},
+    {'R', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleFadeIn(n); }, 1},
+    {'U', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleFadeOut(n); }, -1},
+    {'I', false, [](CTrimEditor& e, int32_t n) { e.ChangeSingleFadeOut(n); }, 1},
 };
 
 constexpr LPARAM kKeyRepeatBit = 0x40000000;
@@ -559,7 +846,7 @@ bool HandleTrimEditorKeys(const MSG* msg) {
         // A held key's repeats are taken and ignored: one step per press.
         if ((msg->lParam & kKeyRepeatBit) != 0) return true;
         const int32_t frames = (GetKeyState(VK_CONTROL) < 0 ? 5 : 1) * k.direction;
-        (editor->*k.step)(frames);
+        k.step(*editor, frames);
         return true;
     }
     return false;

@@ -12,6 +12,7 @@
 #include "app/arranger/trim/tests/trim_test_support.h"
 #include "app/arranger/trim_editor_services.h"
 #include "app/frame/main_frame_messages.h"
+#include "model/editing/object_moves_engine.h"
 #include "model/markers/cursor_entries.h"
 #include "model/records/program_settings.h"
 #include "model/undo/undo_history.h"
@@ -27,6 +28,20 @@ struct EdgeCase {
     const char* name;
     std::function<void(TrimFixture&, CTrimEditor&)> run;
 };
+
+// Each case on a movie of its own, with a fresh editor.
+template <size_t N>
+void RunCases(TrimFixture& t, const EdgeCase (&cases)[N]) {
+    for (const EdgeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.movie_ = t.CreateMovie(c.name);
+        ASSERT_NE(t.movie_, nullptr);
+        t.movie_->pi_FrameRate = 25.0;
+        SetMouseMode(MouseModeFromCommand(483));
+        CTrimEditor editor;
+        c.run(t, editor);
+    }
+}
 
 TEST_F(TrimFixture, StepsAgainstTheNeighbours) {
     const int32_t f = f_;
@@ -150,15 +165,311 @@ TEST_F(TrimFixture, StepsAgainstTheNeighbours) {
              EXPECT_EQ(o->ple_EndZeit, 95 * f);
          }},
     };
-    for (const EdgeCase& c : cases) {
+    RunCases(*this, cases);
+}
+
+// The content moves and the single object's fades: the material under edges
+// that stay, limited by the media's ends; fades by whole frames.
+TEST_F(TrimFixture, ContentMovesAndFadeSteps) {
+    const int32_t f = f_;
+    const EdgeCase cases[] = {
+        {"MOVECONTOUT slides the successor's media under the cut, clamped by the media's ends",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);
+             PlayListEntry* b = t.Video(90, 200);  // media frames [100, 210) of 500
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             e.MoveOutContent(3, false);
+             EXPECT_EQ(b->ple_StartSample, 103 * f);
+             EXPECT_EQ(b->ple_EndSample, 213 * f);
+             EXPECT_EQ(b->ple_StartZeit, 90 * f);  // the position stays
+             EXPECT_EQ(b->ple_EndZeit, 200 * f);
+             e.MoveOutContent(-200, false);
+             EXPECT_EQ(b->ple_StartSample, 0);
+             EXPECT_EQ(b->ple_EndSample, 110 * f);
+             e.MoveOutContent(1000, false);
+             EXPECT_EQ(b->ple_EndSample, 500 * f);
+             EXPECT_EQ(b->ple_StartSample, 390 * f);
+             EXPECT_EQ(a->ple_EndZeit, 100 * f);  // the predecessor is not touched
+         }},
+        {"MOVECONTSTARTOUT moves the successor's first frame and keeps its last one",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);
+             PlayListEntry* b = t.Video(90, 200);
+             PlayListEntry* c = t.Video(250, 300);
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             e.MoveOutContent(4, true);
+             EXPECT_EQ(b->ple_StartSample, 104 * f);
+             EXPECT_EQ(b->ple_EndSample, 210 * f);
+             EXPECT_EQ(b->ple_StartZeit, 90 * f);
+             EXPECT_EQ(b->ple_EndZeit, 196 * f);
+             // Earlier: the media's start would allow 104 frames, the next object 54.
+             e.MoveOutContent(-200, true);
+             EXPECT_EQ(b->ple_EndZeit, c->ple_StartZeit);
+             EXPECT_EQ(b->ple_StartSample, 50 * f);
+             EXPECT_EQ(b->ple_EndSample, 210 * f);
+             EXPECT_EQ(c->ple_StartZeit, 250 * f);
+         }},
+        {"MOVECONTSINGLE slides the object's media, its position stays",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* o = t.Video(50, 100);  // media frames [100, 150)
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             e.MoveSingleContent(2);
+             EXPECT_EQ(o->ple_StartSample, 102 * f);
+             EXPECT_EQ(o->ple_EndSample, 152 * f);
+             e.MoveSingleContent(1000);
+             EXPECT_EQ(o->ple_EndSample, 500 * f);
+             EXPECT_EQ(o->ple_StartSample, 450 * f);
+             EXPECT_EQ(o->ple_StartZeit, 50 * f);
+             EXPECT_EQ(o->ple_EndZeit, 100 * f);
+         }},
+        {"CHFADEINSINGLE and CHFADEOUTSINGLE by whole frames within the object",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* o = t.Video(0, 20);
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             e.ChangeSingleFadeIn(3);
+             e.ChangeSingleFadeOut(-4);  // the fade-out's start earlier: longer
+             EXPECT_EQ(o->ple_StartOffset, 3 * f);
+             EXPECT_EQ(o->ple_EndOffset, 4 * f);
+             e.ChangeSingleFadeIn(100);  // up to the fade-out's start
+             EXPECT_EQ(o->ple_StartOffset, 16 * f);
+             e.ChangeSingleFadeOut(1);
+             EXPECT_EQ(o->ple_EndOffset, 3 * f);
+             e.ChangeSingleFadeIn(-100);
+             EXPECT_EQ(o->ple_StartOffset, 0);
+             EXPECT_EQ(o->ple_TempStartOffset, 0);
+             // Part of a frame closes to nothing; room of less than a frame stays unused.
+             o->ple_StartOffset = f / 2;
+             e.ChangeSingleFadeIn(-1);
+             EXPECT_EQ(o->ple_StartOffset, 0);
+             o->ple_EndOffset = 20 * f - f / 2;
+             e.ChangeSingleFadeIn(1);
+             EXPECT_EQ(o->ple_StartOffset, 0);
+             EXPECT_EQ(o->ple_StartZeit, 0);  // the edges never move
+             EXPECT_EQ(o->ple_EndZeit, 20 * f);
+         }},
+        {"a locked object keeps its fades",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* o = t.Video(0, 20);
+             o->ple_Flags |= kObjectFlagLocked;
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             e.ChangeSingleFadeIn(2);
+             e.ChangeSingleFadeOut(-2);
+             EXPECT_EQ(o->ple_StartOffset, 0);
+             EXPECT_EQ(o->ple_EndOffset, 0);
+         }},
+        {"the content moves and fades of the other trimmer do nothing",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);
+             PlayListEntry* b = t.Video(90, 200);
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             e.MoveSingleContent(2);
+             e.ChangeSingleFadeIn(2);
+             EXPECT_EQ(b->ple_StartSample, 100 * f);
+             EXPECT_EQ(b->ple_StartOffset, 0);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandObjectTrimmer, true));
+             e.MoveOutContent(2, false);
+             EXPECT_EQ(b->ple_StartSample, 100 * f);
+         }},
+    };
+    RunCases(*this, cases);
+}
+
+// The displays' values and their differences, and the typed set forms.
+TEST_F(TrimFixture, ReadOutsDifferencesAndSetForms) {
+    const int32_t f = f_;
+    using V = TrimValue;
+    const EdgeCase cases[] = {
+        {"at a cut",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* a = t.Video(0, 100);   // media frames [100, 200)
+             PlayListEntry* b = t.Video(90, 200);  // media frames [100, 210)
+             t.Cut(a, b);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             EXPECT_EQ(e.Value(V::kEndIn), 200 * f);
+             EXPECT_EQ(e.Value(V::kTransitionStart), 90 * f);
+             EXPECT_EQ(e.Value(V::kTransitionEnd), 100 * f);
+             EXPECT_EQ(e.Value(V::kOutStart), 90 * f);
+             EXPECT_EQ(e.Value(V::kOutLocalStart), 100 * f);
+             EXPECT_EQ(e.Value(V::kStart), -1) << "the object trimmer's";
+             EXPECT_EQ(e.Difference(V::kFadeIn), 0);
+             // The predecessor's media end typed: its end moves, the successor follows.
+             EXPECT_TRUE(e.SetValue(V::kEndIn, 205 * f));
+             EXPECT_EQ(a->ple_EndZeit, 105 * f);
+             EXPECT_EQ(b->ple_StartZeit, 95 * f);
+             EXPECT_EQ(e.Difference(V::kEndIn), 5 * f);
+             EXPECT_EQ(e.Difference(V::kOutStart), 5 * f);
+             // The successor's start typed past the touching point is not stopped there.
+             EXPECT_TRUE(e.SetValue(V::kOutStart, 120 * f));
+             EXPECT_EQ(b->ple_StartZeit, 120 * f);
+             EXPECT_TRUE(e.SetValue(V::kOutLocalStart, 130 * f));
+             EXPECT_EQ(b->ple_StartSample, 130 * f);
+             EXPECT_EQ(b->ple_StartZeit, 120 * f);
+             EXPECT_EQ(e.Difference(V::kOutLocalStart), 30 * f);
+             // Shown only, of the other trimmer, or negative: refused, nothing moves.
+             EXPECT_FALSE(e.SetValue(V::kTransitionStart, 0));
+             EXPECT_FALSE(e.SetValue(V::kFadeIn, 0));
+             EXPECT_FALSE(e.SetValue(V::kOutStart, -1));
+             EXPECT_EQ(b->ple_StartZeit, 120 * f);
+             // New references start the differences again at zero; kept ones do not.
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, false));
+             EXPECT_EQ(e.Difference(V::kOutStart), 30 * f);
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, true));
+             EXPECT_EQ(e.Difference(V::kOutStart), 0);
+         }},
+        {"of one object",
+         [f](TrimFixture& t, CTrimEditor& e) {
+             PlayListEntry* o = t.Video(50, 100);  // media frames [100, 150)
+             o->ple_StartOffset = 3 * f;
+             ASSERT_TRUE(e.SetTarget(t.movie_, o, kCommandObjectTrimmer, true));
+             EXPECT_EQ(e.Value(V::kLocalStart), 100 * f);
+             EXPECT_EQ(e.Value(V::kLocalEnd), 150 * f);
+             EXPECT_EQ(e.Value(V::kFadeIn), 3 * f);
+             EXPECT_EQ(e.Value(V::kOutStart), -1);
+             EXPECT_TRUE(e.SetValue(V::kLocalStart, 110 * f));
+             EXPECT_EQ(o->ple_StartZeit, 60 * f);
+             EXPECT_TRUE(e.SetValue(V::kLocalEnd, 10000 * f));  // the media's end limits it
+             EXPECT_EQ(o->ple_EndSample, 500 * f);
+             EXPECT_TRUE(e.SetValue(V::kStart, 0));
+             EXPECT_EQ(o->ple_StartZeit, 0);
+             EXPECT_EQ(e.Difference(V::kStart), -50 * f);
+             EXPECT_EQ(e.Difference(V::kLocalStart), 10 * f);
+             EXPECT_FALSE(e.SetValue(V::kFadeOut, f));
+         }},
+    };
+    RunCases(*this, cases);
+}
+
+// Which object before the edited one the object trimmer's range takes in.
+TEST_F(TrimFixture, ThePrecedingObjectSearch) {
+    const int32_t f = f_;
+    struct Case {
+        const char* name;
+        // Builds the neighbours of the object on track 2 at [100, 200) frames;
+        // answers the one expected (null: none).
+        std::function<PlayListEntry*(TrimFixture&)> build;
+    };
+    const auto video = [f](TrimFixture& t, int32_t track, int32_t from, int32_t to, bool leftOut = false) {
+        PlayListEntry* o = t.Add(track, from * f, to * f, SI_FLAG_VIDEO);
+        if (leftOut) o->ple_Flags5 |= PLE5_NOT_IN_STORYBOARD;
+        return o;
+    };
+    const Case cases[] = {
+        {"the touching object before it on its track wins",
+         [&](TrimFixture& t) {
+             video(t, 1, 50, 150);
+             return video(t, 2, 0, 100);
+         }},
+        {"else the one above that holds its start",
+         [&](TrimFixture& t) {
+             video(t, 2, 0, 90);
+             video(t, 3, 50, 150);
+             return video(t, 1, 50, 150);
+         }},
+        {"two above loses to one below",
+         [&](TrimFixture& t) {
+             video(t, 0, 50, 150);
+             return video(t, 3, 80, 100);  // ending at the start still holds it
+         }},
+        {"two above without one below",
+         [&](TrimFixture& t) { return video(t, 0, 50, 150); }},
+        {"one kept out of the storyboard only when nothing else is found",
+         [&](TrimFixture& t) {
+             video(t, 1, 50, 150, true);
+             return video(t, 3, 50, 150);
+         }},
+        {"of the kept-out ones: above, below, then two above",
+         [&](TrimFixture& t) {
+             video(t, 0, 50, 150, true);
+             return video(t, 3, 50, 150, true);
+         }},
+        {"no audio, no object starting with it, none that ended before",
+         [&](TrimFixture& t) -> PlayListEntry* {
+             t.Add(1, 50 * f, 150 * f, SI_FLAG_RAM);
+             video(t, 1, 100, 150);
+             video(t, 3, 0, 99);
+             return nullptr;
+         }},
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        // A movie of its own for each case.
+        movie_ = CreateMovie(c.name);
+        ASSERT_NE(movie_, nullptr);
+        PlayListEntry* expected = c.build(*this);
+        PlayListEntry* o = Add(2, 100 * f, 200 * f, SI_FLAG_VIDEO);
+        EXPECT_EQ(FindPrecedingObject(movie_, o), expected);
+    }
+
+    // The object trimmer's START and END take the found object's fade in:
+    // a second before its fade-out and after its end.
+    movie_ = CreateMovie("range");
+    movie_->pi_FrameRate = 25.0;
+    PlayListEntry* before = video(*this, 1, 50, 150);
+    before->ple_EndOffset = 10 * f;
+    PlayListEntry* o = Add(2, 100 * f, 200 * f, SI_FLAG_VIDEO);
+    movie_->pi_Size = 400 * f;
+    Markers(0, 400 * f);
+    CTrimEditor editor;
+    ASSERT_TRUE(editor.SetTarget(movie_, o, kCommandObjectTrimmer, true));
+    EXPECT_EQ(GetStartCursorPos(movie_), 75 * f);
+    EXPECT_EQ(GetEndCursorPos(movie_), 175 * f);
+}
+
+// What a rendered preview depends on: after noting it, each change the
+// render reads asks for a new render, and nothing else does.
+TEST_F(TrimFixture, ChangesThatAskForANewRender) {
+    struct Case {
+        const char* name;
+        bool cut;  // at the cut, else the object trimmer of the successor
+        std::function<void(TrimFixture&, CTrimEditor&, PlayListEntry*, PlayListEntry*)> change;
+        bool changed;
+    };
+    const int32_t f = f_;
+    const Case cases[] = {
+        {"nothing", true, [](TrimFixture&, CTrimEditor&, PlayListEntry*, PlayListEntry*) {}, false},
+        {"a selection", true,
+         [](TrimFixture&, CTrimEditor&, PlayListEntry* a, PlayListEntry*) { a->ple_Flags ^= PLE_SELECTED; }, false},
+        {"START", true, [f](TrimFixture& t, CTrimEditor&, PlayListEntry*, PlayListEntry*) { t.Markers(f, 300 * f); },
+         true},
+        {"a fade through black", true,
+         [](TrimFixture&, CTrimEditor& e, PlayListEntry*, PlayListEntry*) { e.ChangeTransitionLength(1); }, true},
+        {"the successor's media", true,
+         [](TrimFixture&, CTrimEditor& e, PlayListEntry*, PlayListEntry*) { e.MoveOutContent(1, false); }, true},
+        {"the predecessor's media end alone", true,
+         [](TrimFixture&, CTrimEditor&, PlayListEntry* a, PlayListEntry*) { a->ple_EndSample -= 1; }, true},
+        {"another target", true,
+         [](TrimFixture& t, CTrimEditor& e, PlayListEntry*, PlayListEntry* b) {
+             ASSERT_TRUE(e.SetTarget(t.movie_, b, kCommandCutTrimmer, false));
+         },
+         true},
+        {"the object's fade-out", false,
+         [](TrimFixture&, CTrimEditor& e, PlayListEntry*, PlayListEntry*) { e.ChangeSingleFadeOut(-1); }, true},
+        {"the object's tempo factor", false,
+         [](TrimFixture&, CTrimEditor&, PlayListEntry*, PlayListEntry* b) { b->ple_TempoFactor *= 2; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         movie_ = CreateMovie(c.name);
         ASSERT_NE(movie_, nullptr);
         movie_->pi_FrameRate = 25.0;
-        SetMouseMode(MouseModeFromCommand(483));
-        CTrimEditor editor;
-        c.run(*this, editor);
+        movie_->pi_Size = 400 * f;
+        Markers(0, 300 * f);
+        PlayListEntry* a = Video(0, 100);
+        PlayListEntry* b = Video(100, 200);
+        a->ple_EndOffset = 5 * f;  // a fade through black at the cut
+        b->ple_StartOffset = 5 * f;
+        Cut(a, b);
+        CTrimEditor e;
+        ASSERT_TRUE(e.SetTarget(movie_, b, c.cut ? kCommandCutTrimmer : kCommandObjectTrimmer, true));
+        EXPECT_TRUE(e.IsTransitionChanged() || e.IsObjectChanged()) << "nothing rendered yet";
+        e.SnapshotTransition();
+        e.SnapshotObject();
+        ASSERT_FALSE(e.IsTransitionChanged());
+        ASSERT_FALSE(e.IsObjectChanged());
+        c.change(*this, e, a, b);
+        EXPECT_EQ(e.IsTransitionChanged() || e.IsObjectChanged(), c.changed);
     }
 }
 

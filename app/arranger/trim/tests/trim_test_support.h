@@ -37,6 +37,7 @@ public:
     using QueryFixture::Add;
     using QueryFixture::movie_;
     using QueryFixture::On;
+    using QueryFixture::CreateMovie;
 
     void SetUp() override {
         QueryFixture::SetUp();

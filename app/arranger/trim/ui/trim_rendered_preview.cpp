@@ -58,25 +58,6 @@ void CTrimRenderedPreview::Forget() {
     media_ = nullptr;
     if (written_) ::unlink(path_.c_str());
     written_ = false;
-    key_.clear();
-}
-
-std::vector<int32_t> CTrimRenderedPreview::RenderKey() const {
-    ProjektInfo* pi = editor_.Project();
-    std::vector<int32_t> key{GetStartCursorPos(pi), GetEndCursorPos(pi)};
-    auto add = [&](const PlayListEntry* o) {
-        if (o == nullptr) return;
-        for (int32_t v : {o->ple_StartZeit, o->ple_EndZeit, o->ple_StartSample, o->ple_StartOffset, o->ple_EndOffset})
-            key.push_back(v);
-    };
-    if (const TransitionInfoStruct* t = editor_.Transition()) {
-        add(t->a);
-        add(t->middle);
-        add(t->b);
-    } else {
-        add(editor_.Object());
-    }
-    return key;
 }
 
 double CTrimRenderedPreview::FrameRate() const {
@@ -165,8 +146,11 @@ bool CTrimRenderedPreview::Start() {
     ProjektInfo* pi = editor_.Project();
     if (pi == nullptr || IsPlaying() || g_active != nullptr) return false;
     editor_.playState = kTrimRendering;
-    if (media_ == nullptr || RenderKey() != key_) {
+    // A new render only when START, END or the edited objects changed.
+    if (media_ == nullptr || editor_.IsTransitionChanged() || editor_.IsObjectChanged()) {
         Forget();
+        editor_.SnapshotTransition();
+        editor_.SnapshotObject();
         HRESULT hr = Render();
         const HRESULT rendered = hr;
         if (SUCCEEDED(hr)) {
@@ -181,7 +165,6 @@ bool CTrimRenderedPreview::Start() {
             editor_.playState = kTrimRenderedLoaded;
             return false;
         }
-        key_ = RenderKey();
     }
     const double periodMs = 1000.0 / FrameRate();
     const int32_t trimStart = std::max(0, GetStartCursorPos(pi));

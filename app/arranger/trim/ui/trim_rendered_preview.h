@@ -12,7 +12,6 @@
 
 #include <cstdint>
 #include <string>
-#include <vector>
 
 #include "platform/base/hresult.h"
 #include "platform/ui/ui_types.h"
@@ -65,7 +64,6 @@ public:
     static CTrimRenderedPreview* Active();
 
 private:
-    std::vector<int32_t> RenderKey() const;
     void Forget();
     bool DrawAt(int64_t ms);
     void Finish(bool atEnd);
@@ -75,7 +73,6 @@ private:
     ProjektInfo* media_ = nullptr;
     std::string path_;
     bool written_ = false;
-    std::vector<int32_t> key_;
     uintptr_t timer_ = 0;
     int64_t startMs_ = 0;
     int64_t positionMs_ = 0;

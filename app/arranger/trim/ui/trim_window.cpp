@@ -217,9 +217,11 @@ void Step(int32_t id, int32_t sub) {
         case kTrimMoveSingle: e->MoveSingle(StepFrames(sub, false)); break;
         case kTrimChangeStartSingle: e->ChangeSingleStart(StepFrames(sub, false)); break;
         case kTrimChangeEndSingle: e->ChangeSingleEnd(StepFrames(sub, false)); break;
-        case kTrimMoveContentStartOut: case kTrimMoveContentOut: NotYet("moving the successor's content"); return;
-        case kTrimMoveContentSingle: NotYet("moving the object's content"); return;
-        case kTrimFadeInSingle: case kTrimFadeOutSingle: NotYet("the object's fade steps"); return;
+        case kTrimMoveContentStartOut: e->MoveOutContent(StepFrames(sub, false), true); break;
+        case kTrimMoveContentOut: e->MoveOutContent(StepFrames(sub, false), false); break;
+        case kTrimMoveContentSingle: e->MoveSingleContent(StepFrames(sub, false)); break;
+        case kTrimFadeInSingle: e->ChangeSingleFadeIn(StepFrames(sub, false)); break;
+        case kTrimFadeOutSingle: e->ChangeSingleFadeOut(StepFrames(sub, false)); break;
         default: return;
     }
     // The arrangement shows the step at once.
@@ -764,28 +766,31 @@ void RefreshTrimDisplays() {
     if (e == nullptr || g_window.descriptor.root == nullptr) return;
     ProjektInfo* pi = e->Project();
     if (pi == nullptr) return;
+    using V = TrimValue;
+    const auto diff = [&](V v) { return Difference(pi, e->Difference(v)); };
     if (const TransitionInfoStruct* t = e->Transition()) {
-        SetText(kTrimEndInPos, TimeCode(pi, t->a->ple_EndZeit - 1));
-        SetText(kTrimEndInDiff, Difference(pi, int64_t{t->a->ple_EndZeit} - e->Reference(0)));
-        SetText(kTrimOutObjectPos, TimeCode(pi, t->b->ple_StartZeit));
-        SetText(kTrimOutObjectDiff, Difference(pi, int64_t{t->b->ple_StartZeit} - e->Reference(3)));
-        SetText(kTrimStartOutPos, TimeCode(pi, t->b->ple_StartSample));
-        SetText(kTrimStartOutDiff, Difference(pi, int64_t{t->b->ple_StartSample} - e->Reference(4)));
+        // The predecessor's last frame is one before its media end.
+        SetText(kTrimEndInPos, TimeCode(pi, e->Value(V::kEndIn) - 1));
+        SetText(kTrimEndInDiff, diff(V::kEndIn));
+        SetText(kTrimOutObjectPos, TimeCode(pi, e->Value(V::kOutStart)));
+        SetText(kTrimOutObjectDiff, diff(V::kOutStart));
+        SetText(kTrimStartOutPos, TimeCode(pi, e->Value(V::kOutLocalStart)));
+        SetText(kTrimStartOutDiff, diff(V::kOutLocalStart));
         const std::string length = TimeCode(pi, std::max(0, e->TransitionEnd() - e->TransitionStart()));
         SetText(kTrimTransitionLength, (length.size() > 6 ? length.substr(6) : length) + " sec");
-        SetText(kTrimObjectDiff, Difference(pi, int64_t{t->b->ple_StartSample} - e->Reference(4)));
+        SetText(kTrimObjectDiff, diff(V::kOutLocalStart));
         SetText(kTrimInObjectName, t->a->ple_Name);
         SetText(kTrimOutObjectName, t->b->ple_Name);
     } else if (PlayListEntry* o = e->Object()) {
-        SetText(kTrimStartObjectPos, TimeCode(pi, o->ple_StartSample));
-        SetText(kTrimStartObjectDiff, Difference(pi, int64_t{o->ple_StartSample} - e->Reference(0)));
-        SetText(kTrimEndObjectPos, TimeCode(pi, o->ple_EndSample));
-        SetText(kTrimEndObjectDiff, Difference(pi, int64_t{o->ple_EndSample} - e->Reference(1)));
-        SetText(kTrimObjectPos, TimeCode(pi, o->ple_StartZeit));
-        SetText(kTrimObjectPosDiff, Difference(pi, int64_t{o->ple_StartZeit} - e->Reference(2)));
-        SetText(kTrimContentPos, Frames(pi, o->ple_StartSample));
-        SetText(kTrimFadeInLength, Frames(pi, o->ple_StartOffset));
-        SetText(kTrimFadeOutLength, Frames(pi, o->ple_EndOffset));
+        SetText(kTrimStartObjectPos, TimeCode(pi, e->Value(V::kLocalStart)));
+        SetText(kTrimStartObjectDiff, diff(V::kLocalStart));
+        SetText(kTrimEndObjectPos, TimeCode(pi, e->Value(V::kLocalEnd)));
+        SetText(kTrimEndObjectDiff, diff(V::kLocalEnd));
+        SetText(kTrimObjectPos, TimeCode(pi, e->Value(V::kStart)));
+        SetText(kTrimObjectPosDiff, diff(V::kStart));
+        SetText(kTrimContentPos, Frames(pi, e->Value(V::kLocalStart)));
+        SetText(kTrimFadeInLength, Frames(pi, e->Value(V::kFadeIn)));
+        SetText(kTrimFadeOutLength, Frames(pi, e->Value(V::kFadeOut)));
         SetText(kTrimObjectName, o->ple_Name);
     }
     CTrimMonitors* m = g_window.monitors.get();
@@ -812,6 +817,43 @@ void RefreshTrimDisplays() {
             InvalidateRect(g_window.descriptor.window, &r, FALSE);
         }
     }
+}
+
+bool TypeTrimTimeCode(int32_t id, const char* text) {
+    CTrimEditor* e = Editor();
+    ProjektInfo* pi = e != nullptr ? e->Project() : nullptr;
+    struct Editable {
+        int32_t id;
+        TrimValue value;
+        // The display shows the last frame, one before the value: a typed
+        // frame stands for its end (a sample more would cut the frame off).
+        bool lastFrame;
+    };
+    static constexpr Editable kEditable[] = {
+        {kTrimEndInPos, TrimValue::kEndIn, true},         {kTrimStartOutPos, TrimValue::kOutLocalStart, false},
+        {kTrimOutObjectPos, TrimValue::kOutStart, false},  {kTrimStartObjectPos, TrimValue::kLocalStart, false},
+        {kTrimEndObjectPos, TrimValue::kLocalEnd, false},  {kTrimObjectPos, TrimValue::kStart, false},
+    };
+    const Editable* field = nullptr;
+    for (const Editable& f : kEditable)
+        if (f.id == id) field = &f;
+    if (pi == nullptr || field == nullptr || !e->HasValue(field->value)) {
+        TraceLine("Trim window: control %d takes no time code now\n", static_cast<int>(id));
+        return false;
+    }
+    // The parser reads anything as some position: only digits and the time
+    // code's separators are a time code here.
+    const std::string typed = text != nullptr ? text : "";
+    const bool digits = typed.find_first_of("0123456789") != std::string::npos;
+    if (!digits || typed.find_first_not_of("0123456789:;.,' ") != std::string::npos) {
+        TraceLine("Trim window: \"%s\" is not a time code\n", typed.c_str());
+        return false;
+    }
+    const int32_t shown = ParsePositionTextAs(pi->pi_TimeDisplayFormat, pi, typed, 4);
+    if (!e->SetValue(field->value, shown + (field->lastFrame ? e->StepSamples(1) : 0))) return false;
+    if (e->Project() != nullptr) DrawInvalidatedTracks(e->Project());
+    RefreshTrimDisplays();
+    return true;
 }
 
 const char* TrimControlText(int32_t id, int32_t sub) {

@@ -119,6 +119,13 @@ bool CreateTrimControls(int32_t mode);
 void RefreshTrimDisplays();
 // The text a display control shows now ("" when it does not exist).
 const char* TrimControlText(int32_t id, int32_t sub = -1);
+// A time code typed into one of the window's editable time codes (the
+// predecessor's last frame, the successor's start and media start; the
+// object's media start and end and its start): the editor's set form moves
+// it there and the displays follow. False, with a log line and nothing
+// changed, for another control, without an editor or for a text that is
+// not a time code. The kit's inline value editor hands its text here.
+bool TypeTrimTimeCode(int32_t id, const char* text);
 // The application's key filter: true when the key was the window's.
 bool TrimWindowKeyFilter(const MSG* msg);
 // After the main frame's retarget message: the controls of the editor's

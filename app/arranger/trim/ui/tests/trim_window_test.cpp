@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <thread>
@@ -38,6 +39,7 @@
 #include "app/arranger/trim/ui/kit_window.h"
 #include "model/records/program_settings.h"
 #include "model/markers/cursor_entries.h"
+#include "model/timecode/position_text.h"
 #include "platform/base/clock.h"
 #include "platform/base/tests/allocation_counter.h"
 #include "platform/desktop/input.h"
@@ -175,6 +177,82 @@ TEST_F(TrimWindowFixture, StepButtonsThenOkKeepOneUndoStepAndUndoPutsTheCutBack)
     EXPECT_EQ(On(1)[0]->ple_EndZeit, 102 * f_);
     UndoProjekt(movie_);
     EXPECT_EQ(On(1)[0]->ple_EndZeit, 100 * f_);
+    EXPECT_EQ(On(1)[1]->ple_StartZeit, 100 * f_);
+}
+
+// The content moves and the fade steps from the window's buttons and keys;
+// close rolls every one of them back.
+TEST_F(TrimWindowFixture, ContentAndFadeButtonsStepTheEditorAndCloseRollsThemBack) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    const int32_t in = b_->ple_StartSample;  // the successor's media frame 100
+    ASSERT_TRUE(PressTrimControl(kTrimMoveContentOut, 1));
+    EXPECT_EQ(b_->ple_StartSample, in + f_);
+    EXPECT_EQ(b_->ple_EndZeit, 200 * f_) << "the window of media slides, the object stays";
+    EXPECT_STREQ(TrimControlText(kTrimStartOutDiff), "+1");
+    ASSERT_TRUE(PressTrimControl(kTrimMoveContentStartOut, 1));
+    EXPECT_EQ(b_->ple_StartSample, in + 2 * f_);
+    EXPECT_EQ(b_->ple_EndZeit, 199 * f_) << "the first frame later, the last one kept";
+    Key('J');  // the successor's media back one frame
+    EXPECT_EQ(b_->ple_StartSample, in + f_);
+    EXPECT_EQ(b_->ple_StartZeit, 100 * f_);
+    ASSERT_TRUE(PressTrimControl(kTrimClose2Button));
+    Pump();
+    EXPECT_EQ(On(1)[1]->ple_StartSample, in);
+    EXPECT_EQ(On(1)[1]->ple_EndZeit, 200 * f_);
+
+    PlayListEntry* o = On(1)[1];
+    ASSERT_EQ(Open(o, kCommandObjectTrimmer), ObjectToolAnswer::kDone);
+    ASSERT_TRUE(PressTrimControl(kTrimFadeInSingle, 1));
+    ASSERT_TRUE(PressTrimControl(kTrimFadeInSingle, 1));
+    ASSERT_TRUE(PressTrimControl(kTrimFadeOutSingle, 0));  // the fade-out starts a frame earlier
+    EXPECT_EQ(o->ple_StartOffset, 2 * f_);
+    EXPECT_EQ(o->ple_EndOffset, f_);
+    EXPECT_STREQ(TrimControlText(kTrimFadeInLength), "2");
+    EXPECT_STREQ(TrimControlText(kTrimFadeOutLength), "1");
+    Key('R');  // fade-in plus
+    Key('I');  // the fade-out's start later: it closes
+    EXPECT_EQ(o->ple_StartOffset, 3 * f_);
+    EXPECT_EQ(o->ple_EndOffset, 0);
+    ASSERT_TRUE(PressTrimControl(kTrimMoveContentSingle, 1));
+    EXPECT_EQ(o->ple_StartSample, in + f_);
+    EXPECT_EQ(o->ple_StartZeit, 100 * f_);
+    Key(VK_ESCAPE);
+    Pump();
+    EXPECT_FALSE(IsTrimWindowOpen());
+    EXPECT_EQ(On(1)[1]->ple_StartOffset, 0);
+    EXPECT_EQ(On(1)[1]->ple_EndOffset, 0);
+    EXPECT_EQ(On(1)[1]->ple_StartSample, in);
+}
+
+// Typed time codes run the editor's set forms; what is shown typed back
+// changes nothing, and a text that is no time code is refused.
+TEST_F(TrimWindowFixture, TypedTimeCodesMoveTheEdgesAndBadTextIsRefused) {
+    ASSERT_EQ(Open(b_, kCommandCutTrimmer), ObjectToolAnswer::kDone);
+    const std::string shown = TrimControlText(kTrimEndInPos);
+    EXPECT_TRUE(TypeTrimTimeCode(kTrimEndInPos, shown.c_str()));
+    EXPECT_EQ(a_->ple_EndZeit, 100 * f_) << "the display shows the last frame, one before the end";
+    // The last frame typed two frames later: the end follows on the frame grid.
+    const std::string last = FormatPositionTextAs(movie_->pi_TimeDisplayFormat, movie_, 201 * f_, 4, false);
+    EXPECT_TRUE(TypeTrimTimeCode(kTrimEndInPos, last.c_str()));
+    EXPECT_EQ(a_->ple_EndSample, 202 * f_);
+    EXPECT_EQ(a_->ple_EndZeit, 102 * f_);
+    EXPECT_STREQ(TrimControlText(kTrimEndInPos), last.c_str());
+    const std::string later = FormatPositionTextAs(movie_->pi_TimeDisplayFormat, movie_, 103 * f_, 4, false);
+    EXPECT_TRUE(TypeTrimTimeCode(kTrimOutObjectPos, later.c_str()));
+    EXPECT_EQ(b_->ple_StartZeit, 103 * f_);
+    EXPECT_STREQ(TrimControlText(kTrimOutObjectDiff), "+3");  // counted from the opening
+    EXPECT_STREQ(TrimControlText(kTrimOutObjectPos), later.c_str());
+    logger_test::TraceLineCapture log;
+    ASSERT_TRUE(log.Ready());
+    for (const char* bad : std::initializer_list<const char*>{"", "abc", "00:00:0x:01", nullptr}) {
+        SCOPED_TRACE(bad != nullptr ? bad : "null");
+        EXPECT_FALSE(TypeTrimTimeCode(kTrimOutObjectPos, bad));
+    }
+    EXPECT_FALSE(TypeTrimTimeCode(kTrimStartObjectPos, later.c_str())) << "the object trimmer's";
+    EXPECT_EQ(b_->ple_StartZeit, 103 * f_);
+    EXPECT_NE(log.Text().find("is not a time code"), std::string::npos);
+    ASSERT_TRUE(PressTrimControl(kTrimClose2Button));
+    Pump();
     EXPECT_EQ(On(1)[1]->ple_StartZeit, 100 * f_);
 }
 
@@ -513,6 +591,11 @@ TEST_F(TrimWindowFixture, RenderedPlayRendersOncePlaysOnTheTimerAndRendersAgainA
     ASSERT_TRUE(PressTrimControl(kTrimChangeEndIn, 0));
     ASSERT_TRUE(PressTrimControl(kTrimPlayRendered));
     EXPECT_EQ(preview.Renders(), 2);
+    preview.Stop();
+    // So does sliding the successor's media under the cut.
+    ASSERT_TRUE(PressTrimControl(kTrimMoveContentOut, 1));
+    ASSERT_TRUE(PressTrimControl(kTrimPlayRendered));
+    EXPECT_EQ(preview.Renders(), 3);
     preview.Stop();
     ASSERT_TRUE(PressTrimControl(kTrimOkButton));
     Pump();
