@@ -9,6 +9,7 @@
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/multicam/audio_sync.h"
 #include "app/arranger/multicam/multicam_cut.h"
+#include "app/arranger/multicam/multicam_preview_clicks.h"
 #include "app/arranger/multicam/multicam_state.h"
 #include "app/skin/skin_colours.h"
 #include "core/dialogs/requester_questions.h"
@@ -319,6 +320,7 @@ bool SwitchMulticamMode(ProjektInfo* pi, bool ask) {
     PlaceTargets(pi);
     for (int32_t t = 0; SampleInfo* track = GetTrack(pi, t); ++t)
         ForTrackObjects(track, [&](PlayListEntry* o) { ApplyMulticamBorder(pi, o); });
+    AttachMulticamPreviewClicks(pi);
     RedrawMulticam(pi);
     return true;
 }
@@ -328,6 +330,7 @@ void LeaveMulticamMode(ProjektInfo* pi) {
     MulticamState& state = MulticamStateOf(pi);
     pi->pi_VideoFlags &= ~PI_VIDEO_MULTICAM;
     pi->pi_MulticamState = nullptr;
+    DetachMulticamPreviewClicks(pi);
     state.overviewShown = false;
     state.pick = nullptr;
     LayoutMulticamSources(pi);
