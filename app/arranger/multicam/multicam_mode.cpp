@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <unordered_map>
@@ -14,6 +15,7 @@
 #include "app/skin/skin_colours.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/messages/message_box.h"
+#include "core/text/text_helpers.h"
 #include "engine/video/geometry/object_quads.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "model/arrangement/arranger_services.h"
@@ -37,6 +39,8 @@ constexpr long kOnlyVideoMessage = 8450;
 constexpr long kOnlyAudioMasterMessage = 8510;
 constexpr long kRefusedInModeMessage = 8994;
 constexpr long kMoveTargetsQuestion = 8452;
+constexpr long kGeometryOverwrittenWarning = 8453;
+constexpr long kOkButton = 2719;
 // Skin colours of the overview's frames: sources 1..4, then the master track.
 constexpr int kFirstSourceColour = 33;
 constexpr int kMasterColour = 37;
@@ -94,6 +98,36 @@ void OfferToMoveTargetObjects(ProjektInfo* pi) {
         MoveTrackObjects(sound, second, 0);
         return;
     }
+}
+
+// The effects that move or size an object: position, width, height and the
+// corners of its quadrangle.
+constexpr int32_t kGeometryEffects[] = {RFX_X_POSITION, 7, RFX_Z_POSITION, RFX_WIDTH, 10, FX_3D_VIDEO_LEFT,
+                                        FX_3D_VIDEO_TOP, FX_3D_VIDEO_RIGHT, FX_3D_VIDEO_BOT};
+
+// A video object that does not fill the frame as it comes: its place off
+// full frame by more than 2 pixels, a size that is neither its media's nor
+// the movie's, or a geometry effect switched on.
+bool HasOwnGeometry(ProjektInfo* pi, SampleInfo* track, PlayListEntry* o) {
+    for (int32_t id : kGeometryEffects)
+        if (SFXIsActive(o, id)) return true;
+    const DibRect r = GetResizePosRectForProject(o, track, pi, o->ple_StartZeit);
+    if (std::abs(r.left) > 2 || std::abs(r.top) > 2) return true;
+    const FrameSize size{r.right - r.left, r.bottom - r.top};
+    return size != GetResolution(pi) && size != GetObjectMediaSize(o);
+}
+
+// The mode gives the objects its own geometry: once, and until the user
+// says no more, the user hears that their own settings will go.
+void WarnOfOverwrittenGeometry(ProjektInfo* pi) {
+    const int32_t first = MulticamStateOf(pi).twoWindows ? kFirstMulticamSourceTrack : 0;
+    for (int32_t t = first; SampleInfo* track = GetTrack(pi, t); ++t)
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (!IsMulticamVideo(ObjectMaterialOfMulticam(o)) || !HasOwnGeometry(pi, track, o)) continue;
+            ShowMessageRemembered(LoadStringTempOr(kGeometryOverwrittenWarning, "").c_str(), kOkButton, true,
+                                  "MulticamOverwriteFxSettings", nullptr, static_cast<int32_t>(MB_ICONWARNING));
+            return;
+        }
 }
 
 // The target objects take their place beside the overview.
@@ -293,6 +327,7 @@ bool SwitchMulticamMode(ProjektInfo* pi, bool ask) {
         tell(kOneSourceMessage);
         return false;
     }
+    if (ask) WarnOfOverwrittenGeometry(pi);
     // Marks the tracks no longer hold material for: a master with other
     // material than sound, a source with other material than video.
     if (state.master >= 0 && (GetTrack(pi, state.master) == nullptr || !OnlyMaterial(GetTrack(pi, state.master), IsMulticamAudio)))

@@ -14,6 +14,7 @@
 #include "app/arranger/multicam/multicam_cut.h"
 #include "app/arranger/multicam/multicam_install.h"
 #include "app/arranger/multicam/multicam_mode.h"
+#include "app/arranger/multicam/multicam_state.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
@@ -87,6 +88,36 @@ TEST_F(Multicam, ObjectsNoCameraCutOnTheTargetsMoveAwayWhenTheUserSaysYes) {
     EXPECT_TRUE(OnCams(1).empty());
     EXPECT_EQ(OnCams(6).size(), 2u);
     EXPECT_EQ(Shows(7), "a@0-50");
+}
+
+TEST_F(Multicam, ObjectsWithTheirOwnGeometryAreWarnedAboutOnceBeforeTheModeTakesIt) {
+    MainWindowForQuestions mainWindow;  // the warning is a requester over it
+    // A take as it comes fills the frame: no warning.
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    EXPECT_TRUE(requesters_.Shown().empty());
+    LeaveMulticamMode(cams_);
+    // Two pictures placed by the user (one on the video target, one on a
+    // camera's track): one warning for the call, none without asking.
+    TargetsShowCameraA();
+    ApplyMulticamRect(OnCams(0)[0], GetTrack(cams_, 0), MulticamRect{10, 10, 60, 60});
+    ApplyMulticamRect(takeB_, GetTrack(cams_, 4), MulticamRect{0, 0, 50, 50});
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    EXPECT_TRUE(requesters_.Shown().empty());
+    LeaveMulticamMode(cams_);
+    ApplyMulticamRect(OnCams(0)[0], GetTrack(cams_, 0), MulticamRect{10, 10, 60, 60});
+    ApplyMulticamRect(takeB_, GetTrack(cams_, 4), MulticamRect{0, 0, 50, 50});
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(requesters_.Shown()[0].text.substr(0, 30), "Warning! Effects settings whic");
+    LeaveMulticamMode(cams_);
+    // With a window of its own for the overview, the targets keep their
+    // place and only the tracks from 3 on count.
+    ApplyMulticamRect(OnCams(0)[0], GetTrack(cams_, 0), MulticamRect{10, 10, 60, 60});
+    MulticamStateOf(cams_).twoWindows = true;
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
+    LeaveMulticamMode(cams_);
+    MulticamStateOf(cams_).twoWindows = false;
 }
 
 TEST_F(Multicam, WithoutVideoTheModeIsNotSwitchedOn) {
@@ -174,19 +205,48 @@ TEST_F(Multicam, ARangeOrSelectedTargetsTakeThePickInTheirSpan) {
     ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, -2));
     EXPECT_EQ(Shows(0), "A@0-10 B@10-30 A@30-50");
     EXPECT_EQ(Shows(1), "a@0-10 b@10-30 a@30-50");
-    // Without a range a selected target object is replaced.
+    // Without a range a selected target object is replaced (and, going on
+    // with the same shot as the piece before it, joins that piece).
     cams_->pi_RangeInfo.ri_Left = cams_->pi_RangeInfo.ri_Right = 0;
     OnCams(0)[2]->ple_Flags |= PLE_SELECTED;
     ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, -2));
-    EXPECT_EQ(Shows(0), "A@0-10 B@10-30 B@30-50");
-    EXPECT_EQ(Shows(1), "a@0-10 b@10-30 b@30-50");
+    EXPECT_EQ(Shows(0), "A@0-10 B@10-50");
+    EXPECT_EQ(Shows(1), "a@0-10 b@10-50");
     // Nothing selected and no range: nothing to fill.
     for (PlayListEntry* o : OnCams(0)) o->ple_Flags &= ~PLE_SELECTED;
     EXPECT_FALSE(CutToMulticamSource(cams_, takeA_, -2));
     // The master audio track gives the sound of every take.
     ASSERT_TRUE(ToggleMasterAudioTrack(cams_, 3));
     ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, 5 * kFrame));
-    EXPECT_EQ(Shows(1), "a@0-5 a@5-10 b@10-30 b@30-50");
+    EXPECT_EQ(Shows(1), "a@0-5 a@5-10 b@10-50");
+}
+
+TEST_F(Multicam, CuttingBackToTheShotOnEitherSideJoinsThePiecesIntoOne) {
+    TargetsShowCameraA();
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    cams_->pi_RangeInfo.ri_Left = 10 * kFrame;
+    cams_->pi_RangeInfo.ri_Right = 30 * kFrame;
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, -2));
+    ASSERT_EQ(Shows(0), "A@0-10 B@10-30 A@30-50");
+    // Camera A again over the same range: the three pieces are one shot.
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeA_, -2));
+    EXPECT_EQ(Shows(0), "A@0-50");
+    EXPECT_EQ(Shows(1), "a@0-50");
+    PlayListEntry* joined = OnCams(0)[0];
+    EXPECT_EQ(joined->ple_StartSample, takeA_->ple_StartSample) << "it shows the camera's frames from its start";
+    EXPECT_EQ(joined->ple_GroupNumber, OnCams(1)[0]->ple_GroupNumber);
+}
+
+TEST_F(Multicam, APieceOfTheSameCameraFromAnotherMomentStaysApart) {
+    // The target shows camera A five frames late up to frame 20.
+    PlayListEntry* late = Take(0, video_[0], 0, 20 * kFrame);
+    late->ple_StartSample += 5 * kFrame;
+    late->ple_EndSample += 5 * kFrame;
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    cams_->pi_RangeInfo.ri_Left = 20 * kFrame;
+    cams_->pi_RangeInfo.ri_Right = 40 * kFrame;
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeA_, -2));
+    EXPECT_EQ(Shows(0), "A@0-20 A@20-40") << "touching, but not the same frames";
 }
 
 TEST_F(Multicam, SelectingASourceCutsTheTakeUnderThePlayCursorAndClicksHitTiles) {
