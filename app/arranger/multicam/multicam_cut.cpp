@@ -289,7 +289,9 @@ bool SelectMulticamSource(ProjektInfo* pi, int32_t number) {
     const int32_t at = arranger.IsPlaying(pi, 0) ? arranger.GetPlaybackPosition() : GetPlayCursorPosition(pi);
     PlayListEntry* pick = ObjectAt(track, at);
     if (pick == nullptr) return false;
-    MulticamStateOf(pi).pick = pick;
+    MulticamState& state = MulticamStateOf(pi);
+    state.pickTrack = GetMulticamSourceTrack(pi, number);
+    state.pickAt = at;
     return CutToMulticamSource(pi, pick, kCurrentPosition);
 }
 
@@ -307,7 +309,12 @@ int32_t MulticamSourceAtPoint(ProjektInfo* pi, POINT point, SIZE window) {
 
 void LeaveMulticamOverview(ProjektInfo* pi, int32_t position) {
     if (!IsMulticamMode(pi) || !IsMulticamOverviewShown(pi)) return;
-    PlayListEntry* pick = MulticamStateOf(pi).pick;
-    if (pick != nullptr && TrackIndexOf(pi, pick) >= 0) CutToMulticamSource(pi, pick, FrameUp(pi, std::max(position, 1)));
+    // The camera picked last, its take at the position (else where it was picked).
+    const MulticamState& state = MulticamStateOf(pi);
+    SampleInfo* track = state.pickTrack >= 0 && IsMulticamSource(pi, state.pickTrack) ? GetTrack(pi, state.pickTrack) : nullptr;
+    const int32_t at = FrameUp(pi, std::max(position, 1));
+    PlayListEntry* pick = ObjectAt(track, at);
+    if (pick == nullptr) pick = ObjectAt(track, state.pickAt);
+    if (pick != nullptr) CutToMulticamSource(pi, pick, at);
     SetMulticamOverviewShown(pi, false);
 }

@@ -367,7 +367,7 @@ void LeaveMulticamMode(ProjektInfo* pi) {
     pi->pi_MulticamState = nullptr;
     DetachMulticamPreviewClicks(pi);
     state.overviewShown = false;
-    state.pick = nullptr;
+    state.pickTrack = -1;
     LayoutMulticamSources(pi);
     if (SampleInfo* video = GetTrack(pi, 0); video != nullptr && !state.twoWindows)
         ForTrackObjects(video, ResetMulticamGeometryOf);
