@@ -7,12 +7,14 @@
 #include <set>
 #include <unordered_map>
 
+#include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/multicam/audio_sync.h"
 #include "app/arranger/multicam/multicam_cut.h"
 #include "app/arranger/multicam/multicam_preview_clicks.h"
 #include "app/arranger/multicam/multicam_state.h"
 #include "app/skin/skin_colours.h"
+#include "app/views/view_modes.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/messages/message_box.h"
 #include "core/text/text_helpers.h"
@@ -26,6 +28,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/editing/ripple.h"
 #include "model/markers/play_cursor.h"
+#include "model/records/program_settings.h"
 #include "model/undo/undo_history.h"
 
 namespace {
@@ -128,6 +131,21 @@ void WarnOfOverwrittenGeometry(ProjektInfo* pi) {
                                   "MulticamOverwriteFxSettings", nullptr, static_cast<int32_t>(MB_ICONWARNING));
             return;
         }
+}
+
+// The mode edits in an arranger view: from any other view mode the project
+// goes to the alternative arranger mode the setting names.
+void SwitchToArrangerViewMode(ProjektInfo* pi) {
+    const DrawModeTableWords table = GetDrawModeTable();
+    constexpr uint32_t kArrangerModes = kDrawModeAlternativeA | kDrawModeAlternativeB;
+    if (IsValidDrawMode(table, pi->pi_DrawMode) && (table[pi->pi_DrawMode].first & kArrangerModes) != 0) return;
+    bool second = false;
+    {
+        ProgramSettingsAccess settings;
+        second = (settings->DrawModeArranger & 1) != 0;
+    }
+    const int32_t mode = FindDrawModeByFlags(table, second ? kDrawModeAlternativeB : kDrawModeAlternativeA, 0);
+    if (mode >= 0) SetProjectViewMode(pi, mode, false);
 }
 
 // The target objects take their place beside the overview.
@@ -353,6 +371,7 @@ bool SwitchMulticamMode(ProjektInfo* pi, bool ask) {
     state.overviewShown = false;
     LayoutMulticamSources(pi);
     PlaceTargets(pi);
+    SwitchToArrangerViewMode(pi);
     for (int32_t t = 0; SampleInfo* track = GetTrack(pi, t); ++t)
         ForTrackObjects(track, [&](PlayListEntry* o) { ApplyMulticamBorder(pi, o); });
     AttachMulticamPreviewClicks(pi);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/arranger/draw_mode_table.h"
 #include "app/arranger/multicam/audio_sync.h"
 #include "app/arranger/multicam/multicam_cut.h"
 #include "app/arranger/multicam/multicam_install.h"
@@ -22,6 +23,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/program_settings.h"
 #include "core/dialogs/tests/requester_test_support.h"
 #include "model/objects/tests/object_queries_test_support.h"
 #include "app/arranger/multicam/tests/multicam_fixture.h"
@@ -118,6 +120,38 @@ TEST_F(Multicam, ObjectsWithTheirOwnGeometryAreWarnedAboutOnceBeforeTheModeTakes
     EXPECT_EQ(requesters_.Shown().size(), 1u);
     LeaveMulticamMode(cams_);
     MulticamStateOf(cams_).twoWindows = false;
+}
+
+TEST_F(Multicam, SwitchingOnGoesFromTheStoryboardToTheArrangerModeTheSettingNames) {
+    const DrawModeTableWords before = GetDrawModeTable();
+    int32_t namedBefore = 0;
+    {
+        ProgramSettingsAccess settings;
+        namedBefore = settings->DrawModeArranger;
+    }
+    // Mode 1 the storyboard, 2 and 3 the two arranger modes.
+    SetDrawModeTable(DrawModeTableWords{{{0, 0}, {kDrawModeStoryboard, 0}, {kDrawModeAlternativeA, 0},
+                                         {kDrawModeAlternativeB, 0}}});
+    cams_->pi_EngineValue = 1;
+    struct Case {
+        int32_t from;
+        bool second;
+        int32_t to;
+    };
+    for (const Case c : {Case{1, false, 2}, Case{1, true, 3}, Case{0, true, 3}, Case{2, true, 2}, Case{3, false, 3}}) {
+        {
+            ProgramSettingsAccess settings;
+            settings->DrawModeArranger = c.second ? 1 : 0;
+        }
+        cams_->pi_DrawMode = c.from;
+        ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+        EXPECT_EQ(cams_->pi_DrawMode, c.to) << "from " << c.from << (c.second ? " naming the second" : "");
+        LeaveMulticamMode(cams_);
+        EXPECT_EQ(cams_->pi_DrawMode, c.to) << "leaving keeps the view mode";
+    }
+    SetDrawModeTable(before);
+    ProgramSettingsAccess settings;
+    settings->DrawModeArranger = namedBefore;
 }
 
 TEST_F(Multicam, WithoutVideoTheModeIsNotSwitchedOn) {
