@@ -2,8 +2,8 @@
 // pressed and released on the window's monitor through its tracker's loop,
 // as a user's click arrives. A click on a camera's tile cuts to it, a click
 // beside the tiles leaves a shown overview at the play cursor, a click on the
-// target picture while stopped does nothing, and once the mode is off the
-// window's clicks are its own again.
+// target picture does nothing while stopped and brings the overview up while
+// playing, and once the mode is off the window's clicks are its own again.
 #include <gtest/gtest.h>
 
 #include "app/arranger/multicam/multicam_cut.h"
@@ -11,6 +11,7 @@
 #include "app/arranger/multicam/tests/multicam_fixture.h"
 #include "app/preview/ui/graphics_window.h"
 #include "app/preview/ui/tracker_preview_monitor.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/markers/play_cursor.h"
 
 namespace multicam_preview_clicks_test {
@@ -74,6 +75,33 @@ TEST_F(MulticamPreviewClicks, ATileCutsToItsCameraAndAClickBesideLeavesTheOvervi
     cams_->pi_RangeInfo.ri_Right = 40 * kFrame;
     ClickAt(25, 25);
     EXPECT_EQ(Shows(0), "A@0-4 B@4-8 A@8-20 B@20-50");
+}
+
+// Playback runs at frame 20 (the arranger's answers as the transport gives them).
+class PlayingAtTwenty final : public IArrangerServices {
+public:
+    bool IsPlaying(ProjektInfo*, int) override { return true; }
+    int32_t GetPlaybackPosition() override { return 20 * 1920; }  // 25 frames of 48 kHz
+};
+
+TEST_F(MulticamPreviewClicks, WhilePlayingTheTargetBringsTheOverviewUpAndATileCutsLive) {
+    TargetsShowCameraA();
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    PlayingAtTwenty playing;
+    SetArrangerServices(&playing);
+    ClickAt(75, 50);
+    EXPECT_TRUE(IsMulticamOverviewShown(cams_)) << "the target's picture";
+    EXPECT_EQ(Shows(0), "A@0-50");
+    // Camera B's tile cuts it in at the playback position.
+    ClickAt(25, 75);
+    EXPECT_EQ(Shows(0), "A@0-20 B@20-50");
+    EXPECT_EQ(Shows(1), "a@0-20 b@20-50");
+    // Camera B again: it is on air already, the overview goes.
+    ClickAt(25, 75);
+    EXPECT_FALSE(IsMulticamOverviewShown(cams_));
+    EXPECT_EQ(Shows(0), "A@0-20 B@20-50");
+    SetArrangerServices(nullptr);
+    LeaveMulticamMode(cams_);
 }
 
 TEST_F(MulticamPreviewClicks, AClosedPreviewWindowTakesItsListenerWithItAndTheNextModeFindsTheNewOne) {
