@@ -3,8 +3,10 @@
 // tracks as sources and refuses with its messages; source and master marks
 // refuse unsuitable tracks; the overview's tiles; cuts to a camera at a
 // position, over a range and onto selected target objects put the take's
-// video on track 1 and its sound on track 2; the audio synchronisation
-// request without its module.
+// video on track 1 and its sound on track 2, and a piece that goes on with
+// the same shot joins its neighbour; the warning about objects' own geometry
+// and the view mode the mode edits in; the audio synchronisation request
+// without its module.
 #include <gtest/gtest.h>
 
 #include <string>
