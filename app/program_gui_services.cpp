@@ -1,5 +1,6 @@
 #include "app/program_gui_services.h"
 
+#include "app/arranger/object_command_services.h"
 #include "app/commands/display_format_commands.h"
 #include "app/dialogs/curves/dynamic_fx_dialog.h"
 #include "app/prelisten/prelisten.h"
@@ -75,6 +76,15 @@ void ProgramProjectServices::SetProjektWindowTitles(ProjektInfo* pi, const std::
 }
 
 void ProgramProjectServices::ResetProjectViews(ProjektInfo* pi) { ShowWholeProjectInViews(pi); }
+
+void ProgramProjectServices::LeaveMulticamMode(ProjektInfo* pi) { ObjectCommandServices().LeaveMulticamMode(pi); }
+
+void ProgramUndoServices::EnterMulticamMode(ProjektInfo* pi) { ObjectCommandServices().SwitchMulticamMode(pi, 0); }
+
+ProgramUndoServices& ProgramUndo() {
+    static ProgramUndoServices undo;
+    return undo;
+}
 
 ProgramProjectServices& ProgramProjects() {
     static ProgramProjectServices projects;

@@ -16,6 +16,7 @@
 #include "model/projects/clips/clip_projects.h"
 #include "model/projects/project_save_services.h"
 #include "model/records/project_services.h"
+#include "model/undo/undo_services.h"
 
 namespace vidcraft {
 
@@ -70,6 +71,16 @@ public:
     void RefreshGridDisplays(ProjektInfo* pi) override;
     // The projects part's save under the project's own name.
     bool SaveProjekt(ProjektInfo* pi) override;
+    // A movie deleted, or restored by undo to a step before the mode, in
+    // multicam mode leaves the mode through the arranger's own call.
+    void LeaveMulticamMode(ProjektInfo* pi) override;
+};
+
+// What undo asks of the program: a step restored into multicam mode enters
+// it again, without questions. The rest answers as the model's defaults do.
+class ProgramUndoServices final : public IUndoServices {
+public:
+    void EnterMulticamMode(ProjektInfo* pi) override;
 };
 
 // The internal projects' questions: the noise sample folder stays the
@@ -135,6 +146,7 @@ ProgramSmallDialogsUi& ProgramSmallDialogs();
 ProgramProgressUi& ProgramProgress();
 ProgramProjectServices& ProgramProjects();
 ProgramClipProjectServices& ProgramClipProjects();
+ProgramUndoServices& ProgramUndo();
 ProgramProjektSaveServices& ProgramProjektSavers();
 
 }  // namespace vidcraft

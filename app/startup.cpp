@@ -647,6 +647,8 @@ ModelServices ProgramModelServices() {
     model.saverServices = &SaverConverter();
     // A deleted project closes the dialogs that show it.
     model.projectServices = &ProgramProjects();
+    // Undo takes multicam mode along with the step it restores.
+    model.undoServices = &ProgramUndo();
     model.arrangerServices = &ArrangerAnswers();
     return model;
 }

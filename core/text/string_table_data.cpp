@@ -1024,6 +1024,7 @@ const ProgramString kProgramStrings[] = {
     {8450, "This track can not be used as the source track in multicam mode; only video material is permitted."},
     {8451, "This track can not be used as the source track in multicam mode; the maximum number of source tracks is already being used."},
     {8452, "Warning! Tracks 1 and 2 are being used as the target tracks for the multicam mode. Objects located there will be overwritten.\n\nShould the objects be moved to another track."},
+    {8453, "Warning! Effects settings which affect the size or position of the objects will be overwritten for multicam mode."},
     {8455, "Tracks 1 and 2 could not be used as source tracks since they are planned for the target tracks."},
     {8457, "Discard changes"},
     {8458, "The file \"%s\" cannot be imported. You may only add video, image, and music files to the project folder."},

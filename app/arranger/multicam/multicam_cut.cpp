@@ -1,6 +1,7 @@
 #include "app/arranger/multicam/multicam_cut.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <vector>
 
@@ -115,6 +116,59 @@ PlayListEntry* PlaceCopy(ProjektInfo* pi, SampleInfo* track, const PlayListEntry
     return copy;
 }
 
+// How near a neighbour must end or start to count as touching the new take.
+constexpr int32_t kMergeTouch = 10;
+
+// The frame of its media an object shows at a position.
+int64_t MediaFrameAt(ProjektInfo* pi, const PlayListEntry* o, int32_t position) {
+    const int64_t frame = std::max<int32_t>(1, GetFrameLengthSamples(pi));
+    const int64_t media = ObjectMediaSampleAt(o, position);
+    return media >= 0 ? media / frame : -((-media + frame - 1) / frame);
+}
+
+// `neighbour` ends where `piece` starts (or starts where it ends) within
+// the touch distance and goes on with the same frames of the same media:
+// the two are one shot cut in two.
+bool ContinuesInto(ProjektInfo* pi, const PlayListEntry* neighbour, const PlayListEntry* piece) {
+    if (neighbour == piece || neighbour->ple_SampleInfo != piece->ple_SampleInfo) return false;
+    if (std::abs(neighbour->ple_EndZeit - piece->ple_StartZeit) <= kMergeTouch)
+        return MediaFrameAt(pi, neighbour, neighbour->ple_EndZeit) == MediaFrameAt(pi, piece, piece->ple_StartZeit);
+    if (std::abs(neighbour->ple_StartZeit - piece->ple_EndZeit) <= kMergeTouch)
+        return MediaFrameAt(pi, neighbour, neighbour->ple_StartZeit) == MediaFrameAt(pi, piece, piece->ple_EndZeit);
+    return false;
+}
+
+// The piece takes the neighbour's span over; the neighbour goes.
+void Absorb(ProjektInfo* pi, SampleInfo* track, PlayListEntry* piece, PlayListEntry* neighbour) {
+    if (neighbour->ple_EndZeit <= piece->ple_StartZeit + kMergeTouch)
+        ShiftObjectStart(piece, neighbour->ple_StartZeit - piece->ple_StartZeit, pi);
+    else
+        ShiftObjectEnd(piece, neighbour->ple_EndZeit - piece->ple_EndZeit, pi);
+    DeleteTrackObject(track, neighbour);
+}
+
+// A neighbour of the new take on the video target that shows the same
+// shot goes on in it: the two (and their sounds, where those go on too)
+// become one object. Two rounds, one for each side.
+void MergeContinuingNeighbours(ProjektInfo* pi, SampleInfo* video, SampleInfo* sound, PlayListEntry* take,
+                               PlayListEntry* heard) {
+    for (int round = 0; round < 2; ++round) {
+        PlayListEntry* neighbour = nullptr;
+        for (PlayListEntry* o : ObjectsOf(video))
+            if (ContinuesInto(pi, o, take)) neighbour = o;
+        if (neighbour == nullptr) return;
+        TraceLine("---------> a_10\n");
+        PlayListEntry* neighbourSound = nullptr;
+        if (heard != nullptr)
+            for (PlayListEntry* o : ObjectsOf(sound))
+                if (o != heard && o->ple_StartZeit <= neighbour->ple_StartZeit + kMergeTouch &&
+                    o->ple_EndZeit >= neighbour->ple_EndZeit - kMergeTouch && ContinuesInto(pi, o, heard))
+                    neighbourSound = o;
+        Absorb(pi, video, take, neighbour);
+        if (neighbourSound != nullptr) Absorb(pi, sound, heard, neighbourSound);
+    }
+}
+
 void Hint(long id, const char* key) {
     ShowMessageRemembered(LoadStringTempOr(id, "").c_str(), kHintButton, true, key, nullptr,
                           static_cast<int32_t>(MB_ICONINFORMATION));
@@ -208,6 +262,7 @@ bool CutToMulticamSource(ProjektInfo* pi, PlayListEntry* pick, int32_t position)
         if (audio == nullptr) audio = FindAudioOfSource(pi, pick);
         PlayListEntry* heard = audio != nullptr ? PlaceCopy(pi, sound, audio, span) : nullptr;
         if (live) TraceLine("---------> a_8 (out)\n");
+        MergeContinuingNeighbours(pi, video, sound, take, heard);
         take->ple_GroupNumber = GetFreeGroupNumber();
         if (heard != nullptr) heard->ple_GroupNumber = take->ple_GroupNumber;
         ApplyMulticamRect(take, video, MulticamTargetRect(MulticamStateOf(pi).twoWindows));
@@ -234,7 +289,9 @@ bool SelectMulticamSource(ProjektInfo* pi, int32_t number) {
     const int32_t at = arranger.IsPlaying(pi, 0) ? arranger.GetPlaybackPosition() : GetPlayCursorPosition(pi);
     PlayListEntry* pick = ObjectAt(track, at);
     if (pick == nullptr) return false;
-    MulticamStateOf(pi).pick = pick;
+    MulticamState& state = MulticamStateOf(pi);
+    state.pickTrack = GetMulticamSourceTrack(pi, number);
+    state.pickAt = at;
     return CutToMulticamSource(pi, pick, kCurrentPosition);
 }
 
@@ -252,7 +309,12 @@ int32_t MulticamSourceAtPoint(ProjektInfo* pi, POINT point, SIZE window) {
 
 void LeaveMulticamOverview(ProjektInfo* pi, int32_t position) {
     if (!IsMulticamMode(pi) || !IsMulticamOverviewShown(pi)) return;
-    PlayListEntry* pick = MulticamStateOf(pi).pick;
-    if (pick != nullptr && TrackIndexOf(pi, pick) >= 0) CutToMulticamSource(pi, pick, FrameUp(pi, std::max(position, 1)));
+    // The camera picked last, its take at the position (else where it was picked).
+    const MulticamState& state = MulticamStateOf(pi);
+    SampleInfo* track = state.pickTrack >= 0 && IsMulticamSource(pi, state.pickTrack) ? GetTrack(pi, state.pickTrack) : nullptr;
+    const int32_t at = FrameUp(pi, std::max(position, 1));
+    PlayListEntry* pick = ObjectAt(track, at);
+    if (pick == nullptr) pick = ObjectAt(track, state.pickAt);
+    if (pick != nullptr) CutToMulticamSource(pi, pick, at);
     SetMulticamOverviewShown(pi, false);
 }

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <set>
 #include <unordered_map>
 
+#include "app/arranger/draw_mode_table.h"
 #include "app/arranger/drawing/redraw_entry_points.h"
 #include "app/arranger/multicam/audio_sync.h"
 #include "app/arranger/multicam/multicam_cut.h"
+#include "app/arranger/multicam/multicam_preview_clicks.h"
 #include "app/arranger/multicam/multicam_state.h"
 #include "app/skin/skin_colours.h"
+#include "app/views/view_modes.h"
 #include "core/dialogs/requester_questions.h"
 #include "core/messages/message_box.h"
+#include "core/text/text_helpers.h"
 #include "engine/video/geometry/object_quads.h"
 #include "engine/video/geometry/size_position_effects.h"
 #include "model/arrangement/arranger_services.h"
@@ -23,6 +28,7 @@
 #include "model/arrangement/sample_info.h"
 #include "model/editing/ripple.h"
 #include "model/markers/play_cursor.h"
+#include "model/records/program_settings.h"
 #include "model/undo/undo_history.h"
 
 namespace {
@@ -36,6 +42,8 @@ constexpr long kOnlyVideoMessage = 8450;
 constexpr long kOnlyAudioMasterMessage = 8510;
 constexpr long kRefusedInModeMessage = 8994;
 constexpr long kMoveTargetsQuestion = 8452;
+constexpr long kGeometryOverwrittenWarning = 8453;
+constexpr long kOkButton = 2719;
 // Skin colours of the overview's frames: sources 1..4, then the master track.
 constexpr int kFirstSourceColour = 33;
 constexpr int kMasterColour = 37;
@@ -93,6 +101,51 @@ void OfferToMoveTargetObjects(ProjektInfo* pi) {
         MoveTrackObjects(sound, second, 0);
         return;
     }
+}
+
+// The effects that move or size an object: position, width, height and the
+// corners of its quadrangle.
+constexpr int32_t kGeometryEffects[] = {RFX_X_POSITION, 7, RFX_Z_POSITION, RFX_WIDTH, 10, FX_3D_VIDEO_LEFT,
+                                        FX_3D_VIDEO_TOP, FX_3D_VIDEO_RIGHT, FX_3D_VIDEO_BOT};
+
+// A video object that does not fill the frame as it comes: its place off
+// full frame by more than 2 pixels, a size that is neither its media's nor
+// the movie's, or a geometry effect switched on.
+bool HasOwnGeometry(ProjektInfo* pi, SampleInfo* track, PlayListEntry* o) {
+    for (int32_t id : kGeometryEffects)
+        if (SFXIsActive(o, id)) return true;
+    const DibRect r = GetResizePosRectForProject(o, track, pi, o->ple_StartZeit);
+    if (std::abs(r.left) > 2 || std::abs(r.top) > 2) return true;
+    const FrameSize size{r.right - r.left, r.bottom - r.top};
+    return size != GetResolution(pi) && size != GetObjectMediaSize(o);
+}
+
+// The mode gives the objects its own geometry: once, and until the user
+// says no more, the user hears that their own settings will go.
+void WarnOfOverwrittenGeometry(ProjektInfo* pi) {
+    const int32_t first = MulticamStateOf(pi).twoWindows ? kFirstMulticamSourceTrack : 0;
+    for (int32_t t = first; SampleInfo* track = GetTrack(pi, t); ++t)
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (!IsMulticamVideo(ObjectMaterialOfMulticam(o)) || !HasOwnGeometry(pi, track, o)) continue;
+            ShowMessageRemembered(LoadStringTempOr(kGeometryOverwrittenWarning, "").c_str(), kOkButton, true,
+                                  "MulticamOverwriteFxSettings", nullptr, static_cast<int32_t>(MB_ICONWARNING));
+            return;
+        }
+}
+
+// The mode edits in an arranger view: from any other view mode the project
+// goes to the alternative arranger mode the setting names.
+void SwitchToArrangerViewMode(ProjektInfo* pi) {
+    const DrawModeTableWords table = GetDrawModeTable();
+    constexpr uint32_t kArrangerModes = kDrawModeAlternativeA | kDrawModeAlternativeB;
+    if (IsValidDrawMode(table, pi->pi_DrawMode) && (table[pi->pi_DrawMode].first & kArrangerModes) != 0) return;
+    bool second = false;
+    {
+        ProgramSettingsAccess settings;
+        second = (settings->DrawModeArranger & 1) != 0;
+    }
+    const int32_t mode = FindDrawModeByFlags(table, second ? kDrawModeAlternativeB : kDrawModeAlternativeA, 0);
+    if (mode >= 0) SetProjectViewMode(pi, mode, false);
 }
 
 // The target objects take their place beside the overview.
@@ -292,6 +345,7 @@ bool SwitchMulticamMode(ProjektInfo* pi, bool ask) {
         tell(kOneSourceMessage);
         return false;
     }
+    if (ask) WarnOfOverwrittenGeometry(pi);
     // Marks the tracks no longer hold material for: a master with other
     // material than sound, a source with other material than video.
     if (state.master >= 0 && (GetTrack(pi, state.master) == nullptr || !OnlyMaterial(GetTrack(pi, state.master), IsMulticamAudio)))
@@ -317,8 +371,10 @@ bool SwitchMulticamMode(ProjektInfo* pi, bool ask) {
     state.overviewShown = false;
     LayoutMulticamSources(pi);
     PlaceTargets(pi);
+    SwitchToArrangerViewMode(pi);
     for (int32_t t = 0; SampleInfo* track = GetTrack(pi, t); ++t)
         ForTrackObjects(track, [&](PlayListEntry* o) { ApplyMulticamBorder(pi, o); });
+    AttachMulticamPreviewClicks(pi);
     RedrawMulticam(pi);
     return true;
 }
@@ -328,8 +384,9 @@ void LeaveMulticamMode(ProjektInfo* pi) {
     MulticamState& state = MulticamStateOf(pi);
     pi->pi_VideoFlags &= ~PI_VIDEO_MULTICAM;
     pi->pi_MulticamState = nullptr;
+    DetachMulticamPreviewClicks(pi);
     state.overviewShown = false;
-    state.pick = nullptr;
+    state.pickTrack = -1;
     LayoutMulticamSources(pi);
     if (SampleInfo* video = GetTrack(pi, 0); video != nullptr && !state.twoWindows)
         ForTrackObjects(video, ResetMulticamGeometryOf);

@@ -41,7 +41,10 @@ int32_t GetMulticamSourceTrack(ProjektInfo* pi, int32_t number);
 // Switches the mode on (ask: show the questions and warnings): refused with
 // a message for a project of fewer than 12 tracks or one usable source;
 // without chosen sources the tracks from index 2 that hold only video
-// become sources (up to four). True when the mode is on afterwards.
+// become sources (up to four). Asking, one warning first when a video object
+// has a size or place of its own that the mode will overwrite. The project
+// goes to an arranger view mode, and the main preview window's clicks pick
+// cameras. True when the mode is on afterwards.
 bool SwitchMulticamMode(ProjektInfo* pi, bool ask);
 // Switches the mode off: the sources and the video target back to full
 // frame, the borders off, the overview hidden.

@@ -3,6 +3,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "app/arranger/multicam/multicam_preview_clicks.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
 
@@ -13,6 +14,7 @@ std::mutex g_multicamStatesLock;
 std::unordered_map<const ProjektInfo*, MulticamState> g_multicamStates;
 
 void ForgetMulticamState(const ProjektInfo* pi) {
+    DetachMulticamPreviewClicks(pi);  // a deleted movie hears no more clicks
     std::lock_guard guard(g_multicamStatesLock);
     g_multicamStates.erase(pi);
 }

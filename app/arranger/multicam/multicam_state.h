@@ -13,7 +13,11 @@ struct MulticamState {
     int32_t master = -1;        // the master audio track, -1 none
     bool overviewShown = false;
     bool twoWindows = false;    // the overview has a preview window of its own
-    PlayListEntry* pick = nullptr;  // the object the last selection picked
+    // The camera the last selection picked: its track and where it was
+    // picked (kept by place, not by object, since an undo step replaces the
+    // objects).
+    int32_t pickTrack = -1;
+    int32_t pickAt = 0;
 };
 
 // Made on first use.

@@ -3,17 +3,21 @@
 // tracks as sources and refuses with its messages; source and master marks
 // refuse unsuitable tracks; the overview's tiles; cuts to a camera at a
 // position, over a range and onto selected target objects put the take's
-// video on track 1 and its sound on track 2; the audio synchronisation
-// request without its module.
+// video on track 1 and its sound on track 2, and a piece that goes on with
+// the same shot joins its neighbour; the warning about objects' own geometry
+// and the view mode the mode edits in; the audio synchronisation request
+// without its module.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "app/arranger/draw_mode_table.h"
 #include "app/arranger/multicam/audio_sync.h"
 #include "app/arranger/multicam/multicam_cut.h"
 #include "app/arranger/multicam/multicam_install.h"
 #include "app/arranger/multicam/multicam_mode.h"
+#include "app/arranger/multicam/multicam_state.h"
 #include "app/arranger/views/arranger_view_services.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
@@ -21,102 +25,15 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_info.h"
+#include "model/records/program_settings.h"
 #include "core/dialogs/tests/requester_test_support.h"
 #include "model/objects/tests/object_queries_test_support.h"
+#include "app/arranger/multicam/tests/multicam_fixture.h"
 
 namespace multicam_test {
 
-// The requesters that ask through the main window have one while it lives.
-class MainWindowForQuestions {
-public:
-    MainWindowForQuestions() {
-        app_.hasMainFrame = true;
-        SetAppServices(&app_);
-    }
-    ~MainWindowForQuestions() { SetAppServices(nullptr); }
-    MainWindowForQuestions(const MainWindowForQuestions&) = delete;
-    MainWindowForQuestions& operator=(const MainWindowForQuestions&) = delete;
-
-private:
-    FakeAppServices app_;
-};
-
-class Multicam : public query_test::QueryFixture {
-protected:
-    static constexpr int32_t kCamTracks = 12;
-    static constexpr int32_t kFrame = 1920;  // 48 kHz at 25 frames
-    static constexpr int32_t kEnd = 50 * kFrame;
-
-    void SetUp() override {
-        QueryFixture::SetUp();
-        InstallMulticam();
-        cams_ = CreateMovie("Cams", kCamTracks);
-        ASSERT_NE(cams_, nullptr);
-        cams_->pi_Periods = 48000;
-        cams_->pi_FrameRate = 25.0;
-        const std::string folder = TempFolder();
-        for (const char* name : {"camA", "camB"}) {
-            ProjektParams v = WaveParams(name, folder.c_str(), SI_FLAG_VIDEO, 1, 200000);
-            const std::string soundName = std::string(name) + "Sound";
-            ProjektParams a = WaveParams(soundName.c_str(), folder.c_str(), SI_FLAG_RAM, 1, 200000);
-            video_.push_back(CreateProjekt(&v, CPO_NO_OVERVIEWS));
-            sound_.push_back(CreateProjekt(&a, CPO_NO_OVERVIEWS));
-            ASSERT_NE(video_.back(), nullptr);
-            ASSERT_NE(sound_.back(), nullptr);
-        }
-        // Camera A on tracks 3 and 4, camera B on tracks 5 and 6.
-        takeA_ = Take(2, video_[0]);
-        Take(3, sound_[0]);
-        takeB_ = Take(4, video_[1]);
-        Take(5, sound_[1]);
-    }
-    void TearDown() override {
-        UninstallMulticam();
-        QueryFixture::TearDown();
-    }
-    PlayListEntry* Take(int32_t track, ProjektInfo* media, int32_t start = 0, int32_t end = kEnd) {
-        PlayListEntry* ple = projekt_test::AddObjectOfMedia(GetTrack(cams_, track), media, start, end);
-        if (ple != nullptr) ple->ple_Flags &= ~PLE_SELECTED;
-        return ple;
-    }
-    std::vector<PlayListEntry*> OnCams(int32_t n) {
-        std::vector<PlayListEntry*> list;
-        for (auto* o = ListFirstAs<PlayListEntry>(&GetTrack(cams_, n)->si_PlayListEntryList); o != nullptr;
-             o = ListNextAs(o))
-            list.push_back(o);
-        return list;
-    }
-    // The track's objects as "media@start-end".
-    std::string Shows(int32_t n) {
-        std::string text;
-        for (PlayListEntry* o : OnCams(n)) {
-            std::string media = "?";
-            for (size_t i = 0; i < video_.size(); ++i) {
-                if (o->ple_SampleInfo == GetTrack(video_[i], 0)) media = i == 0 ? "A" : "B";
-                if (o->ple_SampleInfo == GetTrack(sound_[i], 0)) media = i == 0 ? "a" : "b";
-            }
-            text += (text.empty() ? "" : " ") + media + "@" + std::to_string(o->ple_StartZeit / kFrame) + "-" +
-                    std::to_string(o->ple_EndZeit / kFrame);
-        }
-        return text;
-    }
-    std::string Boxes() {
-        std::string all;
-        for (const std::string& t : boxes_.texts) all += t.substr(0, 30) + "|";
-        boxes_.texts.clear();
-        return all;
-    }
-    // Camera A cut onto the targets over the whole length: what the target shows before a cut.
-    void TargetsShowCameraA() {
-        Take(0, video_[0]);
-        Take(1, sound_[0]);
-    }
-
-    ProjektInfo* cams_ = nullptr;
-    std::vector<ProjektInfo*> video_, sound_;
-    PlayListEntry* takeA_ = nullptr;
-    PlayListEntry* takeB_ = nullptr;
-};
+using multicam_fixture::MainWindowForQuestions;
+using Multicam = multicam_fixture::Multicam;
 
 TEST_F(Multicam, SwitchingOnPicksTheVideoTracksAsSourcesOrRefuses) {
     EXPECT_FALSE(SwitchMulticamMode(movie_, true)) << "six tracks are too few";
@@ -175,6 +92,68 @@ TEST_F(Multicam, ObjectsNoCameraCutOnTheTargetsMoveAwayWhenTheUserSaysYes) {
     EXPECT_TRUE(OnCams(1).empty());
     EXPECT_EQ(OnCams(6).size(), 2u);
     EXPECT_EQ(Shows(7), "a@0-50");
+}
+
+TEST_F(Multicam, ObjectsWithTheirOwnGeometryAreWarnedAboutOnceBeforeTheModeTakesIt) {
+    MainWindowForQuestions mainWindow;  // the warning is a requester over it
+    // A take as it comes fills the frame: no warning.
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    EXPECT_TRUE(requesters_.Shown().empty());
+    LeaveMulticamMode(cams_);
+    // Two pictures placed by the user (one on the video target, one on a
+    // camera's track): one warning for the call, none without asking.
+    TargetsShowCameraA();
+    ApplyMulticamRect(OnCams(0)[0], GetTrack(cams_, 0), MulticamRect{10, 10, 60, 60});
+    ApplyMulticamRect(takeB_, GetTrack(cams_, 4), MulticamRect{0, 0, 50, 50});
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    EXPECT_TRUE(requesters_.Shown().empty());
+    LeaveMulticamMode(cams_);
+    ApplyMulticamRect(OnCams(0)[0], GetTrack(cams_, 0), MulticamRect{10, 10, 60, 60});
+    ApplyMulticamRect(takeB_, GetTrack(cams_, 4), MulticamRect{0, 0, 50, 50});
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    ASSERT_EQ(requesters_.Shown().size(), 1u);
+    EXPECT_EQ(requesters_.Shown()[0].text.substr(0, 30), "Warning! Effects settings whic");
+    LeaveMulticamMode(cams_);
+    // With a window of its own for the overview, the targets keep their
+    // place and only the tracks from 3 on count.
+    ApplyMulticamRect(OnCams(0)[0], GetTrack(cams_, 0), MulticamRect{10, 10, 60, 60});
+    MulticamStateOf(cams_).twoWindows = true;
+    ASSERT_TRUE(SwitchMulticamMode(cams_, true));
+    EXPECT_EQ(requesters_.Shown().size(), 1u);
+    LeaveMulticamMode(cams_);
+    MulticamStateOf(cams_).twoWindows = false;
+}
+
+TEST_F(Multicam, SwitchingOnGoesFromTheStoryboardToTheArrangerModeTheSettingNames) {
+    const DrawModeTableWords before = GetDrawModeTable();
+    int32_t namedBefore = 0;
+    {
+        ProgramSettingsAccess settings;
+        namedBefore = settings->DrawModeArranger;
+    }
+    // Mode 1 the storyboard, 2 and 3 the two arranger modes.
+    SetDrawModeTable(DrawModeTableWords{{{0, 0}, {kDrawModeStoryboard, 0}, {kDrawModeAlternativeA, 0},
+                                         {kDrawModeAlternativeB, 0}}});
+    cams_->pi_EngineValue = 1;
+    struct Case {
+        int32_t from;
+        bool second;
+        int32_t to;
+    };
+    for (const Case c : {Case{1, false, 2}, Case{1, true, 3}, Case{0, true, 3}, Case{2, true, 2}, Case{3, false, 3}}) {
+        {
+            ProgramSettingsAccess settings;
+            settings->DrawModeArranger = c.second ? 1 : 0;
+        }
+        cams_->pi_DrawMode = c.from;
+        ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+        EXPECT_EQ(cams_->pi_DrawMode, c.to) << "from " << c.from << (c.second ? " naming the second" : "");
+        LeaveMulticamMode(cams_);
+        EXPECT_EQ(cams_->pi_DrawMode, c.to) << "leaving keeps the view mode";
+    }
+    SetDrawModeTable(before);
+    ProgramSettingsAccess settings;
+    settings->DrawModeArranger = namedBefore;
 }
 
 TEST_F(Multicam, WithoutVideoTheModeIsNotSwitchedOn) {
@@ -262,19 +241,48 @@ TEST_F(Multicam, ARangeOrSelectedTargetsTakeThePickInTheirSpan) {
     ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, -2));
     EXPECT_EQ(Shows(0), "A@0-10 B@10-30 A@30-50");
     EXPECT_EQ(Shows(1), "a@0-10 b@10-30 a@30-50");
-    // Without a range a selected target object is replaced.
+    // Without a range a selected target object is replaced (and, going on
+    // with the same shot as the piece before it, joins that piece).
     cams_->pi_RangeInfo.ri_Left = cams_->pi_RangeInfo.ri_Right = 0;
     OnCams(0)[2]->ple_Flags |= PLE_SELECTED;
     ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, -2));
-    EXPECT_EQ(Shows(0), "A@0-10 B@10-30 B@30-50");
-    EXPECT_EQ(Shows(1), "a@0-10 b@10-30 b@30-50");
+    EXPECT_EQ(Shows(0), "A@0-10 B@10-50");
+    EXPECT_EQ(Shows(1), "a@0-10 b@10-50");
     // Nothing selected and no range: nothing to fill.
     for (PlayListEntry* o : OnCams(0)) o->ple_Flags &= ~PLE_SELECTED;
     EXPECT_FALSE(CutToMulticamSource(cams_, takeA_, -2));
     // The master audio track gives the sound of every take.
     ASSERT_TRUE(ToggleMasterAudioTrack(cams_, 3));
     ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, 5 * kFrame));
-    EXPECT_EQ(Shows(1), "a@0-5 a@5-10 b@10-30 b@30-50");
+    EXPECT_EQ(Shows(1), "a@0-5 a@5-10 b@10-50");
+}
+
+TEST_F(Multicam, CuttingBackToTheShotOnEitherSideJoinsThePiecesIntoOne) {
+    TargetsShowCameraA();
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    cams_->pi_RangeInfo.ri_Left = 10 * kFrame;
+    cams_->pi_RangeInfo.ri_Right = 30 * kFrame;
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeB_, -2));
+    ASSERT_EQ(Shows(0), "A@0-10 B@10-30 A@30-50");
+    // Camera A again over the same range: the three pieces are one shot.
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeA_, -2));
+    EXPECT_EQ(Shows(0), "A@0-50");
+    EXPECT_EQ(Shows(1), "a@0-50");
+    PlayListEntry* joined = OnCams(0)[0];
+    EXPECT_EQ(joined->ple_StartSample, takeA_->ple_StartSample) << "it shows the camera's frames from its start";
+    EXPECT_EQ(joined->ple_GroupNumber, OnCams(1)[0]->ple_GroupNumber);
+}
+
+TEST_F(Multicam, APieceOfTheSameCameraFromAnotherMomentStaysApart) {
+    // The target shows camera A five frames late up to frame 20.
+    PlayListEntry* late = Take(0, video_[0], 0, 20 * kFrame);
+    late->ple_StartSample += 5 * kFrame;
+    late->ple_EndSample += 5 * kFrame;
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    cams_->pi_RangeInfo.ri_Left = 20 * kFrame;
+    cams_->pi_RangeInfo.ri_Right = 40 * kFrame;
+    ASSERT_TRUE(CutToMulticamSource(cams_, takeA_, -2));
+    EXPECT_EQ(Shows(0), "A@0-20 A@20-40") << "touching, but not the same frames";
 }
 
 TEST_F(Multicam, SelectingASourceCutsTheTakeUnderThePlayCursorAndClicksHitTiles) {
