@@ -105,6 +105,9 @@ public:
     bool GetItemRects(HTREEITEM item, PhotoOverviewCellRects* out);
 
     // ---- cells ----
+    // The object a cell records while it is still on the overview's track;
+    // null once it went (until the next pass the cell still records it, and
+    // it is never read through).
     PlayListEntry* ObjectOfItem(HTREEITEM item);
     PhotoOverviewRecord* RecordOfItem(HTREEITEM item);
     void DeleteAllItems();
@@ -204,7 +207,10 @@ private:
     // The place the control draws the item's cell (its client coordinates).
     bool CellClientRect(HTREEITEM item, RECT* out);
     void ApplyCellSize(SIZE cell);
+    bool IsOnOverviewTrack(const PlayListEntry* object);
+    HTREEITEM ItemOfObject(const PlayListEntry* object);
     POINT itemsOrigin_{0, 0};  // the items area's corner in the control
+    std::vector<PlayListEntry*> selectedObjects_;  // reused by each selection pass
     // Objects whose frame is being read by a job that is not ours.
     struct WaitingFrame {
         uint64_t objectId;
