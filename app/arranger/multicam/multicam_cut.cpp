@@ -219,7 +219,8 @@ bool CutToMulticamSource(ProjektInfo* pi, PlayListEntry* pick, int32_t position)
         ApplyMulticamRect(take, video, MulticamTargetRect(MulticamStateOf(pi).twoWindows));
     }
     for (int32_t t = 0; SampleInfo* track = GetTrack(pi, t); ++t)
-        for (PlayListEntry* o : ObjectsOf(track)) ApplyMulticamBorder(pi, o);
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            ApplyMulticamBorderOnTrack(pi, o, t);
     SFXSetValue(pick, kMulticamBorderEffect, IsMulticamOverviewShown(pi) ? kPickBorderInOverview : kPickBorder, 1);
     RedrawTrack(pi, video);
     RedrawTrack(pi, sound);
