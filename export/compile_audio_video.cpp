@@ -205,12 +205,15 @@ HRESULT RenderRangeSound(ProjektInfo* project, int32_t start, int32_t end, const
 PlayListEntry* ReplaceRangeByClip(ProjektInfo* project, int32_t start, int32_t end, const std::string& file,
                                   int64_t position, std::string* soundFile) {
     const RangeInfo marked = project->pi_RangeInfo;
+    const int32_t firstMarked = project->pi_FirstMarkedTrack, lastMarked = project->pi_LastMarkedTrack;
     project->pi_RangeInfo.ri_Left = start;
     project->pi_RangeInfo.ri_Right = end;
     project->pi_FirstMarkedTrack = 0;
     project->pi_LastMarkedTrack = project->pi_SampleInfoCount - 1;
     CutSelectedTracks(project, false, false, false);
     project->pi_RangeInfo = marked;
+    project->pi_FirstMarkedTrack = firstMarked;
+    project->pi_LastMarkedTrack = lastMarked;
     int32_t track = 0;
     if (FindTwoEmptyTracks(project, &track) == 1) {
         track = 0;
@@ -300,6 +303,8 @@ HRESULT CompileAudioAndVideo(ProjektInfo* project) {
         // made (and for undo to reach, when the history has no step yet).
         if (GetCurrentUndoSnapshot(project) == nullptr) CreateUndoSnapshot(project);
         ProjektInfo* before = GetCurrentUndoSnapshot(project);
+        const RangeInfo marked = project->pi_RangeInfo;
+        const int32_t firstMarked = project->pi_FirstMarkedTrack, lastMarked = project->pi_LastMarkedTrack;
         std::string soundFile;
         if (ReplaceRangeByClip(project, start, end, file, position, &soundFile) != nullptr) {
             CreateUndoSnapshot(project);
@@ -307,6 +312,10 @@ HRESULT CompileAudioAndVideo(ProjektInfo* project) {
         } else {
             TraceLine("%s: the compiled clip %s could not be inserted\n", kWhere, file.c_str());
             if (before != nullptr) RestoreUndoProjekt(project, before);
+            // The user's marks stay as they were, not as the last step recorded them.
+            project->pi_RangeInfo = marked;
+            project->pi_FirstMarkedTrack = firstMarked;
+            project->pi_LastMarkedTrack = lastMarked;
             ::unlink(file.c_str());
             if (!soundFile.empty()) ::unlink(soundFile.c_str());
             ShowMessageText("The compiled clip could not be inserted into the movie; the movie is unchanged.", MB_OK);

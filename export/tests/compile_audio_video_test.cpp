@@ -203,11 +203,16 @@ TEST_F(CompileAudioVideoTest, AClipTheLoaderCannotInsertIsTakenBackWithItsFile) 
     CreateUndoSnapshot(movie);
     const int32_t steps = movie->pi_UndoCount;
     Mark(movie, 12000, 36000);
+    movie->pi_FirstMarkedTrack = movie->pi_LastMarkedTrack = 1;
     const std::vector<Span> before = Objects(movie);
     files_.chosen = TempPath("compiled.qzv");
     EXPECT_EQ(CompileAudioAndVideo(movie), E_FAIL);
     EXPECT_EQ(Objects(movie), before);
     EXPECT_EQ(movie->pi_UndoCount, steps);
+    EXPECT_EQ(movie->pi_FirstMarkedTrack, 1) << "the user's marked tracks";
+    EXPECT_EQ(movie->pi_LastMarkedTrack, 1);
+    EXPECT_EQ(movie->pi_RangeInfo.ri_Left, 12000) << "and the marked range";
+    EXPECT_EQ(movie->pi_RangeInfo.ri_Right, 36000);
     EXPECT_FALSE(fs::exists(files_.chosen));
     ASSERT_EQ(boxes_.texts.size(), 1u);
     EXPECT_EQ(boxes_.texts[0], "The compiled clip could not be inserted into the movie; the movie is unchanged.");

@@ -251,8 +251,14 @@ bool CutToMulticamSource(ProjektInfo* pi, PlayListEntry* pick, int32_t position)
     if (spans.empty()) return false;
 
     std::map<int32_t, int32_t> newGroups;
-    bool changed = false;
-    for (const Span& span : spans) {
+    bool changed = false, cleared = false;
+    for (Span span : spans) {
+        // Only where the camera has pictures: before its first frame and
+        // after its last the targets keep what they show.
+        span.start = std::max(span.start, pick->ple_StartZeit);
+        span.end = std::min(span.end, pick->ple_EndZeit);
+        if (span.end <= span.start) continue;
+        cleared = true;
         if (!ClearTargetSpan(pi, video, span, newGroups) || !ClearTargetSpan(pi, sound, span, newGroups)) break;
         PlayListEntry* take = PlaceCopy(pi, video, pick, span);
         if (take == nullptr) break;  // a failed copy ends the cut
@@ -268,13 +274,14 @@ bool CutToMulticamSource(ProjektInfo* pi, PlayListEntry* pick, int32_t position)
         ApplyMulticamRect(take, video, MulticamTargetRect(MulticamStateOf(pi).twoWindows));
     }
     for (int32_t t = 0; SampleInfo* track = GetTrack(pi, t); ++t)
-        for (PlayListEntry* o : ObjectsOf(track)) ApplyMulticamBorder(pi, o);
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            ApplyMulticamBorderOnTrack(pi, o, t);
     SFXSetValue(pick, kMulticamBorderEffect, IsMulticamOverviewShown(pi) ? kPickBorderInOverview : kPickBorder, 1);
     RedrawTrack(pi, video);
     RedrawTrack(pi, sound);
     if (!live) arranger.DrawPreviewFrame(pi, position, false);
     // A failed copy still leaves what was cut as one undo step.
-    if (changed || !spans.empty()) {
+    if (changed || cleared) {
         CreateUndoSnapshot(pi);
         MarkProjektChanged(pi);
     }

@@ -255,6 +255,11 @@ void ApplyMulticamBorder(ProjektInfo* pi, PlayListEntry* ple) {
     for (int32_t t = 0; SampleInfo* track = GetTrack(pi, t); ++t)
         for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
             if (o == ple) index = t;
+    ApplyMulticamBorderOnTrack(pi, ple, index);
+}
+
+void ApplyMulticamBorderOnTrack(ProjektInfo* pi, PlayListEntry* ple, int32_t index) {
+    if (pi == nullptr || ple == nullptr) return;
     int colour = -1;
     const int32_t number = GetMulticamSourceNumber(pi, index);
     if (IsMulticamMode(pi) && number > 0) {
@@ -373,7 +378,7 @@ bool SwitchMulticamMode(ProjektInfo* pi, bool ask) {
     PlaceTargets(pi);
     SwitchToArrangerViewMode(pi);
     for (int32_t t = 0; SampleInfo* track = GetTrack(pi, t); ++t)
-        ForTrackObjects(track, [&](PlayListEntry* o) { ApplyMulticamBorder(pi, o); });
+        ForTrackObjects(track, [&](PlayListEntry* o) { ApplyMulticamBorderOnTrack(pi, o, t); });
     AttachMulticamPreviewClicks(pi);
     RedrawMulticam(pi);
     return true;

@@ -78,3 +78,6 @@ void ApplyMulticamRect(PlayListEntry* ple, SampleInfo* track, const MulticamRect
 void LayoutMulticamSources(ProjektInfo* pi);
 // The object's border: the colour of its track in the overview, or off.
 void ApplyMulticamBorder(ProjektInfo* pi, PlayListEntry* ple);
+// The same for an object known to lie on track `index` (a walk over every
+// track's objects then costs no search of the arrangement per object).
+void ApplyMulticamBorderOnTrack(ProjektInfo* pi, PlayListEntry* ple, int32_t index);

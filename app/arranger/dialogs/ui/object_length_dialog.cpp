@@ -1,5 +1,7 @@
 #include "app/arranger/dialogs/ui/object_length_dialog.h"
 
+#include <climits>
+
 #include "app/arranger/dialogs/object_dialog_ids.h"
 #include "app/arranger/dialogs/object_properties.h"
 #include "app/arranger/dialogs/ui/object_dialog_layout.h"
@@ -102,7 +104,8 @@ BOOL CObjectLengthDlg::OnCommand(WPARAM wParam, LPARAM lParam) {
 bool CObjectLengthDlg::TakeLength(int64_t* length) {
     if (Project() == nullptr) return false;
     *length = Length();
-    if (*length > 0) return true;
+    // A length of none, or one past the timeline's last position, is refused.
+    if (*length > 0 && *length <= INT32_MAX) return true;
     ::MessageBeep(AFX_MB_ICONEXCLAMATION);
     return false;  // refused: the dialog stays open, nothing changed
 }

@@ -380,8 +380,8 @@ void CObjectEd::OnOK() {
         changed_ = changed_ || page->ChangeFlags() != 0;
     }
     CBasePrevNextDialog::OnOK();
-    // What the pages and the other selected objects took is one undo step.
-    if (changed_) CreateUndoSnapshot(Project());
+    // What the pages and the other selected objects took becomes one undo
+    // step once the questions after the dialog are answered (see below).
 }
 
 bool ShowObjectProperties(ProjektInfo* pi, PlayListEntry* ple) {
@@ -390,10 +390,11 @@ bool ShowObjectProperties(ProjektInfo* pi, PlayListEntry* ple) {
     const double aspect = GetObjectAspectRatio(o);
     const uint32_t interlace = GetObjectInterlaceMode(o);
     const uint32_t kind = ObjectMediaKind(o);
+    bool changed = false;
     {
         CObjectEd dialog(pi, o, AfxGetMainWnd());
         dialog.Init(pi, o, kVisualObjectKinds, (kind & kVisualObjectKinds) != 0 ? kObjectDialogMultiSelection : 0);
-        dialog.DoModal();
+        changed = dialog.DoModal() == IDOK && dialog.Changed();
     }
     // The project bin's own project is not part of this program: a movie asks.
     uint32_t mode = 7;
@@ -403,6 +404,9 @@ bool ShowObjectProperties(ProjektInfo* pi, PlayListEntry* ple) {
         const FrameSize size = GetObjectSourceSize(o);
         AdjustProjectVideoFormat(pi, size.width, size.height, now, pi->pi_FrameRate, mode, 0);
     }
-    if (GetObjectInterlaceMode(o) != interlace) CarryInterlaceToSameMedia(pi, o);
+    if (GetObjectInterlaceMode(o) != interlace && CarryInterlaceToSameMedia(pi, o) > 0) changed = true;
+    // One undo step for the dialog's changes and the interlace word carried
+    // to the file's other objects.
+    if (changed) CreateUndoSnapshot(pi);
     return true;
 }

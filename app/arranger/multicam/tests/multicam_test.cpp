@@ -285,6 +285,43 @@ TEST_F(Multicam, APieceOfTheSameCameraFromAnotherMomentStaysApart) {
     EXPECT_EQ(Shows(0), "A@0-20 A@20-40") << "touching, but not the same frames";
 }
 
+TEST_F(Multicam, ACameraThatStartsLaterLeavesTheTargetsAsTheyWereBeforeItsFirstFrame) {
+    // Camera B runs from frame 20 only: before that the targets keep what
+    // they show, with no hole where neither camera is.
+    DeleteTrackObject(GetTrack(cams_, 4), takeB_);
+    takeB_ = Take(4, video_[1], 20 * kFrame, kEnd);
+    DeleteTrackObject(GetTrack(cams_, 5), OnCams(5)[0]);
+    Take(5, sound_[1], 20 * kFrame, kEnd);
+    TargetsShowCameraA();
+    ASSERT_TRUE(SwitchMulticamMode(cams_, false));
+    struct Case {
+        const char* what;
+        int32_t left, right, position;
+        const char* video;
+        const char* sound;
+    };
+    const Case cases[] = {
+        {"range", 10 * kFrame, 30 * kFrame, -2, "A@0-20 B@20-30 A@30-50", "a@0-20 b@20-30 a@30-50"},
+        {"position", 0, 0, 10 * kFrame, "A@0-20 B@20-50", "a@0-20 b@20-50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int32_t t : {0, 1})
+            for (PlayListEntry* o : OnCams(t)) DeleteTrackObject(GetTrack(cams_, t), o);
+        TargetsShowCameraA();
+        cams_->pi_RangeInfo.ri_Left = c.left;
+        cams_->pi_RangeInfo.ri_Right = c.right;
+        EXPECT_TRUE(CutToMulticamSource(cams_, takeB_, c.position));
+        EXPECT_EQ(Shows(0), c.video);
+        EXPECT_EQ(Shows(1), c.sound);
+    }
+    // A camera with nothing in the range changes nothing.
+    cams_->pi_RangeInfo.ri_Left = 2 * kFrame;
+    cams_->pi_RangeInfo.ri_Right = 8 * kFrame;
+    EXPECT_FALSE(CutToMulticamSource(cams_, takeB_, -2));
+    EXPECT_EQ(Shows(0), "A@0-20 B@20-50");
+}
+
 TEST_F(Multicam, SelectingASourceCutsTheTakeUnderThePlayCursorAndClicksHitTiles) {
     TargetsShowCameraA();
     EXPECT_FALSE(SelectMulticamSource(cams_, 2)) << "outside the mode";

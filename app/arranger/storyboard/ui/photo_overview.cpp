@@ -211,9 +211,24 @@ void CFotoOverViewBase::ResetBaseCellSize() {
 PhotoOverviewRecord* CFotoOverViewBase::RecordOfItem(HTREEITEM item) {
     return control_ != nullptr && item != nullptr ? PhotoOverviewRecordOf(control_->GetItemData(item)) : nullptr;
 }
+bool CFotoOverViewBase::IsOnOverviewTrack(const PlayListEntry* object) {
+    SampleInfo* track = object != nullptr ? OverviewFirstTrack(GetProject()) : nullptr;
+    if (track == nullptr) return false;
+    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        if (o == object) return true;
+    return false;
+}
+
+HTREEITEM CFotoOverViewBase::ItemOfObject(const PlayListEntry* object) {
+    if (control_ == nullptr || object == nullptr) return nullptr;
+    for (HTREEITEM i = control_->GetRootItem(); i != nullptr; i = control_->GetNextSiblingItem(i))
+        if (PhotoOverviewRecord* r = RecordOfItem(i); r != nullptr && r->object == object) return i;
+    return nullptr;
+}
+
 PlayListEntry* CFotoOverViewBase::ObjectOfItem(HTREEITEM item) {
     PhotoOverviewRecord* r = RecordOfItem(item);
-    return r != nullptr ? r->object : nullptr;
+    return r != nullptr && IsOnOverviewTrack(r->object) ? r->object : nullptr;
 }
 
 void CFotoOverViewBase::DeleteAllItems() {
@@ -246,9 +261,16 @@ void CFotoOverViewBase::SelectObjectsFromItems() {
     ProjektInfo* pi = GetProject();
     if (pi == nullptr || control_ == nullptr) return;
     ClearObjectFlags(pi, PLE_SELECTED);
+    // The cells' objects are compared by address with the track's: a cell
+    // whose object went since the last pass selects nothing.
+    selectedObjects_.clear();
     const HTREEITEM last = WalkSelectedItems(control_, [this](HTREEITEM item) {
-        if (PlayListEntry* o = ObjectOfItem(item)) o->ple_Flags |= PLE_SELECTED;
+        if (PhotoOverviewRecord* r = RecordOfItem(item)) selectedObjects_.push_back(r->object);
     });
+    std::sort(selectedObjects_.begin(), selectedObjects_.end());
+    if (SampleInfo* track = OverviewFirstTrack(pi); track != nullptr && !selectedObjects_.empty())
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            if (std::binary_search(selectedObjects_.begin(), selectedObjects_.end(), o)) o->ple_Flags |= PLE_SELECTED;
     SetFocusObject(pi, ObjectOfItem(last));
 }
 
@@ -512,14 +534,20 @@ void CFotoOverViewBase::DrawMarkFrame(HDC dc, const RECT& r, COLORREF colour) {
 
 int CFotoOverViewBase::MarkPlayPosition(int32_t position) {
     if (control_ == nullptr || control_->m_hWnd == nullptr) return 0;
-    HTREEITEM hit = nullptr, old = nullptr;
-    for (HTREEITEM i = control_->GetRootItem(); i != nullptr; i = control_->GetNextSiblingItem(i)) {
-        PlayListEntry* o = ObjectOfItem(i);
-        if (o == nullptr) continue;
-        if (marked_ && o->ple_ID == markedId_) old = i;
-        if (hit == nullptr && DrawPlayMarkIfInside(nullptr, position, 0, i) != nullptr) hit = i;
-    }
-    PlayListEntry* object = ObjectOfItem(hit);
+    // The objects come from the track (a cell may still record one that
+    // went); their cells are found by address.
+    PlayListEntry* object = nullptr;
+    PlayListEntry* before = nullptr;
+    if (SampleInfo* track = OverviewFirstTrack(GetProject()))
+        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+            if (!IsStoryboardObject(o)) continue;
+            if (marked_ && before == nullptr && o->ple_ID == markedId_) before = o;
+            const int32_t start = PrevObjectSkipLinked(o) != nullptr ? GetObjectInnerStart(o) : o->ple_StartZeit;
+            if (object == nullptr && position >= start && position < o->ple_EndZeit) object = o;
+        }
+    const HTREEITEM hit = ItemOfObject(object);
+    const HTREEITEM old = ItemOfObject(before);
+    if (hit == nullptr) object = nullptr;
     if (object != nullptr && marked_ && object->ple_ID == markedId_) return 1;
     if (object == nullptr && !marked_) return 1;
     marked_ = object != nullptr;
@@ -601,6 +629,7 @@ LRESULT CFotoOverViewBase::OnControlNotify(UINT code, LPARAM data) {
             const RECT& f = rects.frame;
             if (at.x < f.left || at.x >= f.right || at.y < f.top || at.y >= f.bottom) break;
             PlayListEntry* o = ObjectOfItem(last);
+            if (o == nullptr) break;  // its object went: the next pass takes the cell away
             DrawObjectFrameToOutput(o, o->ple_StartZeit, 0);
             ArrangerViewServices().ExplorerRunCommand(kExplorerObjectCommand);
             break;

@@ -106,6 +106,9 @@ public:
     bool GetItemRects(HTREEITEM item, PhotoOverviewCellRects* out);
 
     // ---- cells ----
+    // The object a cell records while it is still on the overview's track;
+    // null once it went (until the next pass the cell still records it, and
+    // it is never read through).
     PlayListEntry* ObjectOfItem(HTREEITEM item);
     PhotoOverviewRecord* RecordOfItem(HTREEITEM item);
     void DeleteAllItems();
@@ -198,7 +201,10 @@ private:
     // The place the control draws the item's cell (its client coordinates).
     bool CellClientRect(HTREEITEM item, RECT* out);
     void ApplyCellSize(SIZE cell);
+    bool IsOnOverviewTrack(const PlayListEntry* object);
+    HTREEITEM ItemOfObject(const PlayListEntry* object);
     POINT itemsOrigin_{0, 0};  // the items area's corner in the control
+    std::vector<PlayListEntry*> selectedObjects_;  // reused by each selection pass
     HBRUSH brushes_[4] = {};
     COLORREF brushColours_[4] = {};
 };

@@ -1,7 +1,8 @@
 // The duration dialog as a real modal window in the shipped skin over a real
 // movie, opened by the document's commands: a picture of 25 seconds opens
 // with twenty, a typed length goes to the picture in one undo step, a typed
-// zero puts the slider at its first step and the edit at one frame, "Apply
+// zero puts the slider at its first step and the edit at one frame, a
+// length of none or past the timeline is refused with a beep, "Apply
 // to all" gives every picture of the first track the length without the
 // multi-selection question, Cancel leaves the movie as it was, and the
 // transition's length opens under its own title.
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/arranger/dialogs/object_dialog_ids.h"
 #include "app/arranger/dialogs/ui/tests/object_dialog_window_fixture.h"
+#include "platform/ui/beep.h"
 
 namespace object_length_dialog_test {
 
@@ -67,6 +70,31 @@ TEST_F(ObjectLengthWindow, ATypedZeroPutsTheSliderAtItsFirstStep) {
     // Cancel gives the movie back from the opening's restore point: its objects are new.
     ASSERT_EQ(On(0).size(), 1u);
     EXPECT_EQ(Length(On(0).front()), 5 * kSecond) << "Cancel: as it was";
+}
+
+TEST_F(ObjectLengthWindow, ALengthTheTimelineCannotHoldIsRefusedWithABeepLikeZero) {
+    // OK and "Apply to all" with a length of none or beyond the timeline's
+    // positions: a warning beep each, the dialog stays, nothing changes.
+    Current(Add(0, 0, 5 * kSecond, SI_FLAG_PICTURE));
+    ASSERT_NE(CreateUndoSnapshot(movie_), nullptr);  // as the insertion's own step leaves it
+    const int32_t undo = movie_->pi_UndoCount;
+    std::vector<UINT> beeps;
+    plat::ui::TakeBeeps();
+    ASSERT_TRUE(Run(
+        33509,
+        [&](CObjectLengthDlg& d) {
+            for (const int64_t length : {int64_t{0}, int64_t{INT32_MAX} + 1, int64_t{99} * 3600 * kSecond}) {
+                d.Edit().SetValue(length);
+                ::SendMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+                ::SendMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(ids::kApplyToAll, BN_CLICKED), 0);
+            }
+            beeps = plat::ui::TakeBeeps();
+        },
+        IDCANCEL));
+    EXPECT_EQ(beeps.size(), 6u) << "a beep for each refused OK and Apply to all";
+    ASSERT_EQ(On(0).size(), 1u);
+    EXPECT_EQ(Length(On(0).front()), 5 * kSecond);
+    EXPECT_EQ(movie_->pi_UndoCount, undo);
 }
 
 TEST_F(ObjectLengthWindow, ApplyToAllGivesEveryPictureTheLengthWithoutTheQuestion) {

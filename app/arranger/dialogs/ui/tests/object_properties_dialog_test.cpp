@@ -22,6 +22,7 @@
 #include "gui/controls/colour_dialog_ui.h"
 #include "model/arrangement/object_effects.h"
 #include "model/media/tests/arrangement_fixture.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/objects/object_kinds.h"
 
 namespace object_properties_dialog_test {
@@ -109,6 +110,12 @@ TEST_F(ObjectPropertiesWindow, TheInterlaceChoicesStoreTheirWordWhereTheReadersO
     EXPECT_EQ(GetObjectInterlaceMode(video), 0x11u);
     EXPECT_EQ(GetObjectInterlaceMode(sameFile), 0x11u) << "carried over to the other object of the file";
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1);
+    // The one step holds the carried word as well: undo and redo give it back.
+    ASSERT_EQ(UndoProjekt(movie_), 0);
+    ASSERT_EQ(RedoProjekt(movie_), 0);
+    for (auto* o = ListFirstAs<PlayListEntry>(&GetTrack(movie_, 1)->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+        EXPECT_EQ(GetObjectInterlaceMode(o), 0x11u) << "the object at " << o->ple_StartZeit << " after undo and redo";
+    video = Current(ListFirstAs<PlayListEntry>(&GetTrack(movie_, 1)->si_PlayListEntryList));
 
     UseFile(SI_FLAG_VIDEO, TempPath("gone.avi"));
     bool enabled = true;

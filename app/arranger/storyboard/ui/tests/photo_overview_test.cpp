@@ -269,6 +269,32 @@ TEST_F(PhotoOverviewWindow, SelectionAndDeletionGoThroughTheObjects) {
     EXPECT_EQ(ListItems<PlayListEntry>(&tracks_[0]->si_PlayListEntryList).size(), 2u);
 }
 
+TEST_F(PhotoOverviewWindow, ACellWhoseObjectWentBeforeTheNextPaintIsNeverReadThrough) {
+    // The movie loses an object while the overview shows it; before any
+    // paint refreshes the cells, the user clicks that cell, the play
+    // position passes it and the cell is double-clicked.
+    Add(0, kRate, "a");
+    PlayListEntry* b = Add(kRate, kRate, "b");
+    PlayListEntry* c = Add(2 * kRate, kRate, "c");
+    Open();
+    Paint();
+    ASSERT_EQ(CellNames().size(), 3u);
+    Remove(b);
+    Click(Cell(1));
+    EXPECT_EQ(c->ple_Flags & PLE_SELECTED, 0u);
+    NotifyPlayPositionChanged(movie_, kRate + kRate / 2, false);
+    EXPECT_FALSE(window_->HasPlayMark()) << "nothing on the track is at that position";
+    RECT r{};
+    ASSERT_TRUE(window_->Control()->GetItemRect(Cell(1), &r, FALSE));
+    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+    ::SendMessage(window_->Control()->m_hWnd, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+    // The next paint brings the cells back to the movie.
+    Paint();
+    EXPECT_EQ(CellNames(), (std::vector<std::string>{"a", "c"}));
+    NotifyPlayPositionChanged(movie_, 2 * kRate + 10, false);
+    EXPECT_EQ(window_->MarkedObjectId(), c->ple_ID);
+}
+
 TEST_F(PhotoOverviewWindow, ThePlayPositionMarksTheCellOfItsObject) {
     PlayListEntry* a = Add(0, kRate, "a");
     PlayListEntry* b = Add(kRate, kRate, "b");
