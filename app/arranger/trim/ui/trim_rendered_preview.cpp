@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 
 #include "app/arranger/trim/trim_editor.h"
@@ -36,9 +35,15 @@ void OnTick(HWND, UINT, uintptr_t, DWORD) {
     if (g_active != nullptr) g_active->Tick();
 }
 
+// A new file of our own in the temporary folder, made under a name nobody
+// else holds (never a file or link someone put there), empty until the
+// render writes it; an empty name when none can be made.
 std::string NewPreviewPath() {
-    static std::atomic<int> count{0};
-    return plat::TempFolder() + "/vidcraft-trim-" + std::to_string(::getpid()) + "-" + std::to_string(++count) + ".qzv";
+    std::string path = plat::TempFolder() + "/vidcraft-trim-XXXXXX.qzv";
+    const int fd = ::mkstemps(path.data(), 4);
+    if (fd < 0) return {};
+    ::close(fd);
+    return path;
 }
 
 }  // namespace
@@ -58,6 +63,7 @@ void CTrimRenderedPreview::Forget() {
     media_ = nullptr;
     if (written_) ::unlink(path_.c_str());
     written_ = false;
+    path_.clear();  // a render after this makes a new file of its own
 }
 
 double CTrimRenderedPreview::FrameRate() const {
@@ -136,6 +142,10 @@ HRESULT CTrimRenderedPreview::Render() {
         h = std::max(2, static_cast<int32_t>(movie.height * scale) & ~1);
     }
     if (path_.empty()) path_ = NewPreviewPath();
+    if (path_.empty()) {
+        TraceLine("NSTrimPlay: no temporary file for the render\n");
+        return E_FAIL;
+    }
     written_ = true;
     const HRESULT hr = RenderTrimRange(pi, start, end, w, h, TrimFrameRate(pi), monitors_.Pool(), path_);
     ++renders_;

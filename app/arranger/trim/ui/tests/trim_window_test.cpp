@@ -591,15 +591,21 @@ TEST_F(TrimWindowFixture, RenderedPlayRendersOncePlaysOnTheTimerAndRendersAgainA
     ASSERT_TRUE(PressTrimControl(kTrimChangeEndIn, 0));
     ASSERT_TRUE(PressTrimControl(kTrimPlayRendered));
     EXPECT_EQ(preview.Renders(), 2);
+    // Each render writes a file of its own, made under a fresh name; the old one is gone.
+    EXPECT_NE(preview.Path(), path);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(std::filesystem::exists(preview.Path()));
     preview.Stop();
     // So does sliding the successor's media under the cut.
     ASSERT_TRUE(PressTrimControl(kTrimMoveContentOut, 1));
     ASSERT_TRUE(PressTrimControl(kTrimPlayRendered));
     EXPECT_EQ(preview.Renders(), 3);
     preview.Stop();
+    const std::string last = preview.Path();
     ASSERT_TRUE(PressTrimControl(kTrimOkButton));
     Pump();
     EXPECT_FALSE(std::filesystem::exists(path)) << "the preview file goes with the window";
+    EXPECT_FALSE(std::filesystem::exists(last));
 }
 
 TEST_F(TrimWindowFixture, AFailedRenderTracesItsFailureAndEndsAtPlayState64) {
