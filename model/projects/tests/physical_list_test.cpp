@@ -50,39 +50,19 @@ std::vector<FilePhysical> ReadBack(const std::string& path) {
 }
 
 TEST(PhysicalList, WholeAndShortRecordsReadBackOnTheirOwn) {
-    FilePhysical whole;
-    whole.shortFolder = "MEDIA";
-    whole.shortName = "ONE.WAV";
-    whole.shortVolume = "VOL";
-    whole.mediaKind = 2;
-    whole.sourceFolder = "/source/folder";
-    whole.sourceName = "one-source.wav";
-    whole.frameRate = 25.0;
-    whole.bpm = 120.0;
-    whole.flags = 1;
-    whole.parentVideo = "/videos/parent.mp4";
-    whole.folder = "/media/long folder";
-    whole.fileName = "one.wav";
-    whole.volume = "Volume label";
-
-    FilePhysical shortOne;
-    shortOne.shortFolder = "S";
-    shortOne.shortName = "SHORT.WAV";
-    shortOne.shortVolume = "SV";
-    shortOne.mediaKind = 3;
-    shortOne.sourceFolder = "/src";  // within the first 300 bytes
+    // Records with every field given: shortFolder, shortName, shortVolume, mediaKind,
+    // sourceFolder, sourceName, loaded, frameRate, bpmAdaptRealtime, pitch, bpmMultipleToVip,
+    // bpmInitial, bpm, flags, parentVideo, folder, fileName, volume.
+    const FilePhysical whole{"MEDIA", "ONE.WAV", "VOL", 2, "/source/folder", "one-source.wav", 0, 25.0, 0.0, 0.0, 0.0,
+                             0.0, 120.0, 1, "/videos/parent.mp4", "/media/long folder", "one.wav", "Volume label"};
+    // Its given fields lie within the first 300 bytes.
+    const FilePhysical shortOne{"S", "SHORT.WAV", "SV", 3, "/src", "", 0, 30.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, "", "", "", ""};
     std::vector<uint8_t> cut = EncodeFilePhysical(shortOne);
     cut.resize(300);
 
     // What the cut record holds: its first fields, zeros for the rest, the long names
     // taken from the short ones.
-    FilePhysical expected;
-    expected.shortFolder = expected.folder = "S";
-    expected.shortName = expected.fileName = "SHORT.WAV";
-    expected.shortVolume = expected.volume = "SV";
-    expected.mediaKind = 3;
-    expected.sourceFolder = "/src";
-    expected.frameRate = 0.0;
+    const FilePhysical expected{"S", "SHORT.WAV", "SV", 3, "/src", "", 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, "", "S", "SHORT.WAV", "SV"};
 
     const std::vector<FilePhysical> alone = ReadBack(PhysicalListFile({cut}));
     ASSERT_EQ(alone.size(), 1u);
