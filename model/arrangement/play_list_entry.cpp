@@ -10,6 +10,7 @@
 #include <iterator>
 #include <mutex>
 #include <new>
+#include <type_traits>
 
 #include "core/events/program_events.h"
 #include "core/memory/entry_pool.h"
@@ -126,14 +127,19 @@ double TempoFactorOf(const PlayListEntry* ple, ProjektInfo* pi) {
 
 void FailObjectAllocationAfter(int32_t successes) { FailPoolAllocationAfter(kPlayListEntryPoolClass, successes); }
 
+// A record of plain values: made in pool memory, copied byte for byte and given back
+// without a destructor.
+static_assert(std::is_trivially_copyable_v<PlayListEntry> && std::is_trivially_destructible_v<PlayListEntry>);
+
 PlayListEntry* CreatePlayListEntry(const char* file, int line, bool bare) {
     void* memory = AllocElement(ModelEntryPool(), kPlayListEntryPoolClass, sizeof(PlayListEntry), file, line);
     if (memory == nullptr) {
         InternalError("List error in CreatePlayListEntry", file, line);
         return nullptr;
     }
+    // The pool hands every element out zero-filled, so the record starts all zeros: the
+    // construction below sets only the effect-flag sets, to zero again; no second clear.
     auto* ple = new (memory) PlayListEntry;
-    std::memset(static_cast<void*>(ple), 0, sizeof *ple);
     ple->ple_ID = g_nextObjectId.fetch_add(1, std::memory_order_relaxed);
     // A new object starts without tempo and pitch parameters, whatever an
     // earlier object at this address had.

@@ -300,6 +300,8 @@ ProjektInfo* LoadWholeFile(const std::string& path, plat::MmioFile* file, uint32
 
 namespace {
 
+// Project files up to this size are read into memory whole before their chunks are walked.
+constexpr int64_t kWholeProjectFileBytes = 64 << 20;
 constexpr long kStringMovieNameExists = 2596;
 // The header fields up to the sample rate (offsets 0 to 19).
 constexpr uint32_t kMinProjectHeaderBytes = 20;
@@ -363,6 +365,7 @@ std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t
         return loaded;
     };
     std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
+    if (file != nullptr) file->BufferWholeFile(kWholeProjectFileBytes);
     MMCKINFO form{}, lists{};
     lists.fccType = ProjectChunkId("MVPL");
     if (file == nullptr || file->Descend(&form, nullptr, 0) != MMSYSERR_NOERROR || form.fccType != ProjectChunkId("KTRV") ||
@@ -405,7 +408,8 @@ std::vector<ProjektInfo*> LoadMovieProjectFile(const std::string& path, uint32_t
 }
 
 ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags, std::string* error) {
-    // One handle for the question and the load (a large file is mapped once).
+    // One handle for the question and the load: the file read whole at once (it is read
+    // through from start to end), a larger one than kWholeProjectFileBytes mapped once.
     std::unique_ptr<plat::MmioFile> file = plat::MmioFile::Open(path, MMIO_READ);
     // A movie project file brings all its movies: the last one is the answer.
     if (HoldsMovieLists(file.get())) {
@@ -413,6 +417,7 @@ ProjektInfo* LoadVirtualProjectFile(const std::string& path, uint32_t loadFlags,
         const std::vector<ProjektInfo*> movies = LoadMovieProjectFile(path, loadFlags, nullptr, error);
         return movies.empty() ? nullptr : movies.back();
     }
+    if (file != nullptr) file->BufferWholeFile(kWholeProjectFileBytes);
     // The same movie open twice would be saved over itself: it needs a new name.
     bool rename = false;
     if ((loadFlags & kLoadAllowOpenDuplicate) == 0 && IsOpenMovie(path)) {

@@ -223,9 +223,15 @@ std::vector<uint8_t> EncodeFilePhysical(const FilePhysical& r) {
 }
 
 FilePhysical DecodeFilePhysical(const uint8_t* data, size_t size) {
-    std::vector<uint8_t> b(kFilePhysicalSize, 0);
-    std::memcpy(b.data(), data, std::min(size, kFilePhysicalSize));
-    const uint8_t* p = b.data();
+    // A whole record is read where it lies; a shorter one (an older file's) as if padded
+    // with zeros to the layout's size.
+    std::vector<uint8_t> padded;
+    const uint8_t* p = data;
+    if (size < kFilePhysicalSize) {
+        padded.assign(kFilePhysicalSize, 0);
+        if (size > 0) std::memcpy(padded.data(), data, size);
+        p = padded.data();
+    }
     FilePhysical r;
     r.shortFolder = GetText(p, 130);
     r.shortName = GetText(p + 130, 98);
@@ -356,9 +362,10 @@ bool ReadPhysicalList(plat::MmioFile& file, const MMCKINFO& list, std::vector<Fi
     std::vector<uint8_t> buffer(kFilePhysicalSize);
     while (file.Descend(&chunk, &list, 0) == MMSYSERR_NOERROR) {
         if (chunk.ckid == ListChunkId("file")) {
-            std::fill(buffer.begin(), buffer.end(), 0);
             int64_t got = 0;
             if (!ReadChunkRecord(file, chunk, buffer.data(), kFilePhysicalSize, got)) return false;
+            // What a short record leaves of the layout reads as zeros.
+            std::fill(buffer.begin() + std::clamp<int64_t>(got, 0, static_cast<int64_t>(kFilePhysicalSize)), buffer.end(), 0);
             FilePhysical r = DecodeFilePhysical(buffer.data(), kFilePhysicalSize);
             RestoreFilePhysicalNames(r);
             r.loaded = 0;

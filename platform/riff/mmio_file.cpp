@@ -11,6 +11,7 @@
 #include <csignal>
 #include <cstring>
 #include <mutex>
+#include <new>
 
 #include "platform/fs/file.h"
 
@@ -169,6 +170,7 @@ UINT MmioFile::Close() {
     fd_ = -1;
     buffer_.reset();
     bufLen_ = 0;
+    whole_ = false;
     if (!flushed || writeFailed_) return MMIOERR_CANNOTWRITE;
     return closed ? MMSYSERR_NOERROR : MMIOERR_CANNOTCLOSE;
 }
@@ -192,6 +194,31 @@ bool MmioFile::ReadAt(int64_t offset, void* buffer, int64_t size) {
     const bool ok = ReadAtLocked(offset, buffer, size);
     pos_ = saved;
     return ok;
+}
+
+bool MmioFile::BufferWholeFile(int64_t maxBytes) {
+    Hold hold(*this);
+    if (fd_ < 0 || !canRead_ || canWrite_) return false;
+    const int64_t size = SizeLocked();
+    if (size < 0 || size > maxBytes) return false;
+    if (bufStart_ == 0 && bufLen_ == size) return true;
+    std::unique_ptr<char[]> whole(new (std::nothrow) char[static_cast<size_t>(std::max<int64_t>(size, 1))]);
+    if (!whole) return false;
+    int64_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd_, whole.get() + done, static_cast<size_t>(size - done), done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += n;
+    }
+    buffer_ = std::move(whole);
+    bufStart_ = 0;
+    bufLen_ = size;
+    whole_ = true;
+    // Every byte is in memory: no map of the file is made for the larger reads.
+    UnmapLocked();
+    mapTried_ = true;
+    return true;
 }
 
 int64_t MmioFile::Write(const void* buffer, int64_t size) {
@@ -330,8 +357,10 @@ int64_t MmioFile::ReadLocked(void* buffer, int64_t size) {
             continue;
         }
         if (!FlushLocked()) return -1;
-        bufLen_ = 0;
-        if (direct) {
+        // A handle holding its whole file keeps it: what lies past it (the file grown
+        // behind the handle's back) is read straight into the caller's memory.
+        if (!whole_) bufLen_ = 0;
+        if (direct || whole_) {
             const ssize_t n = ::pread(fd_, out + done, static_cast<size_t>(left), pos_);
             if (n < 0 && errno == EINTR) continue;
             if (n < 0) return -1;

@@ -99,6 +99,12 @@ public:
     int64_t Seek(int64_t offset, int origin);
     int64_t Tell();
     int64_t Size();  // including what is still buffered
+    // A read-only handle of a file of at most maxBytes takes the whole file into its buffer
+    // with one read (a project file read chunk by chunk from start to end): every later read
+    // and chunk step is a copy out of memory, without a system call or a map of the file.
+    // False (nothing changed, reads go on as before) for a larger file, a handle that
+    // writes, or a failed read.
+    bool BufferWholeFile(int64_t maxBytes);
 
     // Writes a chunk header at the current position: MMIO_CREATERIFF or
     // MMIO_CREATELIST set the id and write the form type. The record gets its
@@ -339,6 +345,7 @@ private:
     int64_t dirtyFrom_ = 0;
     int64_t dirtyTo_ = 0;
     int64_t pos_ = 0;
+    bool whole_ = false;  // the buffer holds the whole file (BufferWholeFile), never refilled
 
     // Reads of a kilobyte or more of a large file come out of a read-only
     // shared map of its first mapLen_ bytes (the page cache itself, coherent

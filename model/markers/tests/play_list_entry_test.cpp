@@ -84,6 +84,29 @@ TEST_F(PlayListEntryTest, NewObjectHasItsDefaultsAndTheNextId) {
     for (PlayListEntry* p : {a, b, bare}) FreePlayListEntry(p);
 }
 
+// The pool clears an element as it hands it out, and the object is made on that alone: a
+// bare object made where a used and freed one was holds nothing of it, every byte but its
+// id zero (the effect-flag sets too, which the construction sets).
+TEST_F(PlayListEntryTest, AnObjectMadeWhereAFreedOneWasHoldsNothingOfIt) {
+    PlayListEntry* used = CreatePlayListEntry(__FILE__, __LINE__, false);
+    ASSERT_NE(used, nullptr);
+    used->ple_Reserved0 = 0x5A5A5A5A;
+    used->ple_StartZeit = 1000;
+    used->ple_EndZeit = 5000;
+    used->ple_HotOffset = 77;
+    std::memset(used->ple_Name, 'x', sizeof used->ple_Name - 1);
+    used->ple_ActiveFXFlags = CEffFlags(1, 2, 3, 4);
+    used->ple_CurveFXFlags = CEffFlags(5, 6, 7, 8);
+    void* const place = used;
+    FreePlayListEntry(used);
+    PlayListEntry* bare = CreatePlayListEntry(__FILE__, __LINE__, true);
+    ASSERT_EQ(static_cast<void*>(bare), place) << "the pool gives the freed element back first";
+    PlayListEntry expected{};
+    expected.ple_ID = bare->ple_ID;
+    EXPECT_EQ(std::memcmp(static_cast<const void*>(bare), static_cast<const void*>(&expected), sizeof expected), 0);
+    FreePlayListEntry(bare);
+}
+
 TEST_F(PlayListEntryTest, EmptyPoolReportsTheCallerAndGivesNull) {
     // A pool whose object class was fixed to a smaller element can give no object.
     EntryPool small;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <thread>
 #include <vector>
@@ -300,6 +301,59 @@ TEST(MmioBuffer, SmallReadsGiveTheFileBytesAndStopWhereAFileWasCut) {
     EXPECT_TRUE(tail.substr(0, 10000) == bytes.substr(90000, 10000));
     EXPECT_EQ(h->Read(tail.data(), 16384), 0);
     EXPECT_EQ(h->Tell(), 100000);
+}
+
+// A read-only handle holding its whole file answers every read out of memory: the bytes
+// as they were when it took them, even when the file is then written behind its back,
+// and the same answers as a handle reading the ordinary way, in reads of every size
+// (a map's sizes too) and at the end. A file grown later is read past the held bytes.
+TEST(MmioBuffer, WholeFileInMemoryAnswersReadsAsTheFileWas) {
+    TestFolder tmp;
+    const std::string path = tmp.Path() + "/whole.bin";
+    const std::string bytes = PatternedFile(path, 300000, 7, 251);
+    auto plain = plat::MmioFile::Open(path, MMIO_READ);
+    auto whole = plat::MmioFile::Open(path, MMIO_READ);
+    ASSERT_TRUE(plain && whole);
+    EXPECT_FALSE(whole->BufferWholeFile(299999));  // larger than allowed: reads go on as before
+    ASSERT_TRUE(whole->BufferWholeFile(300000));
+    EXPECT_TRUE(whole->BufferWholeFile(300000));   // asked again: already held
+    rifftest::WriteAll(path, std::vector<unsigned char>(300000, 0xEE));
+    struct Step {
+        int64_t at, size;
+    };
+    const Step steps[] = {{0, 12},        {12, 70000},  {299990, 100}, {1000, 1024}, {200000, 65536},
+                          {150000, 1},    {0, 300000},  {300000, 10},  {299999, 1},  {123457, 4095}};
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.at);
+        const int64_t want = std::clamp<int64_t>(300000 - s.at, 0, s.size);
+        std::string got(static_cast<size_t>(s.size), '\0');
+        ASSERT_EQ(whole->Seek(s.at, SEEK_SET), s.at);
+        ASSERT_EQ(whole->Read(got.data(), s.size), want);
+        EXPECT_TRUE(got.substr(0, size_t(want)) == bytes.substr(size_t(s.at), size_t(want)));
+        EXPECT_EQ(whole->Tell(), s.at + want);
+        char at[16] = {};
+        if (want >= 16) {
+            EXPECT_TRUE(whole->ReadAt(s.at, at, 16));
+            EXPECT_EQ(std::string(at, 16), bytes.substr(size_t(s.at), 16));
+        }
+    }
+    // The ordinary handle reads what the file holds now.
+    char now[4] = {};
+    ASSERT_EQ(plain->Read(now, 4), 4);
+    EXPECT_EQ(static_cast<unsigned char>(now[0]), 0xEE);
+    // Bytes appended behind the handle's back are read past the held ones.
+    {
+        std::ofstream grow(path, std::ios::binary | std::ios::app);
+        grow << "tail";
+    }
+    char tail[8] = {};
+    ASSERT_EQ(whole->Seek(300000, SEEK_SET), 300000);
+    EXPECT_EQ(whole->Read(tail, 8), 4);
+    EXPECT_EQ(std::string(tail, 4), "tail");
+    // A handle that writes keeps its own buffer.
+    auto writer = plat::MmioFile::Open(path, MMIO_READWRITE);
+    ASSERT_TRUE(writer);
+    EXPECT_FALSE(writer->BufferWholeFile(1 << 20));
 }
 
 TEST(MmioBuffer, LostBufferedBytesAreReportedByClose) {

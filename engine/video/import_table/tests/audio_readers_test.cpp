@@ -583,42 +583,130 @@ TEST_F(AudioReaders, OggVorbisDecodesWithoutSeekingWhenSequential) {
     EXPECT_EQ(reader->Open(Write("cut.ogg", "OggS\0\x02").c_str(), nullptr, 0, nullptr), E_FAIL);
 }
 
-// The reader's samples are the library's own 16-bit output (ov_read), in reads of any
-// length, into a buffer at an odd address too.
+namespace ogg_reader_samples {
+// The whole stream as the Vorbis library's own 16-bit output (ov_read) gives it.
+std::vector<int16_t> LibrarySamples(const std::string& path) {
+    std::vector<int16_t> library;
+    OggVorbis_File file{};
+    if (!OpenOggStream(path.c_str(), &file)) return library;
+    // From the first sample: the library leaves a chained stream at its last section.
+    if (ov_pcm_seek(&file, 0) != 0) {
+        ov_clear(&file);
+        return library;
+    }
+    std::vector<char> block(4096);
+    int section = 0;
+    long n;
+    while ((n = ov_read(&file, block.data(), int(block.size()), 0, 2, 1, &section)) > 0)
+        library.insert(library.end(), reinterpret_cast<int16_t*>(block.data()),
+                       reinterpret_cast<int16_t*>(block.data() + n));
+    ov_clear(&file);
+    return library;
+}
+
+// The largest difference between `got` and the library's samples from `first` on.
+int WorstDifference(const std::vector<int16_t>& got, const std::vector<int16_t>& library, size_t first) {
+    int worst = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        if (first + i >= library.size()) return INT_MAX;
+        worst = std::max(worst, std::abs(int(got[i]) - int(library[first + i])));
+    }
+    return worst;
+}
+
+// The Ogg page checksum (polynomial 0x04C11DB7, most significant bit first, no final xor).
+uint32_t OggChecksum(const uint8_t* bytes, size_t size) {
+    uint32_t crc = 0;
+    for (size_t i = 0; i < size; ++i) {
+        crc ^= uint32_t(bytes[i]) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
+    }
+    return crc;
+}
+
+// The same Ogg file with every page's stream serial number set to `serial` (checksums
+// made again), so that two encodes can follow each other as the sections of one stream.
+std::string WithSerial(std::string file, uint32_t serial) {
+    for (size_t at = 0; at + 27 <= file.size() && file.compare(at, 4, "OggS") == 0;) {
+        auto* page = reinterpret_cast<uint8_t*>(file.data() + at);
+        size_t size = 27 + page[26];
+        for (int i = 0; i < page[26]; ++i) size += page[27 + i];
+        if (at + size > file.size()) break;
+        for (int i = 0; i < 4; ++i) page[14 + i] = static_cast<uint8_t>(serial >> (8 * i));
+        for (int i = 0; i < 4; ++i) page[22 + i] = 0;
+        const uint32_t crc = OggChecksum(page, size);
+        for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
+        at += size;
+    }
+    return file;
+}
+}  // namespace ogg_reader_samples
+using ogg_reader_samples::LibrarySamples;
+using ogg_reader_samples::WithSerial;
+using ogg_reader_samples::WorstDifference;
+
+// The reader's samples are the library's own 16-bit output (ov_read), sample for sample:
+// in reads of any length, after jumps anywhere (into the last page too), into a buffer at
+// an odd address, and exactly as many as the library gives, then silence.
 TEST_F(AudioReaders, OggVorbisGivesTheLibrarysOwnSamples) {
     for (int channels : {2, 1}) {
         SCOPED_TRACE(channels);
         const std::string path = Encode("tone.ogg", "libvorbis", 44100, channels, 70000);
-        std::vector<int16_t> library;
-        {
-            OggVorbis_File file{};
-            ASSERT_TRUE(OpenOggStream(path.c_str(), &file));
-            std::vector<char> block(4096);
-            int section = 0;
-            long n;
-            while ((n = ov_read(&file, block.data(), int(block.size()), 0, 2, 1, &section)) > 0)
-                library.insert(library.end(), reinterpret_cast<int16_t*>(block.data()),
-                               reinterpret_cast<int16_t*>(block.data() + n));
-            ov_clear(&file);
-        }
+        const std::vector<int16_t> library = LibrarySamples(path);
         ASSERT_EQ(library.size(), size_t(70000 * channels));
         ReaderPtr reader(CreateOGGReader());
         ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        ASSERT_EQ(Info(*reader).lengthFrames, 70000);
         const size_t frame = 2 * size_t(channels);
         int64_t position = 0;
         for (size_t frames : {size_t(1), size_t(7), size_t(1000), size_t(4099), size_t(3), size_t(30001)}) {
             const std::vector<int16_t> got = ReadAt(*reader, position, frames, channels, 0x1234);
-            ASSERT_TRUE(std::equal(got.begin(), got.end(), library.begin() + position * channels))
+            ASSERT_EQ(WorstDifference(got, library, size_t(position) * channels), 0)
                 << frames << " frames at " << position;
             position += static_cast<int64_t>(frames);
         }
         // An odd address and an odd length: the frames that fit, the part frame silent.
         std::vector<uint8_t> odd(1 + 999 * frame + 1, 0xEE);
         ASSERT_EQ(reader->Read(static_cast<uint32_t>(position), 0, odd.data() + 1, uint32_t(odd.size() - 1), 0), S_OK);
-        EXPECT_EQ(std::memcmp(odd.data() + 1, library.data() + position * channels, 999 * frame), 0);
+        std::vector<int16_t> oddSamples(999 * size_t(channels));
+        std::memcpy(oddSamples.data(), odd.data() + 1, 999 * frame);
+        EXPECT_EQ(WorstDifference(oddSamples, library, size_t(position) * channels), 0);
         EXPECT_EQ(odd.back(), 0);
         const std::vector<int16_t> next = ReadAt(*reader, position + 999, 500, channels);
-        EXPECT_TRUE(std::equal(next.begin(), next.end(), library.begin() + (position + 999) * channels));
+        EXPECT_EQ(WorstDifference(next, library, size_t(position + 999) * channels), 0);
+        // Jumps back and forth, into the first and last blocks, and a read over the end:
+        // the sound up to the library's last sample, then silence.
+        for (int64_t at : {int64_t(69000), int64_t(5), int64_t(40000), int64_t(0), int64_t(1025), int64_t(69999),
+                           int64_t(22222), int64_t(68000)}) {
+            const size_t frames = 900;
+            const std::vector<int16_t> got = ReadAt(*reader, at, frames, channels, 0x1234);
+            const size_t inside = std::min<size_t>(frames, size_t(70000 - at)) * size_t(channels);
+            const std::vector<int16_t> sound(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(inside));
+            EXPECT_EQ(WorstDifference(sound, library, size_t(at) * channels), 0) << "at " << at;
+            EXPECT_TRUE(std::all_of(got.begin() + static_cast<std::ptrdiff_t>(inside), got.end(),
+                                    [](int16_t v) { return v == 0; }))
+                << "at " << at;
+        }
+    }
+}
+
+// Two streams one after the other in one file (a chained stream): read from the first
+// section's first sample (the library, once open, stands at the last section), across
+// the join, and after jumps into either section.
+TEST_F(AudioReaders, ChainedOggVorbisReadsBothSections) {
+    const std::string first = WithSerial(test_files::ReadFileBytes(Encode("a.ogg", "libvorbis", 44100, 2, 30000)), 1);
+    const std::string second = WithSerial(test_files::ReadFileBytes(Encode("b.ogg", "libvorbis", 44100, 2, 20000)), 2);
+    const std::string path = Write("chained.ogg", first + second);
+    const std::vector<int16_t> library = LibrarySamples(path);
+    ASSERT_EQ(library.size(), size_t(2 * 50000));
+    ReaderPtr reader(CreateOGGReader());
+    ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    EXPECT_EQ(Info(*reader).lengthFrames, 50000);
+    const std::vector<int16_t> whole = ReadAt(*reader, 0, 50000, 2, 0x1234);
+    EXPECT_EQ(WorstDifference(whole, library, 0), 0);
+    for (int64_t at : {int64_t(29500), int64_t(100), int64_t(45000), int64_t(30000)}) {
+        const std::vector<int16_t> got = ReadAt(*reader, at, 1000, 2, 0x1234);
+        EXPECT_EQ(WorstDifference(got, library, size_t(at) * 2), 0) << "at " << at;
     }
 }
 

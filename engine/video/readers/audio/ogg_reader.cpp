@@ -119,6 +119,15 @@ private:
             Close();
             return false;
         }
+        // The library leaves a chained stream at the start of its last section once it has
+        // found the sections: back to the first sample, where reads begin.
+        if (ov_streams(&file_) > 1 && ov_seekable(&file_) != 0) {
+            if (const int err = ov_pcm_seek(&file_, 0); err != 0) {
+                TraceLine("ov_pcm_seek() to the start failed:\t%s\n", OggErrorText(err));
+                Close();
+                return false;
+            }
+        }
         position_ = 0;
         format_ = Pcm16Format(static_cast<uint32_t>(info->rate), static_cast<uint16_t>(info->channels));
         total_ = ov_pcm_total(&file_, -1);
