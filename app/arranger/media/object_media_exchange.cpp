@@ -8,6 +8,8 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <vector>
+#include <algorithm>
 
 #include "app/arranger/arranger_display_services.h"
 #include "app/arranger/drawing/view_drawing.h"
@@ -25,11 +27,13 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/riff_info/tempo_info.h"
+#include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/editing/object_stretch.h"
 #include "model/import/load_file_as_object_services.h"
 #include "model/loading/project_loader.h"
 #include "model/objects/object_queries.h"
+#include "model/projects/project_close.h"
 #include "model/undo/undo_history.h"
 #include "platform/text/utf8.h"
 
@@ -81,6 +85,16 @@ PlayListEntry* SingleObjectOf(ProjektInfo* clip) {
             only = o;
         }
     return only;
+}
+
+// A project this exchange loaded and no longer needs: a clip is closed once
+// its object has handed over, a media project only while nothing plays it.
+void CloseIfLoadedHere(ProjektInfo* loaded, bool wasLoaded) {
+    if (wasLoaded || loaded == nullptr || loaded->pi_View != nullptr) return;
+    if (loaded->pi_Type == PI_TYPE_WAVE)
+        for (auto* si = ListFirstAs<SampleInfo>(&loaded->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+            if (si->si_Users > 0) return;
+    CloseProjekt(loaded);
 }
 
 // Loop bounds again from their values before the tempo factor, when the
@@ -191,14 +205,23 @@ bool ReplaceObjectMedia(PlayListEntry* object, const char* path, ProjektInfo* pi
         TraceLevel(4, "ReplaceObjectMedia: path too long (%zu characters)\n", std::strlen(path));
         return false;
     }
+    // The projects loaded before: one of them is kept whatever happens.
+    std::vector<ProjektInfo*> before;
+    if (SampleBase* root = GetSampleBase())
+        for (NodeList* list : {&root->sb_ProjektList, &root->sb_PLProjektList})
+            for (auto* p = ListFirstAs<ProjektInfo>(list); p != nullptr; p = ListNextAs(p)) before.push_back(p);
     ProjektInfo* loaded = LoadProject(path, kLoadForObject, pi, 0, 0, -1, kLoadTempo, nullptr);
     if (loaded == nullptr) {
         TraceLevel(4, "ReplaceObjectMedia: %s cannot be loaded\n", path);
         return false;
     }
+    const bool wasLoaded = std::find(before.begin(), before.end(), loaded) != before.end();
     bool ok = false;
     if (loaded->pi_Type == PI_TYPE_WAVE) {
-        if (RepointProcessedObject(object, loaded, nullptr, 0) == 0) return false;
+        if (RepointProcessedObject(object, loaded, nullptr, 0) == 0) {
+            CloseIfLoadedHere(loaded, wasLoaded);
+            return false;
+        }
         if (refreshEffects) {
             ResetObjectEffects(object, false);
             UpdateObjectAudioChain(object, pi);
@@ -208,11 +231,16 @@ bool ReplaceObjectMedia(PlayListEntry* object, const char* path, ProjektInfo* pi
         ok = true;
     } else if (loaded->pi_Type == PI_TYPE_VIRTUAL) {
         PlayListEntry* clipObject = SingleObjectOf(loaded);
-        if (clipObject == nullptr || clipObject->ple_Projekt == nullptr) return false;
-        if (RepointProcessedObject(object, clipObject->ple_Projekt, nullptr, 0) == 0) return false;
+        if (clipObject == nullptr || clipObject->ple_Projekt == nullptr ||
+            RepointProcessedObject(object, clipObject->ple_Projekt, nullptr, 0) == 0) {
+            TraceLevel(4, "ReplaceObjectMedia: %s holds not exactly one object with media\n", path);
+            CloseIfLoadedHere(loaded, wasLoaded);
+            return false;
+        }
         std::strcpy(object->ple_SourceFileName, path);
         if (takeName) SetName(object, clipObject->ple_Name);
         ok = CopyObjectSettings(object, clipObject);
+        CloseIfLoadedHere(loaded, wasLoaded);
     } else {
         TraceLevel(4, "ReplaceObjectMedia: %s holds no media for an object\n", path);
         return false;

@@ -22,6 +22,7 @@
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/tests/project_test_support.h"
 #include "model/import/tests/load_file_test_support.h"
@@ -239,6 +240,7 @@ TEST_F(ObjectMediaExchange, AClipFileOfOneObjectGivesItsMediaNameAndSettings) {
     EXPECT_EQ(std::string(target->ple_SourceFileName), clipPath);
     EXPECT_STREQ(target->ple_Name, "Chorus");
     EXPECT_TRUE(ORFXIsActive(target, 5)) << "its curve, switched on";
+    EXPECT_EQ(GetSampleBase()->sb_PLProjektCount, 1) << "the clip closed again, the movie left";
 }
 
 TEST_F(ObjectMediaExchange, ALengthFollowsTheTempoOnlyInAnEmptyBarsAndBeatsProject) {
