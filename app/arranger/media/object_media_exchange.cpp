@@ -324,6 +324,7 @@ namespace {
 class SoundPoolVariantAnswers final : public IArrangerDisplayServices {
 public:
     explicit SoundPoolVariantAnswers(IArrangerDisplayServices& before) : before_(before) {}
+    IArrangerDisplayServices& Before() { return before_; }
     int MouseOperationState() override { return before_.MouseOperationState(); }
     void SetMouseOperationState(int state) override { before_.SetMouseOperationState(state); }
     bool IsSoundPoolItemObject(ProjektInfo* pi) override { return HasObjectVariants(pi); }
@@ -345,7 +346,7 @@ void InstallObjectMediaExchange() {
 
 void UninstallObjectMediaExchange() {
     if (g_answers == nullptr) return;
-    SetArrangerDisplayServices(nullptr);
+    SetArrangerDisplayServices(&g_answers->Before());
     delete g_answers;
     g_answers = nullptr;
 }
