@@ -144,8 +144,10 @@ TEST_F(ObjectMediaExchange, StepsWrapFromTheHighestToTheFirstAndBack) {
     PlayListEntry* o = ObjectOf(three);
     ASSERT_NE(o, nullptr);
     EXPECT_TRUE(ArrangerDisplayServices().IsSoundPoolItemObject(movie_));
+    const int32_t undo = movie_->pi_UndoCount;
 
     ASSERT_TRUE(Command(kNextVariant));
+    EXPECT_EQ(movie_->pi_UndoCount, undo + 1) << "one undo step per step";
     EXPECT_EQ(Frames(o), 4000) << "forward from the highest: the first";
     ASSERT_TRUE(Command(kPreviousVariant));
     EXPECT_EQ(Frames(o), 6000) << "back from the first: the highest";
