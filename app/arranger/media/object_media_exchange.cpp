@@ -160,8 +160,32 @@ int GetVariantNumbers(const std::string& path, int* highest) {
     return variant;
 }
 
-bool CopyObjectSettings(PlayListEntry* target, const PlayListEntry* source) {
-    if (target == nullptr || source == nullptr) return false;
+namespace {
+
+// The sound chains a settings copy gives the target, made before anything
+// changes, so that a copy that cannot be made leaves the target as it was.
+struct ChainCopy {
+    void* chains = nullptr;
+    int32_t count = 0;
+    bool wanted = false;
+};
+
+bool PrepareChainCopy(uint32_t targetMaterial, const PlayListEntry* source, ChainCopy* out) {
+    const uint32_t s = MaterialOf(source);
+    const bool visual = (targetMaterial & kVisualMaterial) != 0 && (s & kVisualMaterial) != 0;
+    if (visual || (targetMaterial & kSoundMaterial) == 0 || (s & kSoundMaterial) == 0 ||
+        source->ple_pAudioFXChains == nullptr)
+        return true;
+    out->wanted = true;
+    out->count = source->ple_AudioFXChainCount;
+    out->chains = CopyObjectRecord(ObjectRecordKind::kObjectAudioFxChains, source->ple_pAudioFXChains, out->count, 0);
+    if (out->chains != nullptr) return true;
+    TraceLevel(4, "CopyObjectSettings: the sound effects could not be copied\n");
+    return false;
+}
+
+// The picture effects' values and words, or the prepared chains; then the curves.
+bool ApplySettings(PlayListEntry* target, const PlayListEntry* source, ChainCopy& chains) {
     const uint32_t t = MaterialOf(target), s = MaterialOf(source);
     if ((t & kVisualMaterial) != 0 && (s & kVisualMaterial) != 0) {
         std::memcpy(target->ple_KeyingParams, source->ple_KeyingParams, sizeof target->ple_KeyingParams);
@@ -178,23 +202,27 @@ bool CopyObjectSettings(PlayListEntry* target, const PlayListEntry* source) {
         target->ple_KeyingFlags = a;
         target->ple_EffectFlagsB = b;
         target->ple_EffectFlagsC = c;
-    } else if ((t & kSoundMaterial) != 0 && (s & kSoundMaterial) != 0 && source->ple_pAudioFXChains != nullptr) {
-        void* copy = CopyObjectRecord(ObjectRecordKind::kObjectAudioFxChains, source->ple_pAudioFXChains,
-                                      source->ple_AudioFXChainCount, 0);
-        if (copy == nullptr) {
-            TraceLevel(4, "CopyObjectSettings: the sound effects could not be copied\n");
-            return false;
-        }
+    } else if (chains.wanted) {
         FreeObjectRecord(ObjectRecordKind::kObjectAudioFxChains, &target->ple_pAudioFXChains,
                          target->ple_AudioFXChainCount);
-        target->ple_pAudioFXChains = copy;
-        target->ple_AudioFXChainCount = source->ple_AudioFXChainCount;
+        target->ple_pAudioFXChains = chains.chains;
+        target->ple_AudioFXChainCount = chains.count;
+        chains.chains = nullptr;
     }
-    if (!CopyCurvesWithSwitches(target, source)) {
-        TraceLevel(4, "CopyObjectSettings: a curve could not be copied\n");
-        return false;
-    }
-    return true;
+    if (chains.chains != nullptr)
+        FreeObjectRecord(ObjectRecordKind::kObjectAudioFxChains, &chains.chains, chains.count);
+    if (CopyCurvesWithSwitches(target, source)) return true;
+    TraceLevel(4, "CopyObjectSettings: a curve could not be copied\n");
+    return false;
+}
+
+}  // namespace
+
+bool CopyObjectSettings(PlayListEntry* target, const PlayListEntry* source) {
+    if (target == nullptr || source == nullptr) return false;
+    ChainCopy chains;
+    if (!PrepareChainCopy(MaterialOf(target), source, &chains)) return false;
+    return ApplySettings(target, source, chains);
 }
 
 bool ReplaceObjectMedia(PlayListEntry* object, const char* path, ProjektInfo* pi, bool refreshEffects, bool redraw,
@@ -231,15 +259,30 @@ bool ReplaceObjectMedia(PlayListEntry* object, const char* path, ProjektInfo* pi
         ok = true;
     } else if (loaded->pi_Type == PI_TYPE_VIRTUAL) {
         PlayListEntry* clipObject = SingleObjectOf(loaded);
-        if (clipObject == nullptr || clipObject->ple_Projekt == nullptr ||
-            RepointProcessedObject(object, clipObject->ple_Projekt, nullptr, 0) == 0) {
+        // The object takes the clip object's material: its chains are copied
+        // before anything changes.
+        ChainCopy chains;
+        if (clipObject == nullptr || clipObject->ple_Projekt == nullptr) {
             TraceLevel(4, "ReplaceObjectMedia: %s holds not exactly one object with media\n", path);
+            CloseIfLoadedHere(loaded, wasLoaded);
+            return false;
+        }
+        if (!PrepareChainCopy(MaterialOf(clipObject), clipObject, &chains)) {
+            CloseIfLoadedHere(loaded, wasLoaded);
+            return false;
+        }
+        if (RepointProcessedObject(object, clipObject->ple_Projekt, nullptr, 0) == 0) {
+            if (chains.chains != nullptr)
+                FreeObjectRecord(ObjectRecordKind::kObjectAudioFxChains, &chains.chains, chains.count);
             CloseIfLoadedHere(loaded, wasLoaded);
             return false;
         }
         std::strcpy(object->ple_SourceFileName, path);
         if (takeName) SetName(object, clipObject->ple_Name);
-        ok = CopyObjectSettings(object, clipObject);
+        // The object has its new media now: a curve that could not follow is
+        // logged, and the change still counts (its undo step covers it).
+        ApplySettings(object, clipObject, chains);
+        ok = true;
         CloseIfLoadedHere(loaded, wasLoaded);
     } else {
         TraceLevel(4, "ReplaceObjectMedia: %s holds no media for an object\n", path);

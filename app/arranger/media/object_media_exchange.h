@@ -31,7 +31,9 @@ int GetVariantNumbers(const std::string& path, int* highest);
 // start afresh and its sound chain is brought up to date; with takeName it
 // takes the file's (or the clip object's) name. False, and the object
 // unchanged, for an empty path, a path too long for the object's file name
-// field, a file that cannot be loaded, or a project of another kind.
+// field, a file that cannot be loaded, a clip not of exactly one object, a
+// clip object whose sound effects cannot be copied, or a project of another
+// kind. A project loaded only for the exchange is closed again.
 bool ReplaceObjectMedia(PlayListEntry* object, const char* path, ProjektInfo* pi, bool refreshEffects, bool redraw,
                         bool takeName);
 // The source's effect settings on the target: the picture effects' values

@@ -214,6 +214,13 @@ TEST_F(ObjectMediaExchange, SoundObjectsGetACopyOfTheSourcesEffectChains) {
     EXPECT_NE(target->ple_pAudioFXChains, nullptr);
     EXPECT_NE(target->ple_pAudioFXChains, source->ple_pAudioFXChains) << "a copy, never shared";
     EXPECT_EQ(target->ple_AudioFXChainCount, source->ple_AudioFXChainCount);
+
+    // A copy that cannot be made leaves the target's own chains in place.
+    void* own = target->ple_pAudioFXChains;
+    FailChainArrayAllocationsForTest(true);
+    EXPECT_FALSE(CopyObjectSettings(target, source));
+    FailChainArrayAllocationsForTest(false);
+    EXPECT_EQ(target->ple_pAudioFXChains, own);
 }
 
 TEST_F(ObjectMediaExchange, AClipFileOfOneObjectGivesItsMediaNameAndSettings) {
