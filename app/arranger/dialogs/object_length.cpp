@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 
+#include "app/arranger/editing/object_length_with_partners.h"
 #include "engine/video/transitions/transition_commands.h"
 #include "engine/video/transitions/transition_info.h"
 #include "model/arrangement/arranger_services.h"
@@ -80,6 +81,8 @@ int64_t LengthOfSliderPosition(const ProjektInfo* pi, long position) {
 bool ApplyLengthToObject(ProjektInfo* pi, PlayListEntry* ple, int mode, int64_t length) {
     if (LengthRefused(pi, length) || ple == nullptr) return false;
     const auto l = static_cast<int32_t>(length);
+    // A storyboard slot's duration takes its partners along.
+    if (mode == kLengthModePicture && LengthGoesWithPartners(pi, ple)) return ApplyLengthWithPartners(pi, ple, l);
     return mode == kLengthModeTransition ? ReapplyObjectTransition(pi, ple, l, true) : SetObjectLength(pi, ple, l, 1, 0);
 }
 

@@ -48,6 +48,7 @@ bool IsInstalledArrangement(const ProjektInfo* pi) { return pi != nullptr && pi-
 constexpr long kCutOutOfClipMessage = 1503;  // "Clip cannot be cut out of clip!"
 
 BlockOperationRunner g_blockRunner = nullptr;
+PoolVariantRunner g_poolVariantRunner = nullptr;
 
 class ArrangerEditAnswers final : public IArrangerEditServices {
 public:
@@ -134,6 +135,10 @@ public:
     bool ProcessProjectBlock(ProjektInfo* pi, UINT operation, double parameter) override {
         if (g_blockRunner == nullptr) return IObjectCommandServices::ProcessProjectBlock(pi, operation, parameter);
         return g_blockRunner(pi, operation, parameter);
+    }
+    bool ReplaceWithPoolVariant(ProjektInfo* pi, PlayListEntry* ple, int number) override {
+        if (g_poolVariantRunner == nullptr) return IObjectCommandServices::ReplaceWithPoolVariant(pi, ple, number);
+        return g_poolVariantRunner(pi, ple, number);
     }
     // The track whose curves the curve commands act on, kept by the movie; a
     // track it no longer has counts as none.
@@ -267,6 +272,7 @@ IAudioToolServices* g_toolsBefore = nullptr;
 }  // namespace
 
 void SetBlockOperationRunner(BlockOperationRunner runner) { g_blockRunner = runner; }
+void SetPoolVariantRunner(PoolVariantRunner runner) { g_poolVariantRunner = runner; }
 
 void InstallArrangerEditing() {
     SetArrangerEditServices(&g_editAnswers);

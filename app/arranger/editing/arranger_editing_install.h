@@ -17,3 +17,9 @@ struct ProjektInfo;
 // the answer of a program without it).
 using BlockOperationRunner = bool (*)(ProjektInfo* pi, unsigned operation, double parameter);
 void SetBlockOperationRunner(BlockOperationRunner runner);
+
+// A sound pool object's numbered variant for the object commands: the media
+// exchange installs it (null: none, the answer of a program without it).
+struct PlayListEntry;
+using PoolVariantRunner = bool (*)(ProjektInfo* pi, PlayListEntry* ple, int number);
+void SetPoolVariantRunner(PoolVariantRunner runner);

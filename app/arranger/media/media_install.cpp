@@ -2,6 +2,7 @@
 
 #include "app/arranger/editing/arranger_editing_install.h"
 #include "app/arranger/media/media_processing.h"
+#include "app/arranger/media/object_media_exchange.h"
 
 bool RunMediaBlockOperation(ProjektInfo* pi, unsigned operation, double parameter) {
     ProcessingRequest request;
@@ -11,5 +12,22 @@ bool RunMediaBlockOperation(ProjektInfo* pi, unsigned operation, double paramete
     return ProcessSelectedObjectsMedia(request, true);
 }
 
-void InstallArrangerMedia() { SetBlockOperationRunner(&RunMediaBlockOperation); }
-void UninstallArrangerMedia() { SetBlockOperationRunner(nullptr); }
+namespace {
+
+bool ReplaceWithVariant(ProjektInfo* pi, PlayListEntry* ple, int number) {
+    return ReplaceObjectWithVariant(ple, pi, number);
+}
+
+}  // namespace
+
+void InstallArrangerMedia() {
+    SetBlockOperationRunner(&RunMediaBlockOperation);
+    SetPoolVariantRunner(&ReplaceWithVariant);
+    InstallObjectMediaExchange();
+}
+
+void UninstallArrangerMedia() {
+    UninstallObjectMediaExchange();
+    SetPoolVariantRunner(nullptr);
+    SetBlockOperationRunner(nullptr);
+}

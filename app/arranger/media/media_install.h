@@ -1,7 +1,8 @@
 #pragma once
 // The arranger's media processing answers the object commands' block
-// operations (normalize, reverse, resample, pitch shift and the others):
-// start-up installs it after the arranger's editing, exit removes it.
+// operations (normalize, reverse, resample, pitch shift and the others) and
+// the sound pool variant commands: start-up installs it after the arranger's
+// editing, exit removes it.
 
 struct ProjektInfo;
 

@@ -2,6 +2,8 @@
 
 #include "app/arranger/storyboard/storyboard_move_lists.h"
 
+#include "app/arranger/editing/object_move_group.h"
+
 #include <algorithm>
 
 #include "core/memory/node_list.h"
@@ -13,13 +15,11 @@
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/track_object_index.h"
 #include "model/editing/object_moves.h"
-#include "model/objects/object_link_numbers.h"
 #include "model/objects/partner_objects.h"
 
 namespace {
 
 constexpr uint32_t kOverlayMaterial = SI_FLAG_TITLE | SI_FLAG_PICTURE;
-constexpr int32_t kOverlayTracks = 3;
 
 uint32_t MaterialOf(const PlayListEntry* ple) {
     return ple != nullptr && ple->ple_SampleInfo != nullptr ? ple->ple_SampleInfo->si_Flags : 0;
@@ -34,31 +34,6 @@ void ForEachObject(ProjektInfo* pi, F&& f) {
             f(o);
             o = next;
         }
-}
-
-int64_t Overlap(const PlayListEntry* a, const PlayListEntry* b) {
-    const int64_t from = std::max(a->ple_StartZeit, b->ple_StartZeit);
-    const int64_t to = std::min(a->ple_EndZeit, b->ple_EndZeit);
-    return std::max<int64_t>(0, to - from);
-}
-
-// The title or picture on the next three tracks that covers the object
-// wholly, else the one covering most of it beyond one half.
-PlayListEntry* FindOverlay(ProjektInfo* pi, PlayListEntry* object, int32_t trackIndex) {
-    const int64_t length = object->ple_EndZeit - object->ple_StartZeit;
-    PlayListEntry* best = nullptr;
-    int64_t bestShare = 0;
-    for (int32_t t = trackIndex + 1; t <= trackIndex + kOverlayTracks; ++t) {
-        SampleInfo* track = GetTrack(pi, t);
-        if (track == nullptr) break;
-        for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if ((MaterialOf(o) & kOverlayMaterial) == 0) continue;
-            const int64_t share = Overlap(object, o);
-            const bool qualifies = share == length || share * 2 > length;
-            if (qualifies && share > bestShare) best = o, bestShare = share;
-        }
-    }
-    return best;
 }
 
 bool AddEntry(StoryboardMoveGroup& group, PlayListEntry* object, ProjektInfo* pi, bool duplicate) {
@@ -201,19 +176,9 @@ int32_t RefreshMoveMarks(ProjektInfo* pi, int32_t status) {
 bool BuildMoveGroup(StoryboardMoveGroup& group, PlayListEntry* object, ProjektInfo* pi, bool duplicate) {
     group.entries.clear();
     if (object == nullptr || pi == nullptr) return false;
-    const int32_t trackIndex = FindTrackIndexOfObject(pi, object);
-    SampleInfo* track = GetTrack(pi, trackIndex);
-    bool ok = AddEntry(group, object, pi, duplicate);
-    if (ok && track != nullptr) ok = AddEntry(group, FindAudioPartnerByOverlap(object, track), pi, duplicate);
-    if (ok) ok = AddEntry(group, FindOverlay(pi, object, trackIndex), pi, duplicate);
-    if (ok && object->ple_LinkNumber != 0)
-        for (PlayListEntry* linked : CollectObjectsWithLinkNumber(pi, object->ple_LinkNumber))
-            if (ok) ok = AddEntry(group, linked, pi, duplicate);
-    if (ok && object->ple_GroupNumber != 0)
-        ForEachObject(pi, [&](PlayListEntry* o) {
-            if (ok && o != object && o->ple_GroupNumber == object->ple_GroupNumber && IsGroupedOverlap(object, o))
-                ok = AddEntry(group, o, pi, duplicate);
-        });
+    bool ok = true;
+    for (PlayListEntry* o : CollectMoveGroupObjects(object, pi))
+        if (ok) ok = AddEntry(group, o, pi, duplicate);
     if (!ok) FreeGroup(group, duplicate);
     return ok;
 }
