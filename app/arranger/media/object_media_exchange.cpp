@@ -24,7 +24,6 @@
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/object_records.h"
 #include "model/arrangement/play_list_entry.h"
-#include "model/import/load_file_as_object_stand_ins.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/riff_info/tempo_info.h"
@@ -354,13 +353,6 @@ int32_t AdaptLengthToFileTempo(ProjektInfo* pi, const char* path, int32_t length
             if (!IsValidBPM(tempo)) tempo = media->pi_BPM;
         }
     return AdaptLengthToTempo(pi, tempo, length);
-}
-
-// The file insertion's start scaled to the file's tempo: the real answer to
-// the model's stand-in of the same name (its weak definition asks only the
-// sound pool and rounds; this one also asks a loaded project and truncates).
-int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position) {
-    return AdaptLengthToFileTempo(pi, tempoPath, position);
 }
 
 int32_t AdaptLengthToSourceTempo(ProjektInfo* pi, ProjektInfo* source, int32_t length) {

@@ -5,7 +5,6 @@
 // nothing; the effect settings a clip's object hands over; lengths adapted
 // to the project's tempo.
 #include "app/arranger/media/object_media_exchange.h"
-#include "model/import/load_file_as_object_stand_ins.h"
 
 #include <gtest/gtest.h>
 
@@ -267,22 +266,6 @@ TEST_F(ObjectMediaExchange, ALengthFollowsTheTempoOnlyInAnEmptyBarsAndBeatsProje
     PlayListEntry* o = ObjectOf(Wav("Beat.wav", 4000));
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(AdaptLengthToTempo(movie_, 60.0, 1000), 1000) << "something audible is there already";
-}
-
-// A file inserted into a bars-and-beats movie starts where its own tempo puts
-// it: the file insertion asks this module (a loaded project's tempo counts,
-// not only the sound pool's), and the start is truncated.
-TEST_F(ObjectMediaExchange, TheFileInsertionScalesItsStartByTheLoadedFilesTempo) {
-    movie_->pi_GridMode = 6;
-    movie_->pi_BPM = 120.0;
-    const std::string path = Wav("Tempo.wav", 4000);
-    ProjektInfo* media = LoadProject(path.c_str(), 1, movie_, 0, 0, -1, 90.0f, nullptr);
-    ASSERT_NE(media, nullptr);
-    media->pi_BPM = 90.0;
-    EXPECT_EQ(ScalePositionToFileTempo(movie_, path.c_str(), 1001), 1334) << "1001 x 120 / 90, truncated";
-    EXPECT_EQ(ScalePositionToFileTempo(movie_, nullptr, 1001), 1001);
-    movie_->pi_GridMode = 0;
-    EXPECT_EQ(ScalePositionToFileTempo(movie_, path.c_str(), 1001), 1001) << "not bars and beats";
 }
 
 }  // namespace object_media_exchange_test
