@@ -9,7 +9,6 @@
 #include <cassert>
 #include <climits>
 #include <cmath>
-#include <mutex>
 #include <vector>
 
 #include "core/events/program_events.h"
@@ -39,9 +38,9 @@ IArrangerServices& DefaultServices() {
 
 std::atomic<IArrangerServices*> g_installed{nullptr};
 
-// Program-wide start of the next chapter id search. Lock order: the list
-// lock first, then this one.
-std::mutex g_chapterCounterLock;  // guards g_chapterCounter
+// Program-wide start of the next chapter id search. Guarded by the list lock
+// (every reader and writer holds it anyway), so handing out an id takes one
+// lock.
 int32_t g_chapterCounter = 1;
 
 // No live object or cursor entry has a chapter id at or above this bound, so
@@ -168,7 +167,6 @@ int32_t GetFreeChapterId() { return FirstFreeChapterIdFrom(1); }
 
 int32_t NextFreeChapterId() {
     CListAccess lists;
-    std::lock_guard<std::mutex> hold(g_chapterCounterLock);
     if (g_chapterCounter >= INT_MAX || g_chapterCounter < 1) g_chapterCounter = 1;
     int32_t id = g_chapterCounter;
     if (id < g_chapterIdsFreeFrom) {
@@ -196,7 +194,6 @@ void SetObjectChapterId(PlayListEntry* ple, int32_t id) {
 
 void SetChapterIdCounterForTesting(int32_t next) {
     CListAccess lists;
-    std::lock_guard<std::mutex> hold(g_chapterCounterLock);
     g_chapterCounter = next;
 }
 

@@ -350,6 +350,9 @@ void Insert(SampleInfo* track, TrackObjectIndex* index, PlayListEntry* ple, Plac
         index->runs.emplace_back();
         p = {};
     } else if (p == End(index)) {
+        // A full last run is not split when appending: a new run begins, so
+        // that objects linked in order never move pointers.
+        if (index->runs.back().size() >= kRunMost) index->runs.emplace_back();
         p = {index->runs.size() - 1, index->runs.back().size()};
     }
     ListInsertAfter(&track->si_PlayListEntryList, &ple->ple_Node, after, &track->si_PlayListEntryCount);
@@ -421,6 +424,15 @@ void LinkTrackObjectSorted(SampleInfo* track, PlayListEntry* ple, bool fromEnd) 
     if (track == nullptr || ple == nullptr) return;
     CListAccess hold;
     TrackObjectIndex* index = Use(track);
+    // Objects mostly come in start order (a load, a copy of a run): one that
+    // belongs behind the last is appended without a search.
+    if (!index->runs.empty()) {
+        const PlayListEntry* last = index->runs.back().back();
+        if (fromEnd ? last->ple_StartZeit <= ple->ple_StartZeit : last->ple_StartZeit < ple->ple_StartZeit) {
+            Insert(track, index, ple, End(index));
+            return;
+        }
+    }
     Insert(track, index, ple, FirstStartingAfter(index, ple->ple_StartZeit, fromEnd));
 }
 

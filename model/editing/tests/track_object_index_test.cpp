@@ -311,6 +311,39 @@ TEST_F(TrackObjectIndexTest, ManyObjectsFillAndEmptyTheIndex) {
     check("one again");
 }
 
+// Objects linked in start order (as a load links them) over several runs of
+// the index: one starting with the last goes behind it from the end and
+// before it otherwise, and the index answers for the long track as a walk.
+TEST_F(TrackObjectIndexTest, ObjectsLinkedInStartOrderKeepTheSideOfEqualStarts) {
+    std::vector<PlayListEntry*> expected;
+    for (int32_t i = 0; i < 700; ++i) {
+        const int32_t start = (i / 2) * 100;  // pairs of equal starts
+        const bool fromEnd = i % 3 != 0;
+        PlayListEntry* o = Add(1, start, start + 150);
+        ASSERT_NE(o, nullptr);
+        UnlinkTrackObject(Track(1), o);
+        InsertObjectSorted(o, Track(0), fromEnd);
+        if (!fromEnd && !expected.empty() && expected.back()->ple_StartZeit == start)
+            expected.insert(expected.end() - 1, o);
+        else
+            expected.push_back(o);
+        ASSERT_EQ(Objects(0).back()->ple_StartZeit, start) << i;
+    }
+    ASSERT_EQ(Objects(0), expected);
+    ASSERT_TRUE(TrackObjectIndexMatchesList(Track(0)));
+    for (size_t i = 0; i < expected.size(); i += 37) EXPECT_EQ(TrackObjectPlace(Track(0), expected[i]), int32_t(i));
+    for (int32_t position = 0; position < 36000; position += 173)
+        EXPECT_EQ(FindObjectAtTrackPosition(movie_, position, 0), HoldingByWalk(0, position)) << position;
+    // One linked into the middle afterwards lands at its place.
+    PlayListEntry* middle = Add(0, 12345, 12400);
+    const std::vector<PlayListEntry*> after = Objects(0);
+    const auto at = std::find(after.begin(), after.end(), middle) - after.begin();
+    ASSERT_LT(at, static_cast<std::ptrdiff_t>(after.size()));
+    EXPECT_LE(after[static_cast<size_t>(at - 1)]->ple_StartZeit, 12345);
+    EXPECT_GT(after[static_cast<size_t>(at + 1)]->ple_StartZeit, 12345);
+    EXPECT_TRUE(TrackObjectIndexMatchesList(Track(0)));
+}
+
 TEST_F(TrackObjectIndexTest, ListChangedBehindItsBackIsIndexedAfresh) {
     PlayListEntry* a = Add(0, 0, 1000);
     Add(0, 2000, 3000);

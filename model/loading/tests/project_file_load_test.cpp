@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "core/dialogs/requester_ui.h"
+#include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_curves.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
@@ -26,6 +27,7 @@
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/arrangement/riff_info/tempo_info.h"
 #include "model/arrangement/riff_info/wave_extra_chunks.h"
+#include "model/loading/file_checks.h"
 #include "model/loading/loader_project_lookup.h"
 #include "model/loading/project_loader.h"
 #include "model/projects/movie_project_file.h"
@@ -384,6 +386,80 @@ TEST_F(ProjectFileTest, MediaAreOpenedFromTheirFilesWhenNotOpen) {
     const std::string again = TempPath("Again.ZUZ");
     ASSERT_TRUE(SaveProjectFile(back, again));
     EXPECT_EQ(FirstDifference(first, riff_fixture::ReadBytes(again)), std::string::npos);
+}
+
+// A project of more media than it takes to read their folder, all open
+// already: a media file deleted since is still noticed (an open media is no
+// proof that its file is there), the objects come back in order on a track
+// longer than one run of its index, and they take the chapter ids the
+// counter hands out, one after the other in the file's order.
+TEST_F(ProjectFileTest, AllMediaOpenLoadNoticesADeletedOneAndNumbersTheObjectsInOrder) {
+    constexpr int kMediaCount = FileChecks::kListAfter + 4;
+    constexpr int32_t kOnFirstTrack = 300;
+    const std::string folder = std::filesystem::path(waveA_).parent_path().string() + "/many";
+    std::filesystem::create_directories(folder);
+    ProjektParams p = VirtualParams("Sink.ZUZ");
+    p.pp_TrackCount = 2;
+    const std::string dir = TempFolder();
+    p.pp_DirName = dir.c_str();
+    ProjektInfo* vip = CreateProjekt(&p, 0);
+    std::vector<SampleInfo*> tracks = ListItems<SampleInfo>(&vip->pi_SampleInfoList);
+    std::vector<std::string> files;
+    std::vector<ProjektInfo*> media;
+    for (int i = 0; i < kMediaCount; ++i) {
+        files.push_back(folder + "/clip" + std::to_string(i) + ".wav");
+        WriteWave(files.back(), 1, 4000);
+        media.push_back(Media(files.back()));
+    }
+    for (int32_t i = 0; i < kOnFirstTrack; ++i) Place(media[static_cast<size_t>(i % kMediaCount)], tracks[0], i * 50, 40);
+    for (int i = 0; i < kMediaCount; ++i) Place(media[static_cast<size_t>(i)], tracks[1], i * 1000, 500);
+    ASSERT_TRUE(SaveProjectFile(vip, path_));
+    DeleteProjekt(vip);
+
+    SetChapterIdCounterForTesting(5000);
+    ProjektInfo* back = LoadVirtualProjectFile(path_);
+    ASSERT_NE(back, nullptr);
+    tracks = ListItems<SampleInfo>(&back->pi_SampleInfoList);
+    std::vector<PlayListEntry*> first = ListItems<PlayListEntry>(&tracks[0]->si_PlayListEntryList);
+    std::vector<PlayListEntry*> second = ListItems<PlayListEntry>(&tracks[1]->si_PlayListEntryList);
+    ASSERT_EQ(first.size(), static_cast<size_t>(kOnFirstTrack));
+    ASSERT_EQ(second.size(), static_cast<size_t>(kMediaCount));
+    int32_t id = 5000;
+    for (size_t i = 0; i < first.size(); ++i) {
+        EXPECT_EQ(first[i]->ple_StartZeit, static_cast<int32_t>(i) * 50);
+        EXPECT_EQ(first[i]->ple_Projekt, media[i % kMediaCount]);
+        EXPECT_EQ(first[i]->ple_ChapterId, id++);
+    }
+    for (PlayListEntry* o : second) EXPECT_EQ(o->ple_ChapterId, id++);
+    EXPECT_EQ(NextFreeChapterId(), id);
+    // Linking by position still finds each object's place in the long track.
+    PlayListEntry* extra = Place(media[0], tracks[0], 125, 10);
+    first = ListItems<PlayListEntry>(&tracks[0]->si_PlayListEntryList);
+    ASSERT_EQ(first.size(), static_cast<size_t>(kOnFirstTrack + 1));
+    EXPECT_EQ(first[3], extra);
+    DeleteProjekt(back);
+
+    // Every media stays open; one of their files is deleted behind their back.
+    const size_t gone = kMediaCount - 2;
+    ASSERT_TRUE(std::filesystem::remove(files[gone]));
+    struct Asked : IProjectFileLoadServices {
+        std::vector<std::string> paths;
+        HRESULT AskForMissingFile(std::string&, const std::string& path, int32_t, int32_t, ProjektInfo*,
+                                  int32_t) override {
+            paths.push_back(path);
+            return kLoadSkipAll;
+        }
+    } asked;
+    SetProjectFileLoadServices(&asked);
+    back = LoadVirtualProjectFile(path_);
+    SetProjectFileLoadServices(nullptr);
+    SetChapterIdCounterForTesting(1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(asked.paths, std::vector<std::string>{files[gone]});
+    tracks = ListItems<SampleInfo>(&back->pi_SampleInfoList);
+    EXPECT_EQ(tracks[1]->si_PlayListEntryCount, kMediaCount - 1);
+    for (PlayListEntry* o : ListItems<PlayListEntry>(&tracks[0]->si_PlayListEntryList))
+        EXPECT_NE(o->ple_Projekt, media[gone]);
 }
 
 // A file cut anywhere, or with a lying size, loads nothing: the projects,
