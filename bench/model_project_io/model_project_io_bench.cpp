@@ -3,7 +3,9 @@
 // rename, and against a plain read of them plus the model creating the same
 // objects. Save and load must stay within twice their baseline and grow
 // linearly over 1k, 10k and 50k objects. The media stay open between runs
-// (a load reuses them), so opening them is in neither side.
+// (a load reuses them), so opening them is in neither side; a load still
+// checks and reads the records of its 100 media, which the baseline does
+// not, and the 100-object rows show that floor on its own.
 
 #include <benchmark/benchmark.h>
 
@@ -176,8 +178,8 @@ void BM_PlainRead(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_SaveProject)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainWriteSameBytes)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LoadProject)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PlainReadAndCreate)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveProject)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainWriteSameBytes)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadProject)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainReadAndCreate)->Arg(100)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
