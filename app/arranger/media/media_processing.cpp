@@ -74,6 +74,12 @@ bool CreateExclusively(const std::string& path, bool* refused) {
     return true;
 }
 
+// Whether a RAM copy's name is taken by a file in the folder: anything there
+// but an empty file, which is only a name reserved and never written.
+bool NameHoldsAFile(const std::string& path) {
+    return plat::PathExists(path) && !(plat::IsRegularFile(path) && plat::FileSizeOf(path) == 0);
+}
+
 bool IsStretchCommand(uint32_t command) {
     return command == kProcessResample || command == kProcessTimeStretch || command == kProcessPitchShift;
 }
@@ -182,9 +188,19 @@ bool MakeUniqueProcessingFileName(uint32_t createFlags, const std::string& sourc
         const std::string candidate = title + extension;
         if (IsLoadedProjectName(folder, candidate)) continue;
         const std::string stem = MakePathStr(folder.c_str(), title.c_str());
+        if (!disk) {
+            // A copy in memory writes no file until it is saved: it reserves
+            // none, which would stay behind and use the name up for good.
+            if (NameHoldsAFile(stem + extension) || plat::PathExists(stem + ".HDP")) continue;
+            if (::access(folder.c_str(), W_OK) != 0) {
+                TraceLevel(4, "No processed file can be made in %s (%s)\n", folder.c_str(), std::strerror(errno));
+                return false;
+            }
+            if (name != nullptr) *name = candidate;
+            return true;
+        }
         // A hard-disk copy writes its channel files and its wave file beside the ".HDP".
-        if (disk && (plat::PathExists(stem + ".S0\xC2\xB0") || plat::PathExists(stem + ".H0") ||
-                     plat::PathExists(stem + ".WAV")))
+        if (plat::PathExists(stem + ".S0\xC2\xB0") || plat::PathExists(stem + ".H0") || plat::PathExists(stem + ".WAV"))
             continue;
         bool refused = false;
         if (CreateExclusively(stem + extension, &refused)) {
@@ -228,7 +244,7 @@ ProjektInfo* CreateProcessingTargetProject(ProjektInfo* source, const Processing
     p.pp_DirName = folder.c_str();
     ProjektInfo* target = CreateProjekt(&p, 0);
     if (target == nullptr) {
-        ::unlink(MakePathStr(folder.c_str(), name.c_str()).c_str());
+        if (flags & PI_CREATE_DISK) ::unlink(MakePathStr(folder.c_str(), name.c_str()).c_str());
         ShowMessageID(kCannotOpenNewProject, MB_OK);
         return nullptr;
     }
@@ -250,9 +266,11 @@ ProjektInfo* CreateProcessingTargetProject(ProjektInfo* source, const Processing
 
 void DiscardProcessingTarget(ProjektInfo* target) {
     if (target == nullptr) return;
+    // Only a hard-disk copy's name was reserved by a file.
+    const bool disk = (target->pi_CreateFlags & PI_CREATE_DISK) != 0;
     const std::string reserved = MakePathStr(target->pi_DirName, target->pi_FileName);
     DeleteProjekt(target);
-    if (!reserved.empty()) ::unlink(reserved.c_str());
+    if (disk && !reserved.empty()) ::unlink(reserved.c_str());
 }
 
 int RepointProcessedObject(PlayListEntry* o, ProjektInfo* newProject, const ProcessingRequest* request,

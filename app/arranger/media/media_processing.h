@@ -62,10 +62,13 @@ bool ProcessSelectedObjectsMedia(ProcessingRequest& request, bool redraw);
 // A name for the processed copy in `folder`: the source file's title with
 // 000 .. 999 behind it and the extension of the project made ("HDP" for a
 // hard-disk project, else "wav"). A candidate is free only when no loaded
-// wave project has that folder and name (compared exactly) and the file
-// itself could be created there exclusively (it is left there, empty, as the
-// name's reservation; a hard-disk copy also needs its channel and wave file
-// names free). False when all 1000 are taken or the folder refuses files.
+// wave project has that folder and name (compared exactly) and no file
+// holds it. A hard-disk copy's ".HDP" is created there exclusively (left
+// empty as the name's reservation, the project then writes it) and also
+// needs its channel and wave file names free. A copy in memory reserves no
+// file: its name is free when neither "title.wav" (an empty one is an
+// earlier reservation, never written) nor "title.HDP" is there. False when
+// all 1000 are taken or the folder refuses files.
 bool MakeUniqueProcessingFileName(uint32_t createFlags, const std::string& sourcePath, const std::string& folder,
                                   std::string* name);
 

@@ -141,6 +141,7 @@ TEST_F(MediaProcessingTest, ReverseThroughTheCommandMakesOneNewMediaForBothObjec
     EXPECT_EQ(values.back(), Ramp().front());
     EXPECT_EQ(movie_->pi_UndoCount, undoBefore + 1);
     EXPECT_GT(GetChangeCount(movie_), 0);
+    EXPECT_TRUE(AudioFiles().empty()) << "a copy in memory leaves no file behind until it is saved";
 }
 
 TEST_F(MediaProcessingTest, NormalizeProcessesAHardDiskProjectInPlaceAndSaysSo) {
@@ -211,6 +212,22 @@ TEST_F(MediaProcessingTest, AThousandTakenNamesSkipTheObject) {
     EXPECT_EQ(movie_->pi_UndoCount, undoBefore);
     EXPECT_EQ(AudioFiles().size(), static_cast<size_t>(kProcessingNameCount));
     EXPECT_EQ(ReadAll(lookup_.folder + "/Take999.wav"), "999");
+}
+
+TEST_F(MediaProcessingTest, EmptyNamesReservedByEarlierSessionsDoNotUseTheTitleUp) {
+    // A thousand empty files of the title, as earlier processings into
+    // memory left them behind: the names are free, and the files stay.
+    ProjektInfo* take = Wave(Ramp());
+    for (int n = 0; n < kProcessingNameCount; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/Take%03d.wav", n);
+        std::ofstream(lookup_.folder + name).flush();
+    }
+    std::ofstream(lookup_.folder + "/Take000.HDP") << "a hard-disk project";
+    PlayListEntry* o = Object(take, 0, 0, 100, 300);
+    ASSERT_TRUE(Run(kProcessReverse));
+    EXPECT_STREQ(o->ple_Projekt->pi_FileName, "Take001.wav") << "the hard-disk project's name stays taken";
+    EXPECT_EQ(AudioFiles().size(), static_cast<size_t>(kProcessingNameCount + 1));
 }
 
 TEST_F(MediaProcessingTest, AFailingOrMissingRoutineLeavesTheObjectSelectedAndUnchanged) {
