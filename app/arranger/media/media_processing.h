@@ -56,7 +56,9 @@ inline constexpr uint32_t kProcessingAppendBar = 0x100;
 // when at least one object was processed: the changed tracks redrawn (with
 // redraw), the arrangement marked changed, one undo step, unused wave
 // projects closed. A source open in an outside program shows 1637 and ends
-// the walk; the objects done before stay done.
+// the walk; the objects done before stay done. A time stretch or pitch
+// shift of media without a tempo leaves its objects as they were and says
+// so once, at the end of the walk.
 bool ProcessSelectedObjectsMedia(ProcessingRequest& request, bool redraw);
 
 // A name for the processed copy in `folder`: the source file's title with
@@ -85,7 +87,10 @@ void DiscardProcessingTarget(ProjektInfo* target);
 // Points the object at the channel of the new project with the index of its
 // channel in the old one, its positions following the command (reversed:
 // mirrored in the media; resampled or stretched: scaled by the factor; no
-// request: limited to a shorter media). 0 when the new project has no such
-// channel (nothing changes), else 1.
+// request: limited to a shorter media). A reversed object's loop is mirrored
+// with it (no loop end: the loop ran to the media's end), a looped object
+// that would start before the media starts whole media lengths later, and
+// the stretched positions are derived again under the object's tempo
+// factor. 0 when the new project has no such channel (nothing changes), else 1.
 int RepointProcessedObject(PlayListEntry* object, ProjektInfo* newProject, const ProcessingRequest* request,
                            uint32_t options);
