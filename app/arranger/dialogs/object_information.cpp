@@ -50,13 +50,13 @@ bool TypedSampleRate(const std::string& text, long* rate) {
 }
 
 // Whether the object, its media positions taken under the total tempo
-// factor, still lies within the timeline's positions.
+// factor, still lies within the timeline's positions and keeps a length.
 bool StretchedObjectFits(const PlayListEntry* ple, double factor) {
     if (!(factor > 0.0) || !std::isfinite(factor)) return false;
     constexpr double kLast = INT32_MAX;
     const double start = std::round(ple->ple_OrigStartSample / factor);
     const double end = std::round(ple->ple_OrigEndSample / factor);
-    if (end > kLast || start > kLast || ple->ple_OrigLoopStart / factor > kLast) return false;
+    if (end > kLast || start > kLast || end - start < 1 || ple->ple_OrigLoopStart / factor > kLast) return false;
     if (ple->ple_OrigLoopEnd != INT32_MAX && ple->ple_OrigLoopEnd / factor > kLast) return false;
     return ple->ple_StartZeit + (end - start) <= kLast;
 }

@@ -53,7 +53,8 @@ public:
     // in ChangeFlags.
     // Values the page refuses (Save then writes nothing): a negative sample
     // rate, or one that resamples the object past the timeline's last
-    // position. No rate, 0 or the rate shown are accepted and change nothing.
+    // position or to no length at all. No rate, 0 or the rate shown are
+    // accepted and change nothing.
     bool Accepts(const InformationValues& values) const;
     bool Save(const InformationValues& values, bool undoStep = true);
     uint32_t ChangeFlags() const { return changeFlags_; }

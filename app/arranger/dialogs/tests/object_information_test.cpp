@@ -153,7 +153,8 @@ TEST_F(ObjectInformationPage, ATypedSampleRateResamplesTheObject) {
 TEST_F(ObjectInformationPage, ARateThatWouldResampleTheObjectPastTheTimelineIsRefusedAndNothingIsWritten) {
     // A rate r gives the object 48000 / r of its length: one second at a
     // rate of 1 is 48,000 s, past the timeline's last position; a tenth of
-    // a second is not. A refused rate leaves the name typed with it unwritten.
+    // a second is not. A rate of 9e9 leaves it no sample. A refused
+    // rate leaves the name typed with it unwritten.
     PlayListEntry* second = Add(0, 480000, 528000, SI_FLAG_RAM);
     PlayListEntry* tenth = Add(1, 0, 4800, SI_FLAG_RAM);
     const struct {
@@ -161,7 +162,8 @@ TEST_F(ObjectInformationPage, ARateThatWouldResampleTheObjectPastTheTimelineIsRe
         const char* rate;
         bool accepted;
         int32_t length;  // afterwards, in samples
-    } cases[] = {{second, "-4410", false, 48000}, {second, "1", false, 48000},       {second, "0", true, 48000},
+    } cases[] = {{second, "-4410", false, 48000}, {second, "1", false, 48000},       {second, "9e9", false, 48000},
+                 {second, "0", true, 48000},
                  {second, "abc", true, 48000},    {second, "24000", true, 96000},    {second, "2", true, 1152000000},
                  {tenth, "1", true, 230400000}};
     for (const auto& c : cases) {
