@@ -113,6 +113,8 @@ bool AskToSave(ProjektInfo* project) {
     question.SetCheckMode(kCheckRemember, kSaveQuestionKey);
     switch (question.DoModal()) {
         case 0:
+            // "Save" goes on whatever the save gives: a failed save has told
+            // the user, and the compile is one undo step of its own.
             SaveProjektOrAsk(target, 0);
             return true;
         case 1: {

@@ -34,6 +34,9 @@ public:
     // Export, conversion and mixdown. `exportId` names the format (34846..34922).
     virtual bool ExportProjectByType(ProjektInfo* pi, UINT exportId, int transmit);
     virtual bool BatchConvertByType(ProjektInfo* pi, UINT id);
+    // True once the batch conversion ran, whatever its entries' results (the
+    // batch shows them to the user itself); false only when it could not
+    // start, which the command reports as "not available".
     virtual bool RunBatchExport(int mode, ProjektInfo* pi);
     virtual bool MixdownTracks(ProjektInfo* pi);
 

@@ -46,8 +46,14 @@ INT_PTR CZazuBurnBase::ShowForExporter(IQZVideoExport* exporter, int32_t discKin
     SaveSettings();
     context_ = context;
     discKind_ = discKind;
+    // The disc maker's record goes back as well: "Reset" and the write-backs
+    // before "Adapt bit rate" and "Advanced..." change it.
+    const QuickDiscContext contextBefore = context != nullptr ? *context : QuickDiscContext{};
     const INT_PTR result = DoModal();
-    if (result != IDOK) RestoreSettings();
+    if (result != IDOK) {
+        RestoreSettings();
+        if (context != nullptr) *context = contextBefore;
+    }
     Detach();
     context_ = nullptr;
     return result;

@@ -1,8 +1,8 @@
 #pragma once
 // The common base of the disc maker's quick encoder settings dialogs: it
-// attaches to an exporter, keeps the exporter's settings blob from before
-// the dialog and gives it back when the dialog does not end with OK (also
-// after "Reset"), loads the dialog's skin layout, and keeps the preset combo
+// attaches to an exporter, keeps the exporter's settings blob and the disc
+// maker's record from before the dialog and gives both back when the dialog
+// does not end with OK (also after "Reset"), loads the dialog's skin layout, and keeps the preset combo
 // box (the presets of the exporter's format, the one matching the
 // exporter's settings selected, "User defined:" when none does).
 
@@ -35,7 +35,8 @@ public:
     ~CZazuBurnBase() override;
 
     // Attaches, keeps the settings, runs the dialog modally and, unless it
-    // ended with OK, gives the exporter its settings back; then detaches.
+    // ended with OK, gives the exporter its settings and the context its
+    // values back; then detaches.
     // `modeWord`'s low byte is the settings mode the exporter is given.
     virtual INT_PTR ShowForExporter(IQZVideoExport* exporter, int32_t discKind, QuickDiscContext* context,
                                     uint32_t modeWord);

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
@@ -35,6 +37,29 @@ constexpr size_t kInfoCommentChars = 511;
 constexpr size_t kInfoSceneChars = 255;
 
 std::string Or(const char* text) { return text != nullptr ? text : ""; }
+
+// The sample rate typed into the edit (its first five characters), rounded;
+// false when the text holds no number.
+bool TypedSampleRate(const std::string& text, long* rate) {
+    const std::string typed = text.substr(0, 5);
+    char* end = nullptr;
+    const double v = std::strtod(typed.c_str(), &end);
+    if (end == typed.c_str() || !std::isfinite(v)) return false;
+    *rate = std::lround(v);
+    return true;
+}
+
+// Whether the object, its media positions taken under the total tempo
+// factor, still lies within the timeline's positions and keeps a length.
+bool StretchedObjectFits(const PlayListEntry* ple, double factor) {
+    if (!(factor > 0.0) || !std::isfinite(factor)) return false;
+    constexpr double kLast = INT32_MAX;
+    const double start = std::round(ple->ple_OrigStartSample / factor);
+    const double end = std::round(ple->ple_OrigEndSample / factor);
+    if (end > kLast || start > kLast || end - start < 1 || ple->ple_OrigLoopStart / factor > kLast) return false;
+    if (ple->ple_OrigLoopEnd != INT32_MAX && ple->ple_OrigLoopEnd / factor > kLast) return false;
+    return ple->ple_StartZeit + (end - start) <= kLast;
+}
 
 const PleExtraTextsPart2* SceneTake(const PlayListEntry* ple) {
     return ple->ple_ExtraTexts != nullptr ? ple->ple_ExtraTexts->pet_Part2 : nullptr;
@@ -222,8 +247,18 @@ InformationValues ObjectInformation::Values() const {
     return values;
 }
 
+bool ObjectInformation::Accepts(const InformationValues& values) const {
+    if (ple_ == nullptr || MediaKeyOf(ObjectMediaKind(ple_)) != 's' || MovieRate() <= 0) return true;
+    long rate = 0;
+    if (!TypedSampleRate(values.sampleRate, &rate) || rate == 0 || rate == EffectiveSampleRate()) return true;
+    if (rate < 0) return false;
+    // The rate resamples the object: its stretched length must still fit the timeline.
+    const double user = GetPlayListEntryTempoFactor(ple_, TSPS_RES_FLAG_USER_DEFINED_EFFECT, movie_);
+    return StretchedObjectFits(ple_, user * static_cast<double>(rate) / MovieRate());
+}
+
 bool ObjectInformation::Save(const InformationValues& values, bool undoStep) {
-    if (ple_ == nullptr) return false;
+    if (ple_ == nullptr || !Accepts(values)) return false;
     bool changed = false;
     const uint32_t kind = ObjectMediaKind(ple_);
     const char key = MediaKeyOf(kind);
@@ -270,11 +305,8 @@ bool ObjectInformation::Save(const InformationValues& values, bool undoStep) {
     }
 
     if (key == 's' && MovieRate() > 0) {
-        const std::string typed = values.sampleRate.substr(0, 5);
-        char* end = nullptr;
-        const double v = std::strtod(typed.c_str(), &end);
-        const long rounded = std::lround(v);
-        if (end != typed.c_str() && rounded > 0 && rounded != EffectiveSampleRate()) {
+        long rounded = 0;
+        if (TypedSampleRate(values.sampleRate, &rounded) && rounded > 0 && rounded != EffectiveSampleRate()) {
             SetPlayListEntryTSPSResParams(ple_, static_cast<double>(rounded) / MovieRate(), 0,
                                           TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION | 5, movie_);
             ApplyObjectStretch(movie_, ple_, 0);

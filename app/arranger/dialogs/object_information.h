@@ -51,6 +51,11 @@ public:
     // (then the tracks are redrawn, the preview refreshed and one undo step
     // taken unless the caller takes it). The aspect ratio's change is noted
     // in ChangeFlags.
+    // Values the page refuses (Save then writes nothing): a negative sample
+    // rate, or one that resamples the object past the timeline's last
+    // position or to no length at all. No rate, 0 or the rate shown are
+    // accepted and change nothing.
+    bool Accepts(const InformationValues& values) const;
     bool Save(const InformationValues& values, bool undoStep = true);
     uint32_t ChangeFlags() const { return changeFlags_; }
 

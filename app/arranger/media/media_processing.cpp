@@ -27,6 +27,7 @@
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_block_moves.h"
 #include "model/arrangement/sample_info.h"
+#include "model/editing/object_stretch.h"
 #include "model/projects/project_close.h"
 #include "model/records/program_settings.h"
 #include "model/undo/numbered_ranges.h"
@@ -39,6 +40,9 @@ constexpr int kAudioTempFolderKind = 6;
 constexpr long kCannotOpenNewProject = 1499;
 constexpr uint32_t kCarriedProjectFlags = 0x800000 | 0x1000000;
 constexpr double kMinimumTempo = 2.0;
+constexpr const char* kMediaWithoutTempoMessage =
+    "The media of a selected object has no tempo, so its tempo cannot be changed without its pitch. "
+    "Give the media a tempo first; the object was left as it was.";
 
 // One "not available" line per processing that has no engine here yet.
 void NotAvailableOnce(uint32_t command, const char* what) {
@@ -74,6 +78,12 @@ bool CreateExclusively(const std::string& path, bool* refused) {
     return true;
 }
 
+// Whether a RAM copy's name is taken by a file in the folder: anything there
+// but an empty file, which is only a name reserved and never written.
+bool NameHoldsAFile(const std::string& path) {
+    return plat::PathExists(path) && !(plat::IsRegularFile(path) && plat::FileSizeOf(path) == 0);
+}
+
 bool IsStretchCommand(uint32_t command) {
     return command == kProcessResample || command == kProcessTimeStretch || command == kProcessPitchShift;
 }
@@ -89,11 +99,17 @@ void SelectWholeMedia(ProjektInfo* target) {
     target->pi_RangeInfo.ri_Right = target->pi_Size;
 }
 
-bool Stretch(ProjektInfo* source, ProjektInfo* target, int32_t method, double factor) {
+// What the walk tells the user once at its end.
+struct ProcessingNotes {
+    bool mediaWithoutTempo = false;
+};
+
+bool Stretch(ProjektInfo* source, ProjektInfo* target, int32_t method, double factor, ProcessingNotes& notes) {
     // Without a tempo the engine's time stretch keeps the length: nothing
     // would be stretched, and the objects' positions would be scaled wrongly.
     if (method == kStretchMethodTimeStretch && GetTempoInfoBPM(source, 0) < kMinimumTempo) {
         TraceLevel(4, "Time stretch of %s: the media has no tempo\n", source->pi_FileName);
+        notes.mediaWithoutTempo = true;
         return false;
     }
     if (method == kStretchMethodTimeStretch) SetTempoInfoBPM(target, GetTempoInfoBPM(source, 0) / factor, false);
@@ -104,15 +120,16 @@ bool Stretch(ProjektInfo* source, ProjektInfo* target, int32_t method, double fa
 }
 
 // The command's processing of the target; true only when it ran and changed the media.
-bool RunProcessing(ProcessingRequest& request, ProjektInfo* source, ProjektInfo*& target, PlayListEntry* object) {
+bool RunProcessing(ProcessingRequest& request, ProjektInfo* source, ProjektInfo*& target, PlayListEntry* object,
+                   ProcessingNotes& notes) {
     switch (request.command) {
     case kProcessReverse: return ReverseRange(target);
     case kProcessNormalize:
     case kProcessNormalizeInPlace: return NormaliseProject(target);
-    case kProcessResample: return Stretch(source, target, kStretchMethodResample, request.factor);
-    case kProcessTimeStretch: return Stretch(source, target, kStretchMethodTimeStretch, request.factor);
+    case kProcessResample: return Stretch(source, target, kStretchMethodResample, request.factor, notes);
+    case kProcessTimeStretch: return Stretch(source, target, kStretchMethodTimeStretch, request.factor, notes);
     case kProcessPitchShift: {
-        if (!Stretch(source, target, kStretchMethodTimeStretch, request.factor)) return false;
+        if (!Stretch(source, target, kStretchMethodTimeStretch, request.factor, notes)) return false;
         ProcessingRequest back = request;
         back.command = kProcessResample;
         back.factor = 1.0 / request.factor;
@@ -120,7 +137,7 @@ bool RunProcessing(ProcessingRequest& request, ProjektInfo* source, ProjektInfo*
         ProjektInfo* second = CreateProcessingTargetProject(target, back, 0, object);
         if (second == nullptr) return false;
         SelectWholeMedia(second);
-        if (!Stretch(target, second, kStretchMethodResample, back.factor)) {
+        if (!Stretch(target, second, kStretchMethodResample, back.factor, notes)) {
             DiscardProcessingTarget(second);
             return false;
         }
@@ -182,9 +199,19 @@ bool MakeUniqueProcessingFileName(uint32_t createFlags, const std::string& sourc
         const std::string candidate = title + extension;
         if (IsLoadedProjectName(folder, candidate)) continue;
         const std::string stem = MakePathStr(folder.c_str(), title.c_str());
+        if (!disk) {
+            // A copy in memory writes no file until it is saved: it reserves
+            // none, which would stay behind and use the name up for good.
+            if (NameHoldsAFile(stem + extension) || plat::PathExists(stem + ".HDP")) continue;
+            if (::access(folder.c_str(), W_OK) != 0) {
+                TraceLevel(4, "No processed file can be made in %s (%s)\n", folder.c_str(), std::strerror(errno));
+                return false;
+            }
+            if (name != nullptr) *name = candidate;
+            return true;
+        }
         // A hard-disk copy writes its channel files and its wave file beside the ".HDP".
-        if (disk && (plat::PathExists(stem + ".S0\xC2\xB0") || plat::PathExists(stem + ".H0") ||
-                     plat::PathExists(stem + ".WAV")))
+        if (plat::PathExists(stem + ".S0\xC2\xB0") || plat::PathExists(stem + ".H0") || plat::PathExists(stem + ".WAV"))
             continue;
         bool refused = false;
         if (CreateExclusively(stem + extension, &refused)) {
@@ -228,7 +255,7 @@ ProjektInfo* CreateProcessingTargetProject(ProjektInfo* source, const Processing
     p.pp_DirName = folder.c_str();
     ProjektInfo* target = CreateProjekt(&p, 0);
     if (target == nullptr) {
-        ::unlink(MakePathStr(folder.c_str(), name.c_str()).c_str());
+        if (flags & PI_CREATE_DISK) ::unlink(MakePathStr(folder.c_str(), name.c_str()).c_str());
         ShowMessageID(kCannotOpenNewProject, MB_OK);
         return nullptr;
     }
@@ -250,9 +277,11 @@ ProjektInfo* CreateProcessingTargetProject(ProjektInfo* source, const Processing
 
 void DiscardProcessingTarget(ProjektInfo* target) {
     if (target == nullptr) return;
+    // Only a hard-disk copy's name was reserved by a file.
+    const bool disk = (target->pi_CreateFlags & PI_CREATE_DISK) != 0;
     const std::string reserved = MakePathStr(target->pi_DirName, target->pi_FileName);
     DeleteProjekt(target);
-    if (!reserved.empty()) ::unlink(reserved.c_str());
+    if (disk && !reserved.empty()) ::unlink(reserved.c_str());
 }
 
 int RepointProcessedObject(PlayListEntry* o, ProjektInfo* newProject, const ProcessingRequest* request,
@@ -265,23 +294,27 @@ int RepointProcessedObject(PlayListEntry* o, ProjektInfo* newProject, const Proc
     const int32_t oldLength = old->pi_Size;
     const int32_t newLength = newProject->pi_Size;
     if (request != nullptr && request->command == kProcessReverse) {
-        // The same sound, played backwards: the spans mirrored in the media.
+        // The same sound, played backwards: the unscaled spans mirrored in
+        // the media, the stretched ones derived from them afterwards.
         auto mirror = [oldLength](int32_t& a, int32_t& b) {
             const int32_t first = a;
             a = oldLength - b;
             b = oldLength - first;
         };
-        mirror(o->ple_StartSample, o->ple_EndSample);
         mirror(o->ple_OrigStartSample, o->ple_OrigEndSample);
+        bool loopValid = true;
         if ((o->ple_Flags & PLE_LOOP_ON) != 0) {
-            mirror(o->ple_LoopStart, o->ple_LoopEnd);
+            // The loop follows the sound it loops; without a loop end it ran to the media's end.
+            if (o->ple_OrigLoopEnd == INT32_MAX || o->ple_OrigLoopEnd > oldLength) o->ple_OrigLoopEnd = oldLength;
             mirror(o->ple_OrigLoopStart, o->ple_OrigLoopEnd);
+            loopValid = o->ple_OrigLoopStart >= 0 && o->ple_OrigLoopStart < o->ple_OrigLoopEnd;
         }
         // A looped object may start before the media: it starts whole lengths later.
-        while (oldLength > 0 && o->ple_StartSample < 0) {
-            o->ple_StartSample += oldLength;
-            o->ple_EndSample += oldLength;
+        while (loopValid && oldLength > 0 && o->ple_OrigStartSample < 0) {
+            o->ple_OrigStartSample += oldLength;
+            o->ple_OrigEndSample += oldLength;
         }
+        ApplyObjectStretch(request->project, o, 0);
     } else if (request != nullptr &&
                (request->command == kProcessResample || request->command == kProcessTimeStretch)) {
         const double f = request->factor;
@@ -315,6 +348,7 @@ bool ProcessSelectedObjectsMedia(ProcessingRequest& request, bool redraw) {
     }
     std::vector<PlayListEntry*> done;
     std::vector<SampleInfo*> changedTracks;
+    ProcessingNotes notes;
     bool inPlace = false;
     bool ended = false;
     for (auto* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); track != nullptr && !ended;
@@ -341,7 +375,7 @@ bool ProcessSelectedObjectsMedia(ProcessingRequest& request, bool redraw) {
             if (target == nullptr) continue;  // left selected and unchanged
             if (here) source->pi_OriginalFileNameForHDP[0] = '\0';
             SelectWholeMedia(target);
-            if (!RunProcessing(request, source, target, o)) {
+            if (!RunProcessing(request, source, target, o, notes)) {
                 if (target != source) DiscardProcessingTarget(target);
                 continue;
             }
@@ -362,6 +396,7 @@ bool ProcessSelectedObjectsMedia(ProcessingRequest& request, bool redraw) {
     }
     // The processed objects are selected again.
     for (PlayListEntry* o : done) o->ple_Flags |= PLE_SELECTED;
+    if (notes.mediaWithoutTempo) ShowMessageText(kMediaWithoutTempoMessage, MB_OK);
     if (done.empty()) return false;
     for (SampleInfo* track : changedTracks) track->si_RedrawFlags |= SI_REDRAW_CHANGED;
     if (redraw) ArrangerServices().RedrawArrangement(pi, 0);

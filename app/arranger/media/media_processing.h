@@ -56,16 +56,21 @@ inline constexpr uint32_t kProcessingAppendBar = 0x100;
 // when at least one object was processed: the changed tracks redrawn (with
 // redraw), the arrangement marked changed, one undo step, unused wave
 // projects closed. A source open in an outside program shows 1637 and ends
-// the walk; the objects done before stay done.
+// the walk; the objects done before stay done. A time stretch or pitch
+// shift of media without a tempo leaves its objects as they were and says
+// so once, at the end of the walk.
 bool ProcessSelectedObjectsMedia(ProcessingRequest& request, bool redraw);
 
 // A name for the processed copy in `folder`: the source file's title with
 // 000 .. 999 behind it and the extension of the project made ("HDP" for a
 // hard-disk project, else "wav"). A candidate is free only when no loaded
-// wave project has that folder and name (compared exactly) and the file
-// itself could be created there exclusively (it is left there, empty, as the
-// name's reservation; a hard-disk copy also needs its channel and wave file
-// names free). False when all 1000 are taken or the folder refuses files.
+// wave project has that folder and name (compared exactly) and no file
+// holds it. A hard-disk copy's ".HDP" is created there exclusively (left
+// empty as the name's reservation, the project then writes it) and also
+// needs its channel and wave file names free. A copy in memory reserves no
+// file: its name is free when neither "title.wav" (an empty one is an
+// earlier reservation, never written) nor "title.HDP" is there. False when
+// all 1000 are taken or the folder refuses files.
 bool MakeUniqueProcessingFileName(uint32_t createFlags, const std::string& sourcePath, const std::string& folder,
                                   std::string* name);
 
@@ -82,7 +87,10 @@ void DiscardProcessingTarget(ProjektInfo* target);
 // Points the object at the channel of the new project with the index of its
 // channel in the old one, its positions following the command (reversed:
 // mirrored in the media; resampled or stretched: scaled by the factor; no
-// request: limited to a shorter media). 0 when the new project has no such
-// channel (nothing changes), else 1.
+// request: limited to a shorter media). A reversed object's loop is mirrored
+// with it (no loop end: the loop ran to the media's end), a looped object
+// that would start before the media starts whole media lengths later, and
+// the stretched positions are derived again under the object's tempo
+// factor. 0 when the new project has no such channel (nothing changes), else 1.
 int RepointProcessedObject(PlayListEntry* object, ProjektInfo* newProject, const ProcessingRequest* request,
                            uint32_t options);

@@ -87,6 +87,7 @@ PartnerMessaging::PartnerMessaging(IPartnerCommandServices& services) : services
 PartnerMessaging::~PartnerMessaging() {
     if (outgoing_ != 0) GlobalDeleteAtom(outgoing_);
     for (const ATOM atom : queuedAtoms_) GlobalDeleteAtom(atom);
+    for (const ATOM atom : replayedAtoms_) GlobalDeleteAtom(atom);
 }
 
 void PartnerMessaging::Start() {
@@ -95,6 +96,8 @@ void PartnerMessaging::Start() {
     queue_.clear();
     for (const ATOM atom : queuedAtoms_) GlobalDeleteAtom(atom);
     queuedAtoms_.clear();
+    for (const ATOM atom : replayedAtoms_) GlobalDeleteAtom(atom);
+    replayedAtoms_.clear();
     received_ = false;
     factor_ = services_.SyncFactor();
     if (factor_ == 0) factor_ = 1.0;
@@ -168,11 +171,13 @@ LRESULT PartnerMessaging::OnSync(WPARAM code, LPARAM argument) {
 }
 
 LRESULT PartnerMessaging::ImportFileCommand(WPARAM code, const std::string& name, LPARAM argument) {
-    // A command this program kept back comes again once it runs: its atom is
-    // this program's, and goes with it.
-    const auto ours = queuedAtoms_.find(static_cast<ATOM>(argument));
-    if (ours != queuedAtoms_.end() && services_.IsApplicationRunning()) {
-        queuedAtoms_.erase(ours);
+    // A command this program kept back comes again once it runs, taken from
+    // the queue: its atom is this program's, and goes with it. A partner's
+    // command of the same name meanwhile is the partner's atom and leaves
+    // the kept one's reference alone.
+    const auto ours = replayedAtoms_.find(static_cast<ATOM>(argument));
+    if (ours != replayedAtoms_.end() && services_.IsApplicationRunning()) {
+        replayedAtoms_.erase(ours);
         GlobalDeleteAtom(static_cast<ATOM>(argument));
     } else if (!services_.IsApplicationRunning()) {
         const ATOM kept = GlobalAddAtom(name.c_str());
@@ -194,6 +199,12 @@ bool PartnerMessaging::TakeQueued(MSG* out, bool take) {
     if (out == nullptr) return false;
     *out = queue_.front();
     queue_.pop_front();
+    // The kept reference now waits for the command's replay.
+    const auto kept = queuedAtoms_.find(static_cast<ATOM>(out->lParam));
+    if (kept != queuedAtoms_.end()) {
+        queuedAtoms_.erase(kept);
+        replayedAtoms_.insert(static_cast<ATOM>(out->lParam));
+    }
     if (queue_.empty()) queue_.shrink_to_fit();
     return true;
 }

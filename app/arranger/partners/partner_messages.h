@@ -105,8 +105,8 @@ public:
     LRESULT OnSync(WPARAM code, LPARAM argument);
 
     // The head of the commands kept back during the start: with `take` false
-    // only whether one waits; with `take` it is copied into `out` (needed)
-    // and removed.
+    // only whether one waits; with `take` it is copied into `out` and
+    // removed. A null `out` with `take` answers false and takes nothing.
     bool TakeQueued(MSG* out, bool take);
 
     // Position in milliseconds, divided by the sync factor; not sent when a
@@ -151,6 +151,8 @@ private:
     // The atoms the kept-back commands hold, one entry per command: the same
     // name kept twice is one atom with two references.
     std::multiset<ATOM> queuedAtoms_;
+    // The atoms of the commands taken from the queue and not yet come again.
+    std::multiset<ATOM> replayedAtoms_;
     UINT timeoutMs_ = kPartnerSendTimeoutMs;
 };
 

@@ -1362,7 +1362,9 @@ IQZVideoFrame* RenderSingleObjectFrame(PlayListEntry* object, SampleInfo* track,
     if (object == nullptr || !ObjectMatches(object, kMaterialVisual) || project == nullptr ||
         !IsValidFormat(format) || allocator == nullptr)
         return nullptr;
-    std::vector<Entry> list;  // one entry at most: no allocation when empty
+    // One entry at most, in this thread's reused list: a steady paint allocates nothing.
+    LayerListLease lease;
+    std::vector<Entry>& list = lease.List();
     if (IsObjectActiveAt(object, position)) list.push_back({object, track});
     return RenderEntries(list, position, *format, allocator);
 }

@@ -408,12 +408,32 @@ TEST_F(QuickEncoderDialogs, CancelAfterResetGivesTheExporterItsBlobBackInBothDia
             ::SendMessage(d, WM_COMMAND, IDCANCEL, 0);
         };
         CZazuBurnWm2Dlg wm(&owner_);
-        const INT_PTR result = mpeg ? RunMpeg(0, user) : RunWm(wm, 0, user);
+        QuickDiscContext context{true};
+        const INT_PTR result = mpeg ? RunMpeg(0, user, &context) : RunWm(wm, 0, user);
         EXPECT_EQ(result, IDCANCEL);
         // The reset reached the exporter (its defaults were shown) ...
         EXPECT_EQ(afterReset, mpeg ? "20" : "6224");
-        // ... and Cancel gave back every byte.
+        // ... and Cancel gave back every byte, and the disc maker's record.
         EXPECT_EQ(exporter_.Blob(), before);
+        if (mpeg) {
+            EXPECT_EQ(disc_.resets, 1) << "the disc maker reset its record";
+            EXPECT_TRUE(context.antiFlicker);
+        }
+    }
+}
+
+TEST_F(QuickEncoderDialogs, CancelGivesTheDiscMakersRecordBackAfterTheWriteBackOfAdapt) {
+    // "Adapt bit rate" writes the dialog's values back first, the unchecked
+    // anti-flicker box into the disc maker's record; Cancel undoes it, OK keeps it.
+    for (const int last : {IDCANCEL, IDOK}) {
+        QuickDiscContext context{true};
+        const INT_PTR result = RunMpeg(0, [last](HWND d) {
+            ::CheckDlgButton(d, ids::IDC_MPEG_ANTI_FLICKER, BST_UNCHECKED);
+            Click(d, ids::IDC_MPEG_ADAPT_BITRATE);
+            ::SendMessage(d, WM_COMMAND, last, 0);
+        }, &context);
+        EXPECT_EQ(result, last);
+        EXPECT_EQ(context.antiFlicker, last == IDCANCEL) << last;
     }
 }
 

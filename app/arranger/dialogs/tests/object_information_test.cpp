@@ -150,6 +150,36 @@ TEST_F(ObjectInformationPage, ATypedSampleRateResamplesTheObject) {
     EXPECT_EQ(page.EffectiveSampleRate(), 44100);
 }
 
+TEST_F(ObjectInformationPage, ARateThatWouldResampleTheObjectPastTheTimelineIsRefusedAndNothingIsWritten) {
+    // A rate r gives the object 48000 / r of its length: one second at a
+    // rate of 1 is 48,000 s, past the timeline's last position; a tenth of
+    // a second is not. A rate of 9e9 leaves it no sample. A refused
+    // rate leaves the name typed with it unwritten.
+    PlayListEntry* second = Add(0, 480000, 528000, SI_FLAG_RAM);
+    PlayListEntry* tenth = Add(1, 0, 4800, SI_FLAG_RAM);
+    const struct {
+        PlayListEntry* object;
+        const char* rate;
+        bool accepted;
+        int32_t length;  // afterwards, in samples
+    } cases[] = {{second, "-4410", false, 48000}, {second, "1", false, 48000},       {second, "9e9", false, 48000},
+                 {second, "0", true, 48000},
+                 {second, "abc", true, 48000},    {second, "24000", true, 96000},    {second, "2", true, 1152000000},
+                 {tenth, "1", true, 230400000}};
+    for (const auto& c : cases) {
+        ObjectInformation page(movie_, c.object, DefaultInformationTemplates());
+        const int32_t undo = movie_->pi_UndoCount;
+        InformationValues values = page.Values();
+        values.name = std::string("typed with ") + c.rate;
+        values.sampleRate = c.rate;
+        EXPECT_EQ(page.Accepts(values), c.accepted) << c.rate;
+        EXPECT_EQ(page.Save(values), c.accepted) << c.rate;
+        EXPECT_NEAR(c.object->ple_EndZeit - c.object->ple_StartZeit, c.length, c.length * 1e-6) << c.rate;
+        EXPECT_EQ(std::string(c.object->ple_Name), c.accepted ? values.name.substr(0, 29) : "") << c.rate;
+        EXPECT_EQ(movie_->pi_UndoCount, undo + (c.accepted ? 1 : 0)) << c.rate;
+    }
+}
+
 TEST_F(ObjectInformationPage, ANewAspectRatioIsNotedForTheOtherObjects) {
     PlayListEntry* picture = Add(2, 0, 48000, SI_FLAG_PICTURE);
     ObjectInformation page(movie_, picture, DefaultInformationTemplates());

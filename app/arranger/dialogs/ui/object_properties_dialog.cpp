@@ -17,6 +17,7 @@
 #include "model/objects/object_queries.h"
 #include "model/undo/undo_history.h"
 #include "platform/afx/app.h"
+#include "platform/ui/beep.h"
 
 namespace ids = object_dialog_ids;
 
@@ -58,7 +59,7 @@ void CObjectEdPage::OnOK() {
         ::PostMessage(owner_, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(m_hWnd));
         return;
     }
-    if (UpdateData(TRUE) && Commit()) CQZTuvo_BeautyDialog::OnOK();
+    if (UpdateData(TRUE) && Accepts() && Commit()) CQZTuvo_BeautyDialog::OnOK();
 }
 
 void CObjectEdPage::OnCancel() {
@@ -136,8 +137,7 @@ void CObjectEdPage1::ShowTexts() {
     }
 }
 
-bool CObjectEdPage1::Commit() {
-    if (information_ == nullptr) return true;
+InformationValues CObjectEdPage1::TypedValues() const {
     InformationValues values;
     values.name = ControlText(m_hWnd, ids::kName);
     values.comment = ControlText(m_hWnd, ids::kComment);
@@ -151,8 +151,24 @@ bool CObjectEdPage1::Commit() {
         values.aspect = text;
     }
     if (!::IsWindowVisible(::GetDlgItem(m_hWnd, ids::kSampleRate))) values.sampleRate = information_->Values().sampleRate;
+    return values;
+}
+
+bool CObjectEdPage1::Accepts() {
+    if (information_ == nullptr || information_->Accepts(TypedValues())) return true;
+    // Only the sample rate can be refused.
+    ::MessageBeep(AFX_MB_ICONEXCLAMATION);
+    if (HWND edit = ::GetDlgItem(m_hWnd, ids::kSampleRate)) {
+        ::SetFocus(edit);
+        ::SendMessage(edit, EM_SETSEL, 0, -1);
+    }
+    return false;
+}
+
+bool CObjectEdPage1::Commit() {
+    if (information_ == nullptr) return true;
     // The dialog's OK takes the one undo step.
-    if (information_->Save(values, false)) changeFlags_ |= information_->ChangeFlags() | kChangedOther;
+    if (information_->Save(TypedValues(), false)) changeFlags_ |= information_->ChangeFlags() | kChangedOther;
     return true;
 }
 
@@ -372,8 +388,18 @@ void CObjectEd::OnTabCtrlPaint(CQZ_Sender*, CDC* dc, const RECT* page) {
 
 void CObjectEd::OnOK() {
     if (!UpdateData(TRUE)) return;
-    for (CObjectEdPage* page : {static_cast<CObjectEdPage*>(page1_.get()), static_cast<CObjectEdPage*>(page2_.get()),
-                                static_cast<CObjectEdPage*>(page3_.get())}) {
+    CObjectEdPage* const pages[] = {page1_.get(), page2_.get(), page3_.get()};
+    // Every page is asked first, so that a refused value leaves every page
+    // unwritten and Cancel still gives the objects back as they were.
+    for (int tab = 0; tab < tabCount_; ++tab) {
+        CObjectEdPage* page = PageOfTab(tab);
+        if (page == nullptr || page->m_hWnd == nullptr) continue;
+        if (!page->Accepts()) {
+            SelectTab(tab);
+            return;
+        }
+    }
+    for (CObjectEdPage* page : pages) {
         if (page->m_hWnd == nullptr) continue;
         if (!page->Commit()) return;
         changeFlags_ |= page->ChangeFlags() & (kChangedAspect | kChangedInterlace);

@@ -30,6 +30,10 @@ class CObjectEdPage : public CQZTuvo_BeautyDialog {
 public:
     CObjectEdPage(UINT templateId, ProjektInfo* pi, PlayListEntry* ple);
     void SetOwnerDialog(HWND owner) { owner_ = owner; }
+    // Whether the page takes its values; a page that refuses one tells the
+    // user (a warning beep, the control in focus) and OK stops before any
+    // page has written anything.
+    virtual bool Accepts() { return true; }
     // Writes the page's values back; false stops OK.
     virtual bool Commit() { return true; }
     uint32_t ChangeFlags() const { return changeFlags_; }
@@ -51,6 +55,7 @@ public:
     static constexpr const char* kLayoutFile = "ObjectedInformationDlg.ini";
     CObjectEdPage1(ProjektInfo* pi, PlayListEntry* ple);
     BOOL OnInitDialog() override;
+    bool Accepts() override;
     bool Commit() override;
     ObjectInformation* Information() { return information_.get(); }
 
@@ -59,6 +64,7 @@ protected:
 
 private:
     void ShowTexts();
+    InformationValues TypedValues() const;
     std::unique_ptr<ObjectInformation> information_;
 };
 

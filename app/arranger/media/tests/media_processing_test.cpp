@@ -25,12 +25,14 @@
 #include "app/edited_media/external_editing.h"
 #include "core/messages/app_services_memory.h"
 #include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/object_effects.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/sample_info.h"
 #include "model/arrangement/sample_pointer.h"
 #include "model/arrangement/tests/project_test_support.h"
+#include "model/editing/object_stretch.h"
 #include "model/projects/project_save_services.h"
 #include "model/projects/wave/wave_project_save_services.h"
 
@@ -141,6 +143,7 @@ TEST_F(MediaProcessingTest, ReverseThroughTheCommandMakesOneNewMediaForBothObjec
     EXPECT_EQ(values.back(), Ramp().front());
     EXPECT_EQ(movie_->pi_UndoCount, undoBefore + 1);
     EXPECT_GT(GetChangeCount(movie_), 0);
+    EXPECT_TRUE(AudioFiles().empty()) << "a copy in memory leaves no file behind until it is saved";
 }
 
 TEST_F(MediaProcessingTest, NormalizeProcessesAHardDiskProjectInPlaceAndSaysSo) {
@@ -213,6 +216,22 @@ TEST_F(MediaProcessingTest, AThousandTakenNamesSkipTheObject) {
     EXPECT_EQ(ReadAll(lookup_.folder + "/Take999.wav"), "999");
 }
 
+TEST_F(MediaProcessingTest, EmptyNamesReservedByEarlierSessionsDoNotUseTheTitleUp) {
+    // A thousand empty files of the title, as earlier processings into
+    // memory left them behind: the names are free, and the files stay.
+    ProjektInfo* take = Wave(Ramp());
+    for (int n = 0; n < kProcessingNameCount; ++n) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/Take%03d.wav", n);
+        std::ofstream(lookup_.folder + name).flush();
+    }
+    std::ofstream(lookup_.folder + "/Take000.HDP") << "a hard-disk project";
+    PlayListEntry* o = Object(take, 0, 0, 100, 300);
+    ASSERT_TRUE(Run(kProcessReverse));
+    EXPECT_STREQ(o->ple_Projekt->pi_FileName, "Take001.wav") << "the hard-disk project's name stays taken";
+    EXPECT_EQ(AudioFiles().size(), static_cast<size_t>(kProcessingNameCount + 1));
+}
+
 TEST_F(MediaProcessingTest, AFailingOrMissingRoutineLeavesTheObjectSelectedAndUnchanged) {
     // Normalising silence changes nothing: the routine says so.
     ProjektInfo* silent = Wave(std::vector<int16_t>(kFrames, 0));
@@ -227,9 +246,53 @@ TEST_F(MediaProcessingTest, AFailingOrMissingRoutineLeavesTheObjectSelectedAndUn
         EXPECT_EQ(GetSampleBase()->sb_ProjektCount, loaded);
     }
     EXPECT_EQ(movie_->pi_UndoCount, undoBefore);
-    // A time stretch of media without a tempo would keep its length: refused too.
-    EXPECT_FALSE(Run(kProcessTimeStretch, 2.0));
-    ExpectUnchanged(o, silent, 100, 300);
+    // A time stretch of media without a tempo would keep its length: refused
+    // too, and the user told once however many objects it left. Pitchshift
+    // stretches first, so it is refused the same way.
+    PlayListEntry* second = Object(silent, 1, 0, 0, 500);
+    for (const uint32_t command : {kProcessTimeStretch, kProcessPitchShift}) {
+        SCOPED_TRACE(command);
+        boxes_.texts.clear();
+        EXPECT_FALSE(Run(command, 2.0));
+        ExpectUnchanged(o, silent, 100, 300);
+        ExpectUnchanged(second, silent, 0, 500);
+        ASSERT_EQ(boxes_.texts.size(), 1u);
+        EXPECT_NE(boxes_.texts[0].find("has no tempo"), std::string::npos) << boxes_.texts[0];
+        EXPECT_TRUE(AudioFiles().empty());
+    }
+    EXPECT_EQ(movie_->pi_UndoCount, undoBefore);
+}
+
+TEST_F(MediaProcessingTest, AReversedLoopOrStretchedObjectPlaysTheSameSoundBackwards) {
+    ProjektInfo* take = Wave(Ramp());
+    // Played at half speed: media [100, 300) stretched over 400 samples.
+    PlayListEntry* slow = Object(take, 0, 0, 100, 300);
+    SetPlayListEntryTSPSResParams(slow, 0.5, 0, 0x205, movie_);
+    ApplyObjectStretch(movie_, slow, 0);
+    ASSERT_EQ(slow->ple_EndSample - slow->ple_StartSample, 400);
+    // Looped to the media's end (no loop end) from 100, two media lengths long.
+    PlayListEntry* looped = Object(take, 1, 0, 0, 1000);
+    looped->ple_Flags |= PLE_LOOP_ON;
+    looped->ple_EndSample = looped->ple_OrigEndSample = 2000;
+    looped->ple_EndZeit = 2000;
+    looped->ple_LoopStart = looped->ple_OrigLoopStart = 100;
+    looped->ple_LoopEnd = looped->ple_OrigLoopEnd = INT32_MAX;
+
+    ASSERT_TRUE(Run(kProcessReverse));
+    ASSERT_NE(slow->ple_Projekt, take);
+    EXPECT_EQ(slow->ple_OrigStartSample, 700);
+    EXPECT_EQ(slow->ple_OrigEndSample, 900);
+    EXPECT_EQ(slow->ple_StartSample, 1400) << "the stretched range follows the mirrored one";
+    EXPECT_EQ(slow->ple_EndSample, 1800);
+    EXPECT_EQ(slow->ple_EndZeit - slow->ple_StartZeit, 400);
+    // The loop [100, end) of the sound is [0, 900) of the reversed one; the
+    // object would start a media length early, so it starts one later.
+    EXPECT_EQ(looped->ple_OrigLoopStart, 0);
+    EXPECT_EQ(looped->ple_OrigLoopEnd, 900);
+    EXPECT_EQ(looped->ple_LoopEnd, 900);
+    EXPECT_EQ(looped->ple_OrigStartSample, 0);
+    EXPECT_EQ(looped->ple_OrigEndSample, 2000);
+    EXPECT_EQ(looped->ple_EndZeit, 2000);
 }
 
 TEST_F(MediaProcessingTest, MediaOpenInAnOutsideProgramEndsTheWalkAfterTheObjectsDone) {

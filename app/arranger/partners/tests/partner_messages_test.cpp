@@ -320,6 +320,33 @@ TEST_F(PartnerMessages, TheSameFileKeptTwiceDuringTheStartLeavesNoAtomBehind) {
     }
 }
 
+// A partner's command of the same file once the program runs, before the
+// kept command came again, uses the partner's atom: the kept command still
+// finds its name, and both are imported.
+TEST_F(PartnerMessages, APartnersCommandOfAKeptFileLeavesTheKeptReferenceAlone) {
+    Program p;
+    p.services.running = false;
+    p.messaging.Start();
+    Pump();
+    const std::string name = "/home/user/Schnitt/both.edl";
+    const ATOM early = GlobalAddAtom(name.c_str());
+    EXPECT_EQ(p.messaging.OnSync(kPartnerEdl, early), 0);
+    EXPECT_EQ(GlobalDeleteAtom(early), 0);
+
+    p.services.running = true;
+    const ATOM late = GlobalAddAtom(name.c_str());
+    EXPECT_EQ(p.messaging.OnSync(kPartnerEdl, late), 1);
+    EXPECT_EQ(GlobalDeleteAtom(late), 0);  // the partner's own reference goes
+    const ATOM kept = GlobalFindAtom(name.c_str());
+    ASSERT_NE(kept, 0) << "the kept command's reference stays";
+    EXPECT_EQ(plat::ui::GlobalAtomCount(kept), 1u);
+
+    MSG m{};
+    while (p.messaging.TakeQueued(&m, true)) SendMessage(m.hwnd, m.message, m.wParam, m.lParam);
+    EXPECT_EQ(p.services.imports, (std::vector<std::string>{"edl " + name, "edl " + name}));
+    EXPECT_EQ(plat::ui::GlobalAtomCount(kept), 0u);
+}
+
 // The focus goes to the first partner only when its window is this thread's:
 // another thread's window keeps its own focus state (nothing here joins two
 // threads' input), and the call says so in the log.

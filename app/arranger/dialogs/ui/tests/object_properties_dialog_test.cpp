@@ -24,6 +24,7 @@
 #include "model/media/tests/arrangement_fixture.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/objects/object_kinds.h"
+#include "platform/ui/beep.h"
 
 namespace object_properties_dialog_test {
 
@@ -84,6 +85,33 @@ TEST_F(ObjectPropertiesWindow, OkWritesTheNameBackInOneUndoStepAndCancelChangesN
     EXPECT_STREQ(sound->ple_Name, "The choir singing in the old ");
     EXPECT_STREQ(Media(SI_FLAG_RAM)->pi_InfoTexts[1], "Second take");
     EXPECT_EQ(movie_->pi_UndoCount, undo + 1) << "what OK wrote is one undo step";
+}
+
+TEST_F(ObjectPropertiesWindow, ARefusedSampleRateBeepsKeepsTheDialogAndCancelLeavesTheObjectAsItWas) {
+    // A rate of 1 would make the second of sound 48,000 s long, past the
+    // timeline: OK beeps and stays open, the name typed with it is not
+    // written, and Cancel leaves the object, its rate and the undo history.
+    PlayListEntry* sound = Current(Add(0, 0, 48000, SI_FLAG_RAM));
+    const int32_t undo = movie_->pi_UndoCount;
+    std::vector<UINT> beeps;
+    bool stillOpen = false;
+    plat::ui::TakeBeeps();
+    ASSERT_TRUE(Run(
+        [&](CObjectEd& d) {
+            HWND page = d.InformationPage()->m_hWnd;
+            ::SetWindowText(::GetDlgItem(page, ids::kName), "Stretched far");
+            ::SetWindowText(::GetDlgItem(page, ids::kSampleRate), "1");
+            ::SendMessage(d.m_hWnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+            beeps = plat::ui::TakeBeeps();
+            stillOpen = ::IsWindowVisible(d.m_hWnd) != FALSE;
+        },
+        IDCANCEL));
+    EXPECT_EQ(beeps.size(), 1u);
+    EXPECT_TRUE(stillOpen);
+    EXPECT_STREQ(sound->ple_Name, "");
+    EXPECT_EQ(sound->ple_EndZeit, 48000);
+    EXPECT_NEAR(GetPlayListEntryTempoFactor(sound, TSPS_RES_FLAG_SAMPLE_RATE_ADAPTION, movie_), 1.0, 1e-6);
+    EXPECT_EQ(movie_->pi_UndoCount, undo);
 }
 
 TEST_F(ObjectPropertiesWindow, TheInterlaceChoicesStoreTheirWordWhereTheReadersOpenTheVideo) {

@@ -158,6 +158,18 @@ TEST_F(TrimWindowFixture, TheTrimCommandOpensTheWindowOnACutWithBothMonitorsDraw
     allocation_test::CountAllocations(false);
     EXPECT_EQ(allocation_test::CountedAllocations(), 0) << "a played frame allocated";
     e()->playState = kTrimIdle;
+    // Idle, each monitor shows its object alone: after the first paint the
+    // steady paints allocate nothing either.
+    HDC dc = GetDC(window);
+    ASSERT_NE(dc, nullptr);
+    for (const bool isLeft : {true, false}) ASSERT_TRUE(monitors->Draw(*e(), dc, isLeft ? left : right, isLeft));
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (int k = 0; k < 5; ++k)
+        for (const bool isLeft : {true, false}) monitors->Draw(*e(), dc, isLeft ? left : right, isLeft);
+    allocation_test::CountAllocations(false);
+    ReleaseDC(window, dc);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0) << "an idle monitor's paint allocated";
 }
 
 TEST_F(TrimWindowFixture, StepButtonsThenOkKeepOneUndoStepAndUndoPutsTheCutBack) {
