@@ -35,6 +35,7 @@
 #include "model/objects/object_transition_bounds.h"
 #include "model/undo/undo_history.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/window_tree.h"
 
 namespace {
@@ -438,7 +439,9 @@ HRESULT CMultiLineSBDrawModeWindow::OnProjectEvent(int32_t event, intptr_t) {
 // ---- the program's events ----
 
 void CMultiLineSBDrawModeWindow::TellIfCurrent(ProjektInfo* pi, int32_t event, int64_t position) {
-    if (pi == nullptr || m_hWnd == nullptr || pi != GetProject()) return;
+    if (pi == nullptr || m_hWnd == nullptr) return;
+    // The views and their map belong to the window's thread; an event sent from another thread is not its.
+    if (::GetWindowThreadProcessId(m_hWnd, nullptr) != plat::ui::CurrentThreadId() || pi != GetProject()) return;
     IDrawModeWindowNotification* current = nullptr;
     if (FAILED(GetProjectDrawModeNotification(pi, &current)) || current == nullptr) return;
     if (current == static_cast<IDrawModeWindowNotification*>(this)) {
