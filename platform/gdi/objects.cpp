@@ -406,9 +406,13 @@ BOOL plat::gdi::ResetContext(HDC hdc) {
     const bool window = dc->window;
     std::vector<DcState> saved = std::move(dc->saved);
     saved.clear();  // its room is kept for the next SaveDC
+    // So is the clip's: the next BeginPaint clips a window's kept context again.
+    std::vector<RECT> clipRoom = std::move(dc->clip.rects);
+    clipRoom.clear();
     *dc = NewDc();
     dc->window = window;
     dc->saved = std::move(saved);
+    dc->clip.rects = std::move(clipRoom);
     return TRUE;
 }
 

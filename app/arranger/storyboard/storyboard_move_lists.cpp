@@ -136,24 +136,50 @@ size_t StoryboardMoveList::ObjectCount() const {
     return n;
 }
 
-std::vector<PlayListEntry*> StoryboardSlots(ProjektInfo* pi) {
-    std::vector<PlayListEntry*> slots;
+void FillStoryboardSlots(ProjektInfo* pi, std::vector<PlayListEntry*>& slots) {
+    slots.clear();
     SampleInfo* row = pi != nullptr ? GetTrack(pi, 0) : nullptr;
-    if (row == nullptr) return slots;
+    if (row == nullptr) return;
     for (auto* o = ListFirstAs<PlayListEntry>(&row->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
         if (!IsLinkedPart(o)) slots.push_back(o);
+}
+
+std::vector<PlayListEntry*> StoryboardSlots(ProjektInfo* pi) {
+    std::vector<PlayListEntry*> slots;
+    FillStoryboardSlots(pi, slots);
     return slots;
 }
 
+namespace {
+// The slot at index, or null; its index through *found (-1 without it) when
+// `object` is given instead. One walk of the row, nothing kept.
+PlayListEntry* WalkSlots(ProjektInfo* pi, int32_t index, const PlayListEntry* object, int32_t* found) {
+    if (found != nullptr) *found = -1;
+    SampleInfo* row = pi != nullptr ? GetTrack(pi, 0) : nullptr;
+    if (row == nullptr) return nullptr;
+    int32_t i = 0;
+    for (auto* o = ListFirstAs<PlayListEntry>(&row->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
+        if (IsLinkedPart(o)) continue;
+        if (object != nullptr ? o == object : i == index) {
+            if (found != nullptr) *found = i;
+            return o;
+        }
+        ++i;
+    }
+    return nullptr;
+}
+}  // namespace
+
 int32_t StartOfEntryAt(ProjektInfo* pi, int32_t index) {
-    const std::vector<PlayListEntry*> slots = StoryboardSlots(pi);
-    return index >= 0 && index < static_cast<int32_t>(slots.size()) ? slots[index]->ple_StartZeit : 0;
+    if (index < 0) return 0;
+    const PlayListEntry* slot = WalkSlots(pi, index, nullptr, nullptr);
+    return slot != nullptr ? slot->ple_StartZeit : 0;
 }
 
 int32_t SlotIndexOfObject(ProjektInfo* pi, const PlayListEntry* object) {
-    const std::vector<PlayListEntry*> slots = StoryboardSlots(pi);
-    auto it = std::find(slots.begin(), slots.end(), object);
-    return it == slots.end() ? -1 : static_cast<int32_t>(it - slots.begin());
+    int32_t index = -1;
+    if (object != nullptr) WalkSlots(pi, -1, object, &index);
+    return index;
 }
 
 int32_t RefreshMoveMarks(ProjektInfo* pi, int32_t status) {

@@ -90,6 +90,9 @@ void FreeMoveList(StoryboardMoveList& list, bool deleteObjects);
 int32_t CountSelectedBefore(ProjektInfo* pi, const PlayListEntry* object, int32_t slot);
 // The objects of the storyboard row in order (linked parts skipped).
 std::vector<PlayListEntry*> StoryboardSlots(ProjektInfo* pi);
+// The same into a list the caller keeps (its room is reused: no allocation
+// once it has held as many slots).
+void FillStoryboardSlots(ProjektInfo* pi, std::vector<PlayListEntry*>& slots);
 // The start of the slot at index, 0 without one.
 int32_t StartOfEntryAt(ProjektInfo* pi, int32_t index);
 // The slot index of an object of the first track; -1 when it is none.

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/arranger/drawing/drawing_utilities.h"
 #include "app/arranger/editing/focus_object.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/frame/main_frame_access.h"
@@ -77,18 +78,6 @@ RECT Bounded(const RECT& r) {
     return RECT{in(r.left), in(r.top), in(r.right), in(r.bottom)};
 }
 
-void Fill(HDC dc, const RECT& r, COLORREF colour) {
-    HBRUSH brush = ::CreateSolidBrush(colour);
-    ::FillRect(dc, &r, brush);
-    ::DeleteObject(brush);
-}
-
-void Outline(HDC dc, const RECT& r, COLORREF colour, int width) {
-    Fill(dc, RECT{r.left, r.top, r.right, r.top + width}, colour);
-    Fill(dc, RECT{r.left, r.bottom - width, r.right, r.bottom}, colour);
-    Fill(dc, RECT{r.left, r.top, r.left + width, r.bottom}, colour);
-    Fill(dc, RECT{r.right - width, r.top, r.right, r.bottom}, colour);
-}
 
 void DeselectAllObjects(ProjektInfo* pi) {
     if (pi == nullptr) return;
@@ -106,6 +95,13 @@ bool IsOpenPlaceholder(const PlayListEntry* o) {
 int ScrollBarWidth() {
     const int w = ::GetSystemMetrics(SM_CXVSCROLL);
     return w > 0 ? w : 16;
+}
+
+// The part of `a` inside `b`; false when there is none.
+bool Intersect(const RECT& a, const RECT& b, RECT* out) {
+    *out = RECT{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                std::min(a.bottom, b.bottom)};
+    return out->left < out->right && out->top < out->bottom;
 }
 
 POINT PointOf(LPARAM lParam) {
@@ -150,7 +146,7 @@ StoryboardStyle ReadStoryboardStyle(const std::string& path) {
 CMultiLineStoryBoard::CMultiLineStoryBoard(UINT templateId, CWnd* parent, DWORD initOptions)
     : CQZTuvo_BeautyDialog(templateId, parent, initOptions) {}
 
-CMultiLineStoryBoard::~CMultiLineStoryBoard() = default;
+CMultiLineStoryBoard::~CMultiLineStoryBoard() { ReleaseBrushes(); }
 
 RECT CMultiLineStoryBoard::SlotArea() const {
     RECT r = ContentRect();
@@ -348,14 +344,60 @@ StoryboardCellSize CMultiLineStoryBoard::CellSize() const {
     return cell;
 }
 
-std::vector<PlayListEntry*> CMultiLineStoryBoard::Slots() {
-    return StoryboardSlots(StoryboardProject());
+const std::vector<PlayListEntry*>& CMultiLineStoryBoard::Slots() {
+    // Read afresh each time: nothing here can tell every change of the row
+    // (an undo puts other objects in), and a kept list would be read through
+    // objects that are gone. The list's room stays, so this allocates nothing.
+    FillStoryboardSlots(StoryboardProject(), slots_);
+    return slots_;
 }
 
 StoryboardLines CMultiLineStoryBoard::Lines() {
     const RECT content = SlotArea();
     return StoryboardLinesFor(static_cast<int32_t>(Slots().size()), CellSize(),
                               content.right - content.left);
+}
+
+HBRUSH CMultiLineStoryBoard::BrushOf(COLORREF colour) {
+    for (const SolidBrush& b : brushes_)
+        if (b.brush != nullptr && b.colour == colour) return b.brush;
+    // A free place, else the oldest brush makes room.
+    SolidBrush* slot = nullptr;
+    for (SolidBrush& b : brushes_)
+        if (b.brush == nullptr) {
+            slot = &b;
+            break;
+        }
+    if (slot == nullptr) {
+        slot = &brushes_[nextBrush_];
+        nextBrush_ = (nextBrush_ + 1) % kBrushCount;
+        ::DeleteObject(slot->brush);
+    }
+    slot->brush = ::CreateSolidBrush(colour);
+    slot->colour = colour;
+    return slot->brush;
+}
+
+void CMultiLineStoryBoard::ReleaseBrushes() {
+    for (SolidBrush& b : brushes_) {
+        if (b.brush != nullptr) ::DeleteObject(b.brush);
+        b = SolidBrush{};
+    }
+    nextBrush_ = 0;
+}
+
+void CMultiLineStoryBoard::Fill(HDC dc, const RECT& r, COLORREF colour) {
+    RECT shown = r;
+    // While the storyboard paints, nothing lands beside its content area.
+    if (clipping_ && !Intersect(r, paintClip_, &shown)) return;
+    if (HBRUSH brush = BrushOf(colour)) ::FillRect(dc, &shown, brush);
+}
+
+void CMultiLineStoryBoard::Outline(HDC dc, const RECT& r, COLORREF colour, int width) {
+    Fill(dc, RECT{r.left, r.top, r.right, r.top + width}, colour);
+    Fill(dc, RECT{r.left, r.bottom - width, r.right, r.bottom}, colour);
+    Fill(dc, RECT{r.left, r.top, r.left + width, r.bottom}, colour);
+    Fill(dc, RECT{r.right - width, r.top, r.right, r.bottom}, colour);
 }
 
 RECT CMultiLineStoryBoard::SlotRect(int32_t index) {
@@ -371,7 +413,7 @@ RECT CMultiLineStoryBoard::CellRectIn(const StoryboardLines& lines, const RECT& 
 }
 
 int32_t CMultiLineStoryBoard::SlotIndexAtClientPoint(POINT p) {
-    const std::vector<PlayListEntry*> slots = Slots();
+    const std::vector<PlayListEntry*>& slots = Slots();
     const StoryboardLines lines = Lines();
     const RECT content = SlotArea();
     if (!StoryboardRectHolds(content, p)) return static_cast<int32_t>(slots.size());
@@ -381,7 +423,7 @@ int32_t CMultiLineStoryBoard::SlotIndexAtClientPoint(POINT p) {
 }
 
 PlayListEntry* CMultiLineStoryBoard::ObjectAtClientPoint(POINT p) {
-    const std::vector<PlayListEntry*> slots = Slots();
+    const std::vector<PlayListEntry*>& slots = Slots();
     const int32_t index = SlotIndexAtClientPoint(p);
     return index < static_cast<int32_t>(slots.size()) ? slots[index] : nullptr;
 }
@@ -403,7 +445,7 @@ void CMultiLineStoryBoard::SetScrollLine(int32_t line) {
 }
 
 void CMultiLineStoryBoard::ScrollToPosition(int32_t position) {
-    const std::vector<PlayListEntry*> slots = Slots();
+    const std::vector<PlayListEntry*>& slots = Slots();
     for (size_t i = 0; i < slots.size(); ++i) {
         if (position < slots[i]->ple_StartZeit || position >= slots[i]->ple_EndZeit) continue;
         const StoryboardLines lines = Lines();
@@ -421,8 +463,21 @@ void CMultiLineStoryBoard::ScrollToPosition(int32_t position) {
 
 void CMultiLineStoryBoard::SetPlayMark(int32_t position) {
     if (position == playMark_) return;
+    const int32_t before = playMark_;
     playMark_ = position;
-    if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+    if (m_hWnd == nullptr) return;
+    // Only the slots the mark leaves and enters are drawn again.
+    const std::vector<PlayListEntry*>& slots = Slots();
+    const StoryboardLines lines = Lines();
+    const RECT content = SlotArea();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        const PlayListEntry* o = slots[i];
+        const bool held = (before >= o->ple_StartZeit && before < o->ple_EndZeit) ||
+                          (position >= o->ple_StartZeit && position < o->ple_EndZeit);
+        if (!held) continue;
+        const RECT cell = CellRectIn(lines, content, static_cast<int32_t>(i));
+        ::InvalidateRect(m_hWnd, &cell, FALSE);
+    }
 }
 
 RECT CMultiLineStoryBoard::DragFrame() const {
@@ -448,13 +503,23 @@ void CMultiLineStoryBoard::DrawSlot(HDC dc, PlayListEntry* object, const RECT& c
     // The picture area: black until the frame cache brings the object's picture.
     Fill(dc, r.pictureArea, RGB(0, 0, 0));
     thumbnails_.SetWindow(m_hWnd);
-    thumbnails_.Draw(dc, SlotPictureRect(object, cell), object);
+    const RECT picture = SlotPictureRect(object, cell);
+    RECT inside{};
+    const bool cut = clipping_ && Intersect(picture, paintClip_, &inside);
+    if (!clipping_ || (cut && inside.left == picture.left && inside.top == picture.top &&
+                       inside.right == picture.right && inside.bottom == picture.bottom)) {
+        thumbnails_.Draw(dc, picture, object);
+    } else if (cut) {
+        // Only a slot the content area cuts needs the context's clip.
+        const int saved = ::SaveDC(dc);
+        ::IntersectClipRect(dc, paintClip_.left, paintClip_.top, paintClip_.right, paintClip_.bottom);
+        thumbnails_.Draw(dc, picture, object);
+        ::RestoreDC(dc, saved);
+    }
     ::SetBkMode(dc, TRANSPARENT);
     ::SetTextColor(dc, selected ? style_.textSelected : style_.text);
     HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
-    RECT text = r.text;
-    ::DrawText(dc, object->ple_Name, -1, &text,
-               DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | DT_NOPREFIX);
+    DrawName(dc, object->ple_Name, r.text);
     ::SelectObject(dc, old);
     // The play mark: a line in the picture area at the play position's share of the slot.
     if (playMark_ >= object->ple_StartZeit && playMark_ < object->ple_EndZeit) {
@@ -479,7 +544,7 @@ RECT CMultiLineStoryBoard::SlotPictureRect(PlayListEntry* object, const RECT& ce
 
 void CMultiLineStoryBoard::RedrawObjectThumbnails(PlayListEntry* object) {
     if (object == nullptr || m_hWnd == nullptr || !::IsWindowVisible(m_hWnd)) return;
-    const std::vector<PlayListEntry*> slots = Slots();
+    const std::vector<PlayListEntry*>& slots = Slots();
     const RECT content = SlotArea();
     const StoryboardLines lines = StoryboardLinesFor(static_cast<int32_t>(slots.size()), CellSize(),
                                                      content.right - content.left);
@@ -521,14 +586,31 @@ void CMultiLineStoryBoard::SetFeedbackBoundary(int32_t boundary) {
     if (m_hWnd != nullptr) ::InvalidateRect(m_hWnd, nullptr, FALSE);
 }
 
+// The name centred on one line, cut with "..." when it is wider than the
+// band, in kept buffers (drawn for every slot on every paint).
+void CMultiLineStoryBoard::DrawName(HDC dc, const char* name, const RECT& band) {
+    const int width = band.right - band.left;
+    if (width <= 0 || band.bottom <= band.top) return;
+    bool shortened = false;
+    const std::string& shown = FitTextToWidth(dc, name, width, &shortened);
+    SIZE extent{0, 0};
+    ::GetTextExtentPoint32(dc, shown.data(), static_cast<int>(shown.size()), &extent);
+    RECT clip = band;
+    if (clipping_ && !Intersect(band, paintClip_, &clip)) return;
+    const int x = band.left + (width - extent.cx) / 2;
+    const int y = band.top + (band.bottom - band.top - extent.cy) / 2;
+    ::ExtTextOut(dc, x, y, ETO_CLIPPED, &clip, shown.data(), static_cast<int>(shown.size()), nullptr);
+}
+
 void CMultiLineStoryBoard::PaintStoryboard(HDC dc) {
     if (dc == nullptr) return;
     ++paintPasses_;
     const RECT content = SlotArea();
-    const int saved = ::SaveDC(dc);
-    ::IntersectClipRect(dc, content.left, content.top, content.right, content.bottom);
+    // Clipped by hand: a saved context's clip would be copied on every paint.
+    paintClip_ = content;
+    clipping_ = true;
     Fill(dc, content, style_.background);
-    const std::vector<PlayListEntry*> slots = Slots();
+    const std::vector<PlayListEntry*>& slots = Slots();
     const StoryboardLines lines = StoryboardLinesFor(static_cast<int32_t>(slots.size()), CellSize(),
                                                      content.right - content.left);
     // The grid: one line below each row and right of each column of cells.
@@ -554,7 +636,7 @@ void CMultiLineStoryBoard::PaintStoryboard(HDC dc) {
         DrawInsertMark(dc, lines, content, dragBoundary_, count);
     if (feedbackBoundary_ >= 0) DrawInsertMark(dc, lines, content, feedbackBoundary_, count);
     if (slotDrag_.Dragging()) Outline(dc, DragFrame(), style_.frameSelected, 1);
-    ::RestoreDC(dc, saved);
+    clipping_ = false;
 }
 
 void CMultiLineStoryBoard::OnButtonDown(POINT p, UINT keys) {

@@ -122,7 +122,8 @@ public:
     // The cell size at the current zoom for the content area's height.
     StoryboardCellSize CellSize() const;
     // The slots (the first track's objects, linked parts skipped) and their lines.
-    std::vector<PlayListEntry*> Slots();
+    // The list is the storyboard's own, read afresh on every call.
+    const std::vector<PlayListEntry*>& Slots();
     StoryboardLines Lines();
     // The slot rectangle of an index in client coordinates (lines scrolled by ScrollTop).
     RECT SlotRect(int32_t index);
@@ -198,6 +199,12 @@ private:
     void DrawInsertMark(HDC dc, const StoryboardLines& lines, const RECT& content, int32_t boundary,
                         int32_t count);
     RECT CellRectIn(const StoryboardLines& lines, const RECT& content, int32_t index) const;
+    // Solid brushes by colour, made once and kept for the window's paints.
+    HBRUSH BrushOf(COLORREF colour);
+    void ReleaseBrushes();
+    void Fill(HDC dc, const RECT& r, COLORREF colour);
+    void Outline(HDC dc, const RECT& r, COLORREF colour, int width);
+    void DrawName(HDC dc, const char* name, const RECT& band);
 
     StoryboardStyle style_;
     int32_t zoomStep_ = kStoryboardZoomDefaultStep;
@@ -214,4 +221,16 @@ private:
     std::unique_ptr<CQZ_ToolTip> tip_;
     POINT tipPoint_{INT32_MIN, INT32_MIN};  // where the mouse was at the last tip
     ObjectThumbnails thumbnails_{this};
+    std::vector<PlayListEntry*> slots_;  // the row as Slots() read it last
+    struct SolidBrush {
+        COLORREF colour = 0;
+        HBRUSH brush = nullptr;
+    };
+    // The style's colours, black and the play cursor's fit in with room to spare.
+    static constexpr int kBrushCount = 12;
+    SolidBrush brushes_[kBrushCount];
+    int nextBrush_ = 0;
+    // While PaintStoryboard runs, fills and text stay inside this rectangle.
+    RECT paintClip_{};
+    bool clipping_ = false;
 };

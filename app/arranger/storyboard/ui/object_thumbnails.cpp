@@ -17,6 +17,7 @@
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_teardown.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "platform/ui/window_tree.h"
 
 namespace {
@@ -57,10 +58,8 @@ private:
 }  // namespace
 
 void ObjectThumbnails::ForgetMedia(ProjektInfo* media) {
-    for (ObjectThumbnails* source : LiveThumbnailSources()) {
-        std::erase_if(source->asked_, [&](const AskedFrame& a) { return a.media == media; });
-        std::erase_if(source->waiting_, [&](const WaitingFrame& w) { return w.media == media; });
-    }
+    for (ObjectThumbnails* source : LiveThumbnailSources())
+        std::erase_if(source->asked_, [&](const auto& entry) { return entry.second.media == media; });
 }
 
 namespace {
@@ -92,17 +91,19 @@ bool ObjectThumbnails::Draw(HDC dc, const RECT& picture, PlayListEntry* object) 
     const uint32_t material = object->ple_SampleInfo != nullptr ? object->ple_SampleInfo->si_Flags : 0;
     // Pictures are drawn by the arranger's content drawing, which this
     // program does not have yet: their cells keep the picture area's fill.
-    if ((material & SI_FLAG_VIDEO) == 0 || media == nullptr || GetProjektReader(media) == nullptr) return false;
+    const IUnknown* reader = media != nullptr ? GetProjektReader(media) : nullptr;
+    if ((material & SI_FLAG_VIDEO) == 0 || reader == nullptr) return false;
     const int64_t ms = PhotoOverviewThumbnailMs(object);
     if (ms < 0) return false;
     // A look first: a held frame, or one already asked for, costs no job.
     BitmapInfoHeader* frame = nullptr;
     HRESULT hr = RequestFrameThreaded(&frame, media, ms, 0, nullptr, 0, kPictureThumbnail, this);
-    const auto asked = std::find_if(asked_.begin(), asked_.end(),
-                                    [&](const AskedFrame& a) { return a.media == media && a.ms == ms; });
+    const auto asked = asked_.find({reader, ms});
     if (frame == nullptr && asked != asked_.end()) {
         // Ours is on its way (perhaps being read, when the cache no longer
-        // counts it as waiting): its arrival draws the cell.
+        // counts it as waiting): its arrival draws this object's cells too.
+        std::vector<PlayListEntry*>& waiting = asked->second.objects;
+        if (std::find(waiting.begin(), waiting.end(), object) == waiting.end()) waiting.push_back(object);
         return false;
     }
     if (frame == nullptr && hr != FRAME_JOB_PENDING) {
@@ -114,14 +115,16 @@ bool ObjectThumbnails::Draw(HDC dc, const RECT& picture, PlayListEntry* object) 
         callback->Release();
         if (frame == nullptr && SUCCEEDED(hr)) {
             ++counts_.queued;
-            asked_.push_back(AskedFrame{media, ms});
+            AskedFrame& entry = asked_[{reader, ms}];
+            entry.media = media;
+            entry.objects.assign(1, object);
         }
     } else if (frame == nullptr) {
         // Another job reads this frame and will not tell us: look again soon.
         const bool known = std::any_of(waiting_.begin(), waiting_.end(), [&](const WaitingFrame& w) {
-            return w.objectId == object->ple_ID && w.media == media && w.ms == ms;
+            return w.objectId == object->ple_ID && w.ms == ms;
         });
-        if (!known) waiting_.push_back(WaitingFrame{object->ple_ID, media, ms});
+        if (!known) waiting_.push_back(WaitingFrame{object->ple_ID, ms});
         if (!waitTimer_ && window_ != nullptr)
             waitTimer_ = ::SetTimer(window_, kWaitTimerId, kWaitTimerMs, nullptr) != 0;
     }
@@ -137,22 +140,30 @@ bool ObjectThumbnails::Draw(HDC dc, const RECT& picture, PlayListEntry* object) 
 }
 
 void ObjectThumbnails::CheckWaiting() {
+    // Each waiting frame is found again through its object, in one walk of
+    // the view's track: an object that went takes its frame with it, and a
+    // media project is only reached through an object that still uses it.
+    std::vector<WaitingFrame> waiting = std::move(waiting_);
+    waiting_.clear();
+    std::sort(waiting.begin(), waiting.end(),
+              [](const WaitingFrame& a, const WaitingFrame& b) { return a.objectId < b.objectId; });
     std::vector<WaitingFrame> still;
     ProjektInfo* pi = view_->ThumbnailProject();
     SampleInfo* track = pi != nullptr ? ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList) : nullptr;
-    const std::vector<WaitingFrame> waiting = std::move(waiting_);
-    waiting_.clear();
-    for (const WaitingFrame& w : waiting) {
-        BitmapInfoHeader* frame = nullptr;
-        const HRESULT hr = RequestFrameThreaded(&frame, w.media, w.ms, 0, nullptr, 0, kPictureThumbnail, this);
-        if (frame == nullptr) {
-            if (hr == FRAME_JOB_PENDING) still.push_back(w);
-            continue;
+    for (auto* o = track != nullptr && !waiting.empty() ? ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList)
+                                                        : nullptr;
+         o != nullptr; o = ListNextAs(o)) {
+        auto [from, to] = std::equal_range(waiting.begin(), waiting.end(), WaitingFrame{o->ple_ID, 0},
+                                           [](const WaitingFrame& a, const WaitingFrame& b) { return a.objectId < b.objectId; });
+        for (auto w = from; w != to; ++w) {
+            if (o->ple_Projekt == nullptr) continue;
+            BitmapInfoHeader* frame = nullptr;
+            const HRESULT hr = RequestFrameThreaded(&frame, o->ple_Projekt, w->ms, 0, nullptr, 0, kPictureThumbnail, this);
+            if (frame != nullptr)
+                view_->RedrawObjectThumbnails(o);
+            else if (hr == FRAME_JOB_PENDING)
+                still.push_back(*w);
         }
-        // The object is found again by its id: it may be gone.
-        if (track != nullptr)
-            for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
-                if (o->ple_ID == w.objectId) view_->RedrawObjectThumbnails(o);
     }
     // Redrawing may have asked for more while this ran.
     for (const WaitingFrame& w : waiting_) still.push_back(w);
@@ -180,16 +191,21 @@ void ObjectThumbnails::Stop() {
 bool ObjectThumbnails::OnFrameArrived(IUnknown* reader, int64_t ms) {
     ProjektInfo* pi = view_->ThumbnailProject();
     if (pi == nullptr || reader == nullptr) return false;
+    const auto asked = asked_.find({reader, ms});
+    if (asked == asked_.end()) return false;
+    // Delivered (or failed): a later paint may ask again.
+    const std::vector<PlayListEntry*> objects = std::move(asked->second.objects);
+    asked_.erase(asked);
+    SampleInfo* track = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList);
     bool found = false;
-    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
-        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o)) {
-            if (o->ple_Projekt == nullptr || GetProjektReader(o->ple_Projekt) != reader) continue;
-            if (PhotoOverviewThumbnailMs(o) != ms) continue;
-            // Delivered (or failed): a later paint may ask again.
-            std::erase_if(asked_, [&](const AskedFrame& a) { return a.media == o->ple_Projekt && a.ms == ms; });
-            found = true;
-            ++counts_.arrived;
-            view_->RedrawObjectThumbnails(o);
-        }
+    for (PlayListEntry* o : objects) {
+        // Only an object the track still holds is read; it may show another frame by now.
+        if (!TrackHoldsObject(track, o)) continue;
+        if (o->ple_Projekt == nullptr || GetProjektReader(o->ple_Projekt) != reader) continue;
+        if (PhotoOverviewThumbnailMs(o) != ms) continue;
+        found = true;
+        ++counts_.arrived;
+        view_->RedrawObjectThumbnails(o);
+    }
     return found;
 }

@@ -6,14 +6,20 @@
 // object's cells again. A frame that another job is already reading (which
 // will not call back here) is looked at again every 100 ms on the view's
 // window timer until it is there. A frame asked for is not asked for again
-// until it arrives, even while the cache is reading it. A media project
-// that goes is dropped from what is asked for and waited for.
+// until it arrives, even while the cache is reading it; the objects whose
+// cells wait for it are kept with the request, so an arrival finds them
+// without walking the movie (and an object that went since is not read).
+// A media project that goes is dropped from what is asked for; a frame
+// waited for is found again through its object, never through a kept
+// media pointer.
 //
 // The view owns one of these per window; the frame cache's callbacks act
 // only while it lives and its view still shows the project they were asked
 // for. User-interface thread.
 
 #include <cstdint>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "platform/com/unknown.h"
@@ -58,8 +64,9 @@ public:
     // holds it; otherwise asks for it (never reading it here). True when a
     // picture was drawn. Pictures and objects without a reader draw nothing.
     bool Draw(HDC dc, const RECT& picture, PlayListEntry* object);
-    // A frame of `reader` at `ms` arrived: each object of the view's movie
-    // that shows it is handed to the view. False when none does.
+    // A frame of `reader` at `ms` arrived: each object that asked for it and
+    // still stands on the view's track showing it is handed to the view.
+    // False when none does.
     bool OnFrameArrived(IUnknown* reader, int64_t ms);
     // The view's WM_TIMER: true when it was this timer.
     bool OnTimer(WPARAM id);
@@ -82,17 +89,21 @@ private:
     IObjectThumbnailView* view_;
     HWND window_ = nullptr;
     Counts counts_;
+    // A frame another job reads, by the object that showed it (its id: the
+    // object may go meanwhile) and the frame's time.
     struct WaitingFrame {
         uint64_t objectId;
-        ProjektInfo* media;
         int64_t ms;
     };
     std::vector<WaitingFrame> waiting_;
-    // Frames this source asked for whose arrival has not come yet.
+    // Frames this source asked for whose arrival has not come yet, by the
+    // media's reader and the frame's time: the media (compared, never read)
+    // and the objects whose cells wait for it (read only while the view's
+    // track still holds them).
     struct AskedFrame {
-        ProjektInfo* media;
-        int64_t ms;
+        ProjektInfo* media = nullptr;
+        std::vector<PlayListEntry*> objects;
     };
-    std::vector<AskedFrame> asked_;
+    std::map<std::pair<const IUnknown*, int64_t>, AskedFrame> asked_;
     bool waitTimer_ = false;
 };

@@ -29,6 +29,7 @@
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/sample_info.h"
+#include "model/arrangement/track_object_index.h"
 #include "model/editing/project_length_view_records.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/play_cursor.h"
@@ -212,11 +213,9 @@ PhotoOverviewRecord* CFotoOverViewBase::RecordOfItem(HTREEITEM item) {
     return control_ != nullptr && item != nullptr ? PhotoOverviewRecordOf(control_->GetItemData(item)) : nullptr;
 }
 bool CFotoOverViewBase::IsOnOverviewTrack(const PlayListEntry* object) {
+    // By address in the track's index: the object is not read.
     SampleInfo* track = object != nullptr ? OverviewFirstTrack(GetProject()) : nullptr;
-    if (track == nullptr) return false;
-    for (auto* o = ListFirstAs<PlayListEntry>(&track->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
-        if (o == object) return true;
-    return false;
+    return TrackHoldsObject(track, object);
 }
 
 HTREEITEM CFotoOverViewBase::ItemOfObject(const PlayListEntry* object) {

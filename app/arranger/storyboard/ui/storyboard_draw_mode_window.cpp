@@ -10,10 +10,12 @@
 #include "app/arranger/arranger_mouse_services.h"
 #include "app/arranger/storyboard/photo_overview_items.h"
 #include "app/arranger/editing/object_deletion.h"
+#include "app/arranger/editing/object_selection.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/arranger/storyboard/storyboard_move_lists.h"
 #include "app/arranger/views/arrangement_views.h"
 #include "app/arranger/views/view_coordinates.h"
+#include "app/views/draw_mode_window_map.h"
 #include "app/views/project_view.h"
 #include "app/views/view_services.h"
 #include "app/widgets/toolbars/toolbar_services.h"
@@ -25,6 +27,7 @@
 #include "gui/valuecontrols/fader.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
 #include "model/import/load_file_as_object.h"
 #include "model/markers/cursor_entries.h"
@@ -32,9 +35,18 @@
 #include "model/objects/object_transition_bounds.h"
 #include "model/undo/undo_history.h"
 #include "platform/ui/cursors.h"
+#include "platform/ui/message_queue.h"
 #include "platform/ui/window_tree.h"
 
 namespace {
+
+// The program's events the notification interface is told of.
+constexpr int32_t kEventObjectRemoved = 1;
+constexpr int32_t kEventObjectMoved = 3;
+constexpr int32_t kEventPlaybackStarting = 5;
+constexpr int32_t kEventObjectAdded = 42;
+constexpr int32_t kEventPlayPosition = 43;
+constexpr int32_t kEventObjectChanged = 54;
 
 // MoveCursorEntry's options for the END marker that follows the storyboard:
 // no marker redraw, no preview, the project may grow.
@@ -119,6 +131,7 @@ CMultiLineSBDrawModeWindow::CMultiLineSBDrawModeWindow()
 
 CMultiLineSBDrawModeWindow::~CMultiLineSBDrawModeWindow() {
     if (m_hWnd != nullptr) DestroyWindow();
+    LeaveListeners();
     if (dropTarget_ != nullptr) dropTarget_->Release();
 }
 
@@ -201,6 +214,12 @@ BOOL CMultiLineSBDrawModeWindow::OnInitDialog() {
     }
     // The drop target lives as long as the window: WM_DESTROY revokes it.
     RegisterDragDrop();
+    // Playback starting and object changes, as the position family the template joined.
+    if (SampleBase* root = GetSampleBase(); root != nullptr && root->sb_ListenerAccu != nullptr) {
+        root->sb_ListenerAccu->AddPlayStateListener(this);
+        root->sb_ListenerAccu->AddObjectListener(this);
+        listening_ = true;
+    }
     return TRUE;
 }
 
@@ -223,6 +242,7 @@ LRESULT CMultiLineSBDrawModeWindow::WindowProc(UINT message, WPARAM wParam, LPAR
         case WM_DESTROY:
             // The drag layer keeps no target of a window that goes.
             if (dropTarget_ != nullptr) dropTarget_->Revoke(m_hWnd);
+            LeaveListeners();
             break;
         default: break;
     }
@@ -373,14 +393,26 @@ HRESULT CMultiLineSBDrawModeWindow::OnActiveWindowChanged(IDrawModeWindow* now,
         else if (savedEnd_ != -1)
             MoveMarker(pi, MARKER_END, savedEnd_, kEndMarkerMove);
         // The timeline shows groups whole: a slot selected here selects its group.
-        std::vector<int32_t> groups;
-        for (PlayListEntry* slot : StoryboardSlots(pi))
-            if (IsSelectedObject(slot) && slot->ple_GroupNumber != 0)
-                groups.push_back(slot->ple_GroupNumber);
-        for (int32_t group : groups) SelectObjectGroup(pi, group);
+        SelectGroupsOfSelectedSlots(pi);
         needsScroll_ = true;
     }
     return S_OK;
+}
+
+// Every group a selected slot belongs to is selected whole, as the group
+// selection does for one group, in one walk of the movie for all of them.
+void CMultiLineSBDrawModeWindow::SelectGroupsOfSelectedSlots(ProjektInfo* pi) {
+    if (pi == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return;
+    groups_.clear();
+    for (PlayListEntry* slot : Slots())
+        if (IsSelectedObject(slot) && slot->ple_GroupNumber != 0) groups_.push_back(slot->ple_GroupNumber);
+    if (groups_.empty()) return;
+    std::sort(groups_.begin(), groups_.end());
+    groups_.erase(std::unique(groups_.begin(), groups_.end()), groups_.end());
+    for (auto* t = ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList); t != nullptr; t = ListNextAs(t))
+        for (auto* o = ListFirstAs<PlayListEntry>(&t->si_PlayListEntryList); o != nullptr; o = ListNextAs(o))
+            if (o->ple_GroupNumber != 0 && std::binary_search(groups_.begin(), groups_.end(), o->ple_GroupNumber))
+                o->ple_Flags = (o->ple_Flags | kObjectSelected) & ~kObjectGroupMemberMark;
 }
 
 HRESULT CMultiLineSBDrawModeWindow::OnPlayPosition(int64_t position, intptr_t) {
@@ -389,8 +421,59 @@ HRESULT CMultiLineSBDrawModeWindow::OnPlayPosition(int64_t position, intptr_t) {
 }
 
 HRESULT CMultiLineSBDrawModeWindow::OnProjectEvent(int32_t event, intptr_t) {
-    if (event == 5 && GetProject() != nullptr) SetPlayMark(-1);
+    if (GetProject() == nullptr) return S_OK;
+    switch (event) {
+        case kEventPlaybackStarting: SetPlayMark(-1); break;
+        case kEventObjectAdded:
+        case kEventObjectRemoved:
+        case kEventObjectMoved:
+        case kEventObjectChanged:
+            // The slots are read at the paint; the scroll bar follows them there.
+            if (m_hWnd != nullptr && ::IsWindowVisible(m_hWnd)) ::InvalidateRect(m_hWnd, nullptr, FALSE);
+            break;
+        default: break;
+    }
     return S_OK;
+}
+
+// ---- the program's events ----
+
+void CMultiLineSBDrawModeWindow::TellIfCurrent(ProjektInfo* pi, int32_t event, int64_t position) {
+    if (pi == nullptr || m_hWnd == nullptr) return;
+    // The views and their map belong to the window's thread; an event sent from another thread is not its.
+    if (::GetWindowThreadProcessId(m_hWnd, nullptr) != plat::ui::CurrentThreadId() || pi != GetProject()) return;
+    IDrawModeWindowNotification* current = nullptr;
+    if (FAILED(GetProjectDrawModeNotification(pi, &current)) || current == nullptr) return;
+    if (current == static_cast<IDrawModeWindowNotification*>(this)) {
+        if (event == kEventPlayPosition)
+            current->OnPlayPosition(position, 0);
+        else
+            current->OnProjectEvent(event, 0);
+    }
+    current->Release();
+}
+
+void CMultiLineSBDrawModeWindow::OnPlayPositionChanged(void* project, int position) {
+    CDrawModeWndDropDownContainerTmpl::OnPlayPositionChanged(project, position);
+    TellIfCurrent(static_cast<ProjektInfo*>(project), kEventPlayPosition, position);
+}
+void CMultiLineSBDrawModeWindow::OnPlaybackStarting(ProjektInfo* pi) { TellIfCurrent(pi, kEventPlaybackStarting, 0); }
+void CMultiLineSBDrawModeWindow::OnObjectAdded(ProjektInfo* pi, PlayListEntry*) { TellIfCurrent(pi, kEventObjectAdded, 0); }
+void CMultiLineSBDrawModeWindow::OnObjectRemoved(ProjektInfo* pi, PlayListEntry*) {
+    TellIfCurrent(pi, kEventObjectRemoved, 0);
+}
+void CMultiLineSBDrawModeWindow::OnObjectMoved(ProjektInfo* pi, PlayListEntry*) { TellIfCurrent(pi, kEventObjectMoved, 0); }
+void CMultiLineSBDrawModeWindow::OnObjectChanged(ProjektInfo* pi, PlayListEntry*) {
+    TellIfCurrent(pi, kEventObjectChanged, 0);
+}
+
+void CMultiLineSBDrawModeWindow::LeaveListeners() {
+    if (!listening_) return;
+    listening_ = false;
+    SampleBase* root = GetSampleBase();
+    if (root == nullptr || root->sb_ListenerAccu == nullptr) return;
+    root->sb_ListenerAccu->RemovePlayStateListener(this);
+    root->sb_ListenerAccu->RemoveObjectListener(this);
 }
 
 // ---- IDrawModeWindowMouseHandler ----

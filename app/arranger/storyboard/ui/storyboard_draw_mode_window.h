@@ -13,10 +13,16 @@
 //
 // Its layout is "CMLStoryBoardDrawModeWindow.ini" in the main screen's
 // folder of the skin; its drop target is registered while its window lives.
+// The program's play positions and object events reach the window through
+// the notification interface while it is the window of its project's draw
+// mode: the play mark follows the position, and added, removed or moved
+// objects bring the slots up to date.
+//
 // User-interface thread.
 
 #include <cstdint>
 #include <map>
+#include <vector>
 
 #include "app/arranger/storyboard/ui/multi_line_storyboard.h"
 #include "app/views/draw_mode_window_base.h"
@@ -30,7 +36,9 @@ class CMultiLineSBDrawModeWindow final
       public IDrawModeWindowHandler,
       public IDrawModeWindowNotification,
       public IDrawModeWindowMouseHandler,
-      public IDrawModeWindowStatic {
+      public IDrawModeWindowStatic,
+      public IPlayStateListener,
+      public IObjectListener {
 public:
     static constexpr UINT kTemplateId = 5698;
     static constexpr const char* kLayoutName = "CMLStoryBoardDrawModeWindow";
@@ -73,6 +81,16 @@ public:
     HRESULT OnActiveWindowChanged(IDrawModeWindow* now, IDrawModeWindow* before) override;
     HRESULT OnPlayPosition(int64_t position, intptr_t unused) override;
     HRESULT OnProjectEvent(int32_t event, intptr_t unused) override;
+
+    // ---- the program's events (the listener families) ----
+    // Event 43: the position display, then the play mark while this is the
+    // window of the project's draw mode.
+    void OnPlayPositionChanged(void* project, int position) override;
+    void OnPlaybackStarting(ProjektInfo* pi) override;
+    void OnObjectAdded(ProjektInfo* pi, PlayListEntry* ple) override;
+    void OnObjectRemoved(ProjektInfo* pi, PlayListEntry* ple) override;
+    void OnObjectMoved(ProjektInfo* pi, PlayListEntry* ple) override;
+    void OnObjectChanged(ProjektInfo* pi, PlayListEntry* ple) override;
 
     // ---- IDrawModeWindowMouseHandler ----
     // Shows the insert mark at the screen point; E_FAIL for a context (the
@@ -118,6 +136,12 @@ private:
         bool endAtEnd = true;
     };
     void ScrollToCurrentObject(ProjektInfo* pi);
+    void SelectGroupsOfSelectedSlots(ProjektInfo* pi);
+    // The project's current draw-mode window is this one: the event goes to
+    // its notification interface as the view's accessor answers it.
+    void TellIfCurrent(ProjektInfo* pi, int32_t event, int64_t position);
+    void LeaveListeners();
+    bool listening_ = false;
     bool DropObjects(ProjektInfo* pi, IDropData* data, int32_t boundary);
     bool DropFiles(ProjektInfo* pi, IDropData* data, int32_t boundary);
     bool DropProjects(ProjektInfo* pi, IDropData* data, POINT client);
@@ -129,4 +153,5 @@ private:
     bool endAtEnd_ = true;
     std::map<HWND, HostSettings> hosts_;
     bool draggingOut_ = false;
+    std::vector<int32_t> groups_;  // the selected slots' groups, while they are selected whole
 };

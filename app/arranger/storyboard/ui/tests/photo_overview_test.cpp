@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -419,6 +420,88 @@ TEST_F(PhotoOverviewWindow, ALateFrameRedrawsOnlyItsCellWithoutUserAction) {
     EXPECT_EQ(window_->Thumbnails().queued, 2);
     EXPECT_GE(window_->Thumbnails().drawn, 4);
     EXPECT_EQ(centre(), OverviewPatternAt(1000)) << std::hex << centre();
+}
+
+// Many cells wait for their frames at once: each arrival draws exactly the
+// cells of the objects that asked for it (two objects showing one frame
+// share one request), and an object deleted while its frame was on the way
+// is not read when the frame comes.
+TEST_F(PhotoOverviewWindow, ManyArrivalsDrawTheirOwnCellsAndAGoneObjectIsNotRead) {
+    constexpr int kObjects = 24;
+    std::vector<PlayListEntry*> objects;
+    for (int i = 0; i < kObjects; ++i) objects.push_back(Add(i * kRate, kRate, "v"));
+    // Two more showing the first object's frame (the same place of the same media).
+    PlayListEntry* twinA = PlaceObject(clip_, tracks_[0], kObjects * kRate, kRate, 0);
+    PlayListEntry* twinB = PlaceObject(clip_, tracks_[0], (kObjects + 1) * kRate, kRate, 0);
+    ASSERT_EQ(PhotoOverviewThumbnailMs(twinA), PhotoOverviewThumbnailMs(objects[0]));
+    reader_->gated = true;
+    Open();
+    Paint();
+    ASSERT_EQ(CellNames().size(), size_t(kObjects + 2));
+    EXPECT_EQ(window_->Thumbnails().queued, kObjects) << "one request per frame";
+    // The fifth object goes before its frame comes.
+    Remove(objects[5]);
+
+    reader_->gate.Set();
+    ASSERT_TRUE(PumpUntil([this] { return window_->Thumbnails().redrawn >= kObjects + 1; }));
+    PumpFor(50);
+    EXPECT_EQ(window_->Thumbnails().arrived, kObjects + 1) << "every live object that asked, the twins too";
+    EXPECT_EQ(window_->Thumbnails().redrawn, kObjects + 1);
+    auto centre = [&](int cell) {
+        PhotoOverviewCellRects rects;
+        EXPECT_TRUE(window_->GetItemRects(Cell(cell), &rects));
+        HDC dc = ::GetDC(window_->Control()->m_hWnd);
+        const COLORREF c = ::GetPixel(dc, (rects.picture.left + rects.picture.right) / 2,
+                                      (rects.picture.top + rects.picture.bottom) / 2);
+        ::ReleaseDC(window_->Control()->m_hWnd, dc);
+        return c;
+    };
+    // Frame n of 40 ms is blue n: the cell of object 3 shows 3 s, the twins the first frame.
+    EXPECT_EQ(centre(3), OverviewPatternAt(3000));
+    EXPECT_EQ(centre(kObjects), OverviewPatternAt(0));
+    EXPECT_EQ(centre(kObjects + 1), OverviewPatternAt(0));
+}
+
+// A frame another job is reading is looked at again on the window's timer.
+// When its object and media go meanwhile, the timer finds nothing to read:
+// the waiting frame is found again through its object, never through the
+// media it was asked for.
+TEST_F(PhotoOverviewWindow, AMediaFreedWhileItsFrameIsWaitedForIsNotReadWhenTheTimerFires) {
+    worker_test::PatternReader* otherReader = nullptr;
+    ProjektInfo* other = Video("other", 64, 36, &otherReader);
+    ASSERT_NE(other, nullptr);
+    other->pi_Periods = kRate;
+    PlayListEntry* late = Add(0, kRate, "late", 0, other);
+    // The thumbnail worker is held in a read of the first clip; the other
+    // clip's frame waits behind it, asked for by someone else.
+    reader_->gated = true;
+    ASSERT_TRUE(SUCCEEDED(Request(clip_, 2000, kPictureThumbnail)));
+    ASSERT_TRUE(PumpUntil([this] { return reader_->entered.Wait(0); }));
+    int someoneElse = 0;
+    ASSERT_TRUE(SUCCEEDED(Request(other, PhotoOverviewThumbnailMs(late), kPictureThumbnail, kRequestQueue,
+                                  nullptr, &someoneElse)));
+    Open();
+    Paint();
+    EXPECT_EQ(window_->Thumbnails().queued, 0) << "the frame is another job's: it is waited for";
+    EXPECT_EQ(window_->Thumbnails().drawn, 0);
+
+    // The other job is given up, the object and its media go.
+    CancelFrameJobs(&someoneElse, 0);
+    Remove(late);
+    ReleaseProjectPictures(other);
+    auto* record = static_cast<MediaInfoRecord*>(other->pi_MediaInfo);
+    DeleteMediaInfoRecord(&record);
+    other->pi_MediaInfo = nullptr;
+    media_.erase(std::find(media_.begin(), media_.end(), other));
+    DeleteProjekt(other);
+
+    // The look-again finds nothing to read (ASan sees any read of the freed media) and stops.
+    ::SendMessage(window_->m_hWnd, WM_TIMER, ObjectThumbnails::kWaitTimerId, 0);
+    ::SendMessage(window_->m_hWnd, WM_TIMER, ObjectThumbnails::kWaitTimerId, 0);
+    EXPECT_EQ(window_->Thumbnails().drawn, 0);
+    EXPECT_EQ(window_->Thumbnails().redrawn, 0);
+    reader_->gate.Set();
+    PumpFor(50);
 }
 
 }  // namespace photo_overview_test
