@@ -1108,8 +1108,9 @@ IAudioEffect* LoadChainKeepingMembers(HMMIO file, const MMCKINFO& ck, const MMCK
     if (!ChunkAt(b, 0, bytes.size(), &whole) || whole.size != ck.cksize || !EffectListParts(b, whole, &stored, &data) ||
         std::memcmp(&stored, &h, sizeof h) != 0)
         return nullptr;
-    // Members only (the chain has no data of its own), as many as the header
-    // says, each with the record the chain will give it.
+    // Members only (the file has no data of the chain's own; a save writes
+    // the chain's data as it stands), as many as the header says, each with
+    // the record the chain will give it.
     AudioEffectInitData memberInit = slotInit;
     memberInit.host = nullptr;
     uint32_t count = 0;
@@ -1125,8 +1126,7 @@ IAudioEffect* LoadChainKeepingMembers(HMMIO file, const MMCKINFO& ck, const MMCK
     init.host = nullptr;
     IAudioEffect* made = CreateAudioEffect(kTypeContainer, &init, 2, host);
     auto* chain = dynamic_cast<CAudioEffChain*>(made);
-    if (chain == nullptr || typeid(*chain) != typeid(CAudioEffChain) || !SameRecord(*chain->GetInitData(), memberInit) ||
-        chain->GetParameterCount() != 0) {
+    if (chain == nullptr || typeid(*chain) != typeid(CAudioEffChain) || !SameRecord(*chain->GetInitData(), memberInit)) {
         if (made != nullptr) made->Release(false);
         return nullptr;
     }
@@ -1136,7 +1136,7 @@ IAudioEffect* LoadChainKeepingMembers(HMMIO file, const MMCKINFO& ck, const MMCK
                                                         *chain->GetInitData()));
     // What reading the chain's data does after its members joined.
     CheckStoredCapabilities(chain, h.version, h.capabilities);
-    chain->SetSwitches(h.switches, true);
+    if (chain->GetSwitches() != h.switches) chain->SetSwitches(h.switches, true);  // the same bits change nothing
     chain->Unlock(0);
     chain->SetStateFlags(EFFECT_MODIFIED);  // as its members' joining marks it
     return chain;
