@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -353,6 +354,99 @@ TEST_F(KeptChains, KeptMembersGoWithTheirChain) {
         ASSERT_EQ(Load(path_, kept, true), 1);
     }
     EXPECT_EQ(audio_test::FakeAudioEffect::Alive().load(), alive);  // never made, nothing to free
+}
+
+// Every kind of question and edit of a chain, asked first of a kept chain,
+// answers as it does for a chain whose members were read at once, and
+// leaves the same chain behind.
+TEST_F(KeptChains, EveryWayToTheMembersFindsThem) {
+    source_ = {MakeChain({24, 84, 15, 24}, 0)};
+    SaveSource();
+    using Ask = std::vector<double> (*)(IAudioEffect*);
+    const struct {
+        const char* name;
+        Ask ask;
+    } asks[] = {
+        {"count and members", [](IAudioEffect* c) -> std::vector<double> {
+             return {static_cast<double>(c->GetEffectCount()), static_cast<double>(c->GetEffectAt(3)->GetEffectType())};
+         }},
+        {"find by type", [](IAudioEffect* c) -> std::vector<double> {
+             c->LockChain();
+             IAudioEffect* first = c->FindFirstEff(24, 0);
+             IAudioEffect* next = c->FindNextEff(24, 0);
+             c->UnlockChain();
+             return {static_cast<double>(first != nullptr), static_cast<double>(next != nullptr && next != first)};
+         }},
+        {"switches", [](IAudioEffect* c) -> std::vector<double> {
+             return {static_cast<double>(c->IsOn()), static_cast<double>(c->IsBypassed()),
+                     static_cast<double>(c->MayProcess()), static_cast<double>(c->GetEffectGroup())};
+         }},
+        {"switched off, members too", [](IAudioEffect* c) -> std::vector<double> {
+             c->SetOn(false, 0, false);
+             return {static_cast<double>(c->GetEffectAt(0)->IsOn())};
+         }},
+        {"parameters by member", [](IAudioEffect* c) -> std::vector<double> {
+             auto* chain = dynamic_cast<CAudioEffChain*>(c);
+             return {chain->GetParameterValueByIndex(0, 84, 0), static_cast<double>(chain->GetParameterCount(24, 1))};
+         }},
+        {"settings block", [](IAudioEffect* c) -> std::vector<double> {
+             int32_t words = 0;
+             const uint32_t* block = c->GetParameterSnapshot(&words);
+             std::vector<double> out(block, block + std::max(words, 0));
+             c->FreeParameterSnapshot();
+             return out;
+         }},
+        {"deep copy", [](IAudioEffect* c) -> std::vector<double> {
+             IAudioEffect* copy = c->AddRefOrClone(4);
+             const std::vector<double> out = {static_cast<double>(copy->GetEffectCount()),
+                                              copy->GetEffectAt(1)->GetParameterValueByIndex(0)};
+             copy->Release(false);
+             return out;
+         }},
+        {"settings copied into another chain", [](IAudioEffect* c) -> std::vector<double> {
+             IAudioEffect* other = CreateAudioEffect(1, nullptr, 0, nullptr);
+             for (int32_t type : {24, 84, 15, 24}) other->AddEffectByType(type, nullptr, true);
+             other->CopyEffectSettings(c);
+             const std::vector<double> out = {other->GetEffectAt(1)->GetParameterValueByIndex(0)};
+             other->Release(false);
+             return out;
+         }},
+        {"modified mark", [](IAudioEffect* c) -> std::vector<double> {
+             return {static_cast<double>(c->TestAndClearModified(true)), static_cast<double>(c->TestAndClearModified(false))};
+         }},
+        {"members removed by type", [](IAudioEffect* c) -> std::vector<double> {
+             const int32_t types[] = {24};
+             return {static_cast<double>(c->RemoveEffectsByType(types, 1, true)), static_cast<double>(c->GetEffectCount())};
+         }},
+        {"member added first", [](IAudioEffect* c) -> std::vector<double> {
+             c->AddEffectAtPosition(CreateAudioEffect(84, nullptr, 0, nullptr), nullptr, false);
+             return {static_cast<double>(c->GetEffectCount()), static_cast<double>(c->GetEffectAt(0)->GetEffectType())};
+         }},
+        {"members interchanged", [](IAudioEffect* c) -> std::vector<double> {
+             return {static_cast<double>(c->InterchangeTwoEffects(c->GetEffectAt(0), c->GetEffectAt(2))),
+                     static_cast<double>(c->GetEffectAt(0)->GetEffectType())};
+         }},
+        {"all members removed", [](IAudioEffect* c) -> std::vector<double> {
+             return {static_cast<double>(c->RemoveAllEffects()), static_cast<double>(c->GetEffectCount())};
+         }},
+        {"walk without copies", [](IAudioEffect* c) -> std::vector<double> {
+             IAudioEffect* out[8] = {};
+             const int32_t n = dynamic_cast<CAudioEffChain*>(c)->CopyMembers(out, 8);
+             return {static_cast<double>(n), static_cast<double>(out[n - 1] != nullptr)};
+         }},
+    };
+    for (const auto& a : asks) {
+        SCOPED_TRACE(a.name);
+        Slots eager(1);
+        Slots kept(1);
+        ASSERT_EQ(Load(path_, eager, false), 1);
+        ASSERT_EQ(Load(path_, kept, true), 1);
+        ASSERT_EQ(KeptCount(kept), 1);
+        EXPECT_EQ(a.ask(kept.chains[0]), a.ask(eager.chains[0]));
+        EXPECT_EQ(KeptCount(kept), 0);
+        EXPECT_EQ(Describe(kept), Describe(eager));
+        EXPECT_EQ(Saved(kept), Saved(eager));
+    }
 }
 
 // Damaged and changed files (cut anywhere; every word changed in three
