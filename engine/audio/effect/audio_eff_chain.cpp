@@ -1341,6 +1341,12 @@ CAudioEffect* CAudioEffChain::AddRefOrClone(uint32_t flags) {
 IAudioEffect* CAudioEffChain::ParameterOwner(int32_t type, int32_t occurrence) {
     if (type == 0) return this;
     if (occurrence < 0) return nullptr;
+    // The first and the next searches in one hold of the chain's lock: the
+    // next one goes on from the list's cursor, which another thread's walk in
+    // between would move (a copy of the members leaves it at the last one).
+    // The lock alone, not a walk of its own: a nested walk puts the cursor
+    // back when it ends, and the next search would start again.
+    ScopedLock hold(this, kLockFindFirst);
     IAudioEffect* m = FindFirstEff(type, 0);
     for (int32_t i = 0; m != nullptr && i < occurrence; ++i) m = FindNextEff(type, 0);
     return m;
