@@ -205,7 +205,7 @@ public:
     // are made.
     template <typename Use>
     bool WithKeptMembers(Use use) {
-        ScopedLock hold(this, 131);
+        ScopedLock hold(this, 131);  // the lock id of the kept members' calls (diagnostics only)
         KeptChainMembers* kept = members_.Kept();
         if (kept == nullptr) return false;
         use(*kept);
