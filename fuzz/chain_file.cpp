@@ -1,6 +1,7 @@
 // Effect chain files (".afx": RIFF "KTRV" with "MAFX"/"SAFX" and LIST
 // "AUFX", older bare "AUFX" forms): loaded into a chain array, with and
-// without the effect-type filter, and what loaded saved and loaded again.
+// without the effect-type filter, and what loaded saved and loaded again;
+// loaded with members kept as bytes and read at once, with the same answer.
 
 #include <cstdio>
 
@@ -44,7 +45,21 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     EnsureFactory();
     const std::string path = fuzz::WriteTempFile("chains.afx", data, size);
     IAudioEffect* slots[2] = {nullptr, nullptr};
-    if (LoadChainsFromEffectFile(path.c_str(), slots, 2, nullptr) != 0) {
+    // Read at once as well: keeping members as bytes never changes what loads.
+    IAudioEffect* atOnce[2] = {nullptr, nullptr};
+    SetChainMembersKeptOnLoad(false);
+    const int32_t atOnceResult = LoadChainsFromEffectFile(path.c_str(), atOnce, 2, nullptr);
+    SetChainMembersKeptOnLoad(true);
+    const int32_t result = LoadChainsFromEffectFile(path.c_str(), slots, 2, nullptr);
+    if (result != atOnceResult) std::abort();
+    for (int i = 0; i < 2; ++i) {
+        if ((slots[i] == nullptr) != (atOnce[i] == nullptr)) std::abort();
+        // Half the inputs make the kept members before the save below, half save the kept bytes.
+        if (slots[i] != nullptr && (size & 2) != 0 && slots[i]->GetEffectCount() != atOnce[i]->GetEffectCount())
+            std::abort();
+    }
+    ReleaseAll(atOnce, 2);
+    if (result != 0) {
         const std::string again = fuzz::TempFolder() + "/again.afx";
         if (SaveChainsToEffectFile(again.c_str(), slots, 2, (size & 1) != 0) != 0) {
             IAudioEffect* reloaded[2] = {nullptr, nullptr};
@@ -112,6 +127,17 @@ static std::vector<std::string> FuzzSeeds() {
     older += "AUFXFXST";
     plat::AppendLe32(older, static_cast<uint32_t>(table.size()));
     seeds.push_back(older + table);
+    {
+        // Chains a load keeps as bytes (members of built-in types, settings
+        // as made, a buffer-free effect among them), in both slots.
+        IAudioEffect* kept[2] = {CreateAudioEffect(1, nullptr, 0, nullptr), CreateAudioEffect(1, nullptr, 0, nullptr)};
+        for (int32_t type : {24, 84, 236}) kept[0]->AddEffectByType(type, nullptr, true);
+        kept[1]->AddEffectByType(15, nullptr, true);
+        const std::string path = fuzz::TempFolder() + "/kept.afx";
+        if (SaveChainsToEffectFile(path.c_str(), kept, 2, false) != 0) seeds.push_back(fuzz::ReadWholeFile(path));
+        std::remove(path.c_str());
+        ReleaseAll(kept, 2);
+    }
     return seeds;
 }
 

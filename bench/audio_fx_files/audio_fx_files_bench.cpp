@@ -1,7 +1,10 @@
 // Effect files: the chains of N objects (four effects each) saved into one
 // RIFF file and loaded back, against a plain write and read of the same
 // bytes, and against making and freeing the effects a load makes and frees
-// without any file (the part of the work that is not the file's); an effect of 100 parameters and a 64 KiB buffer saved to and loaded
+// without any file (the part of the work that is not the file's); a load
+// keeps a chain's members as bytes until first use, so two rows show the
+// same save and load with every chain's members made afterwards, and with
+// chains saved as a load left them (an opened project saved untouched); an effect of 100 parameters and a 64 KiB buffer saved to and loaded
 // from an INI section, against zlib alone on the buffer plus the same number
 // of profile writes and reads; an effect of 100 to 3,000 parameters saved
 // to a chain file against a plain write of its bytes. Files live in /dev/shm
@@ -92,6 +95,54 @@ void BM_ChainsSaveLoad(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ChainsSaveLoad)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// Save and load as above, and then every loaded chain's members made (a
+// load keeps them as bytes until first use): what a load costs when every
+// chain is used afterwards.
+void BM_ChainsSaveLoadAndMake(benchmark::State& state) {
+    Objects objects(state.range(0));
+    std::vector<IAudioEffect*> targets(objects.slots.size(), nullptr);
+    const std::string path = BenchPath("chains_made.afx");
+    int64_t members = 0;
+    for (auto _ : state) {
+        SaveAll(path, objects);
+        LoadAll(path, targets);
+        members = 0;
+        for (IAudioEffect* e : targets)
+            if (e != nullptr) members += e->GetEffectCount();
+    }
+    for (IAudioEffect* e : targets)
+        if (e != nullptr) e->Release(true);
+    state.counters["members"] = static_cast<double>(members);
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ChainsSaveLoadAndMake)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A project's chains as they are after it was opened (loaded from a file,
+// not used yet) saved and loaded again: an untouched project saved.
+void BM_ChainsSaveLoadedAndLoad(benchmark::State& state) {
+    const std::string path = BenchPath("chains_loaded.afx");
+    std::vector<IAudioEffect*> opened;
+    {
+        Objects objects(state.range(0));
+        SaveAll(path, objects);
+        opened.assign(objects.slots.size(), nullptr);
+        LoadAll(path, opened);
+    }
+    Objects saved(0);
+    saved.slots = opened;
+    std::vector<IAudioEffect*> targets(opened.size(), nullptr);
+    for (auto _ : state) {
+        SaveAll(path, saved);
+        LoadAll(path, targets);
+    }
+    for (IAudioEffect* e : targets)
+        if (e != nullptr) e->Release(true);
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ChainsSaveLoadedAndLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same bytes written and read through the same file functions in the
 // same chunk sizes (one list per object), without the effects.

@@ -38,6 +38,7 @@ constexpr int32_t kLockForward = 119;
 constexpr int32_t kLockIndex = 128;
 constexpr int32_t kLockReplace = 129;
 constexpr int32_t kLockInterchange = 130;
+constexpr int32_t kLockKeep = 131;
 
 constexpr uint32_t kFillFunctionMode = 0x1000;
 constexpr uint32_t kSkipInvisible = 0x08;
@@ -71,16 +72,37 @@ CAudioEffChain::CAudioEffChain(uint32_t switches, uint32_t capabilities,
 
 CAudioEffChain::~CAudioEffChain() {
     // The last Release emptied the list; a chain destroyed directly gives up its members here.
-    for (IAudioEffect* m = list_.RemoveHead(); m != nullptr; m = list_.RemoveHead())
+    // Kept member bytes (never made) go with the list holder.
+    CMRList<IAudioEffect>& list = members_.Unmade();
+    for (IAudioEffect* m = list.RemoveHead(); m != nullptr; m = list.RemoveHead())
         m->Release(false);
+}
+
+bool CAudioEffChain::KeepMembers(std::unique_ptr<KeptChainMembers> kept) {
+    if (kept == nullptr) return false;
+    ScopedLock hold(this, kLockKeep);
+    return members_.Keep(std::move(kept));
+}
+
+void CAudioEffChain::MakeKeptMembers() {
+    // Under the chain's lock (which nests): a second thread asking meanwhile
+    // waits here and finds the members made. The lock order stays chain ->
+    // member -> list: the members are made and read before the list is entered.
+    ScopedLock hold(this, kLockKeep);
+    KeptChainMembers* kept = members_.Kept();
+    if (kept == nullptr) return;
+    std::vector<IAudioEffect*> made;
+    kept->MakeMembers(this, &made);
+    made.erase(std::remove(made.begin(), made.end(), nullptr), made.end());
+    members_.Made(made);
 }
 
 std::vector<IAudioEffect*> CAudioEffChain::Members() {
     std::vector<IAudioEffect*> out;
     LockChain();
-    out.resize(list_.GetCount());
+    out.resize(List().GetCount());
     for (;;) {
-        const uint32_t got = list_.Copy(out.data(), static_cast<uint32_t>(out.size()));
+        const uint32_t got = List().Copy(out.data(), static_cast<uint32_t>(out.size()));
         const bool whole = got <= out.size();
         out.resize(got);
         if (whole) break;  // else grown meanwhile: copied again
@@ -92,36 +114,52 @@ std::vector<IAudioEffect*> CAudioEffChain::Members() {
 int32_t CAudioEffChain::CopyMembers(IAudioEffect** out, int32_t capacity) {
     ScopedLock hold(this, kLockCalc);
     // The walk under one hold of the list's lock: its steps nest in it.
-    VC_LOCK_HOLDER(walk, list_.Lock());
+    VC_LOCK_HOLDER(walk, List().Lock());
     int32_t count = 0;
-    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true), ++count)
+    for (IAudioEffect* m = List().FindFirst(true); m != nullptr; m = List().FindNext(true), ++count)
         if (out != nullptr && count < capacity) out[count] = m;
     return count;
 }
 
 bool CAudioEffChain::LockChain() {
     Lock(kLockChain, true);
-    list_.PushCursor();
+    List().PushCursor();
     return true;
 }
 
 bool CAudioEffChain::UnlockChain() {
-    list_.PopCursor();
+    List().PopCursor();
     return Unlock(kUnlockChain);
 }
 
 // --- Life, switches, state
 
 void CAudioEffChain::SetHost(CAudioHost* host) {
+    {
+        // Kept members are made with the chain's host when made: the host
+        // changes without making them.
+        ScopedLock hold(this, kLockKeep);
+        if (members_.HasKept()) {
+            CAudioEffect::SetHost(host);
+            members_.SetUserWord(host);
+            return;
+        }
+    }
     for (IAudioEffect* m : Members()) m->SetHost(host);
     CAudioEffect::SetHost(host);
-    list_.SetUserWord(host);
+    List().SetUserWord(host);
 }
 
 int32_t CAudioEffChain::Release(bool /*keep*/) {
     {
         ScopedLock hold(this, kLockRelease);
-        if (GetRefCount() == 1) RemoveAllEffects();
+        if (GetRefCount() == 1) {
+            // Members never made are not made to be freed: their bytes go.
+            if (members_.HasKept())
+                members_.Drop();
+            else
+                RemoveAllEffects();
+        }
     }
     return CAudioEffect::Release(false);
 }
@@ -157,7 +195,7 @@ bool CAudioEffChain::IsOnDeep(bool deep) {
     if ((GetSwitches() & kSwitchOff) != 0) return false;
     if (!deep) return true;
     ScopedLock hold(this, kLockCalc);
-    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
+    for (IAudioEffect* m = List().FindFirst(true); m != nullptr; m = List().FindNext(true)) {
         if (m->IsOn()) return true;
     }
     return false;
@@ -186,7 +224,7 @@ bool CAudioEffChain::IsBypassedDeep(bool deep) {
     if (!deep) return false;
     ScopedLock hold(this, kLockCalc);
     int32_t counted = 0;
-    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
+    for (IAudioEffect* m = List().FindFirst(true); m != nullptr; m = List().FindNext(true)) {
         if (GetEffectKind() == kEffectKindCompound && m->TestCapabilities(AFX_PROP_INVISIBLE))
             continue;
         if (!m->IsBypassed()) return false;
@@ -198,7 +236,7 @@ bool CAudioEffChain::IsBypassedDeep(bool deep) {
 bool CAudioEffChain::MayProcess() {
     if (!IsOnDeep(false)) return false;
     ScopedLock hold(this, kLockCalc);
-    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
+    for (IAudioEffect* m = List().FindFirst(true); m != nullptr; m = List().FindNext(true)) {
         if (m->MayProcess() || m->GetBufferedBytes(0) != 0) return true;
     }
     return false;
@@ -254,8 +292,8 @@ bool CAudioEffChain::Contains(IAudioEffect* effect) {
 
 // Unlinks a member (no release); null when it is not listed. Call under LockChain.
 IAudioEffect* CAudioEffChain::TakeOut(IAudioEffect* effect) {
-    if (list_.Seek(effect) == nullptr) return nullptr;
-    return list_.RemoveCurrent();
+    if (List().Seek(effect) == nullptr) return nullptr;
+    return List().RemoveCurrent();
 }
 
 int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* position,
@@ -294,7 +332,7 @@ int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* 
         LockChain();
         bool placeFound = false;
         if (position != nullptr) {
-            for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) {
+            for (IAudioEffect* m = List().FindFirst(); m != nullptr; m = List().FindNext()) {
                 const int32_t mk = m->GetEffectKind();
                 if (kind == kEffectKindPlaceholder && mk == kEffectKindCompound && m != position) {
                     if (m->AddEffectAtPosition(effect->AddRefOrClone(0), position, after) == 0) {
@@ -312,7 +350,7 @@ int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* 
                      (kind == kEffectKindPlain || kind == kEffectKindChain ||
                       kind == kEffectKindCompound)) ||
                     (m->GetEffectType() == 150 && kind == kEffectKindPlain);
-                if (stop) placeFound = after || list_.FindPrev() != nullptr;
+                if (stop) placeFound = after || List().FindPrev() != nullptr;
                 break;
             }
         }
@@ -326,16 +364,16 @@ int32_t CAudioEffChain::AddEffectAtPosition(IAudioEffect* effect, IAudioEffect* 
                     (chainKind == kEffectKindGrouper && kind == kEffectKindPlain &&
                      effect->TestCapabilities(AFX_PROP_SUPPORT_MULTI_CHANNELS));
                 if (allowed) {
-                    list_.InsertAfterCurrent(effect);
+                    List().InsertAfterCurrent(effect);
                     inserted = true;
                 } else {
                     result = -2;
                 }
             } else if (after) {
-                list_.AddTail(effect);
+                List().AddTail(effect);
                 inserted = true;
             } else {
-                list_.AddHead(effect);
+                List().AddHead(effect);
                 inserted = true;
             }
         }
@@ -400,7 +438,7 @@ int32_t CAudioEffChain::RemoveEffect(IAudioEffect* effect, bool release) {
     ScopedLock hold(this, kLockRemove);
     LockChain();
     const bool listed = [&] {
-        for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) {
+        for (IAudioEffect* m = List().FindFirst(); m != nullptr; m = List().FindNext()) {
             if (m == effect) return true;
         }
         return false;
@@ -408,7 +446,7 @@ int32_t CAudioEffChain::RemoveEffect(IAudioEffect* effect, bool release) {
     if (listed) {
         StopUserLocal();
         StopUserGlobal();
-        list_.RemoveCurrent();
+        List().RemoveCurrent();
     }
     UnlockChain();
     SetStateFlags(EFFECT_MODIFIED);
@@ -444,8 +482,8 @@ int32_t CAudioEffChain::RemoveAllEffects() {
     std::vector<IAudioEffect*> more;
     size_t count = 0;
     {
-        VC_LOCK_HOLDER(drain, list_.Lock());
-        for (IAudioEffect* m = list_.RemoveHead(); m != nullptr; m = list_.RemoveHead()) {
+        VC_LOCK_HOLDER(drain, List().Lock());
+        for (IAudioEffect* m = List().RemoveHead(); m != nullptr; m = List().RemoveHead()) {
             if (inCalculation_.load() == m) inCalculation_.store(nullptr);
             if (count < kInPlace)
                 inPlace[count] = m;
@@ -600,11 +638,11 @@ int32_t CAudioEffChain::SortToDefaultConfiguration(bool keepOthersApart, IAudioE
     }
     // The list is rebuilt in one step under the list lock: the references move with the entries.
     LockChain();
-    while (list_.RemoveHead() != nullptr) {
+    while (List().RemoveHead() != nullptr) {
     }
-    for (IAudioEffect* m : sorted) list_.AddTail(m);
+    for (IAudioEffect* m : sorted) List().AddTail(m);
     if (!keepOthersApart) {
-        for (IAudioEffect* m : rest) list_.AddTail(m);
+        for (IAudioEffect* m : rest) List().AddTail(m);
     }
     UnlockChain();
     if (keepOthersApart) {
@@ -620,13 +658,13 @@ int32_t CAudioEffChain::SortToDefaultConfiguration(bool keepOthersApart, IAudioE
     return 6;
 }
 
-int32_t CAudioEffChain::GetEffectCount() { return static_cast<int32_t>(list_.GetCount()); }
+int32_t CAudioEffChain::GetEffectCount() { return static_cast<int32_t>(List().GetCount()); }
 
 IAudioEffect* CAudioEffChain::GetEffectAt(int32_t index) {
     if (index < 0) return nullptr;
     ScopedLock hold(this, kLockIndex);
     LockChain();
-    IAudioEffect* m = list_.FindAt(static_cast<uint32_t>(index));
+    IAudioEffect* m = List().FindAt(static_cast<uint32_t>(index));
     UnlockChain();
     return m;
 }
@@ -697,7 +735,7 @@ IAudioEffect* CAudioEffChain::FindFirstEff(int32_t type, uint32_t options) {
     }
     LockChain();
     IAudioEffect* found = nullptr;
-    for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) {
+    for (IAudioEffect* m = List().FindFirst(); m != nullptr; m = List().FindNext()) {
         if (type == 4 || ((options & kByFamily) != 0 && type == 0)) {
             found = m;
             break;
@@ -723,13 +761,13 @@ IAudioEffect* CAudioEffChain::FindFirstEff(int32_t type, uint32_t options) {
 IAudioEffect* CAudioEffChain::FindNextEff(int32_t type, uint32_t options) {
     ScopedLock hold(this, kLockFindNext);
     IAudioEffect* found = nullptr;
-    IAudioEffect* current = list_.GetCurrent();
+    IAudioEffect* current = List().GetCurrent();
     if (current != nullptr && KindCanHoldMembers(current->GetEffectKind()) &&
         (options & kByFamily) == 0 && type != 4 && type != 1) {
         found = current->FindNextEff(type, options | kNoCreation);
         if (found != nullptr) return found;
     }
-    for (IAudioEffect* m = list_.FindNext(); m != nullptr; m = list_.FindNext()) {
+    for (IAudioEffect* m = List().FindNext(); m != nullptr; m = List().FindNext()) {
         if (type == 4 || MatchesMember(m, type, options)) return m;
         if (KindCanHoldMembers(m->GetEffectKind())) {
             IAudioEffect* inner = m->FindFirstEff(type, options | kNoCreation);
@@ -775,9 +813,9 @@ IAudioEffect* CAudioEffChain::ReplaceEffect(IAudioEffect* old, IAudioEffect* rep
         replacement->LocalPlayStart(0);
     }
     LockChain();
-    for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) {
+    for (IAudioEffect* m = List().FindFirst(); m != nullptr; m = List().FindNext()) {
         if (m == old) {
-            list_.ReplaceCurrent(replacement);
+            List().ReplaceCurrent(replacement);
             break;
         }
     }
@@ -850,12 +888,12 @@ int32_t CAudioEffChain::InterchangeTwoEffects(IAudioEffect* first, IAudioEffect*
         // The two entries swap their objects; each keeps its reference.
         LockChain();
         int32_t swapped = 0;
-        for (IAudioEffect* m = list_.FindFirst(); m != nullptr; m = list_.FindNext()) {
+        for (IAudioEffect* m = List().FindFirst(); m != nullptr; m = List().FindNext()) {
             if (m == earlier) {
-                list_.ReplaceCurrent(later);
+                List().ReplaceCurrent(later);
                 ++swapped;
             } else if (m == later) {
-                list_.ReplaceCurrent(earlier);
+                List().ReplaceCurrent(earlier);
                 ++swapped;
             }
         }
@@ -1035,7 +1073,7 @@ int32_t CAudioEffChain::DoEffect(void* data, int32_t bytes, int32_t count, void*
     }
     // Walked with the list's second cursor under the effect lock: the main cursor
     // of an editing walk stays where it is, and nothing is allocated per block.
-    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
+    for (IAudioEffect* m = List().FindFirst(true); m != nullptr; m = List().FindNext(true)) {
         if (!m->IsOn() || m->IsBypassed() || TempoPitchType(m->GetEffectType())) continue;
         m->DoEffect(data, bytes, count, ownerData, set, 0);
     }
@@ -1044,7 +1082,7 @@ int32_t CAudioEffChain::DoEffect(void* data, int32_t bytes, int32_t count, void*
 
 int32_t CAudioEffChain::UserCalc(void* data, int32_t bytes, ChannelBufferSet* /*set*/) {
     ScopedLock hold(this, kLockCalc);
-    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
+    for (IAudioEffect* m = List().FindFirst(true); m != nullptr; m = List().FindNext(true)) {
         if ((m->GetSwitches() & (kSwitchBypass | kSwitchOff)) == 0)
             m->DoEffect(data, bytes, -1, nullptr, nullptr, 0);
     }
@@ -1095,7 +1133,7 @@ void CAudioEffChain::FillTempoInfo(AEStretch* info) {
     double factor = 1.0;
     uint8_t exact = 0;
     ScopedLock hold(this, kLockCalc);
-    for (IAudioEffect* m = list_.FindFirst(true); m != nullptr; m = list_.FindNext(true)) {
+    for (IAudioEffect* m = List().FindFirst(true); m != nullptr; m = List().FindNext(true)) {
         const int32_t type = m->GetEffectType();
         if (type < kTempoPitchFamily || type > kTempoPitchFamilyLast || !m->IsOn()) continue;
         if (m->TestCapabilities(kCapabilityStretchesItself) || !HasParameter(m, 0)) continue;
@@ -1131,7 +1169,7 @@ int32_t CAudioEffChain::OnSubEffectRequest(void* request) {
         // looked up under the list's lock alone, never the chain's, which is
         // taken before a member's lock and never after it (the header's order).
         bool listed = false;
-        IAudioEffect* before = list_.FindBefore(requester, &listed);
+        IAudioEffect* before = List().FindBefore(requester, &listed);
         if (!listed) return -7;
         if (own != nullptr && inCalculation_.load() == nullptr) {
             if (wantsMarkers) {
@@ -1303,6 +1341,12 @@ CAudioEffect* CAudioEffChain::AddRefOrClone(uint32_t flags) {
 IAudioEffect* CAudioEffChain::ParameterOwner(int32_t type, int32_t occurrence) {
     if (type == 0) return this;
     if (occurrence < 0) return nullptr;
+    // The first and the next searches in one hold of the chain's lock: the
+    // next one goes on from the list's cursor, which another thread's walk in
+    // between would move (a copy of the members leaves it at the last one).
+    // The lock alone, not a walk of its own: a nested walk puts the cursor
+    // back when it ends, and the next search would start again.
+    ScopedLock hold(this, kLockFindFirst);
     IAudioEffect* m = FindFirstEff(type, 0);
     for (int32_t i = 0; m != nullptr && i < occurrence; ++i) m = FindNextEff(type, 0);
     return m;
@@ -1382,7 +1426,7 @@ int32_t CAudioEffChain::CopyEffectSettings(IAudioEffect* source) {
 int32_t CAudioEffChain::FXSet(const EffectSetRecord* set) {
     if (set == nullptr) return -3;
     LockChain();
-    for (IAudioEffect* m = list_.RemoveHead(); m != nullptr; m = list_.RemoveHead()) {
+    for (IAudioEffect* m = List().RemoveHead(); m != nullptr; m = List().RemoveHead()) {
         if (inCalculation_.load() == m) inCalculation_.store(nullptr);
         m->Release(false);
     }
@@ -1426,7 +1470,7 @@ int32_t CAudioEffChain::FXSet(const EffectSetRecord* set) {
         } else {
             effect = new CNULLEffect();
         }
-        list_.AddTail(effect);
+        List().AddTail(effect);
     }
     UnlockChain();
     SetStateFlags(EFFECT_MODIFIED);

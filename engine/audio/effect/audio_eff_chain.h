@@ -22,7 +22,9 @@
 // own calculation holds the chain's lock around all of it, which is what keeps
 // an edit from removing a member while a request uses it.
 
+#include <atomic>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/audio/effect/audio_effect.h"
@@ -41,6 +43,21 @@ struct EffectSetEntry {
 struct EffectSetRecord {
     uint32_t count;
     const EffectSetEntry* entries;
+};
+
+class CAudioEffChain;
+
+// The members of a chain read from a file, kept as the checked bytes they
+// were read from until the chain is first asked about them (a project's
+// chains are mostly saved again untouched). The chain file reader makes
+// them; the chain only holds them and asks for the members once.
+class KeptChainMembers {
+public:
+    virtual ~KeptChainMembers() = default;
+    // The members in file order, each with one reference for the chain, made
+    // as a load of the same bytes makes them then. Called once, under the
+    // chain's lock.
+    virtual void MakeMembers(CAudioEffChain* chain, std::vector<IAudioEffect*>* out) = 0;
 };
 
 class CAudioEffChain : public CAudioEffect {
@@ -172,7 +189,28 @@ public:
     // (the walk the mixer's questions take); the number of members.
     int32_t CopyMembers(IAudioEffect** out, int32_t capacity);
     // Changes whenever a member is added, replaced or removed.
-    uint32_t MembershipVersion() const { return list_.GetVersion(); }
+    uint32_t MembershipVersion() { return List().GetVersion(); }
+
+    // --- Members kept as bytes. A chain given kept members has no members of
+    // its own yet: every way to the members (the list questions, the play
+    // cycle, the calculation, settings, copies) goes through List(), which
+    // makes them from the bytes once, under the chain's lock. Releasing the
+    // last reference of a chain whose members were never made frees the
+    // bytes. KeepMembers is for a new chain with an empty list (a reader's);
+    // false otherwise (nothing taken then).
+    bool KeepMembers(std::unique_ptr<KeptChainMembers> kept);
+    bool HasKeptMembers() const { return members_.HasKept(); }
+    // Calls use(kept) under the chain's lock while the members are still
+    // kept (a save writes their bytes); false, without the call, once they
+    // are made.
+    template <typename Use>
+    bool WithKeptMembers(Use use) {
+        ScopedLock hold(this, 131);  // the lock id of the kept members' calls (diagnostics only)
+        KeptChainMembers* kept = members_.Kept();
+        if (kept == nullptr) return false;
+        use(*kept);
+        return true;
+    }
 
 protected:
     // Installs the chain's request callback in a member.
@@ -191,7 +229,44 @@ private:
     bool Contains(IAudioEffect* effect);
     IAudioEffect* TakeOut(IAudioEffect* effect);
 
-    CMRList<IAudioEffect> list_{false};
+    // The member list, reached only through List(), which makes kept
+    // members first: no code of the chain can see the list empty while
+    // members are still kept.
+    class MemberHolder {
+    public:
+        ~MemberHolder() { delete kept_.load(std::memory_order_relaxed); }
+        CMRList<IAudioEffect>& Of(CAudioEffChain& chain) {
+            if (kept_.load(std::memory_order_acquire) != nullptr) chain.MakeKeptMembers();
+            return list_;
+        }
+        bool HasKept() const { return kept_.load(std::memory_order_acquire) != nullptr; }
+        KeptChainMembers* Kept() const { return kept_.load(std::memory_order_acquire); }
+        // Under the chain's lock: takes kept bytes into an empty list.
+        bool Keep(std::unique_ptr<KeptChainMembers> kept) {
+            if (list_.GetCount() != 0 || kept_.load(std::memory_order_relaxed) != nullptr) return false;
+            kept_.store(kept.release(), std::memory_order_release);
+            return true;
+        }
+        // Under the chain's lock: the made members join the list, then the
+        // bytes go (a thread seeing no kept bytes sees the whole list).
+        void Made(const std::vector<IAudioEffect*>& members) {
+            for (IAudioEffect* m : members) list_.AddTail(m);
+            Drop();
+        }
+        // Under the chain's lock: frees kept bytes without making anything.
+        void Drop() { delete kept_.exchange(nullptr, std::memory_order_acq_rel); }
+        void SetUserWord(void* word) { list_.SetUserWord(word); }
+        // The list as it stands, for the destructor alone.
+        CMRList<IAudioEffect>& Unmade() { return list_; }
+
+    private:
+        CMRList<IAudioEffect> list_{false};
+        std::atomic<KeptChainMembers*> kept_{nullptr};
+    };
+    CMRList<IAudioEffect>& List() { return members_.Of(*this); }
+    void MakeKeptMembers();
+
+    MemberHolder members_;
     std::vector<uint32_t> chainSnapshot_;
     std::vector<int32_t> defaultConfiguration_;
     std::atomic<IAudioEffect*> inCalculation_{nullptr};

@@ -421,9 +421,26 @@ EffectCreationReport ReportEffectCreationError(int32_t code, int32_t type) {
 
 void UseGeneralStandInPresets(bool general) { g_generalStandInPresets.store(general, std::memory_order_relaxed); }
 
+namespace {
+std::atomic<uint32_t> g_builtInGeneration{0};
+}  // namespace
+
 void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor) {
-    if (type >= 0 && type < static_cast<int32_t>(g_builtIns.size()))
+    if (type >= 0 && type < static_cast<int32_t>(g_builtIns.size())) {
         g_builtIns[static_cast<size_t>(type)] = constructor;
+        g_builtInGeneration.fetch_add(1, std::memory_order_acq_rel);
+    }
+}
+
+uint32_t BuiltInEffectsGeneration() { return g_builtInGeneration.load(std::memory_order_acquire); }
+
+bool EffectTypeIsMadeAlike(int32_t type) {
+    if (type == 40) type = 46;
+    const TypeEntry* entry = Entry(type);
+    if (entry == nullptr || (entry->build != Build::BuiltIn && entry->build != Build::Null)) return false;
+    if (type == 240 || type == 171) return false;  // made only with a play mode; upgraded on load
+    // A library that was never tried could still give its own effect.
+    return entry->library < 0 || DspPluginFailed(type);
 }
 
 void InstallAudioEffectFactory() {

@@ -39,6 +39,15 @@ IAudioEffect* NewAudioEffectChain(const int32_t* types, int32_t count,
 // A built-in constructor for a type; null removes it (the stand-in answers again).
 using BuiltInEffectFn = CAudioEffect* (*)(int32_t type, AudioEffectInitData* initData);
 void RegisterBuiltInEffect(int32_t type, BuiltInEffectFn constructor);
+// Whether every effect of the type is made by the same built-in class (or
+// is the "no effect"), without a library (the type has none, or its library
+// failed to load and the built-in class stands in) and never reported as
+// not made: what one effect of it shows holds for the next one, until a
+// constructor is registered (BuiltInEffectsGeneration changes then). A
+// chain file reader keeps such effects' bytes and makes them later
+// (afx_chain_file.h).
+bool EffectTypeIsMadeAlike(int32_t type);
+uint32_t BuiltInEffectsGeneration();
 // The stand-ins apply their default preset as built, without the lock and
 // without setting each value to itself; true makes them take the general
 // path instead (the reference tests compare the two with).

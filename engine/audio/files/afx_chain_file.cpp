@@ -1,10 +1,15 @@
 #include "engine/audio/files/afx_chain_file.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstddef>
 #include <cstring>
+#include <mutex>
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/audio/effect/audio_eff_chain.h"
@@ -244,13 +249,21 @@ bool WriteEffectData(CAudioEffect* effect, const AfxRiffContext& ctx, ParameterR
 
 // A record sets the first parameter of its id, found through `index` (which
 // is asked under the effect's lock).
+void ApplyParameter(CAudioEffect* effect, ParameterIdIndex& index, StoredParameter p);
+
 bool ReadParameter(CAudioEffect* effect, ParameterIdIndex& index, HMMIO file, DWORD size) {
     StoredParameter p{};
     const LONG bytes = size == 0 || size > sizeof p ? static_cast<LONG>(sizeof p) : static_cast<LONG>(size);
     if (mmioRead(file, &p, bytes) != bytes) return false;
+    ApplyParameter(effect, index, p);
+    return true;
+}
+
+// A stored parameter record given to the effect (one it does not know is ignored).
+void ApplyParameter(CAudioEffect* effect, ParameterIdIndex& index, StoredParameter p) {
     p.name[sizeof p.name - 1] = '\0';
     const int32_t type = effect->GetEffectType();
-    if ((type == 236 || type == 237) && (p.id == 17 || p.id == 25)) return true;
+    if ((type == 236 || type == 237) && (p.id == 17 || p.id == 25)) return;
     if ((type == 236 || type == 237) && p.id == 15 && p.value == 3.0f) p.value = 4.0f;
     if (type == 238 && (p.id == 76 || p.id == 86 || p.id == 96 || p.id == 106) && p.value == 3.0f) p.value = 2.0f;
     int32_t entry = -1;
@@ -261,7 +274,7 @@ bool ReadParameter(CAudioEffect* effect, ParameterIdIndex& index, HMMIO file, DW
         const CAudioEffect::ParameterLockHold hold(effect);
         entry = index.FirstIndexOf(p.id);
         const AudioEffectParameter* e = effect->HeldParameterAt(entry);
-        if (e == nullptr) return true;  // unknown here: ignored
+        if (e == nullptr) return;  // unknown here: ignored
         float min = 0, max = 0, def = 0;
         e->GetRange(&min, &max, &def);
         bool adopted = false;
@@ -271,6 +284,24 @@ bool ReadParameter(CAudioEffect* effect, ParameterIdIndex& index, HMMIO file, DW
     }
     if (differs) effect->SetParameterValueByIndexAndPropagate(entry, p.value, type != 150, true);
     effect->SetParameterLinkValueByIndex(entry, p.link);
+}
+
+// Stored user data (header.bytes of data) given to the effect: its extra
+// data (false when refused) or a buffer's data; a buffer it does not have
+// is ignored.
+bool ApplyUserData(CAudioEffect* effect, const UserDataHeader& header, const char* data) {
+    if (header.type == 0)
+        return header.bytes == 0 || effect->ApplyExtraSnapshotData(data, header.bytes, header.id) == 0;
+    if (header.id < 0 || header.bytes == 0) return true;
+    CAudioParameterBuffer* b = effect->FindParameterBuffer(header.id);
+    if (b == nullptr) return true;
+    const int32_t kind = b->ElementType();
+    if ((header.type == 2 || header.type == 5 || header.type == 8) && kind == header.type) {
+        b->SetBufferData(data, header.bytes, 0, 1, header.bytes != b->BufferSize(false), false);
+    } else if ((header.type == 3 || header.type == 6 || header.type == 9) && kind == header.type - 1) {
+        b->SetBufferInitData(data, header.bytes);
+    }
+    b->DecrementUseCount();
     return true;
 }
 
@@ -289,19 +320,7 @@ bool ReadUserData(CAudioEffect* effect, HMMIO file, MMCKINFO* list) {
     std::vector<char> data(static_cast<size_t>(header.bytes));
     if (header.bytes > 0 && !ReadExactly(file, data.data(), header.bytes)) return false;
     mmioAscend(file, &ck, 0);
-    if (header.type == 0)
-        return header.bytes == 0 || effect->ApplyExtraSnapshotData(data.data(), header.bytes, header.id) == 0;
-    if (header.id < 0 || header.bytes == 0) return true;
-    CAudioParameterBuffer* b = effect->FindParameterBuffer(header.id);
-    if (b == nullptr) return true;
-    const int32_t kind = b->ElementType();
-    if ((header.type == 2 || header.type == 5 || header.type == 8) && kind == header.type) {
-        b->SetBufferData(data.data(), header.bytes, 0, 1, header.bytes != b->BufferSize(false), false);
-    } else if ((header.type == 3 || header.type == 6 || header.type == 9) && kind == header.type - 1) {
-        b->SetBufferInitData(data.data(), header.bytes);
-    }
-    b->DecrementUseCount();
-    return true;
+    return ApplyUserData(effect, header, data.data());
 }
 
 // A stored "Stereo Enhancer" (171) loads as a new "MB Stereo Enhancer"
@@ -320,6 +339,347 @@ IAudioEffect* UpgradeStereoEnhancer(IAudioEffect* old, AudioEffectInitData init,
     return mb;
 }
 
+// The header an effect writes: count is its members' (a chain) or its
+// parameters' number.
+EffectHeader HeaderOf(CAudioEffect* effect, const AfxRiffContext& ctx, bool chain, size_t count) {
+    EffectHeader h{};
+    h.version = ctx.version != 0 ? ctx.version : GetAFXFormatVersion();
+    h.count = static_cast<uint32_t>(count);
+    h.type = static_cast<uint32_t>(effect->GetEffectType());
+    if (effect->TestCapabilities(kCapStoredPlayMode)) h.type |= kHeaderCapability40000;
+    if (effect->IsInterfaceOwner()) h.type |= kHeaderInterfaceOwner;
+    h.switches = chain ? effect->GetSwitches() : effect->GetSwitches() & ~0x800u;
+    h.capabilities = effect->GetCapabilities();
+    h.extraA = h.extraB = chain ? 0 : 0x80000000u;
+    return h;
+}
+
+// --- Members kept as their bytes
+//
+// A chain read from a file whose members all are effects the factory makes
+// alike (EffectTypeIsMadeAlike), stored by this format version in the shape
+// this writer gives them, keeps their bytes instead of making them: checked
+// here for everything a reading of them could refuse, so that making them
+// later from the bytes cannot fail and gives what reading them at once
+// would have given. Anything else is read at once as before.
+
+std::atomic<bool> g_keepMembers{true};
+
+// A chunk of bytes [at, end): its id, size, data and the next chunk's place.
+struct MemChunk {
+    uint32_t id = 0;
+    uint32_t size = 0;
+    uint32_t listType = 0;  // lists: their type; their children start at data + 4
+    size_t data = 0;
+    size_t next = 0;
+};
+
+// The chunk at `at`, which (with its pad byte) must end by `end`.
+bool ChunkAt(const uint8_t* b, size_t at, size_t end, MemChunk* c) {
+    if (at > end || end - at < 8) return false;
+    c->id = plat::LoadLe32(b + at);
+    c->size = plat::LoadLe32(b + at + 4);
+    c->data = at + 8;
+    if (c->size > end - c->data) return false;
+    c->next = c->data + c->size + (c->size & 1u);
+    if (c->next > end) return false;
+    c->listType = 0;
+    if (c->id == FOURCC_LIST) {
+        if (c->size < 4) return false;
+        c->listType = plat::LoadLe32(b + c->data);
+    }
+    return true;
+}
+
+bool IsList(const MemChunk& c, FOURCC type) { return c.id == FOURCC_LIST && c.listType == type; }
+
+EffectHeader HeaderAt(const uint8_t* b, size_t at) {
+    EffectHeader h{};
+    std::memcpy(&h, b + at, sizeof h);
+    return h;
+}
+
+// The effect list `c` as { "FXHD", LIST "AFXD" } and nothing else: the
+// header into *h, the data list into *data.
+bool EffectListParts(const uint8_t* b, const MemChunk& c, EffectHeader* h, MemChunk* data) {
+    MemChunk head;
+    const size_t end = c.data + c.size;
+    if (!IsList(c, kFccAFXE) || !ChunkAt(b, c.data + 4, end, &head) || head.id != kFccFXHD ||
+        head.size != sizeof(EffectHeader))
+        return false;
+    *h = HeaderAt(b, head.data);
+    return ChunkAt(b, head.next, end, data) && IsList(*data, kFccAFXD) && data->next == end;
+}
+
+bool SameRecord(const AudioEffectInitData& a, const AudioEffectInitData& b) {
+    return a.playModes == b.playModes && a.maxBlockBytes == b.maxBlockBytes && a.minBlockBytes == b.minBlockBytes &&
+           a.sampleRate == b.sampleRate && a.option == b.option && a.formatBytes == b.formatBytes &&
+           a.runWord == b.runWord && a.ownerValue == b.ownerValue && a.monoRequest == b.monoRequest &&
+           a.reserved == b.reserved && a.keepWord == b.keepWord;
+}
+
+// What a new effect of a type, made with a record, stores: its header
+// fields, its parameter records (their values aside) and its buffers.
+// Stored settings matching it are read back and written again unchanged.
+struct TypeProfile {
+    int32_t type = 0;
+    uint32_t generation = 0;
+    AudioEffectInitData init;
+    bool keepable = false;
+    uint32_t parameterCount = 0;
+    uint32_t capabilities = 0;
+    uint32_t refusedSwitches = 0;  // switch bits the effect drops
+    std::vector<StoredParameter> records;
+    struct Buffer {
+        int32_t id;
+        bool written;  // a new effect writes it (it holds data)
+    };
+    std::vector<Buffer> buffers;  // in the order written
+};
+
+TypeProfile MakeProfile(int32_t type, const AudioEffectInitData& record) {
+    TypeProfile t;
+    t.type = type;
+    t.generation = BuiltInEffectsGeneration();
+    t.init = record;
+    if (!EffectTypeIsMadeAlike(type)) return t;
+    AudioEffectInitData init = record;
+    IAudioEffect* made = CreateAudioEffect(type, &init, 2, nullptr);
+    auto* e = dynamic_cast<CAudioEffect*>(made);
+    if (e == nullptr) {
+        if (made != nullptr) made->Release(false);
+        return t;
+    }
+    bool ok = e->GetEffectKind() == kEffectKindPlain && !e->TestCapabilities(kCapNoRiffSettings) &&
+              !e->TestCapabilities(kCapStoredPlayMode) && !e->IsInterfaceOwner();
+    t.capabilities = e->GetCapabilities();
+    t.refusedSwitches = ((t.capabilities & kCapNoBypass) != 0 ? kSwitchBypass : 0u) |
+                        ((t.capabilities & kCapNoOff) != 0 ? kSwitchOff : 0u) | 0x800u;
+    ParameterRecords records;
+    bool failed = false;
+    t.parameterCount = static_cast<uint32_t>(GatherParameters(e, records, failed));
+    ok = ok && !failed;
+    for (const StoredParameter& r : records) {
+        // One record per id: a second parameter of an id writes the first one's fields.
+        for (const StoredParameter& seen : t.records) ok = ok && seen.id != r.id;
+        t.records.push_back(r);
+    }
+    e->LockParameterBuffers();
+    for (CAudioParameterBuffer* b = e->FindParameterBuffer(-10); b != nullptr; b = e->FindParameterBuffer(-9)) {
+        if ((b->GetFlags() & kParamNotStored) == 0) {
+            const int32_t kind = b->ElementType();
+            const bool written = b->Data(false) != nullptr && b->BufferSize(false) > 0;
+            // Data stored under another type than the buffer's own kind is not read back.
+            if (kind != 2 && kind != 5 && kind != 8) ok = false;
+            t.buffers.push_back({b->GetId(), written});
+        }
+        b->DecrementUseCount();
+    }
+    e->UnlockParameterBuffers();
+    const void* extra = nullptr;
+    ok = ok && e->GetExtraSnapshotData(&extra) <= 0 && extra == nullptr;
+    e->Release(false);
+    t.keepable = ok;
+    return t;
+}
+
+// The profile of a type for a record, made once (again after a constructor
+// was registered or for another record).
+const TypeProfile* ProfileOf(int32_t type, const AudioEffectInitData& record) {
+    constexpr int32_t kTypes = 402;
+    static std::array<std::atomic<const TypeProfile*>, kTypes> profiles{};
+    static std::mutex making;
+    static std::vector<std::unique_ptr<TypeProfile>> all;  // every profile made stays valid
+    if (type < 0 || type >= kTypes) return nullptr;
+    const TypeProfile* p = profiles[static_cast<size_t>(type)].load(std::memory_order_acquire);
+    if (p != nullptr && p->generation == BuiltInEffectsGeneration() && SameRecord(p->init, record)) return p;
+    std::lock_guard<std::mutex> hold(making);
+    auto made = std::make_unique<TypeProfile>(MakeProfile(type, record));
+    p = made.get();
+    all.push_back(std::move(made));
+    profiles[static_cast<size_t>(type)].store(p, std::memory_order_release);
+    return p;
+}
+
+// Whether the reader gives the effect the record as stored (ApplyParameter
+// skips some records and changes some values of a few types): a skipped
+// record must hold what a new effect has, a changed value is not kept.
+bool ReadsBackAsStored(int32_t type, const StoredParameter& p, const StoredParameter& fresh) {
+    if (type == 236 || type == 237) {
+        if (p.id == 17 || p.id == 25) return p.value == fresh.value && p.link == fresh.link;
+        if (p.id == 15 && p.value == 3.0f) return false;
+    }
+    if (type == 238 && (p.id == 76 || p.id == 86 || p.id == 96 || p.id == 106) && p.value == 3.0f) return false;
+    return true;
+}
+
+// Whether a member stored as `c` can be kept: a plain effect of a type made
+// alike, of this version, whose stored settings are those a new effect of
+// its type writes with other values: read and written again they give the
+// same bytes, and nothing in them can be refused.
+bool KeepableMember(const uint8_t* b, const MemChunk& c, uint32_t version, const AudioEffectInitData& init) {
+    EffectHeader h{};
+    MemChunk data;
+    if (!EffectListParts(b, c, &h, &data)) return false;
+    if (h.version != version || h.zero != 0 || (h.type & kHeaderTypeFlags) != 0 || h.extraA != 0x80000000u ||
+        h.extraB != 0x80000000u)
+        return false;
+    const int32_t type = static_cast<int32_t>(h.type);
+    if (type == 41) return false;  // its reader takes the stored ranges
+    const TypeProfile* t = ProfileOf(type, init);
+    if (t == nullptr || !t->keepable || h.count != t->parameterCount || h.capabilities != t->capabilities ||
+        (h.switches & t->refusedSwitches) != 0)
+        return false;
+    const size_t end = data.data + data.size;
+    size_t record = 0;
+    size_t buffer = 0;
+    size_t at = data.data + 4;
+    for (; at < end && record < t->records.size(); ++record) {
+        MemChunk item;
+        if (!ChunkAt(b, at, end, &item) || item.id != kFccAFXP || item.size != sizeof(StoredParameter)) return false;
+        StoredParameter p{};
+        std::memcpy(&p, b + item.data, sizeof p);
+        const StoredParameter& d = t->records[record];
+        if (std::memcmp(&p, &d, offsetof(StoredParameter, value)) != 0 || !(p.value >= p.min && p.value <= p.max) ||
+            !ReadsBackAsStored(type, p, d))
+            return false;
+        at = item.next;
+    }
+    if (record != t->records.size()) return false;
+    for (; at < end; ++buffer) {
+        // { "FXUH", "FXUD" } exactly, the header's length the data's, the
+        // buffers in the order the effect writes them, each holding data.
+        MemChunk item;
+        MemChunk uh;
+        MemChunk ud;
+        if (!ChunkAt(b, at, end, &item) || !IsList(item, kFccFXUL)) return false;
+        const size_t listEnd = item.data + item.size;
+        if (!ChunkAt(b, item.data + 4, listEnd, &uh) || uh.id != kFccFXUH || uh.size != sizeof(UserDataHeader) ||
+            !ChunkAt(b, uh.next, listEnd, &ud) || ud.id != kFccFXUD || ud.next != listEnd)
+            return false;
+        UserDataHeader u{};
+        std::memcpy(&u, b + uh.data, sizeof u);
+        if (u.type == 0 || u.bytes <= 0 || static_cast<uint32_t>(u.bytes) != ud.size) return false;
+        // A new effect's buffer with data is written even when the file has none for it.
+        while (buffer < t->buffers.size() && t->buffers[buffer].id != u.id) {
+            if (t->buffers[buffer].written) return false;
+            ++buffer;
+        }
+        if (buffer == t->buffers.size()) return false;
+        at = item.next;
+    }
+    for (; buffer < t->buffers.size(); ++buffer)
+        if (t->buffers[buffer].written) return false;
+    return true;
+}
+
+class KeptChainBytes final : public KeptChainMembers {
+public:
+    KeptChainBytes(std::vector<uint8_t> bytes, size_t membersAt, uint32_t count, uint32_t version,
+                   const AudioEffectInitData& init)
+        : bytes_(std::move(bytes)), membersAt_(membersAt), count_(count), version_(version), init_(init) {
+        init_.host = nullptr;
+    }
+    // The members' lists, as the file held them and a writer writes them.
+    const uint8_t* Members() const { return bytes_.data() + membersAt_; }
+    size_t MembersBytes() const { return bytes_.size() - membersAt_; }
+    uint32_t Count() const { return count_; }
+    uint32_t Version() const { return version_; }
+
+    void MakeMembers(CAudioEffChain* chain, std::vector<IAudioEffect*>* out) override {
+        out->reserve(count_);
+        const uint8_t* b = bytes_.data();
+        for (size_t at = membersAt_; at < bytes_.size();) {
+            MemChunk c;
+            if (!ChunkAt(b, at, bytes_.size(), &c)) break;  // checked when kept: never
+            out->push_back(MakeMember(chain, b, c));
+            at = c.next;
+        }
+    }
+
+private:
+    // As LoadEffectWithHeader makes and reads a member of `chain`.
+    IAudioEffect* MakeMember(CAudioEffChain* chain, const uint8_t* b, const MemChunk& c) {
+        EffectHeader h{};
+        MemChunk data;
+        EffectListParts(b, c, &h, &data);
+        const int32_t type = static_cast<int32_t>(h.type & ~kHeaderTypeFlags);
+        AudioEffectInitData init = init_;
+        const int32_t flags = (h.type & kHeaderInterfaceOwner) != 0 ? 10 : 2;
+        IAudioEffect* made = CreateAudioEffect(type, &init, flags, chain->GetHost());
+        auto* effect = dynamic_cast<CAudioEffect*>(made);
+        if (effect == nullptr) {
+            // The type was made when the bytes were kept; only a failed
+            // allocation or a changed factory gets here.
+            AudioTrace("chain member of type %d could not be made from its kept settings\n", type);
+            if (made != nullptr) made->Release(false);
+            return nullptr;
+        }
+        effect->SetUserValue(static_cast<int32_t>(h.version));
+        effect->Lock(0, true);
+        {
+            ParameterIdIndex index(effect, ParameterIdIndex::CallerHoldsLock{});
+            const size_t end = data.data + data.size;
+            for (size_t at = data.data + 4; at < end;) {
+                MemChunk item;
+                ChunkAt(b, at, end, &item);
+                if (item.id == kFccAFXP) {
+                    StoredParameter p{};
+                    std::memcpy(&p, b + item.data, sizeof p);
+                    ApplyParameter(effect, index, p);
+                } else {
+                    MemChunk uh;
+                    MemChunk ud;
+                    ChunkAt(b, item.data + 4, item.data + item.size, &uh);
+                    ChunkAt(b, uh.next, item.data + item.size, &ud);
+                    UserDataHeader u{};
+                    std::memcpy(&u, b + uh.data, sizeof u);
+                    ApplyUserData(effect, u, reinterpret_cast<const char*>(b + ud.data));
+                }
+                at = item.next;
+            }
+        }
+        CheckStoredCapabilities(effect, h.version, h.capabilities);
+        effect->SetSwitches(h.switches, type != 150);
+        effect->Unlock(0);
+        return effect;
+    }
+
+    std::vector<uint8_t> bytes_;  // the chain's whole list
+    size_t membersAt_;
+    uint32_t count_;
+    uint32_t version_;
+    AudioEffectInitData init_;  // the chain's record when read: its members' first one
+};
+
+// A chain whose members are kept writes them as kept: the bytes a chain of
+// the made members writes. -1 when the members are made (or kept for
+// another version): the caller writes them.
+int32_t WriteKeptChain(CAudioEffect* effect, const AfxRiffContext& ctx) {
+    auto* chain = dynamic_cast<CAudioEffChain*>(effect);
+    if (chain == nullptr || !chain->HasKeptMembers()) return -1;
+    int32_t written = -1;
+    chain->WithKeptMembers([&](KeptChainMembers& kept) {
+        auto* bytes = dynamic_cast<KeptChainBytes*>(&kept);
+        const uint32_t version = ctx.version != 0 ? ctx.version : GetAFXFormatVersion();
+        if (bytes == nullptr || bytes->Version() != version) return;
+        ParameterRecords records;
+        bool failed = false;
+        GatherParameters(effect, records, failed);
+        const EffectHeader h = HeaderOf(effect, ctx, true, bytes->Count());
+        const auto size = static_cast<LONG>(bytes->MembersBytes());
+        const bool ok = WriteEffectLists(ctx.file, h, [&] {
+            return WriteEffectData(effect, ctx, records, failed) && mmioWrite(ctx.file, bytes->Members(), size) == size;
+        });
+        written = ok ? 1 : 0;
+    });
+    if (written < 0) {
+        // Made meanwhile, or kept for another version: written from the members.
+        return -1;
+    }
+    return written;
+}
+
 }  // namespace
 
 int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff) {
@@ -327,6 +687,9 @@ int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff) {
     if (effect == nullptr || ctx == nullptr || ctx->file == nullptr) return 0;
     HMMIO file = ctx->file;
     const bool chain = IsChainKind(effect);
+    if (chain) {
+        if (const int32_t kept = WriteKeptChain(effect, *ctx); kept >= 0) return kept;
+    }
     EffectList members;
     if (chain) {
         effect->LockChain();
@@ -352,15 +715,7 @@ int32_t WriteEffectRiffSettings(CAudioEffect* effect, void* riff) {
     ParameterRecords records;
     bool recordsFailed = false;
     const int32_t parameterCount = GatherParameters(effect, records, recordsFailed);
-    EffectHeader h{};
-    h.version = ctx->version != 0 ? ctx->version : GetAFXFormatVersion();
-    h.count = chain ? static_cast<uint32_t>(members.size()) : static_cast<uint32_t>(parameterCount);
-    h.type = static_cast<uint32_t>(effect->GetEffectType());
-    if (effect->TestCapabilities(kCapStoredPlayMode)) h.type |= kHeaderCapability40000;
-    if (effect->IsInterfaceOwner()) h.type |= kHeaderInterfaceOwner;
-    h.switches = chain ? effect->GetSwitches() : effect->GetSwitches() & ~0x800u;
-    h.capabilities = effect->GetCapabilities();
-    h.extraA = h.extraB = chain ? 0 : 0x80000000u;
+    const EffectHeader h = HeaderOf(effect, *ctx, chain, chain ? members.size() : static_cast<size_t>(parameterCount));
     const bool ok = WriteEffectLists(file, h, [&] {
         bool written = WriteEffectData(effect, *ctx, records, recordsFailed);
         for (IAudioEffect* m : members) written = written && m->WriteRiffSettings(ctx) != 0;
@@ -727,6 +1082,66 @@ bool HasNoEffectData(HMMIO file, MMCKINFO* ck) {
 
 enum class SlotsRead { Read, Failed, OtherShape };
 
+// The slot chain in LIST "AFXE" ck (its header h read, the file after it;
+// parent the container's data list) with its members kept as bytes, made
+// as LoadEffectWithHeader makes the chain; null when they are not to be
+// kept (nothing read then, the file where it was): the caller reads it.
+IAudioEffect* LoadChainKeepingMembers(HMMIO file, const MMCKINFO& ck, const MMCKINFO& parent, const EffectHeader& h,
+                                      CAudioHost* host, const AudioEffectInitData& slotInit) {
+    const uint32_t version = GetAFXFormatVersion();
+    if (!g_keepMembers.load(std::memory_order_relaxed) || h.type != static_cast<uint32_t>(kTypeContainer) ||
+        h.version != version || h.zero != 0 || h.count == 0 || h.extraA != 0 || h.extraB != 0 ||
+        (h.capabilities & kCapStoredPlayMode) != 0 || (slotInit.playModes & 0x800) != 0 || IsEffectTypeFilterSet())
+        return nullptr;
+    // The whole list, inside its parent (a size the reader would cut is left to it).
+    constexpr uint32_t kMostKept = 1u << 24;
+    if (ck.cksize > kMostKept || ck.dwDataOffset < 8 ||
+        static_cast<uint64_t>(ck.dwDataOffset) + ck.cksize > static_cast<uint64_t>(parent.dwDataOffset) + parent.cksize)
+        return nullptr;
+    std::vector<uint8_t> bytes(static_cast<size_t>(ck.cksize) + 8);
+    if (!file->ReadAt(static_cast<int64_t>(ck.dwDataOffset) - 8, bytes.data(), static_cast<int64_t>(bytes.size())))
+        return nullptr;
+    const uint8_t* b = bytes.data();
+    MemChunk whole;
+    EffectHeader stored{};
+    MemChunk data;
+    if (!ChunkAt(b, 0, bytes.size(), &whole) || whole.size != ck.cksize || !EffectListParts(b, whole, &stored, &data) ||
+        std::memcmp(&stored, &h, sizeof h) != 0)
+        return nullptr;
+    // Members only (the file has no data of the chain's own; a save writes
+    // the chain's data as it stands), as many as the header says, each with
+    // the record the chain will give it.
+    AudioEffectInitData memberInit = slotInit;
+    memberInit.host = nullptr;
+    uint32_t count = 0;
+    const size_t end = data.data + data.size;
+    for (size_t at = data.data + 4; at < end; ++count) {
+        MemChunk m;
+        if (!ChunkAt(b, at, end, &m) || !KeepableMember(b, m, version, memberInit)) return nullptr;
+        at = m.next;
+    }
+    if (count != h.count) return nullptr;
+
+    AudioEffectInitData init = slotInit;
+    init.host = nullptr;
+    IAudioEffect* made = CreateAudioEffect(kTypeContainer, &init, 2, host);
+    auto* chain = dynamic_cast<CAudioEffChain*>(made);
+    if (chain == nullptr || typeid(*chain) != typeid(CAudioEffChain) || !SameRecord(*chain->GetInitData(), memberInit)) {
+        if (made != nullptr) made->Release(false);
+        return nullptr;
+    }
+    chain->SetUserValue(static_cast<int32_t>(h.version));
+    chain->Lock(0, true);
+    chain->KeepMembers(std::make_unique<KeptChainBytes>(std::move(bytes), data.data + 4, count, version,
+                                                        *chain->GetInitData()));
+    // What reading the chain's data does after its members joined.
+    CheckStoredCapabilities(chain, h.version, h.capabilities);
+    if (chain->GetSwitches() != h.switches) chain->SetSwitches(h.switches, true);  // the same bits change nothing
+    chain->Unlock(0);
+    chain->SetStateFlags(EFFECT_MODIFIED);  // as its members' joining marks it
+    return chain;
+}
+
 // The members of the slot container in LIST "AFXE" list (its header h
 // read), loaded as a container made for them would load them, without
 // making it: with the record and host it would give them. Empty slots come
@@ -759,7 +1174,8 @@ SlotsRead ReadSlotContainer(HMMIO file, MMCKINFO* list, const EffectHeader& h, C
             } else {
                 IAudioEffect* m = nullptr;
                 if (!mayBeEmpty) {
-                    m = LoadEffectWithHeader(file, &ck, mh, nullptr, memberHost, 1, &init);
+                    m = LoadChainKeepingMembers(file, ck, data, mh, memberHost, init);
+                    if (m == nullptr) m = LoadEffectWithHeader(file, &ck, mh, nullptr, memberHost, 1, &init);
                 } else {
                     // The question went into the member's data: it loads from its start.
                     if (!Rewind(file, ck)) return SlotsRead::OtherShape;
@@ -1091,3 +1507,6 @@ bool ReadFirstEffectTable(const char* path, EffectTable* table) {
     mmioClose(file);
     return found;
 }
+
+void SetChainMembersKeptOnLoad(bool keep) { g_keepMembers.store(keep, std::memory_order_relaxed); }
+bool ChainMembersKeptOnLoad() { return g_keepMembers.load(std::memory_order_relaxed); }

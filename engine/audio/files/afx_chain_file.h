@@ -81,6 +81,18 @@ int32_t WriteAFXChainList(HMMIO file, IAudioEffect** copies, int32_t count);
 int32_t LoadAFXChainsFromRiff(HMMIO file, MMCKINFO* list, IAudioEffect** chains, int32_t count,
                               CAudioHost* host, const AudioEffectInitData* init = nullptr);
 
+// A chain stored in a slot of such a list whose members are all plain
+// effects of types the factory makes alike (EffectTypeIsMadeAlike), written
+// by this format version in this writer's shape, is loaded with its
+// members kept as their checked bytes (CAudioEffChain::KeepMembers): they
+// are made on the chain's first use, as the load would have made them, and
+// a save before that writes the kept bytes. Every other chain, and every
+// file the check does not find in that shape (damaged ones among them), is
+// read at once, with the errors it always had. On by default; off loads
+// every chain at once (comparisons of the two).
+void SetChainMembersKeptOnLoad(bool keep);
+bool ChainMembersKeptOnLoad();
+
 // ".afx" files. Save: 1 on success. Load: 1 on success, 0 when the file
 // cannot be opened or holds no readable effect data (the slots unchanged).
 // A bare "AUFX" form without effect lists is read as the settings tables
