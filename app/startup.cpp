@@ -18,6 +18,7 @@
 #include "app/arranger/drawing/drawing_install.h"
 #include "app/arranger/editing/arranger_editing_install.h"
 #include "app/arranger/media/media_install.h"
+#include "app/arranger/media/object_media_exchange.h"
 #include "app/arranger/mouse/file_drop_handler.h"
 #include "app/arranger/storyboard/storyboard_clipboard.h"
 #include "app/arranger/storyboard/ui/storyboard_windows_install.h"
@@ -565,6 +566,21 @@ ProgramOpenFileServices& ProgramOpenFiles() {
     return openFiles;
 }
 
+// Loading a file as an object: the video engine's answers, and the start of
+// a file inserted into a bars-and-beats movie scaled by the file's tempo as
+// the media module knows it (the sound pool's, else a loaded media project's).
+class ProgramLoadFileServices final : public VideoLoadFileServices {
+public:
+    int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position) override {
+        return AdaptLengthToFileTempo(pi, tempoPath, position);
+    }
+};
+
+ProgramLoadFileServices& ProgramLoadFiles() {
+    static ProgramLoadFileServices loadFiles;
+    return loadFiles;
+}
+
 // The seams of the model library: the engines' answers and the program's own.
 ModelServices ProgramModelServices() {
     ModelServices model;
@@ -581,8 +597,8 @@ ModelServices ProgramModelServices() {
     model.waveImportServices = &MediaFileOpeners();
     // Loading a title file gives the object its title data and text; "Plugins"
     // folders are scanned for effect descriptions; a new effect object gets
-    // its module data when it is made.
-    model.loadFileServices = &VideoLoadServices();
+    // its module data when it is made; an inserted file's start follows its tempo.
+    model.loadFileServices = &ProgramLoadFiles();
     model.effectObjectSetUp = &VfxObjectSetUp();
     model.objectColourServices = &VideoObjectColours();
     // Media aspect ratios and frame rates come from the readers; a movie's

@@ -291,7 +291,7 @@ void GoToJumpMarkerOrMulticamSource(DocumentCommandContext& context, UINT id) {
     ProjektInfo* pi = context.project;
     if (!IsMovie(pi)) return;
     const int n = static_cast<int>(id - 36819);
-    if ((pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0)
+    if ((pi->pi_Flags2 & PI_FLAG2_MULTICAM) != 0)
         TransportServices().SelectMulticamSource(pi, n);
     else
         JumpToPositionMarker(pi, n);

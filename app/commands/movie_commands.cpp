@@ -202,7 +202,7 @@ void RenameMovieCommand(DocumentCommandContext& context) {
 void ExportMovieCommand(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
     if (pi == nullptr || !IsShownProjekt(pi)) return;
-    const bool multicam = (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0;
+    const bool multicam = (pi->pi_Flags2 & PI_FLAG2_MULTICAM) != 0;
     SaveProjektCopyAs(pi);
     if (!multicam) vidcraft::RecordFeatureUse("UseMovieExport", "DISC_PROJECT");
 }

@@ -371,7 +371,7 @@ void UpdateSavePhotos(DocumentCommandContext& context, CCmdUI& ui) {
 void MulticamMode(DocumentCommandContext& context) {
     ProjektInfo* pi = context.project;
     if (!CheckFor(context, kRuleProject)) return;
-    if ((pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0)
+    if ((pi->pi_Flags2 & PI_FLAG2_MULTICAM) != 0)
         Arranger().LeaveMulticamMode(pi);
     else if (!Arranger().SwitchMulticamMode(pi, 1))
         return;
@@ -415,7 +415,7 @@ void SelectDvdAudioTrack(DocumentCommandContext& context) {
 
 void UpdateMulticamMode(DocumentCommandContext& context, CCmdUI& ui) {
     ProjektInfo* pi = context.project;
-    SetCheckFor(ui, pi, pi != nullptr && (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0);
+    SetCheckFor(ui, pi, pi != nullptr && (pi->pi_Flags2 & PI_FLAG2_MULTICAM) != 0);
 }
 
 void UpdateMulticamSource(DocumentCommandContext& context, CCmdUI& ui) {

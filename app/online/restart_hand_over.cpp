@@ -18,10 +18,9 @@ constinit ServiceSlot<IRestartHandOverServices> g_restartSlot{g_noRestartProgram
 
 }  // namespace
 
-bool IRestartHandOverServices::NotifyRestartProgramPartner(HWND) {
-    NoteNoRestartProgram(kRestartPartnerWaiting);
-    return false;
-}
+// Only a pending restart is announced, and without the restart program no
+// restart is ever requested: nothing to say, nothing to log.
+bool IRestartHandOverServices::NotifyRestartProgramPartner(HWND) { return false; }
 
 bool IRestartHandOverServices::HandOverToRestartProgram(HWND) {
     NoteNoRestartProgram(kRestartHandOverRequest);

@@ -2,9 +2,12 @@
 // The hand-over of the program to the restart program of the online
 // services (the outside program that installs an update and starts the
 // editor again). It talks to the program as a partner with the commands
-// below. No restart program exists in this build: the partner messages that
-// would reach it are answered here by a log line and "not handed over", so
-// the program never closes its main window for a partner that is not there.
+// below; the partner messaging (app/arranger/partners) calls these for a
+// window that enters and for command 616. No restart program exists in this
+// build: no restart is pending, so an entering window hears nothing, and a
+// hand-over request is answered by a log line and "not handed over" (the
+// partner's command answers 0), so the program never closes its main window
+// for a partner that is not there.
 
 #include <cstdint>
 

@@ -15,7 +15,7 @@ void SetGraphicsProjectKinds(IGraphicsProjectKinds* kinds) { g_kinds = kinds; }
 bool GraphicsWindowAcceptsProject(const ProjektInfo* pi, const GraphicsWindowKey& key) {
     if (pi == nullptr || !GraphicsProjectKinds().IsLoaded(pi)) return false;
     const bool ownView = IsShownProjekt(pi);
-    if (ownView && (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0) return true;
+    if (ownView && (pi->pi_Flags2 & PI_FLAG2_MULTICAM) != 0) return true;
     if (ownView || (pi->pi_VideoFlags & PI_VIDEO_DISC_MAKER) != 0)
         return GraphicsWindowKeyHasKind(key, kGraphicsRoleProgram);
     return GraphicsWindowKeyHasKind(key, kGraphicsRoleSource);

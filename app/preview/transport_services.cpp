@@ -45,7 +45,7 @@ bool TakesMulticamSourceKey(const MSG* msg) {
         ::GetKeyState(VK_MENU) < 0)
         return false;
     ProjektInfo* pi = ProjectServices().GetCurrentPI();
-    if (pi == nullptr || (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) == 0) return false;
+    if (pi == nullptr || (pi->pi_Flags2 & PI_FLAG2_MULTICAM) == 0) return false;
     TransportServices().SelectMulticamSource(pi, static_cast<int>(msg->wParam - '0'));
     return true;
 }

@@ -54,6 +54,17 @@ TEST_F(PartnerMessagesProgram, AWindowThatAnnouncesItselfBecomesAPartnerUntilThe
     EXPECT_EQ(SendMessage(frame->m_hWnd, RegisterWindowMessage("CmSyncMessage"), partners::kPartnerEdl, name), 0);
     GlobalDeleteAtom(name);
 
+    // The restart program's hand-over request: there is no restart program in
+    // this build, so nothing goes to the partner, the answer says so (0, not
+    // a hand-over) and the main window stays open.
+    const size_t heard = g_heard.size();
+    EXPECT_EQ(SendMessage(frame->m_hWnd, RegisterWindowMessage("CmSyncMessage"), partners::kPartnerRestartHandOver,
+                          reinterpret_cast<LPARAM>(partner)),
+              0);
+    PumpQueue();
+    EXPECT_EQ(g_heard.size(), heard);
+    EXPECT_TRUE(IsWindow(frame->m_hWnd));
+
     g_heard.clear();
     StopPlaybackNow(0);
     app_->ExitInstance();

@@ -582,7 +582,8 @@ TEST(Startup, VideoEngineSeamsCountersAndOptionsAreInstalled) {
     ASSERT_TRUE(vidcraft::StartProgram(err)) << err.str();
     EXPECT_EQ(&MovieFormatServices(), static_cast<IMovieFormatServices*>(&PreviewMovieFormat()));
     EXPECT_EQ(&ObjectStretchServices(), static_cast<IObjectStretchServices*>(&MediaObjectStretch()));
-    EXPECT_EQ(&LoadFileServices(), static_cast<ILoadFileServices*>(&VideoLoadServices()));
+    // The video engine's load answers, with the program's file tempo scaling over them.
+    EXPECT_NE(dynamic_cast<VideoLoadFileServices*>(&LoadFileServices()), nullptr);
     EXPECT_EQ(&ObjectColourServices(), static_cast<IObjectColourServices*>(&VideoObjectColours()));
     int counters = 0;
     std::vector<PerformanceCounterNode*> open = {FirstPerformanceCounterNode()};

@@ -112,7 +112,7 @@ bool IsMenuCommandAvailable(uint32_t id, IMenuCommandState& s) {
         if (!kind || (*kind != 4 && *kind != 0x2000 && *kind != 0xA000000)) return false;
     }
     // 10
-    if (s.HasCurrentProject() && (s.ProjectFlags() & 0x800000) != 0 &&
+    if (s.HasCurrentProject() && (s.ProjectFlags() & PI_FLAG2_MULTICAM) != 0 &&
         IsInCommandRanges(id, {{33502, 33506}, {33517, 33522}, {33536, 33536}, {34306, 34306}}) &&
         IsValidObjectOfKind(s, kFilterVideoKind))
         return false;
@@ -189,7 +189,7 @@ bool DefaultMenuCommandState::HasCurrentProject() { return FilterCurrentProject(
 
 uint32_t DefaultMenuCommandState::ProjectFlags() {
     ProjektInfo* pi = FilterCurrentProject();
-    return pi != nullptr ? pi->pi_Flags : 0;
+    return pi != nullptr ? pi->pi_Flags2 : 0;
 }
 
 int32_t DefaultMenuCommandState::ProjectDrawMode() {

@@ -29,6 +29,7 @@ public:
 
     // The current project and its current object.
     virtual bool HasCurrentProject() = 0;
+    // The project's second flag word (its bit 0x800000: multicam mode).
     virtual uint32_t ProjectFlags() = 0;
     virtual int32_t ProjectDrawMode() = 0;
     // A current object whose state flags have bit 0.

@@ -46,7 +46,7 @@ int SlotOf(_tLayoutWndID id) {
 
 bool ProjectInMulticamMode() {
     const ProjektInfo* pi = ProjectServices().GetCurrentPI();
-    return pi != nullptr && (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0;
+    return pi != nullptr && (pi->pi_Flags2 & PI_FLAG2_MULTICAM) != 0;
 }
 
 // The folder of a location's layout files.

@@ -351,7 +351,7 @@ void DeleteProjekt(ProjektInfo* pi) {
     const bool diskWave = wave && (pi->pi_CreateFlags & PI_CREATE_DISK) != 0;
 
     host.DestroyProjektToolTip(pi);
-    if (virt && (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0) host.LeaveMulticamMode(pi);
+    if (virt && (pi->pi_Flags2 & PI_FLAG2_MULTICAM) != 0) host.LeaveMulticamMode(pi);
     const bool subProjekt = (pi->pi_VideoFlags & PI_VIDEO_SUB_PROJEKT) != 0;
     host.CloseDynamicFxDialogFor(pi, nullptr);
 

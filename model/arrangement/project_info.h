@@ -51,7 +51,7 @@ inline constexpr uint32_t PI_FLAG_KEEP_FILES = 0x1000;
 // pi_Flags2
 inline constexpr uint32_t PI_FLAG2_OVERVIEW_VIEW = 0x1;     // view 1 is a timeline overview under a storyboard view 0
 inline constexpr uint32_t PI_FLAG2_NO_DVD_AUDIO = 0x20000;  // passed over by the disc audio track functions
-inline constexpr uint32_t PI_FLAG2_MULTICAM = 0x800000;     // multicam mode
+inline constexpr uint32_t PI_FLAG2_MULTICAM = 0x800000;     // multicam mode: the one bit every part reads
 
 // The project's scroll bar records (pi_ScrollBars): the vertical bar of view
 // v is entry v, its horizontal bar entry v + kProjektViewCount.
@@ -95,7 +95,7 @@ inline constexpr uint32_t PI_VIDEO_NEW_OPTION1 = 0x80000;
 inline constexpr uint32_t PI_VIDEO_NEW_OPTION2 = 0x100000;
 inline constexpr uint32_t PI_VIDEO_NEW_OPTION3 = 0x200000;
 inline constexpr uint32_t PI_VIDEO_BIN = 0x400000;
-inline constexpr uint32_t PI_VIDEO_MULTICAM = 0x800000;
+// (Multicam mode is PI_FLAG2_MULTICAM of pi_Flags2.)
 
 // pi_State
 inline constexpr uint32_t PI_STATE_NO_FIXUP = 0x1;

@@ -105,7 +105,7 @@ PlayListEntry* LoadFileAsObject(const char* path, const char* tempoPath, int32_t
     if (r.position == INT_MAX)
         r.start = GetAutoInsertPosition(pi, track, flags & kInsertAllowBeforePlayCursor);
     else
-        r.start = ScalePositionToFileTempo(pi, tempoPath, r.position);
+        r.start = LoadFileServices().ScalePositionToFileTempo(pi, tempoPath, r.position);
 
     CFileType type(path);
     r.type = &type;

@@ -13,7 +13,9 @@
 
 #include "core/events/program_events.h"
 #include "core/files/path_helpers.h"
+#include "core/text/round_to_int.h"
 #include "model/arrangement/project_info.h"
+#include "model/objects/object_queries.h"
 #include "model/objects/project_tempo.h"
 #include "platform/text/nocase.h"
 
@@ -62,6 +64,18 @@ int32_t ReadS3DValue(const char* path, const char* key, int32_t fallback) {
 
 void ILoadFileServices::BroadcastObjectEvent(ProjektInfo* pi, PlayListEntry* ple, int event) {
     ::BroadcastObjectEvent(pi, ple, event);
+}
+
+int32_t ILoadFileServices::ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position) {
+    if (pi == nullptr || tempoPath == nullptr || pi->pi_GridMode != 6) return position;
+    const double projectTempo = pi->pi_BPM;
+    const double fileTempo = GetSoundFileTempo(tempoPath);
+    if (!(projectTempo >= kMinMediaTempo && projectTempo <= kMaxMediaTempo)) return position;
+    if (!(fileTempo >= kMinMediaTempo && fileTempo <= kMaxMediaTempo) || fileTempo == projectTempo) return position;
+    if (CountAudibleObjects(pi) != 0) return position;
+    const double scaled = position * projectTempo / fileTempo;
+    if (!(scaled >= 0.0 && scaled < INT_MAX)) return position;
+    return RoundToInt(scaled, 0.5);
 }
 
 bool ILoadFileServices::AdoptMediaTempo(ProjektInfo* pi, ProjektInfo* media,

@@ -36,6 +36,13 @@ public:
         return -1;
     }
     virtual double GetSoundFileTempo(const char* /*path*/) { return 0.0; }
+    // The start of a file inserted at a position, scaled from the tempo of the
+    // file named by tempoPath to the project's: in a bars-and-beats project
+    // (pi_GridMode 6) with no audible object yet, both tempos valid (2 to 480)
+    // and different, position x project tempo / file tempo; else the position.
+    // The default asks the sound pool (GetSoundFileTempo) and rounds; the
+    // program's media module also knows the tempo of a loaded media project.
+    virtual int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position);
 
     // A rendered effect file with companion data (the video cleaning part).
     virtual bool HasCompanionFile(const char* /*path*/) { return false; }

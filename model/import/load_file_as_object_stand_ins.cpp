@@ -14,14 +14,12 @@
 #include "core/dialogs/requester_questions.h"
 #include "core/memory/node_list.h"
 #include "core/messages/message_box.h"
-#include "core/text/round_to_int.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
 #include "model/arrangement/project_lookup.h"
 #include "model/arrangement/sample_base.h"
 #include "model/arrangement/sample_info.h"
-#include "model/import/load_file_as_object_services.h"
 #include "model/objects/object_colours.h"
 #include "model/objects/object_kinds.h"
 #include "model/objects/object_queries.h"
@@ -31,27 +29,6 @@
 #include "model/records/project_services.h"
 
 #define STANDIN __attribute__((weak))
-
-namespace {
-
-// Tempos the sound pool and the projects hold (beats per minute).
-constexpr double kMinTempo = 2.0;
-constexpr double kMaxTempo = 480.0;
-
-}  // namespace
-
-STANDIN int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position) {
-    if (pi == nullptr || tempoPath == nullptr || pi->pi_GridMode != 6) return position;
-    const double projectTempo = pi->pi_BPM;
-    const double fileTempo = LoadFileServices().GetSoundFileTempo(tempoPath);
-    if (!(projectTempo >= kMinTempo && projectTempo <= kMaxTempo)) return position;
-    if (!(fileTempo >= kMinTempo && fileTempo <= kMaxTempo) || fileTempo == projectTempo)
-        return position;
-    if (CountAudibleObjects(pi) != 0) return position;
-    const double scaled = position * projectTempo / fileTempo;
-    if (!(scaled >= 0.0 && scaled < INT_MAX)) return position;
-    return RoundToInt(scaled, 0.5);
-}
 
 STANDIN bool InsertIntoStoryboardSlot(PlayListEntry* main, PlayListEntry* partner,
                                       SampleInfo* partnerTrack, ProjektInfo* pi,

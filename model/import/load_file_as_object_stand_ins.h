@@ -34,9 +34,6 @@ PlayListEntry* CreateObjectFromLoadedProject(ProjektInfo* wave, int32_t track, i
 // Replaces a title object by a 3D title file at the same place; true when replaced.
 bool ReplaceTitleWith3DFile(ProjektInfo* pi, PlayListEntry* title, const char* path);
 
-// The position scaled from the file's tempo to the project's (musical time
-// mode, both tempos valid and different, no audible object yet); else unchanged.
-int32_t ScalePositionToFileTempo(ProjektInfo* pi, const char* tempoPath, int32_t position);
 // Inserts the object (and its partner, which goes to partnerTrack or the
 // track below the sequence) at slot n of the storyboard sequence of the
 // track: they take the slot's start and everything from there on moves

@@ -327,7 +327,7 @@ void SetSeparatePlayCursorMode(ProjektInfo* pi, bool on) {
 int SetPlayCursor(ProjektInfo* pi, int32_t position, int32_t margin, uint32_t options) {
     if (pi == nullptr || !UsesSeparatePlayCursor()) return UsesSeparatePlayCursor() ? 1 : 0;
     IArrangerServices& ui = ArrangerServices();
-    if ((pi->pi_VideoFlags & PI_VIDEO_MULTICAM) && ui.IsMulticamOverviewShown(pi)) {
+    if ((pi->pi_Flags2 & PI_FLAG2_MULTICAM) && ui.IsMulticamOverviewShown(pi)) {
         const int32_t startPos = ui.GetPlayStartPosition(pi);
         ui.LeaveMulticamOverview(pi, startPos > 0 ? startPos : GetPlayCursorPos(pi));
     }

@@ -115,7 +115,7 @@ MarkerListEntry* SetPositionMarker(ProjektInfo* pi, int32_t n, bool whilePlaying
 }
 
 void JumpToPositionMarker(ProjektInfo* pi, int32_t n) {
-    if (pi == nullptr || (pi->pi_VideoFlags & PI_VIDEO_MULTICAM)) return;
+    if (pi == nullptr || (pi->pi_Flags2 & PI_FLAG2_MULTICAM)) return;
     const MarkerListEntry* mle = FindCursorEntry(pi, MARKER_POSITION, PositionMarkerName(n).c_str());
     if (mle == nullptr) return;
     const int32_t position = mle->mle_StartSample;

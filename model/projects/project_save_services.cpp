@@ -46,7 +46,7 @@ std::string IProjektSaveServices::MakeAlternativeMovieName(const std::string& na
 }
 
 bool IProjektSaveServices::RefuseInMulticamMode(ProjektInfo* pi) {
-    if (pi == nullptr || (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) == 0) return false;
+    if (pi == nullptr || (pi->pi_Flags2 & PI_FLAG2_MULTICAM) == 0) return false;
     ShowMessageID(kStringMulticamActive, MB_OK | MB_ICONEXCLAMATION);
     return true;
 }

@@ -69,7 +69,7 @@ void InitSnapshotRecord(ProjektInfo* snap, const ProjektInfo* pi) {
     snap->pi_RangeInfo = pi->pi_RangeInfo;
     snap->pi_RangeInfo.ri_Range = nullptr;  // points into the project's own range list
     snap->pi_State = pi->pi_State & ~PI_STATE_SNAPSHOT_TAKEN;  // nobody holds a new snapshot
-    snap->pi_VideoFlags = pi->pi_VideoFlags & PI_VIDEO_MULTICAM;
+    snap->pi_Flags2 = pi->pi_Flags2 & PI_FLAG2_MULTICAM;
     snap->pi_GridMode = 1;
     snap->pi_BarMeasures[0] = 4;
     snap->pi_BarMeasures[1] = 4;
@@ -163,7 +163,7 @@ ProjektInfo* CreateUndoSnapshot(ProjektInfo* pi) {
     pi->pi_UndoPos = 0;
     UndoServices().CloseUnusedWaveProjekte();
     const ProjektInfo* current = ProjectServices().GetCurrentPI();
-    const bool multicam = current != nullptr && (current->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0;
+    const bool multicam = current != nullptr && (current->pi_Flags2 & PI_FLAG2_MULTICAM) != 0;
     if (!multicam || UndoServices().IsVideoCacheFlushForced()) UndoServices().FlushVideoFileCache();
     ListInit(&snap->pi_MidiProjects, &snap->pi_MidiProjectCount);
     return snap;

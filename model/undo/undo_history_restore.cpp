@@ -268,8 +268,8 @@ int RestoreLocked(ProjektInfo* pi, ProjektInfo* snap) {
     for (int i = 0; i < 2; ++i) pi->pi_ViewObjects[i] = ObjectAt(pi, viewPlaces[i]);
 
     // Multicam mode follows the snapshot.
-    const bool snapMulticam = (snap->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0;
-    const bool projectMulticam = (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0;
+    const bool snapMulticam = (snap->pi_Flags2 & PI_FLAG2_MULTICAM) != 0;
+    const bool projectMulticam = (pi->pi_Flags2 & PI_FLAG2_MULTICAM) != 0;
     if (!snapMulticam && projectMulticam) ProjectServices().LeaveMulticamMode(pi);
     if (snapMulticam && !projectMulticam) UndoServices().EnterMulticamMode(pi);
 

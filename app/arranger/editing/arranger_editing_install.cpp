@@ -30,6 +30,7 @@
 #include "model/markers/envelope_generator.h"
 #include "model/markers/track_curve_edits.h"
 #include "model/markers/track_curve_levels.h"
+#include "model/objects/object_queries.h"
 #include "model/undo/undo_history.h"
 #include "platform/afx/app.h"
 #include "platform/desktop/input.h"
@@ -186,6 +187,13 @@ public:
     bool IsMulticamSource(ProjektInfo* pi, int32_t track) override { return ::IsMulticamSource(pi, track); }
     bool IsMulticamMasterAudio(ProjektInfo* pi, int32_t track) override { return ::IsMulticamMasterAudio(pi, track); }
     ObjectToolAnswer AlignAudioObjectsBySound(ProjektInfo* pi) override { return AlignTakesByAudio(pi); }
+    // "Create sub-samples": the selected sound objects' missing overviews are
+    // built from their media, and the objects of that media drawn again.
+    bool CreateWaveformOverviews(ProjektInfo* pi) override {
+        if (!IsInstalledArrangement(pi)) return false;
+        RebuildSelectedOverviews(pi);
+        return true;
+    }
     // The track whose head menu was opened last, and the DVD audio tracks
     // its menu and the mute arrow's menu choose.
     int32_t CurrentTrack(ProjektInfo* pi) override {

@@ -163,7 +163,7 @@ uint32_t ObjectMaterialOfMulticam(const PlayListEntry* ple) {
     return ple != nullptr && ple->ple_SampleInfo != nullptr ? ple->ple_SampleInfo->si_Flags : 0;
 }
 
-bool IsMulticamMode(const ProjektInfo* pi) { return pi != nullptr && (pi->pi_VideoFlags & PI_VIDEO_MULTICAM) != 0; }
+bool IsMulticamMode(const ProjektInfo* pi) { return pi != nullptr && (pi->pi_Flags2 & PI_FLAG2_MULTICAM) != 0; }
 
 bool IsMulticamSource(ProjektInfo* pi, int32_t track) {
     return pi != nullptr && MulticamStateOf(pi).sources.count(track) != 0;
@@ -371,7 +371,7 @@ bool SwitchMulticamMode(ProjektInfo* pi, bool ask) {
         return false;
     }
     if (ask) OfferToMoveTargetObjects(pi);
-    pi->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    pi->pi_Flags2 |= PI_FLAG2_MULTICAM;
     pi->pi_MulticamState = &state;
     state.overviewShown = false;
     LayoutMulticamSources(pi);
@@ -387,7 +387,7 @@ bool SwitchMulticamMode(ProjektInfo* pi, bool ask) {
 void LeaveMulticamMode(ProjektInfo* pi) {
     if (!IsMulticamMode(pi)) return;
     MulticamState& state = MulticamStateOf(pi);
-    pi->pi_VideoFlags &= ~PI_VIDEO_MULTICAM;
+    pi->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
     pi->pi_MulticamState = nullptr;
     DetachMulticamPreviewClicks(pi);
     state.overviewShown = false;

@@ -9,6 +9,7 @@
 
 #include "app/arranger/arranger_start_services.h"
 #include "app/frame/main_frame_messages.h"
+#include "app/online/restart_hand_over.h"
 #include "app/shell/program_settings_file.h"
 #include "app/shell/wem4_app.h"
 #include "core/files/path_helpers.h"
@@ -67,8 +68,12 @@ bool IPartnerCommandServices::ImportMultiTrackDescription(const std::string& nam
 }
 bool IPartnerCommandServices::ImportEdlFile(const std::string& name) { return ::ImportEdlFile(name) != nullptr; }
 void IPartnerCommandServices::SetBurnerReadyMark() { NotBuilt("the disc burner's hand-off", ""); }
-void IPartnerCommandServices::HandOverToRestartProgram(HWND) { NotBuilt("the restart program's hand-over", ""); }
-void IPartnerCommandServices::NotifyRestartProgramPartner(HWND) {}  // no restart program waits here
+bool IPartnerCommandServices::HandOverToRestartProgram(HWND window) {
+    return RestartHandOverServices().HandOverToRestartProgram(window);
+}
+void IPartnerCommandServices::NotifyRestartProgramPartner(HWND window) {
+    RestartHandOverServices().NotifyRestartProgramPartner(window);
+}
 void IPartnerCommandServices::CloseNewProjectDialog() {}             // the new project dialog is not built
 
 double IPartnerCommandServices::SyncFactor() {
@@ -162,7 +167,9 @@ LRESULT PartnerMessaging::OnSync(WPARAM code, LPARAM argument) {
             if (!ReadAtom(argument, &name)) return 1;
             return ImportFileCommand(code, name, argument);
         case kPartnerBurnerReady: services_.SetBurnerReadyMark(); return 1;
-        case kPartnerRestartHandOver: services_.HandOverToRestartProgram(WindowOf(argument)); return 1;
+        // 1 only when the data went to the restart program: a request that
+        // found nothing to hand over is no hand-over.
+        case kPartnerRestartHandOver: return services_.HandOverToRestartProgram(WindowOf(argument)) ? 1 : 0;
         case kPartnerQueueUpdater:
             if (own_ != nullptr) SendMessage(own_, kFrameMsgStartUpdater, 0, 0);
             return 1;

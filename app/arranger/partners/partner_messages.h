@@ -61,8 +61,10 @@ enum : WPARAM {
 
 // What the commands ask of the rest of the program. The defaults: the main
 // window is the application's; the parts that are not built here (reloading
-// a file edited outside, the disc burner's mark, the restart program) say so
-// in the log and do nothing; the two imports run the program's own.
+// a file edited outside, the disc burner's mark) say so in the log and do
+// nothing; the two imports run the program's own; the restart program's
+// announcement and hand-over go to the online side's restart services
+// (app/online/restart_hand_over.h).
 class IPartnerCommandServices {
 public:
     virtual ~IPartnerCommandServices() = default;
@@ -75,7 +77,10 @@ public:
     virtual bool ImportMultiTrackDescription(const std::string& name);
     virtual bool ImportEdlFile(const std::string& name);
     virtual void SetBurnerReadyMark();
-    virtual void HandOverToRestartProgram(HWND window);
+    // Command 616: the program's path and queued entries go to the restart
+    // program's window and the program closes; false when nothing was handed over.
+    virtual bool HandOverToRestartProgram(HWND window);
+    // A window that entered: a pending restart is announced to it.
     virtual void NotifyRestartProgramPartner(HWND window);
     virtual void CloseNewProjectDialog();
     // The settings of section "Sync".

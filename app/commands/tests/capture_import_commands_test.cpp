@@ -180,14 +180,14 @@ TEST_F(CaptureImportCommands, ExportsNameTheirTypeAndMulticamRefusesThem) {
     EXPECT_EQ(Run(34850), "export:34850/0");
     EXPECT_EQ(Run(34727), "export:34901/0");  // the web publishing wizard
     EXPECT_EQ(Run(33343), "export:34884/52");  // rendered and transmitted to a camcorder
-    movie_->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 |= PI_FLAG2_MULTICAM;
     for (UINT id : {34850u, 34419u, 33406u, 33343u}) {
         SCOPED_TRACE(id);
         boxes_.texts.clear();
         EXPECT_EQ(Run(id), "");
         EXPECT_NE(Messages().find("Multicam mode must be deactivated"), std::string::npos);
     }
-    movie_->pi_VideoFlags &= ~PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
     EXPECT_EQ(Run(34419), "mixdown");
 }
 

@@ -221,7 +221,7 @@ TEST_F(MarkerCommands, JumpMarkersAreSetMovedAndJumpedTo) {
     PlayCursorAt(100);
     EXPECT_TRUE(Run(36822));  // n = 3
     EXPECT_EQ(GetPlayCursorPosition(movie_), 7000);
-    movie_->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 |= PI_FLAG2_MULTICAM;
     PlayCursorAt(100);
     EXPECT_TRUE(Run(36822));
     EXPECT_TRUE(Run(33023));  // jumps are off in multicam mode

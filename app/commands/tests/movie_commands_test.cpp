@@ -597,12 +597,12 @@ TEST_F(MovieCommands, RenameKeepsAnUnchangedNameAndExportWritesACopy) {
     EXPECT_EQ(GetChangeCount(movie_), 1);
     EXPECT_EQ(vidcraft::FeatureUseCount("DISC_PROJECT", "UseMovieExport_BUTTON"), 1);
     // Multicam mode refuses with its message and writes nothing.
-    movie_->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 |= PI_FLAG2_MULTICAM;
     dialog.answers.push_back(TempFolder() + "/Second");
     Command(36796, movie_);
     EXPECT_TRUE(BoxesMention("Multicam mode must be deactivated"));
     EXPECT_FALSE(fs::exists(TempFolder() + "/Second.ZUZ"));
-    movie_->pi_VideoFlags &= ~PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
 }
 
 }  // namespace movie_commands_test

@@ -192,7 +192,7 @@ TEST_F(ObjectToolCommands, UpdatesByProjectState) {
     arranger.trimmerOpen = true;
     arranger.namedDvdTrack = 3;
     arranger.transitionLengthOption = true;
-    movie_->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 |= PI_FLAG2_MULTICAM;
     EXPECT_EQ(Update(33169).checked, 1);
     EXPECT_EQ(Update(33402).checked, 1);
     EXPECT_EQ(Update(52463).enabled, 1);
@@ -296,14 +296,14 @@ TEST_F(ObjectToolCommands, OnlyTheObjectTrimmerSaysItRefusedTheObject) {
 }
 
 TEST_F(ObjectToolCommands, MulticamModeSwitchesOrLeavesWithOneUndoStep) {
-    movie_->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 |= PI_FLAG2_MULTICAM;
     int32_t undoSteps = movie_->pi_UndoCount;
     Command(36832);
     EXPECT_EQ(Calls(), "LeaveMulticamMode") << "the mode bit is the one the rest of the program reads";
     EXPECT_EQ(movie_->pi_UndoCount, undoSteps + 1);
 
     // Switching on that the arranger refuses (too few source tracks) takes no step.
-    movie_->pi_VideoFlags &= ~PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
     arranger.multicamSwitches = false;
     undoSteps = movie_->pi_UndoCount;
     Command(36832);

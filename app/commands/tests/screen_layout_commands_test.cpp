@@ -170,7 +170,7 @@ TEST_F(ScreenLayoutCommands, ShowingTheProjectFolderMarksItUsedAndHidingKeepsThe
 TEST_F(ScreenLayoutCommands, VideoWindowsStayWhileTheMovieIsInMulticamMode) {
     StartLayouts(false);
     host_.current = movie_;
-    movie_->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 |= PI_FLAG2_MULTICAM;
     const _tLayoutWndID before = Visible();
     ASSERT_TRUE(Command(33474));
     ASSERT_TRUE(Command(36834));

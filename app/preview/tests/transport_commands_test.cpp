@@ -277,14 +277,14 @@ TEST_F(TransportTest, TheKeysOneToFourPickCamerasOnlyInMulticamMode) {
     key.wParam = '2';
     ITransportServices& transport = TransportServices();
     EXPECT_FALSE(transport.HandleTransportKeys(&key)) << "outside the mode the key keeps its own use";
-    pi->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    pi->pi_Flags2 |= PI_FLAG2_MULTICAM;
     EXPECT_TRUE(transport.HandleTransportKeys(&key));
     key.wParam = '4';
     EXPECT_TRUE(transport.HandleTransportKeys(&key));
     key.wParam = '5';
     EXPECT_FALSE(transport.HandleTransportKeys(&key));
     EXPECT_EQ(picks.picked, (std::vector<int>{2, 4}));
-    pi->pi_VideoFlags &= ~PI_VIDEO_MULTICAM;
+    pi->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
     SetObjectCommandServices(nullptr);
 }
 

@@ -679,9 +679,9 @@ HRESULT IFrameCacheHost::DrawRealTimeBMPandAvi(ProjektInfo* project, int32_t pos
 
 bool IFrameCacheHost::RenderFrameRun(ProjektInfo* project, const int32_t* positions, int32_t count,
                                      ICacheFrameSink& sink) {
-    // One frame gains nothing from workers; a multicam project's frame has no
-    // renderer yet (the single path answers for it).
-    if (project == nullptr || positions == nullptr || count < 2 || (project->pi_Flags & kProjectMulticam) != 0 ||
+    // One frame gains nothing from workers; a multicam project keeps to the
+    // single path, frame by frame, as before (its cuts are made while it plays).
+    if (project == nullptr || positions == nullptr || count < 2 || (project->pi_Flags2 & PI_FLAG2_MULTICAM) != 0 ||
         !IsOutCacheActive(project))
         return false;
     VideoFrameFormat format;

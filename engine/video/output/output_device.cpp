@@ -108,7 +108,7 @@ VideoOutputDevice* GraphicsWindowDevice(IOutputWindowServices& s, ProjektInfo* p
         device = DeviceFromMode(mode);
     }
     GUID first{}, second{};
-    if (project != nullptr && (project->pi_Flags & kProjectMulticam) != 0 && s.GetMulticamAreaKeys(&first, &second))
+    if (project != nullptr && (project->pi_Flags2 & PI_FLAG2_MULTICAM) != 0 && s.GetMulticamAreaKeys(&first, &second))
         device->areas.assign({first, second});
     return device;
 }

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <vector>
 
+#include "core/log/absent_note.h"
 #include "engine/video/output/device_frame.h"
 #include "engine/video/output/draw_lock.h"
 #include "engine/video/render/sequence_render.h"
@@ -19,11 +20,23 @@ namespace {
 std::atomic<OutputFrameRenderer> g_renderer{nullptr};
 std::atomic<int32_t> g_objectDrawState{0};
 
+std::atomic<bool> g_noTwoWindowMulticam{false};
+
 IQZVideoFrame* RenderOutputFrame(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
                                  uint32_t flags, IQZVideoAllocator* pool, void* device) {
     const OutputFrameRenderer renderer = g_renderer.load();
-    return renderer != nullptr ? renderer(project, position, format, flags, pool, device)
-                               : GetFrameForOutput(project, position, format, flags, pool, device);
+    if (renderer != nullptr) return renderer(project, position, format, flags, pool, device);
+    // A multicam device of two monitor areas wants one picture per window:
+    // the engine's frame is the overview's single picture, so none (rather
+    // than the same picture in both windows) until a renderer that splits
+    // them is installed.
+    const auto* output = static_cast<const VideoOutputDevice*>(device);
+    if (project != nullptr && (project->pi_Flags2 & PI_FLAG2_MULTICAM) != 0 && output != nullptr &&
+        output->areas.size() >= 2) {
+        NoteAbsentOnce(g_noTwoWindowMulticam, "The two-window multicam renderer", "RenderOutputFrame");
+        return nullptr;
+    }
+    return GetFrameForOutput(project, position, format, flags, pool, device);
 }
 
 // Every monitor area of a hardware-mixer mode is announced and activated before its picture is painted.

@@ -1406,8 +1406,6 @@ IQZVideoFrame* GetObjectVideoFrame(PlayListEntry* object, int32_t position, cons
 
 IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
                                  uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice) {
-    // A multicam project's frame comes from the multicam renderer, not built yet: no picture.
-    if (project != nullptr && (project->pi_Flags & kProjectMulticam) != 0) return nullptr;
     // One shown frame: every counter below "One Frame" records one sample for it.
     StartFramePerformanceCounter();
     IQZVideoFrame* frame = GetVideoFrameFromVIP(project, position, format, requestFlags, allocator, outputDevice);

@@ -86,11 +86,12 @@ IQZVideoFrame* GetObjectEntryFrame(PlayListEntry* object, ProjektInfo* project, 
                                    IQZVideoAllocator* allocator);
 // The first visual object carrying the link id in any loaded arrangement; null for 0.
 PlayListEntry* FindVisualObjectByLinkId(int32_t linkId);
-inline constexpr uint32_t kProjectMulticam = 0x800000;  // pi_Flags
 
 // The frame the preview paints: the arrangement's frame, bracketed as one
-// frame of the performance counters. No visualisation preview yet; a
-// multicam project gets null (no multicam renderer yet).
+// frame of the performance counters. No visualisation preview yet. A project
+// in multicam mode (PI_FLAG2_MULTICAM of pi_Flags2) renders the same way: its
+// sources and target carry the overview's tiles as their own size and
+// position, so the frame is the overview's one picture.
 IQZVideoFrame* GetFrameForOutput(ProjektInfo* project, int32_t position, const VideoFrameFormat* format,
                                  uint32_t requestFlags, IQZVideoAllocator* allocator, void* outputDevice);
 // During playback, shortly before picture objects start: marks pictures no

@@ -263,6 +263,16 @@ TEST_F(DefaultMenuCommandStateTest, TheCurrentObjectIsReadFromTheModel) {
     EXPECT_NE(state_.CurrentObjectMediaKind() & SI_FLAG_VIDEO, 0u);
     EXPECT_FALSE(state_.IsCurrentObjectAudio());
     EXPECT_FALSE(IsMenuCommandAvailable(35092));
+    // Multicam mode (the second flag word's bit) takes the video object's zoom
+    // and pan away; the first word's bit of the same value does not.
+    const bool zoom = IsMenuCommandAvailable(33503);
+    movie_->pi_Flags |= 0x800000;
+    EXPECT_EQ(IsMenuCommandAvailable(33503), zoom);
+    movie_->pi_Flags &= ~0x800000u;
+    movie_->pi_Flags2 |= PI_FLAG2_MULTICAM;
+    EXPECT_FALSE(IsMenuCommandAvailable(33503));
+    movie_->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
+    EXPECT_TRUE(zoom);
     // The subsystems above answer "not there": one skin, no layout manager,
     // no preview windows, no companion programs.
     EXPECT_FALSE(IsMenuCommandAvailable(34832));

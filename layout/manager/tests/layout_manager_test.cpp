@@ -480,7 +480,7 @@ TEST_F(ManagerTest, TogglingShowsHidesAndSwitchesToTheFreeKindWhenTheWindowDeman
     // Multicam mode keeps the monitors as they are, with message 8994.
     CurrentProject project;
     ProjektInfo pi{};
-    pi.pi_VideoFlags = PI_VIDEO_MULTICAM;
+    pi.pi_Flags2 = PI_FLAG2_MULTICAM;
     project.pi = &pi;
     SetProjectServices(&project);
     manager->ToggleWindow(kVideo);

@@ -482,7 +482,7 @@ TEST_F(ProjektInfoTest, MulticamProjectLeavesMulticamModeWhenDeleted) {
     ProjektParams p = VirtualParams("Cam.VIP");
     ProjektInfo* pi = CreateProjekt(&p, 0);
     ASSERT_NE(pi, nullptr);
-    pi->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    pi->pi_Flags2 |= PI_FLAG2_MULTICAM;
     DeleteProjekt(pi);
     EXPECT_EQ(host_.multicamLeaves, 1);
 }

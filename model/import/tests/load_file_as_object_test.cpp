@@ -13,6 +13,7 @@
 #include "model/arrangement/media_tempo_state.h"
 #include "model/arrangement/object_effects.h"
 #include "model/import/load_file_as_object.h"
+#include "model/import/load_file_as_object_services.h"
 #include "model/import/tests/load_file_test_support.h"
 #include "model/markers/play_cursor.h"
 #include "model/media/file_kinds.h"
@@ -93,6 +94,38 @@ TEST_F(LoadFileAsObjectTest, ExplicitPositionIsSnappedAndKept) {
     ASSERT_NE(ple, nullptr);
     EXPECT_EQ(ple->ple_StartZeit, 41000);
     EXPECT_EQ(Objects(movie_, 0).size(), 1u);
+}
+
+// A file with a tempo of its own inserted into an empty bars-and-beats movie
+// of another tempo starts where its tempo puts the position; once the movie
+// holds sound, positions stay as given.
+TEST_F(LoadFileAsObjectTest, APositionFollowsTheFilesTempoInAnEmptyBarsAndBeatsMovie) {
+    movie_->pi_GridMode = 6;
+    movie_->pi_BPM = 120.0;
+    struct Case {
+        int32_t grid;
+        double fileTempo;
+        const char* tempoPath;
+        int32_t expected;
+    };
+    const std::string wav = Wav("Beat.wav");
+    for (const Case& c : {Case{6, 90.0, wav.c_str(), 40000}, Case{6, 100.0, wav.c_str(), 36000},
+                          Case{0, 90.0, wav.c_str(), 30000}, Case{6, 120.0, wav.c_str(), 30000},
+                          Case{6, 0.0, wav.c_str(), 30000}, Case{6, 481.0, wav.c_str(), 30000},
+                          Case{6, 90.0, nullptr, 30000}}) {
+        movie_->pi_GridMode = c.grid;
+        loadServices_.soundFileTempo = c.fileTempo;
+        EXPECT_EQ(LoadFileServices().ScalePositionToFileTempo(movie_, c.tempoPath, 30000), c.expected)
+            << c.grid << " " << c.fileTempo;
+    }
+    movie_->pi_GridMode = 6;
+    loadServices_.soundFileTempo = 90.0;
+    PlayListEntry* first = Load(wav, 0, 30000);
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->ple_StartZeit, 40000);
+    PlayListEntry* second = Load(wav, 1, 30000);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->ple_StartZeit, 30000) << "the movie holds sound now";
 }
 
 TEST_F(LoadFileAsObjectTest, NoProjectGivesNull) {

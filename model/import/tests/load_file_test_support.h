@@ -77,12 +77,14 @@ public:
         return pairLeft != nullptr;
     }
     int32_t GetSoundFileLength(const char*) override { return soundFileLength; }
+    double GetSoundFileTempo(const char*) override { return soundFileTempo; }
     int32_t GetTransitionLength(PlayListEntry*) override { return transitionLength; }
 
     std::vector<std::pair<int, PlayListEntry*>> events;
     PlayListEntry* pairLeft = nullptr;
     PlayListEntry* pairRight = nullptr;
     int32_t soundFileLength = -1;
+    double soundFileTempo = 0.0;
     int32_t transitionLength = 0;
 };
 

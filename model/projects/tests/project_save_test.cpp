@@ -301,10 +301,10 @@ TEST_F(ProjektSaveTest, ExportedCopyLeavesTheProjectAsItWas) {
     EXPECT_FALSE(IsProjectSaved(movie_));
 
     // Multicam mode refuses with its message; a project not shown is left alone.
-    movie_->pi_VideoFlags |= PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 |= PI_FLAG2_MULTICAM;
     SaveProjektCopyAs(movie_);
     EXPECT_TRUE(BoxesMention("Multicam mode must be deactivated"));
-    movie_->pi_VideoFlags &= ~PI_VIDEO_MULTICAM;
+    movie_->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
     movie_->pi_View = nullptr;
     SaveProjektCopyAs(movie_);
     EXPECT_EQ(save_.dialogs.size(), 1u);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/arranger/partners/partner_messages.h"
+#include "app/online/restart_hand_over.h"
 #include "core/config/tests/config_manager_test_support.h"
 #include "core/messages/app_services.h"
 #include "model/arrangement/project_info.h"
@@ -453,6 +454,58 @@ TEST_F(PartnerMessages, PositionsAreHeldToThirtyTwoBitsAndARestartForgetsThePart
     EXPECT_EQ(b.messaging.PartnerCount(), 0u);
     EXPECT_FALSE(b.messaging.TakeQueued(nullptr, false));
     EXPECT_EQ(plat::ui::GlobalAtomCount(kept), 0u) << "the kept command's atom went with it";
+    Pump();
+}
+
+// The restart program's side: a window that enters is announced to the
+// restart services, and command 616 answers 1 only when they handed the
+// program over. Without a restart program nothing is handed over: 0.
+struct RestartRecorder : IRestartHandOverServices {
+    bool NotifyRestartProgramPartner(HWND w) override {
+        notified.push_back(w);
+        return true;
+    }
+    bool HandOverToRestartProgram(HWND w) override {
+        handedTo.push_back(w);
+        return handOver;
+    }
+    std::vector<HWND> notified, handedTo;
+    bool handOver = true;
+};
+
+struct OwnWindowOnly : IPartnerCommandServices {
+    HWND MainWindow() override { return window; }
+    HWND window = nullptr;
+};
+
+TEST_F(PartnerMessages, TheRestartHandOverAnswersWhatTheRestartServicesDid) {
+    OwnWindowOnly services;
+    services.window = Answering();
+    PartnerMessaging messaging(services);
+    messaging.Start();
+    const HWND restart = Answering();
+
+    EXPECT_EQ(messaging.OnSync(kPartnerRestartHandOver, reinterpret_cast<LPARAM>(restart)), 0)
+        << "no restart program: nothing handed over";
+
+    RestartRecorder recorder;
+    SetRestartHandOverServices(&recorder);
+    EXPECT_EQ(messaging.OnOpen(7, reinterpret_cast<LPARAM>(restart)), 1);
+    EXPECT_EQ(recorder.notified, std::vector<HWND>{restart});
+    EXPECT_EQ(messaging.OnSync(kPartnerRestartHandOver, reinterpret_cast<LPARAM>(restart)), 1);
+    recorder.handOver = false;
+    EXPECT_EQ(messaging.OnSync(kPartnerRestartHandOver, reinterpret_cast<LPARAM>(restart)), 0);
+    EXPECT_EQ(recorder.handedTo, (std::vector<HWND>{restart, restart}));
+    SetRestartHandOverServices(nullptr);
+
+    AppServices().WriteIniInt(kSyncSection, "SyncFlags", kSyncMessagingOff, nullptr);
+    messaging.Start();
+    SetRestartHandOverServices(&recorder);
+    EXPECT_EQ(messaging.OnSync(kPartnerRestartHandOver, reinterpret_cast<LPARAM>(restart)), 0);
+    EXPECT_EQ(recorder.handedTo.size(), 2u) << "messaging off: the command is refused";
+    SetRestartHandOverServices(nullptr);
+    DestroyWindow(restart);
+    DestroyWindow(services.window);
     Pump();
 }
 

@@ -62,7 +62,7 @@ protected:
         SetPlaybackServices(&playback);
         for (ProjektInfo* pi : {&arrangement, &other, &media, &multicam, &disc}) kinds.loaded.insert(pi);
         arrangement.pi_View = other.pi_View = multicam.pi_View = &view;
-        multicam.pi_VideoFlags = PI_VIDEO_MULTICAM;
+        multicam.pi_Flags2 = PI_FLAG2_MULTICAM;
         disc.pi_VideoFlags = PI_VIDEO_DISC_MAKER;
     }
     ~GraphicsWindowRoles() override {

@@ -343,7 +343,7 @@ TEST_F(OutputPaint, MulticamDeviceFramePaintsOnePicturePerArea) {
     windows.window = CreateWindowEx(0, "OutputPaintTestWindow", "", WS_POPUP, 0, 0, 64, 36, nullptr, nullptr,
                                     nullptr, nullptr);
     ASSERT_NE(windows.window, nullptr);
-    movie_->pi_Flags |= kProjectMulticam;
+    movie_->pi_Flags2 |= PI_FLAG2_MULTICAM;
     VideoOutputDevice* device = CreateVideoOutputDevicePtr(movie_);
     ASSERT_NE(device, nullptr);
     EXPECT_EQ(device->areas.size(), 2u);
@@ -372,6 +372,14 @@ TEST_F(OutputPaint, MulticamDeviceFramePaintsOnePicturePerArea) {
               (std::vector<std::pair<uint32_t, int>>{{1, 4}, {2, 4}, {1, 3}, {1, 4}, {2, 3}, {2, 4}}));
     EXPECT_EQ(windows.mode.formats, 2);
     EXPECT_EQ(windows.mode.lastSize[0], 64);  // fitted to the mode's 64 x 36 output
+
+    // The engine's own frame is the overview's one picture: without a renderer
+    // that gives each window its own, nothing is painted into the two.
+    SetOutputFrameRenderer(nullptr);
+    windows.mode.painted.clear();
+    EXPECT_EQ(RenderAndDraw(device, movie_, 0, 0, nullptr), E_FAIL);
+    EXPECT_TRUE(windows.mode.painted.empty());
+    SetOutputFrameRenderer(HandOut);
 
     // A mode that scales frames itself gets them at their own size.
     IQZVideoFrame* small = TwoColourFrame(16, 9, kRed, kRed);
@@ -419,7 +427,7 @@ TEST_F(OutputPaint, SteadyDrawsTakeNothingNewAndDevicesComeBackCleared) {
     EXPECT_EQ(g_renders.load(), 28);
 
     ASSERT_TRUE(plat::ui::RegisterWindowClass("OutputPaintKeptWindow", 0, DefWindowProc));
-    movie_->pi_Flags |= kProjectMulticam;
+    movie_->pi_Flags2 |= PI_FLAG2_MULTICAM;
     {
         MulticamWindows windows;
         windows.window = CreateWindowEx(0, "OutputPaintKeptWindow", "", WS_POPUP, 0, 0, 64, 36, nullptr, nullptr,
@@ -431,7 +439,7 @@ TEST_F(OutputPaint, SteadyDrawsTakeNothingNewAndDevicesComeBackCleared) {
         ReleaseVideoOutputDevice(device);
         DestroyWindow(windows.window);
     }
-    movie_->pi_Flags &= ~kProjectMulticam;
+    movie_->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
     plat::ui::UnregisterWindowClass("OutputPaintKeptWindow");
     HeadlessOutputWindows preview(128, 72);
     VideoOutputDevice* device = CreateVideoOutputDevicePtr(movie_);

@@ -386,13 +386,19 @@ TEST_F(VideoEngine, HostileInputsGiveBlackOrNullAndLoseNothing) {
     EXPECT_EQ(GetVIPVideoFrame(movie_, 0, nullptr, 0, pool_), nullptr);
     EXPECT_EQ(GetVideoAllocatorNewFrames(pool_), made);
     EXPECT_EQ(PreparePictureObjects(movie_, 0), 0);
-    movie_->pi_Flags |= kProjectMulticam;
-    EXPECT_EQ(GetFrameForOutput(movie_, 0, &format_, 0, pool_, nullptr), nullptr);
-    movie_->pi_Flags &= ~kProjectMulticam;
-    frame = GetFrameForOutput(movie_, Samples(1.5), &format_, 0, pool_, nullptr);
-    ASSERT_NE(frame, nullptr);
-    EXPECT_EQ(frame->GetBits()[1], 1);
-    frame->Release();
+    // In multicam mode the frame is the arrangement's own: the overview's tiles
+    // are the objects' places. The media's tempo-record bit of the first flag
+    // word (the same value) is no multicam mark.
+    for (const auto& [flags, flags2] : {std::pair<uint32_t, uint32_t>{0, 0}, {0, PI_FLAG2_MULTICAM}, {0x800000, 0}}) {
+        movie_->pi_Flags = flags;
+        movie_->pi_Flags2 = flags2;
+        frame = GetFrameForOutput(movie_, Samples(1.5), &format_, 0, pool_, nullptr);
+        ASSERT_NE(frame, nullptr) << flags << " " << flags2;
+        EXPECT_EQ(frame->GetBits()[1], 1);
+        frame->Release();
+    }
+    movie_->pi_Flags = 0;
+    movie_->pi_Flags2 = 0;
 }
 
 // A clip above another mixes in with its mix mode; only the plain stamp hides what lies below.
