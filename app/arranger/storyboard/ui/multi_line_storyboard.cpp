@@ -521,17 +521,17 @@ void CMultiLineStoryBoard::DrawSlot(HDC dc, PlayListEntry* object, const RECT& c
     HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
     DrawName(dc, object->ple_Name, r.text);
     ::SelectObject(dc, old);
-    // The play mark: a line in the picture area at the play position's share of the slot.
-    if (playMark_ >= object->ple_StartZeit && playMark_ < object->ple_EndZeit) {
-        const int32_t length = std::max(1, object->ple_EndZeit - object->ple_StartZeit);
-        const int32_t width = r.pictureArea.right - r.pictureArea.left;
-        const int32_t x =
-            r.pictureArea.left +
-            static_cast<int32_t>(static_cast<int64_t>(playMark_ - object->ple_StartZeit) * width /
-                                 length);
-        Fill(dc, RECT{x, r.pictureArea.top, x + 1, r.pictureArea.bottom},
-             static_cast<COLORREF>(GetCursorColor()));
-    }
+    DrawPlayMark(dc, object, r.pictureArea);
+}
+
+// The play mark: a line in the picture area at the play position's share of the slot.
+void CMultiLineStoryBoard::DrawPlayMark(HDC dc, const PlayListEntry* object, const RECT& pictureArea) {
+    if (playMark_ < object->ple_StartZeit || playMark_ >= object->ple_EndZeit) return;
+    const int32_t length = std::max(1, object->ple_EndZeit - object->ple_StartZeit);
+    const int32_t width = pictureArea.right - pictureArea.left;
+    const int32_t x = pictureArea.left +
+                      static_cast<int32_t>(static_cast<int64_t>(playMark_ - object->ple_StartZeit) * width / length);
+    Fill(dc, RECT{x, pictureArea.top, x + 1, pictureArea.bottom}, static_cast<COLORREF>(GetCursorColor()));
 }
 
 RECT CMultiLineStoryBoard::SlotPictureRect(PlayListEntry* object, const RECT& cell) const {
@@ -562,7 +562,15 @@ void CMultiLineStoryBoard::RedrawObjectThumbnails(PlayListEntry* object) {
             continue;
         if (dc == nullptr) dc = ::GetDC(m_hWnd);
         if (dc == nullptr) return;
-        if (thumbnails_.Draw(dc, p, object)) thumbnails_.CountRedrawn();
+        if (!thumbnails_.Draw(dc, p, object)) continue;
+        thumbnails_.CountRedrawn();
+        // The picture went in under the play mark, as a paint draws them.
+        const RECT cell = CellRectIn(lines, content, i);
+        paintClip_ = content;
+        clipping_ = true;
+        DrawPlayMark(dc, object,
+                     StoryboardSlotRectsFor(cell, style_.thumbBorders, style_.textBorders, 0.0).pictureArea);
+        clipping_ = false;
     }
     if (dc != nullptr) ::ReleaseDC(m_hWnd, dc);
 }

@@ -17,6 +17,7 @@
 #include "engine/video/readers/media_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/markers/cursor_entries.h"
 #include "platform/ui/message_queue.h"
 
 namespace storyboard_thumbnails_test {
@@ -134,6 +135,35 @@ TEST_F(StoryboardThumbnails, AFrameArrivingAfterTheWindowWentTouchesNothing) {
     reader_->gate.Set();
     StoryboardPumps::PumpFor(200);  // the arrivals find no live storyboard (ASan would see a freed one)
     SUCCEED();
+}
+
+// A frame that arrives for the slot the play mark stands in is drawn under
+// the mark: the mark stays where it was.
+TEST_F(StoryboardThumbnails, AFrameArrivingInTheMarkedSlotKeepsThePlayMark) {
+    const std::vector<PlayListEntry*> videos = ThreeVideoSlots();
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    const int32_t at = videos[1]->ple_StartZeit + (videos[1]->ple_EndZeit - videos[1]->ple_StartZeit) / 2;
+    window.OnPlayPosition(at, 0);
+    ::UpdateWindow(window.m_hWnd);
+    const StoryboardSlotRects r = StoryboardSlotRectsFor(window.SlotRect(1), window.Style().thumbBorders,
+                                                         window.Style().textBorders, 0.0);
+    const int x = r.pictureArea.left + (r.pictureArea.right - r.pictureArea.left) / 2;
+    const RECT picture = window.SlotPictureRect(videos[1], window.SlotRect(1));
+    const int y = (picture.top + picture.bottom) / 2;
+    auto pixel = [&](int px) {
+        HDC dc = ::GetDC(window.m_hWnd);
+        const COLORREF c = ::GetPixel(dc, px, y);
+        ::ReleaseDC(window.m_hWnd, dc);
+        return c;
+    };
+    const COLORREF cursor = static_cast<COLORREF>(GetCursorColor());
+    ASSERT_EQ(pixel(x), cursor);
+
+    reader_->gate.Set();
+    ASSERT_TRUE(StoryboardPumps::PumpUntil([&] { return window.Thumbnails().redrawn >= 3; }));
+    EXPECT_EQ(pixel(x + 4), PatternAt(PhotoOverviewThumbnailMs(videos[1]))) << "the picture came";
+    EXPECT_EQ(pixel(x), cursor) << "the mark is drawn over it";
+    EXPECT_FALSE(::GetUpdateRect(window.m_hWnd, nullptr, FALSE)) << "without a repaint";
 }
 
 }  // namespace storyboard_thumbnails_test
