@@ -564,12 +564,14 @@ void CMultiLineStoryBoard::RedrawObjectThumbnails(PlayListEntry* object) {
         if (dc == nullptr) return;
         if (!thumbnails_.Draw(dc, p, object)) continue;
         thumbnails_.CountRedrawn();
-        // The picture went in under the play mark, as a paint draws them.
+        // The picture goes in under the play mark and the drag's marks, as a
+        // paint draws them; only the picture's place is drawn again.
         const RECT cell = CellRectIn(lines, content, i);
-        paintClip_ = content;
+        paintClip_ = p;
         clipping_ = true;
         DrawPlayMark(dc, object,
                      StoryboardSlotRectsFor(cell, style_.thumbBorders, style_.textBorders, 0.0).pictureArea);
+        DrawDragMarks(dc, lines, content, count);
         clipping_ = false;
     }
     if (dc != nullptr) ::ReleaseDC(m_hWnd, dc);
@@ -639,12 +641,17 @@ void CMultiLineStoryBoard::PaintStoryboard(HDC dc) {
     const int32_t last =
         std::min<int64_t>(count, static_cast<int64_t>(scrollLine_ + shownLines) * lines.perLine);
     for (int32_t i = first; i < last; ++i) DrawSlot(dc, slots[i], CellRectIn(lines, content, i));
-    // The slot drag: the insert mark at the boundary, the frame under the pointer.
+    DrawDragMarks(dc, lines, content, count);
+    clipping_ = false;
+}
+
+// The slot drag's insert mark at the boundary and its frame under the
+// pointer, and a drop's insert mark, over the slots.
+void CMultiLineStoryBoard::DrawDragMarks(HDC dc, const StoryboardLines& lines, const RECT& content, int32_t count) {
     if (slotDrag_.Dragging() && dragBoundary_ >= 0 && DragWouldMove())
         DrawInsertMark(dc, lines, content, dragBoundary_, count);
     if (feedbackBoundary_ >= 0) DrawInsertMark(dc, lines, content, feedbackBoundary_, count);
     if (slotDrag_.Dragging()) Outline(dc, DragFrame(), style_.frameSelected, 1);
-    clipping_ = false;
 }
 
 void CMultiLineStoryBoard::OnButtonDown(POINT p, UINT keys) {

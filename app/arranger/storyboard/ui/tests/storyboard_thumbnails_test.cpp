@@ -166,4 +166,44 @@ TEST_F(StoryboardThumbnails, AFrameArrivingInTheMarkedSlotKeepsThePlayMark) {
     EXPECT_FALSE(::GetUpdateRect(window.m_hWnd, nullptr, FALSE)) << "without a repaint";
 }
 
+// A frame that arrives while a slot is dragged over its slot leaves the drag
+// frame standing: the pointer need not move for it to come back.
+TEST_F(StoryboardThumbnails, AFrameArrivingUnderTheDragFrameKeepsTheFrame) {
+    const std::vector<PlayListEntry*> videos = ThreeVideoSlots();
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    const HWND hwnd = window.m_hWnd;
+    ::UpdateWindow(hwnd);
+    const RECT first = window.SlotRect(0), second = window.SlotRect(1);
+    const RECT picture = window.SlotPictureRect(videos[1], second);
+    // Slot 0 dragged right until its frame's left edge runs through slot 1's picture.
+    const POINT from = SlotCentre(0);
+    const int dx = (second.left - first.left) + (picture.left - second.left) + (picture.right - picture.left) / 4;
+    auto send = [&](UINT message, WPARAM keys, POINT p) { ::SendMessage(hwnd, message, keys, MAKELPARAM(p.x, p.y)); };
+    send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    send(WM_MOUSEMOVE, MK_LBUTTON, POINT{from.x + 10, from.y});
+    send(WM_MOUSEMOVE, MK_LBUTTON, POINT{from.x + dx, from.y});
+    ::UpdateWindow(hwnd);
+    ASSERT_TRUE(window.SlotDrag().Dragging());
+    const RECT frame = window.DragFrame();
+    ASSERT_GT(frame.left, picture.left);
+    ASSERT_LT(frame.left, picture.right);
+    const int y = (picture.top + picture.bottom) / 2;
+    auto pixel = [&](int x) {
+        HDC dc = ::GetDC(hwnd);
+        const COLORREF c = ::GetPixel(dc, x, y);
+        ::ReleaseDC(hwnd, dc);
+        return c;
+    };
+    ASSERT_EQ(pixel(frame.left), window.Style().frameSelected);
+
+    reader_->gate.Set();
+    ASSERT_TRUE(StoryboardPumps::PumpUntil([&] {
+        ::UpdateWindow(hwnd);
+        return window.Thumbnails().arrived >= 3 &&
+               pixel(frame.left + 4) == PatternAt(PhotoOverviewThumbnailMs(videos[1]));
+    }));
+    EXPECT_EQ(pixel(frame.left), window.Style().frameSelected) << "the drag frame still stands";
+    send(WM_LBUTTONUP, 0, from);
+}
+
 }  // namespace storyboard_thumbnails_test
