@@ -201,8 +201,11 @@ bool MakeUniqueProcessingFileName(uint32_t createFlags, const std::string& sourc
         const std::string stem = MakePathStr(folder.c_str(), title.c_str());
         if (!disk) {
             // A copy in memory writes no file until it is saved: it reserves
-            // none, which would stay behind and use the name up for good.
-            if (NameHoldsAFile(stem + extension) || plat::PathExists(stem + ".HDP")) continue;
+            // none, which would stay behind and use the name up for good. A
+            // hard-disk copy's project and its wave file ("title.WAV") keep
+            // the title, as a copy in memory keeps it from a hard-disk copy.
+            if (NameHoldsAFile(stem + extension) || NameHoldsAFile(stem + ".WAV") || plat::PathExists(stem + ".HDP"))
+                continue;
             if (::access(folder.c_str(), W_OK) != 0) {
                 TraceLevel(4, "No processed file can be made in %s (%s)\n", folder.c_str(), std::strerror(errno));
                 return false;
@@ -210,8 +213,11 @@ bool MakeUniqueProcessingFileName(uint32_t createFlags, const std::string& sourc
             if (name != nullptr) *name = candidate;
             return true;
         }
-        // A hard-disk copy writes its channel files and its wave file beside the ".HDP".
-        if (plat::PathExists(stem + ".S0\xC2\xB0") || plat::PathExists(stem + ".H0") || plat::PathExists(stem + ".WAV"))
+        // A hard-disk copy writes its channel files and its wave file beside
+        // the ".HDP"; a copy in memory of the title (no file yet) would be
+        // saved as that wave file.
+        if (plat::PathExists(stem + ".S0\xC2\xB0") || plat::PathExists(stem + ".H0") ||
+            plat::PathExists(stem + ".WAV") || IsLoadedProjectName(folder, title + ".wav"))
             continue;
         bool refused = false;
         if (CreateExclusively(stem + extension, &refused)) {

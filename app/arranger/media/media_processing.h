@@ -67,10 +67,11 @@ bool ProcessSelectedObjectsMedia(ProcessingRequest& request, bool redraw);
 // wave project has that folder and name (compared exactly) and no file
 // holds it. A hard-disk copy's ".HDP" is created there exclusively (left
 // empty as the name's reservation, the project then writes it) and also
-// needs its channel and wave file names free. A copy in memory reserves no
-// file: its name is free when neither "title.wav" (an empty one is an
-// earlier reservation, never written) nor "title.HDP" is there. False when
-// all 1000 are taken or the folder refuses files.
+// needs its channel and wave file names free, and no loaded copy in memory
+// of the title ("title.wav"). A copy in memory reserves no file: its name is
+// free when neither "title.wav" nor "title.WAV" holds a file (an empty one
+// is an earlier reservation, never written) and no "title.HDP" is there.
+// False when all 1000 are taken or the folder refuses files.
 bool MakeUniqueProcessingFileName(uint32_t createFlags, const std::string& sourcePath, const std::string& folder,
                                   std::string* name);
 

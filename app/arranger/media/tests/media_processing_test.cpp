@@ -232,6 +232,29 @@ TEST_F(MediaProcessingTest, EmptyNamesReservedByEarlierSessionsDoNotUseTheTitleU
     EXPECT_EQ(AudioFiles().size(), static_cast<size_t>(kProcessingNameCount + 1));
 }
 
+TEST_F(MediaProcessingTest, ACopyInMemoryAndAHardDiskCopyNeverShareATitle) {
+    // A copy in memory reserves no file, yet it is saved as "title.wav" where
+    // a hard-disk copy of the same title writes "title.WAV": one file on a
+    // volume that ignores letter case, and one title to the lookups by title.
+    ProjektInfo* memory = Wave(Ramp(), SI_FLAG_RAM, "Take.wav");
+    ProjektInfo* disk = Wave(Ramp(), SI_FLAG_DISK, "Take.HDP");
+    ASSERT_NE(disk, nullptr);
+    PlayListEntry* first = Object(memory, 0, 0, 0, 500);
+    PlayListEntry* second = Object(disk, 1, 0, 0, 500);
+    ASSERT_TRUE(Run(kProcessReverse));
+    EXPECT_STREQ(first->ple_Projekt->pi_FileName, "Take000.wav");
+    EXPECT_STREQ(second->ple_Projekt->pi_FileName, "Take001.HDP");
+    for (const std::string& f : AudioFiles()) EXPECT_EQ(f.rfind("Take000", 0), std::string::npos) << f;
+
+    // The other way round: the wave file a hard-disk copy left keeps its title too.
+    ProjektInfo* again = Wave(Ramp(), SI_FLAG_RAM, "Solo.wav");
+    std::ofstream(lookup_.folder + "/Solo000.WAV") << "a hard-disk copy's samples";
+    PlayListEntry* third = Object(again, 0, 600, 0, 300);
+    for (PlayListEntry* o : {first, second}) o->ple_Flags &= ~PLE_SELECTED;
+    ASSERT_TRUE(Run(kProcessReverse));
+    EXPECT_STREQ(third->ple_Projekt->pi_FileName, "Solo001.wav");
+}
+
 TEST_F(MediaProcessingTest, AFailingOrMissingRoutineLeavesTheObjectSelectedAndUnchanged) {
     // Normalising silence changes nothing: the routine says so.
     ProjektInfo* silent = Wave(std::vector<int16_t>(kFrames, 0));

@@ -521,17 +521,17 @@ void CMultiLineStoryBoard::DrawSlot(HDC dc, PlayListEntry* object, const RECT& c
     HGDIOBJ old = ::SelectObject(dc, ::GetStockObject(DEFAULT_GUI_FONT));
     DrawName(dc, object->ple_Name, r.text);
     ::SelectObject(dc, old);
-    // The play mark: a line in the picture area at the play position's share of the slot.
-    if (playMark_ >= object->ple_StartZeit && playMark_ < object->ple_EndZeit) {
-        const int32_t length = std::max(1, object->ple_EndZeit - object->ple_StartZeit);
-        const int32_t width = r.pictureArea.right - r.pictureArea.left;
-        const int32_t x =
-            r.pictureArea.left +
-            static_cast<int32_t>(static_cast<int64_t>(playMark_ - object->ple_StartZeit) * width /
-                                 length);
-        Fill(dc, RECT{x, r.pictureArea.top, x + 1, r.pictureArea.bottom},
-             static_cast<COLORREF>(GetCursorColor()));
-    }
+    DrawPlayMark(dc, object, r.pictureArea);
+}
+
+// The play mark: a line in the picture area at the play position's share of the slot.
+void CMultiLineStoryBoard::DrawPlayMark(HDC dc, const PlayListEntry* object, const RECT& pictureArea) {
+    if (playMark_ < object->ple_StartZeit || playMark_ >= object->ple_EndZeit) return;
+    const int32_t length = std::max(1, object->ple_EndZeit - object->ple_StartZeit);
+    const int32_t width = pictureArea.right - pictureArea.left;
+    const int32_t x = pictureArea.left +
+                      static_cast<int32_t>(static_cast<int64_t>(playMark_ - object->ple_StartZeit) * width / length);
+    Fill(dc, RECT{x, pictureArea.top, x + 1, pictureArea.bottom}, static_cast<COLORREF>(GetCursorColor()));
 }
 
 RECT CMultiLineStoryBoard::SlotPictureRect(PlayListEntry* object, const RECT& cell) const {
@@ -562,7 +562,17 @@ void CMultiLineStoryBoard::RedrawObjectThumbnails(PlayListEntry* object) {
             continue;
         if (dc == nullptr) dc = ::GetDC(m_hWnd);
         if (dc == nullptr) return;
-        if (thumbnails_.Draw(dc, p, object)) thumbnails_.CountRedrawn();
+        if (!thumbnails_.Draw(dc, p, object)) continue;
+        thumbnails_.CountRedrawn();
+        // The picture goes in under the play mark and the drag's marks, as a
+        // paint draws them; only the picture's place is drawn again.
+        const RECT cell = CellRectIn(lines, content, i);
+        paintClip_ = p;
+        clipping_ = true;
+        DrawPlayMark(dc, object,
+                     StoryboardSlotRectsFor(cell, style_.thumbBorders, style_.textBorders, 0.0).pictureArea);
+        DrawDragMarks(dc, lines, content, count);
+        clipping_ = false;
     }
     if (dc != nullptr) ::ReleaseDC(m_hWnd, dc);
 }
@@ -631,12 +641,17 @@ void CMultiLineStoryBoard::PaintStoryboard(HDC dc) {
     const int32_t last =
         std::min<int64_t>(count, static_cast<int64_t>(scrollLine_ + shownLines) * lines.perLine);
     for (int32_t i = first; i < last; ++i) DrawSlot(dc, slots[i], CellRectIn(lines, content, i));
-    // The slot drag: the insert mark at the boundary, the frame under the pointer.
+    DrawDragMarks(dc, lines, content, count);
+    clipping_ = false;
+}
+
+// The slot drag's insert mark at the boundary and its frame under the
+// pointer, and a drop's insert mark, over the slots.
+void CMultiLineStoryBoard::DrawDragMarks(HDC dc, const StoryboardLines& lines, const RECT& content, int32_t count) {
     if (slotDrag_.Dragging() && dragBoundary_ >= 0 && DragWouldMove())
         DrawInsertMark(dc, lines, content, dragBoundary_, count);
     if (feedbackBoundary_ >= 0) DrawInsertMark(dc, lines, content, feedbackBoundary_, count);
     if (slotDrag_.Dragging()) Outline(dc, DragFrame(), style_.frameSelected, 1);
-    clipping_ = false;
 }
 
 void CMultiLineStoryBoard::OnButtonDown(POINT p, UINT keys) {

@@ -205,6 +205,8 @@ private:
     void Fill(HDC dc, const RECT& r, COLORREF colour);
     void Outline(HDC dc, const RECT& r, COLORREF colour, int width);
     void DrawName(HDC dc, const char* name, const RECT& band);
+    void DrawPlayMark(HDC dc, const PlayListEntry* object, const RECT& pictureArea);
+    void DrawDragMarks(HDC dc, const StoryboardLines& lines, const RECT& content, int32_t count);
 
     StoryboardStyle style_;
     int32_t zoomStep_ = kStoryboardZoomDefaultStep;

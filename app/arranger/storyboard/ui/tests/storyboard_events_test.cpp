@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "app/arranger/storyboard/ui/tests/storyboard_window_test_support.h"
@@ -192,6 +194,51 @@ TEST_F(StoryboardEvents, LeavingSelectsTheGroupsOfAllSelectedSlotsWhole) {
         EXPECT_EQ(IsSelectedObject(video[size_t(i)]), whole || i == 59) << "slot " << i;
         EXPECT_EQ(IsSelectedObject(audio[size_t(i)]), whole) << "sound " << i;
     }
+}
+
+// The published play position, as playback sends it every frame, moves the
+// mark through the whole broadcast without allocating once the first has run.
+TEST_F(StoryboardEvents, PublishedPlayPositionsAllocateNothingAfterTheFirst) {
+    MakeRow(6);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    auto play = [&] {
+        for (int32_t at : {kSlot / 2, kSlot / 2 + 7, kSlot + 10, 3 * kSlot + 100}) {
+            NotifyPlayPositionChanged(movie_, at, false);
+            ::UpdateWindow(window.m_hWnd);
+        }
+    };
+    play();
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    play();
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
+    EXPECT_EQ(window.PlayMark(), 3 * kSlot + 100);
+}
+
+// Events sent from another thread are not the window's: the views and the
+// slots belong to its own thread, so they neither move the mark nor paint.
+TEST_F(StoryboardEvents, EventsFromAnotherThreadLeaveTheStoryboardAlone) {
+    MakeRow(3);
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    NotifyPlayPositionChanged(movie_, kSlot / 2, false);
+    ::UpdateWindow(window.m_hWnd);
+    ASSERT_FALSE(UpdatePending());
+    PlayListEntry* first = On(0).front();
+    std::atomic<bool> done{false};
+    std::thread other([&] {
+        BroadcastProjectEvent(movie_, nullptr, 43, kSlot + kSlot / 2);
+        BroadcastPlayState(movie_, kPlayStateStarting);
+        BroadcastObjectEvent(movie_, first, 54);
+        done = true;
+    });
+    // What the other thread sends to this thread's windows is handled meanwhile.
+    MSG m{};
+    while (!done)
+        while (::PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessage(&m);
+    other.join();
+    EXPECT_EQ(window.PlayMark(), kSlot / 2);
+    EXPECT_FALSE(UpdatePending());
 }
 
 }  // namespace storyboard_events_test

@@ -17,6 +17,7 @@
 #include "engine/video/readers/media_info.h"
 #include "model/arrangement/play_list_entry.h"
 #include "model/arrangement/project_info.h"
+#include "model/markers/cursor_entries.h"
 #include "platform/ui/message_queue.h"
 
 namespace storyboard_thumbnails_test {
@@ -134,6 +135,75 @@ TEST_F(StoryboardThumbnails, AFrameArrivingAfterTheWindowWentTouchesNothing) {
     reader_->gate.Set();
     StoryboardPumps::PumpFor(200);  // the arrivals find no live storyboard (ASan would see a freed one)
     SUCCEED();
+}
+
+// A frame that arrives for the slot the play mark stands in is drawn under
+// the mark: the mark stays where it was.
+TEST_F(StoryboardThumbnails, AFrameArrivingInTheMarkedSlotKeepsThePlayMark) {
+    const std::vector<PlayListEntry*> videos = ThreeVideoSlots();
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    const int32_t at = videos[1]->ple_StartZeit + (videos[1]->ple_EndZeit - videos[1]->ple_StartZeit) / 2;
+    window.OnPlayPosition(at, 0);
+    ::UpdateWindow(window.m_hWnd);
+    const StoryboardSlotRects r = StoryboardSlotRectsFor(window.SlotRect(1), window.Style().thumbBorders,
+                                                         window.Style().textBorders, 0.0);
+    const int x = r.pictureArea.left + (r.pictureArea.right - r.pictureArea.left) / 2;
+    const RECT picture = window.SlotPictureRect(videos[1], window.SlotRect(1));
+    const int y = (picture.top + picture.bottom) / 2;
+    auto pixel = [&](int px) {
+        HDC dc = ::GetDC(window.m_hWnd);
+        const COLORREF c = ::GetPixel(dc, px, y);
+        ::ReleaseDC(window.m_hWnd, dc);
+        return c;
+    };
+    const COLORREF cursor = static_cast<COLORREF>(GetCursorColor());
+    ASSERT_EQ(pixel(x), cursor);
+
+    reader_->gate.Set();
+    ASSERT_TRUE(StoryboardPumps::PumpUntil([&] { return window.Thumbnails().redrawn >= 3; }));
+    EXPECT_EQ(pixel(x + 4), PatternAt(PhotoOverviewThumbnailMs(videos[1]))) << "the picture came";
+    EXPECT_EQ(pixel(x), cursor) << "the mark is drawn over it";
+    EXPECT_FALSE(::GetUpdateRect(window.m_hWnd, nullptr, FALSE)) << "without a repaint";
+}
+
+// A frame that arrives while a slot is dragged over its slot leaves the drag
+// frame standing: the pointer need not move for it to come back.
+TEST_F(StoryboardThumbnails, AFrameArrivingUnderTheDragFrameKeepsTheFrame) {
+    const std::vector<PlayListEntry*> videos = ThreeVideoSlots();
+    CMultiLineSBDrawModeWindow& window = Storyboard();
+    const HWND hwnd = window.m_hWnd;
+    ::UpdateWindow(hwnd);
+    const RECT first = window.SlotRect(0), second = window.SlotRect(1);
+    const RECT picture = window.SlotPictureRect(videos[1], second);
+    // Slot 0 dragged right until its frame's left edge runs through slot 1's picture.
+    const POINT from = SlotCentre(0);
+    const int dx = (second.left - first.left) + (picture.left - second.left) + (picture.right - picture.left) / 4;
+    auto send = [&](UINT message, WPARAM keys, POINT p) { ::SendMessage(hwnd, message, keys, MAKELPARAM(p.x, p.y)); };
+    send(WM_LBUTTONDOWN, MK_LBUTTON, from);
+    send(WM_MOUSEMOVE, MK_LBUTTON, POINT{from.x + 10, from.y});
+    send(WM_MOUSEMOVE, MK_LBUTTON, POINT{from.x + dx, from.y});
+    ::UpdateWindow(hwnd);
+    ASSERT_TRUE(window.SlotDrag().Dragging());
+    const RECT frame = window.DragFrame();
+    ASSERT_GT(frame.left, picture.left);
+    ASSERT_LT(frame.left, picture.right);
+    const int y = (picture.top + picture.bottom) / 2;
+    auto pixel = [&](int x) {
+        HDC dc = ::GetDC(hwnd);
+        const COLORREF c = ::GetPixel(dc, x, y);
+        ::ReleaseDC(hwnd, dc);
+        return c;
+    };
+    ASSERT_EQ(pixel(frame.left), window.Style().frameSelected);
+
+    reader_->gate.Set();
+    ASSERT_TRUE(StoryboardPumps::PumpUntil([&] {
+        ::UpdateWindow(hwnd);
+        return window.Thumbnails().arrived >= 3 &&
+               pixel(frame.left + 4) == PatternAt(PhotoOverviewThumbnailMs(videos[1]));
+    }));
+    EXPECT_EQ(pixel(frame.left), window.Style().frameSelected) << "the drag frame still stands";
+    send(WM_LBUTTONUP, 0, from);
 }
 
 }  // namespace storyboard_thumbnails_test
