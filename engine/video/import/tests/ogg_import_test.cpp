@@ -86,8 +86,10 @@ WaveChunks WalkWave(const std::string& path) {
 // An Ogg Vorbis file with exactly the comments given (the ffmpeg program
 // always adds one of its own): 0.1 s of a mono sine at 44.1 kHz.
 void EncodeVorbis(const std::string& path, const std::vector<std::string>& comments) {
-    const std::string bytes = vorbis_test_files::EncodeWithLibrary(
-        44100, 1, 4410, 7, comments, [](int, int i) { return 0.3f * static_cast<float>(std::sin(0.0627 * i)); });
+    vorbis_test_files::VorbisFileOptions options;
+    options.comments = comments;
+    options.sample = [](int, int i) { return 0.3f * static_cast<float>(std::sin(0.0627 * i)); };
+    const std::string bytes = vorbis_test_files::EncodeWithLibrary(44100, 1, 4410, options);
     ASSERT_FALSE(bytes.empty());
     WriteBytes(path, bytes);
 }

@@ -607,6 +607,26 @@ std::vector<int16_t> LibrarySamples(const std::string& path) {
     return library;
 }
 
+// `frames` frames from sample `at` as the library's own jump (ov_pcm_seek) and reads give them.
+std::vector<int16_t> LibraryAt(const std::string& path, int64_t at, size_t frames, int channels) {
+    std::vector<int16_t> out;
+    OggVorbis_File file{};
+    if (!OpenOggStream(path.c_str(), &file)) return out;
+    if (ov_pcm_seek(&file, at) == 0) {
+        out.resize(frames * size_t(channels));
+        size_t done = 0;
+        int section = 0;
+        long n;
+        while (done < out.size() * 2 &&
+               (n = ov_read(&file, reinterpret_cast<char*>(out.data()) + done, int(out.size() * 2 - done), 0, 2, 1,
+                            &section)) > 0)
+            done += size_t(n);
+        out.resize(done / 2);
+    }
+    ov_clear(&file);
+    return out;
+}
+
 // The largest difference between `got` and the library's samples from `first` on.
 int WorstDifference(const std::vector<int16_t>& got, const std::vector<int16_t>& library, size_t first) {
     int worst = 0;
@@ -617,7 +637,21 @@ int WorstDifference(const std::vector<int16_t>& got, const std::vector<int16_t>&
     return worst;
 }
 
+vorbis_test_files::VorbisFileOptions SmallPageOptions(size_t bytes) {
+    vorbis_test_files::VorbisFileOptions options;
+    options.pageBytes = bytes;
+    return options;
+}
+vorbis_test_files::VorbisFileOptions SerialOptions(int serial) {
+    vorbis_test_files::VorbisFileOptions options;
+    options.serial = serial;
+    return options;
+}
+
 }  // namespace ogg_reader_samples
+using ogg_reader_samples::LibraryAt;
+using ogg_reader_samples::SerialOptions;
+using ogg_reader_samples::SmallPageOptions;
 using ogg_reader_samples::LibrarySamples;
 using ogg_reader_samples::WorstDifference;
 using vorbis_test_files::EditPages;
@@ -639,17 +673,20 @@ TEST_F(AudioReaders, OggVorbisGivesTheLibrarysOwnSamples) {
         int rate, channels, frames;
         bool onePage;
         bool ffmpegMuxer = false;
+        size_t pageBytes = 0;  // pages smaller than a packet: some end only a packet begun before
     } fixtures[] = {
-        {8000, 1, 1500, true},          {22050, 2, 1800, true},       {44100, 2, 1000, true},
-        {8000, 2, 70000, false},        {22050, 1, 70000, false},     {44100, 2, 70000, false},
-        {44100, 2, 44100 * 30, false},  {44100, 1, 70000, false, true}, {44100, 2, 70000, false, true},
+        {8000, 1, 1500, true},          {22050, 2, 1800, true},          {44100, 2, 1000, true},
+        {8000, 2, 70000, false},        {22050, 1, 70000, false},        {44100, 2, 70000, false},
+        {44100, 2, 44100 * 30, false},  {44100, 2, 200000, false, false, 300},
+        {44100, 1, 70000, false, true}, {44100, 2, 70000, false, true},
     };
     for (const Fixture& f : fixtures) {
         SCOPED_TRACE(std::to_string(f.rate) + " Hz, " + std::to_string(f.channels) + " channels, " +
-                     std::to_string(f.frames) + " frames" + (f.ffmpegMuxer ? ", FFmpeg's muxer" : ""));
+                     std::to_string(f.frames) + " frames" + (f.pageBytes ? ", small pages" : "") +
+                     (f.ffmpegMuxer ? ", FFmpeg's muxer" : ""));
         const std::string path =
             f.ffmpegMuxer ? Encode("tone.ogg", "libvorbis", f.rate, f.channels, f.frames)
-                          : Write("tone.ogg", EncodeWithLibrary(f.rate, f.channels, f.frames));
+                          : Write("tone.ogg", EncodeWithLibrary(f.rate, f.channels, f.frames, SmallPageOptions(f.pageBytes)));
         if (f.onePage) {
             ASSERT_EQ(SoundPages(test_files::ReadFileBytes(path)), 1);
         }
@@ -763,7 +800,7 @@ TEST_F(AudioReaders, OggVorbisStreamsTheLibraryKeeps) {
 TEST_F(AudioReaders, ChainedOggVorbisReadsBothSections) {
     const std::string first = WithSerial(test_files::ReadFileBytes(Encode("a.ogg", "libvorbis", 44100, 2, 30000)), 1);
     const std::string second = WithSerial(test_files::ReadFileBytes(Encode("b.ogg", "libvorbis", 44100, 2, 20000)), 2);
-    const std::string third = EncodeWithLibrary(44100, 2, 15000, 3);
+    const std::string third = EncodeWithLibrary(44100, 2, 15000, SerialOptions(3));
     const std::string path = Write("chained.ogg", first + second + third);
     const std::vector<int16_t> library = LibrarySamples(path);
     ASSERT_EQ(library.size(), size_t(2 * 65000));
@@ -812,6 +849,113 @@ TEST_F(AudioReaders, DamagedOggFiles) {
         }
     }
     reader->Close();
+}
+
+// Damage inside a stream FFmpeg's path has taken: the samples before it as the library
+// gives them, jumps past it landing where the library's jumps land, and never a stale
+// sample, a read past a buffer (the sanitizer watches) or a hang. Headers missing: refused.
+TEST_F(AudioReaders, OggPageLayerOnDamagedStreams) {
+    const std::string good = EncodeWithLibrary(44100, 2, 200000);
+    std::vector<std::string> pages;
+    EditPages(good, [&pages](std::string& page, int) {
+        pages.push_back(page);
+        return true;
+    });
+    ASSERT_GT(pages.size(), 16u);
+    const int hit = 9;  // the damaged page
+    auto edited = [&](const std::function<bool(std::string&, int)>& edit) { return EditPages(good, edit); };
+    std::string flipped = good;  // a bad checksum: the page is passed by
+    size_t hitOffset = 0;
+    for (int i = 0; i < hit; ++i) hitOffset += pages[size_t(i)].size();
+    flipped[hitOffset + pages[hit].size() / 2] ^= 0x5A;
+    std::string huge;  // a page claiming 255 segments of 255 bytes, with little of it there
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (int(i) != hit) {
+            huge += pages[i];
+            continue;
+        }
+        std::string page = pages[i].substr(0, 26) + char(255) + std::string(255, char(255)) + std::string(300, 'x');
+        huge += page;
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool jumpsAfterAsLibrary;  // the positions past the damage are the library's
+    } cases[] = {
+        {"bad checksum", flipped, true},
+        {"lost page", edited([&](std::string&, int i) { return i != hit; }), true},
+        {"huge page", huge, true},
+        {"pages swapped", edited([&](std::string& page, int i) {
+             if (i == hit) page = pages[hit + 1];
+             if (i == hit + 1) page = pages[hit];
+             return true;
+         }), false},
+        {"granule going backwards", edited([&](std::string& page, int i) {
+             if (i == hit) SetPageGranule(page, PageGranule(pages[4]));
+             return true;
+         }), false},
+        {"granule far ahead", edited([&](std::string& page, int i) {
+             if (i == hit) SetPageGranule(page, int64_t(1) << 50);
+             return true;
+         }), false},
+        {"cut inside a page", good.substr(0, hitOffset + pages[hit].size() / 3), true},
+    };
+    const int64_t before = PageGranule(pages[hit - 1]) - 2048;  // safely before the damage
+    const int64_t after = PageGranule(pages[hit + 3]);          // safely after it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("damaged.ogg", c.bytes);
+        const std::vector<int16_t> library = LibrarySamples(path);
+        const uint64_t opens = OggReaderPageDecoderOpens();
+        ReaderPtr reader(CreateOGGReader());
+        ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        ASSERT_EQ(OggReaderPageDecoderOpens(), opens + 1);
+        const int64_t length = Info(*reader).lengthFrames;
+        ASSERT_GT(length, before);
+        std::vector<int16_t> whole;
+        for (int64_t at = 0; at < length + 4096; at += 4096) {
+            const std::vector<int16_t> got = ReadAt(*reader, at, 4096, 2, 0x7777);
+            ASSERT_EQ(std::count(got.begin(), got.end(), int16_t(0x7777)), 0) << "at " << at;
+            whole.insert(whole.end(), got.begin(), got.end());
+        }
+        whole.resize(size_t(before) * 2);
+        EXPECT_LE(WorstDifference(whole, library, 0), 1);
+        std::mt19937 random(5);
+        for (int i = 0; i < 12; ++i) {
+            const int64_t at = std::uniform_int_distribution<int64_t>(0, length + 1000)(random);
+            const std::vector<int16_t> got = ReadAt(*reader, at, 1000, 2, 0x7777);
+            EXPECT_EQ(std::count(got.begin(), got.end(), int16_t(0x7777)), 0) << "at " << at;
+        }
+        for (int64_t at : {before - 1000, int64_t(0), after, after + 5000, length - 500}) {
+            if (at < 0 || at >= length || (at >= before && !c.jumpsAfterAsLibrary)) continue;
+            const std::vector<int16_t> got = ReadAt(*reader, at, 400, 2, 0x7777);
+            const std::vector<int16_t> jump = LibraryAt(path, at, 400, 2);
+            EXPECT_LE(WorstDifference({got.begin(), got.begin() + std::ptrdiff_t(jump.size())}, jump, 0), 1)
+                << "at " << at;
+        }
+    }
+    // The setup header's page missing: no stream to decode.
+    ReaderPtr reader(CreateOGGReader());
+    const std::string noSetup = Write("headless.ogg", edited([](std::string&, int i) { return i != 1; }));
+    EXPECT_EQ(reader->Open(noSetup.c_str(), nullptr, 0, nullptr), E_FAIL);
+}
+
+// Reads that follow each other take no memory once the reader is set up: the packets
+// and the decoded frame are reused (FFmpeg's own buffer pool aside, which this counter,
+// of operator new, does not see).
+TEST_F(AudioReaders, OggVorbisSequentialReadsAllocateNothing) {
+    const std::string path = Write("tone.ogg", EncodeWithLibrary(44100, 2, 200000));
+    const uint64_t opens = OggReaderPageDecoderOpens();
+    ReaderPtr reader(CreateOGGReader());
+    ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    ASSERT_EQ(OggReaderPageDecoderOpens(), opens + 1);
+    std::vector<int16_t> buffer(2048);
+    ASSERT_EQ(reader->Read(0, 0, buffer.data(), 4096, 0), S_OK);
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (uint32_t at = 1024; at < 150000; at += 1024) (void)reader->Read(at, 0, buffer.data(), 4096, 0);
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
 }
 
 TEST_F(AudioReaders, Mp3ProbeOpenAndRead) {

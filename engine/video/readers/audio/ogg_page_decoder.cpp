@@ -313,6 +313,16 @@ struct OggPageDecoder::State {
         return true;
     }
 
+    // A jump whose page did not tell the position in time starts again a page earlier
+    // (its granule position less than the one tried), at most kSeekRetries times; then
+    // from the section's start, which always knows its position.
+    bool RetryEarlier() {
+        const int64_t target = seekTarget;
+        if (target < 0) return false;
+        ++seekTries;
+        return Seek(target, seekTries < kSeekRetries ? std::max<int64_t>(seekFrom - 1, 0) : 0);
+    }
+
     // Decodes packets until some samples are pending; false at the end.
     bool Produce() {
         for (;;) {
@@ -333,7 +343,11 @@ struct OggPageDecoder::State {
             if (r == 0) {
                 ogg_page page;
                 if (NextPage(page, s.end) < 0) {
-                    if (!NextSection()) return false;
+                    if (!anchored && seekTarget >= 0) {
+                        if (!RetryEarlier()) return false;
+                    } else if (!NextSection()) {
+                        return false;
+                    }
                     continue;
                 }
                 if (static_cast<uint32_t>(ogg_page_serialno(&page)) == s.serial) ogg_stream_pagein(&stream, &page);
@@ -357,18 +371,21 @@ struct OggPageDecoder::State {
             }
             if (!anchored) {
                 // The end of a page tells the position, except the stream's last (trimmed) one.
-                if (packet.granulepos < 0 || packet.e_o_s) continue;
+                if (packet.granulepos < 0) continue;
+                if (packet.e_o_s) {
+                    if (!RetryEarlier()) return false;
+                    continue;
+                }
                 anchored = true;
                 decodePos = s.first + packet.granulepos;
-                if (seekTarget >= 0) {
-                    const int64_t target = std::exchange(seekTarget, -1);
-                    if (decodePos - frames > target && seekTries < kSeekRetries) {
-                        // A page holding only the end of a longer packet: one page earlier.
-                        ++seekTries;
-                        if (!Seek(target, seekFrom - 1)) return false;
-                        continue;
-                    }
+                if (seekTarget >= 0 && decodePos - frames > seekTarget) {
+                    // Samples of the target lost: the jump started at a page that holds only
+                    // the end of a packet begun before it.
+                    anchored = false;
+                    if (!RetryEarlier()) return false;
+                    continue;
                 }
+                seekTarget = -1;
                 pendingPos = decodePos - frames;
             } else {
                 pendingPos = decodePos;

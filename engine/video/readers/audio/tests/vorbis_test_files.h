@@ -75,13 +75,77 @@ inline int SoundPages(const std::string& file) {
     return pages;
 }
 
-// An Ogg Vorbis stream written by libvorbisenc (quality 0.4) with exactly the comments
-// given: `sample(channel, frame)`, or by default a tone, an upper partial and a little
-// noise in every channel, each channel a little different. Empty when
-// libvorbisenc refuses the rate and channels.
-inline std::string EncodeWithLibrary(int rate, int channels, int frames, int serial = 7,
-                                     const std::vector<std::string>& comments = {},
-                                     std::function<float(int, int)> sample = {}) {
+// Ogg pages laid by hand: sound packets cut across pages of about `bytes`
+// bytes each, so that packets span pages, some pages end no packet (granule
+// position -1) and some end only a packet begun on an earlier page.
+class SmallPages {
+public:
+    SmallPages(uint32_t serial, size_t bytes) : serial_(serial), bytes_(bytes) {}
+    void Add(const uint8_t* packet, size_t size, int64_t granule) {
+        size_t at = 0;
+        for (;;) {
+            const size_t segment = std::min<size_t>(255, size - at);
+            lacing_.push_back(static_cast<char>(segment));
+            body_.append(reinterpret_cast<const char*>(packet) + at, segment);
+            at += segment;
+            const bool last = segment < 255;
+            if (last) granule_ = granule;
+            if (lacing_.size() == 255 || body_.size() >= bytes_) Emit(false, !last);
+            if (last) return;
+        }
+    }
+    // Closes the page (the headers end on a page of their own).
+    void Flush() {
+        if (!lacing_.empty()) Emit(false, false);
+    }
+    std::string Finish() {
+        Emit(true, false);
+        return out_;
+    }
+
+private:
+    void Emit(bool eos, bool continuesAfter) {
+        std::string page = "OggS";
+        page += '\0';
+        page += static_cast<char>((continued_ ? 1 : 0) | (bos_ ? 2 : 0) | (eos ? 4 : 0));
+        for (int i = 0; i < 8; ++i) page += static_cast<char>(uint64_t(granule_) >> (8 * i));
+        for (int i = 0; i < 4; ++i) page += static_cast<char>(serial_ >> (8 * i));
+        for (int i = 0; i < 4; ++i) page += static_cast<char>(sequence_ >> (8 * i));
+        page += std::string(4, '\0');
+        page += static_cast<char>(lacing_.size());
+        page += lacing_ + body_;
+        const uint32_t crc = OggChecksum(reinterpret_cast<const uint8_t*>(page.data()), page.size());
+        for (int i = 0; i < 4; ++i) page[size_t(22 + i)] = static_cast<char>(crc >> (8 * i));
+        out_ += page;
+        ++sequence_;
+        lacing_.clear();
+        body_.clear();
+        granule_ = -1;
+        continued_ = continuesAfter;
+        bos_ = false;
+    }
+    uint32_t serial_;
+    size_t bytes_;
+    uint32_t sequence_ = 0;
+    std::string lacing_, body_, out_;
+    int64_t granule_ = -1;
+    bool continued_ = false, bos_ = true;
+};
+
+struct VorbisFileOptions {
+    int serial = 7;
+    std::vector<std::string> comments;
+    std::function<float(int, int)> sample;  // (channel, frame) -> -1..1
+    float quality = 0.4f;                   // -0.1..1
+    size_t pageBytes = 0;                   // 0: libogg's pages, else SmallPages of this size
+};
+
+// An Ogg Vorbis stream written by libvorbisenc with exactly the comments given: the
+// options' sound or by default a tone, an upper partial and a little noise in every
+// channel, each channel a little different. Empty when libvorbisenc refuses the rate and
+// channels.
+inline std::string EncodeWithLibrary(int rate, int channels, int frames, VorbisFileOptions options = {}) {
+    std::function<float(int, int)> sample = options.sample;
     if (!sample) {
         sample = [rate, noise = uint32_t(12345)](int c, int i) mutable {
             const double t = double(i) / rate;
@@ -93,31 +157,41 @@ inline std::string EncodeWithLibrary(int rate, int channels, int frames, int ser
     }
     vorbis_info vi;
     vorbis_info_init(&vi);
-    if (vorbis_encode_init_vbr(&vi, channels, rate, 0.4f) != 0) {
+    if (vorbis_encode_init_vbr(&vi, channels, rate, options.quality) != 0) {
         vorbis_info_clear(&vi);
         return {};
     }
     vorbis_comment vc;
     vorbis_comment_init(&vc);
-    for (const std::string& c : comments) vorbis_comment_add(&vc, c.c_str());
+    for (const std::string& c : options.comments) vorbis_comment_add(&vc, c.c_str());
     vorbis_dsp_state vd;
     vorbis_block vb;
     vorbis_analysis_init(&vd, &vi);
     vorbis_block_init(&vd, &vb);
     ogg_stream_state os;
-    ogg_stream_init(&os, serial);
+    ogg_stream_init(&os, options.serial);
+    SmallPages small(static_cast<uint32_t>(options.serial), options.pageBytes);
+    const bool bySmallPages = options.pageBytes > 0;
     ogg_packet header, commentPacket, code;
     vorbis_analysis_headerout(&vd, &vc, &header, &commentPacket, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &commentPacket);
-    ogg_stream_packetin(&os, &code);
     std::string out;
     ogg_page page;
     auto take = [&](ogg_page& pg) {
         out.append(reinterpret_cast<const char*>(pg.header), static_cast<size_t>(pg.header_len));
         out.append(reinterpret_cast<const char*>(pg.body), static_cast<size_t>(pg.body_len));
     };
-    while (ogg_stream_flush(&os, &page) != 0) take(page);
+    if (bySmallPages) {
+        small.Add(header.packet, size_t(header.bytes), 0);
+        small.Flush();
+        small.Add(commentPacket.packet, size_t(commentPacket.bytes), 0);
+        small.Add(code.packet, size_t(code.bytes), 0);
+        small.Flush();
+    } else {
+        ogg_stream_packetin(&os, &header);
+        ogg_stream_packetin(&os, &commentPacket);
+        ogg_stream_packetin(&os, &code);
+        while (ogg_stream_flush(&os, &page) != 0) take(page);
+    }
     for (int done = 0; done <= frames;) {
         const int n = std::min(4096, frames - done);
         if (n > 0) {
@@ -132,12 +206,20 @@ inline std::string EncodeWithLibrary(int rate, int channels, int frames, int ser
             vorbis_bitrate_addblock(&vb);
             ogg_packet packet;
             while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
+                if (bySmallPages) {
+                    small.Add(packet.packet, size_t(packet.bytes), packet.granulepos);
+                    continue;
+                }
                 ogg_stream_packetin(&os, &packet);
                 while (ogg_stream_pageout(&os, &page) != 0) take(page);
             }
         }
     }
-    while (ogg_stream_flush(&os, &page) != 0) take(page);
+    if (bySmallPages) {
+        out = small.Finish();
+    } else {
+        while (ogg_stream_flush(&os, &page) != 0) take(page);
+    }
     ogg_stream_clear(&os);
     vorbis_block_clear(&vb);
     vorbis_dsp_clear(&vd);
