@@ -64,7 +64,11 @@ struct OggPageDecoder::State {
     // Decoding.
     bool anchored = false;    // decodePos is known
     int64_t decodePos = 0;    // number of the sample after the last packet decoded
-    long lastBlock = -1;      // block size of the last packet decoded (-1: none since a reset)
+    long lastBlock = -1;      // block size of the last packet (-1: none since a reset)
+    bool primed = false;      // the decoder holds the last packet's overlap
+    int64_t want = 0;         // packets wholly before this sample are not decoded
+    std::vector<uint8_t> previous;  // the last packet not decoded, to prime the decoder with
+    bool havePrevious = false;
     int64_t next = -1;        // where the last read ended (a read there follows on)
     int64_t seekTarget = -1;  // while the first position after a jump is not known
     int64_t seekFrom = -1;    // granule position of the page the jump started from
@@ -242,17 +246,24 @@ struct OggPageDecoder::State {
         const Section& s = sections[size_t(current)];
         SeekBytes(byteOffset);
         ogg_stream_reset_serialno(&stream, static_cast<int>(s.serial));
-        decoder.Reset();
         lastBlock = -1;
+        primed = false;
+        havePrevious = false;
         pendingCount = 0;
         anchored = anchorAt;
         decodePos = position;
     }
 
+    void KeepPrevious(const ogg_packet& packet) {
+        previous.assign(packet.packet, packet.packet + packet.bytes);
+        havePrevious = true;
+    }
+
     void Unanchor() {
         anchored = false;
+        primed = false;
         lastBlock = -1;
-        decoder.Reset();
+        havePrevious = false;
     }
 
     // The page of section `s` to decode from for local sample `target`: the
@@ -295,6 +306,7 @@ struct OggPageDecoder::State {
         const int64_t local = position - s.first;
         const int64_t target = atMost >= 0 ? std::min(local, atMost) : local;
         const GranulePage page = target > 0 ? Bisect(s, target) : GranulePage{};
+        want = position;
         if (page.offset < 0) {
             Restart(s.data, true, s.first);
             seekTarget = -1;
@@ -310,6 +322,7 @@ struct OggPageDecoder::State {
         const int index = current + 1;
         if (index >= static_cast<int>(sections.size()) || !LoadSection(index)) return false;
         Restart(sections[size_t(index)].data, true, sections[size_t(index)].first);
+        want = sections[size_t(index)].first;
         return true;
     }
 
@@ -355,6 +368,50 @@ struct OggPageDecoder::State {
             }
             const long block = vorbis_packet_blocksize(&info, &packet);
             if (block < 0) continue;  // not an audio packet: the library passes it by too
+            // The samples a packet completes: the later half of the one before and the
+            // earlier half of its own (none for the first after a reset).
+            const int span = lastBlock < 0 ? 0 : static_cast<int>((lastBlock + block) / 4);
+            lastBlock = block;
+            if (!anchored) {
+                // Not decoded: the end of a page tells the position (except the stream's
+                // last, trimmed one), and what lies before it lies before the target.
+                KeepPrevious(packet);
+                if (packet.granulepos < 0) continue;
+                if (packet.e_o_s) {
+                    if (!RetryEarlier()) return false;
+                    continue;
+                }
+                decodePos = s.first + packet.granulepos;
+                if (seekTarget >= 0 && decodePos > seekTarget) {
+                    // The target passed unseen: the jump started at a page that holds only
+                    // the end of a packet begun before it.
+                    if (!RetryEarlier()) return false;
+                    continue;
+                }
+                anchored = true;
+                seekTarget = -1;
+                continue;
+            }
+            if (!primed) {
+                // Packets wholly before the first sample wanted are only counted; the one
+                // before the first decoded primes the decoder's overlap.
+                if (decodePos + span <= want) {
+                    decodePos += span;
+                    KeepPrevious(packet);
+                    continue;
+                }
+                decoder.Reset();
+                if (havePrevious) {
+                    const float* const* none = nullptr;
+                    int zero = 0;
+                    if (decoder.Decode(previous.data(), previous.size(), none, zero) || zero != 0) {
+                        Damage("a packet the decoder refused");
+                        Unanchor();
+                        continue;
+                    }
+                }
+                primed = true;
+            }
             const float* const* samples = nullptr;
             int frames = 0;
             if (decoder.Decode(packet.packet, static_cast<size_t>(packet.bytes), samples, frames)) {
@@ -362,35 +419,13 @@ struct OggPageDecoder::State {
                 Unanchor();
                 continue;
             }
-            const int expected = lastBlock < 0 ? 0 : static_cast<int>((lastBlock + block) / 4);
-            lastBlock = block;
-            if (frames != expected) {
+            if (frames != span) {
                 Damage("a packet of unexpected length");
                 Unanchor();
                 continue;
             }
-            if (!anchored) {
-                // The end of a page tells the position, except the stream's last (trimmed) one.
-                if (packet.granulepos < 0) continue;
-                if (packet.e_o_s) {
-                    if (!RetryEarlier()) return false;
-                    continue;
-                }
-                anchored = true;
-                decodePos = s.first + packet.granulepos;
-                if (seekTarget >= 0 && decodePos - frames > seekTarget) {
-                    // Samples of the target lost: the jump started at a page that holds only
-                    // the end of a packet begun before it.
-                    anchored = false;
-                    if (!RetryEarlier()) return false;
-                    continue;
-                }
-                seekTarget = -1;
-                pendingPos = decodePos - frames;
-            } else {
-                pendingPos = decodePos;
-                decodePos += frames;
-            }
+            pendingPos = decodePos;
+            decodePos += frames;
             int count = frames;
             if (pendingPos + count > end) count = static_cast<int>(std::max<int64_t>(end - pendingPos, 0));
             if (count <= 0) continue;
