@@ -57,7 +57,6 @@ struct OggPageDecoder::State {
     int current = -1;  // the section whose headers the decoder holds
     vorbis_info info{};
     vorbis_comment comment{};
-    bool infoSet = false;
     plat::media::VorbisPacketDecoder decoder;
     int channels = 0;
 
@@ -152,7 +151,6 @@ struct OggPageDecoder::State {
         vorbis_comment_clear(&comment);
         vorbis_info_init(&info);
         vorbis_comment_init(&comment);
-        infoSet = false;
         s.headers.clear();
         int got = 0;
         ogg_page page;
@@ -171,7 +169,6 @@ struct OggPageDecoder::State {
         }
         // Sound begins on a page of its own, after the page that ends the headers.
         s.data = offset;
-        infoSet = true;
         return true;
     }
 
@@ -227,7 +224,6 @@ struct OggPageDecoder::State {
                 if (vorbis_synthesis_headerin(&info, &comment, &packet) != 0) return false;
                 at += s.sizes[i];
             }
-            infoSet = true;
         }
         const uint8_t* packets[3] = {s.headers.data(), s.headers.data() + s.sizes[0],
                                      s.headers.data() + s.sizes[0] + s.sizes[1]};
