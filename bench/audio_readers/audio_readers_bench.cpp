@@ -8,7 +8,8 @@
 // does, and its samples differ from the library's by a unit), reads of 1024
 // frames at random places (for Ogg Vorbis beside FFmpeg's seek and decode and
 // the library's, ov_pcm_seek and ov_read, of the same places), and opening an
-// MP3 file with and without the frame table a project stores.
+// MP3 file with and without the frame table a project stores, and opening the
+// Ogg Vorbis reader beside the library's own open.
 // Sequential reads also count their allocations.
 
 #include <benchmark/benchmark.h>
@@ -260,6 +261,28 @@ void BM_VorbisfileRandom(benchmark::State& state) {
     state.SetLabel("vorbisfile tone.ogg");
 }
 
+// Opening the Ogg Vorbis reader on the ten-minute file (the library finds its
+// sections and length; the reader then sets its own decoder up) beside the
+// library's own open of the same file.
+void BM_OggOpen(benchmark::State& state) {
+    const std::string path = TheFiles().folder + "/" + kNames[2];
+    for (auto _ : state) {
+        IQZBasicAudioReader* reader = CreateOGGReader();
+        benchmark::DoNotOptimize(reader->Open(path.c_str(), nullptr, 0, nullptr));
+        reader->Release();
+    }
+    state.SetLabel("tone.ogg");
+}
+
+void BM_VorbisfileOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        OggVorbis_File file{};
+        if (!OpenTone(state, &file)) return;
+        ov_clear(&file);
+    }
+    state.SetLabel("vorbisfile tone.ogg");
+}
+
 void BM_Mp3Open(benchmark::State& state) {
     const std::string path = TheFiles().folder + "/tone.mp3";
     std::vector<uint32_t> table;
@@ -292,4 +315,6 @@ BENCHMARK(BM_VorbisfileFloatSequential);
 BENCHMARK(BM_RandomReads)->DenseRange(0, 3);
 BENCHMARK(BM_FfmpegRandomOgg);
 BENCHMARK(BM_VorbisfileRandom);
+BENCHMARK(BM_OggOpen);
+BENCHMARK(BM_VorbisfileOpen);
 BENCHMARK(BM_Mp3Open)->Arg(0)->Arg(1);

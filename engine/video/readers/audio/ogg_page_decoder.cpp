@@ -57,6 +57,7 @@ struct OggPageDecoder::State {
     int current = -1;  // the section whose headers the decoder holds
     vorbis_info info{};
     vorbis_comment comment{};
+    int infoOf = -1;  // the section whose headers `info` holds
     plat::media::VorbisPacketDecoder decoder;
     int channels = 0;
 
@@ -144,7 +145,9 @@ struct OggPageDecoder::State {
     // ---- sections
 
     // Section `s`'s three header packets, checked by the Vorbis library.
-    bool ReadHeaders(Section& s) {
+    bool ReadHeaders(int index) {
+        Section& s = sections[size_t(index)];
+        infoOf = -1;
         SeekBytes(s.begin);
         ogg_stream_reset_serialno(&stream, static_cast<int>(s.serial));
         vorbis_info_clear(&info);
@@ -169,6 +172,7 @@ struct OggPageDecoder::State {
         }
         // Sound begins on a page of its own, after the page that ends the headers.
         s.data = offset;
+        infoOf = index;
         return true;
     }
 
@@ -207,9 +211,10 @@ struct OggPageDecoder::State {
         if (index == current) return true;
         current = -1;
         Section& s = sections[size_t(index)];
-        if (s.headers.empty() && !ReadHeaders(s)) return false;
-        {
+        if (s.headers.empty() && !ReadHeaders(index)) return false;
+        if (infoOf != index) {
             // The library's view of the headers (block sizes), parsed again from the copy.
+            infoOf = -1;
             vorbis_info_clear(&info);
             vorbis_comment_clear(&comment);
             vorbis_info_init(&info);
@@ -224,6 +229,7 @@ struct OggPageDecoder::State {
                 if (vorbis_synthesis_headerin(&info, &comment, &packet) != 0) return false;
                 at += s.sizes[i];
             }
+            infoOf = index;
         }
         const uint8_t* packets[3] = {s.headers.data(), s.headers.data() + s.sizes[0],
                                      s.headers.data() + s.sizes[0] + s.sizes[1]};
@@ -493,8 +499,8 @@ bool OggPageDecoder::Open(const char* path, const OggVorbis_File& library) {
         state->sections.push_back(std::move(s));
     }
     for (size_t i = 0; i < state->sections.size(); ++i) {
-        Section& s = state->sections[i];
-        if (!state->ReadHeaders(s) || state->info.channels != channels || state->info.rate != rate ||
+        const Section& s = state->sections[i];
+        if (!state->ReadHeaders(static_cast<int>(i)) || state->info.channels != channels || state->info.rate != rate ||
             !state->StartsAtZero(s)) {
             TraceLine("Ogg Vorbis: section %zu has samples to skip or a header FFmpeg's path does not take: "
                       "decoded by the library\n",
