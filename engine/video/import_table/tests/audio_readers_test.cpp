@@ -25,6 +25,8 @@
 #include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/audio/mp3_info_frame.h"
 #include "engine/video/readers/audio/mp3_reader.h"
+#include "engine/video/readers/audio/ogg_import.h"
+#include "engine/video/readers/audio/ogg_page_decoder.h"
 #include "engine/video/readers/audio/ogg_reader.h"
 #include "engine/video/readers/audio/tests/vorbis_test_files.h"
 #include "engine/video/readers/reader_wrapper.h"
@@ -657,6 +659,7 @@ using ogg_reader_samples::WorstDifference;
 using vorbis_test_files::EditPages;
 using vorbis_test_files::EncodeWithLibrary;
 using vorbis_test_files::PageGranule;
+using vorbis_test_files::Pages;
 using vorbis_test_files::SetPageGranule;
 using vorbis_test_files::SoundPages;
 using vorbis_test_files::WithSerial;
@@ -856,11 +859,7 @@ TEST_F(AudioReaders, DamagedOggFiles) {
 // sample, a read past a buffer (the sanitizer watches) or a hang. Headers missing: refused.
 TEST_F(AudioReaders, OggPageLayerOnDamagedStreams) {
     const std::string good = EncodeWithLibrary(44100, 2, 200000);
-    std::vector<std::string> pages;
-    EditPages(good, [&pages](std::string& page, int) {
-        pages.push_back(page);
-        return true;
-    });
+    const std::vector<std::string> pages = Pages(good);
     ASSERT_GT(pages.size(), 16u);
     const int hit = 9;  // the damaged page
     auto edited = [&](const std::function<bool(std::string&, int)>& edit) { return EditPages(good, edit); };
@@ -938,6 +937,43 @@ TEST_F(AudioReaders, OggPageLayerOnDamagedStreams) {
     ReaderPtr reader(CreateOGGReader());
     const std::string noSetup = Write("headless.ogg", edited([](std::string&, int i) { return i != 1; }));
     EXPECT_EQ(reader->Open(noSetup.c_str(), nullptr, 0, nullptr), E_FAIL);
+}
+
+// A setup header with a byte changed that the Vorbis library still accepts but FFmpeg's
+// decoder refuses is damaged: the library decodes some of these into a fault (a division
+// by zero while decoding), so the reader's probe and open refuse them alike, as does the
+// conversion of a dropped file. Changes both decoders accept stay readable.
+TEST_F(AudioReaders, OggVorbisDamagedSetupHeadersAreRefused) {
+    const std::string good = EncodeWithLibrary(11025, 1, 3000);
+    const std::vector<std::string> pages = Pages(good);
+    ASSERT_GE(pages.size(), 3u);
+    const size_t setupFrom = pages[0].size() + 27 + uint8_t(pages[1][26]);
+    const size_t setupTo = pages[0].size() + pages[1].size();
+    int refusedByFfmpegOnly = 0;
+    for (size_t at = setupFrom; at < setupTo; at += 5) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(~bytes[at]);
+        const std::string path = Write("setup.ogg", EditPages(bytes, [](std::string&, int) { return true; }));
+        OggVorbis_File library{};
+        if (!OpenOggStream(path.c_str(), &library)) continue;  // the library refuses it too
+        const bool decodable = OggPageDecoder::HeadersDecodable(path.c_str(), library);
+        ov_clear(&library);
+        ReaderPtr reader(CreateOGGReader());
+        const HRESULT probe = reader->Probe(path.c_str());
+        const HRESULT open = reader->Open(path.c_str(), nullptr, 0, nullptr);
+        EXPECT_EQ(probe == S_OK, decodable) << at;
+        EXPECT_EQ(open == S_OK, decodable) << at;
+        if (!decodable) {
+            ++refusedByFfmpegOnly;
+            const std::string wave = (dir_ / "setup.wav").string();
+            EXPECT_EQ(ConvertOggToWave(wave.c_str(), path.c_str(), kOggImportNoProgress), E_FAIL) << at;
+            EXPECT_FALSE(fs::exists(wave));
+            continue;
+        }
+        const std::vector<int16_t> got = ReadAt(*reader, 0, 3000, 1, 0x7777);
+        EXPECT_EQ(std::count(got.begin(), got.end(), int16_t(0x7777)), 0) << at;
+    }
+    EXPECT_GT(refusedByFfmpegOnly, 0);
 }
 
 // Reads that follow each other take no memory once the reader is set up: the packets
@@ -1347,3 +1383,4 @@ TEST_F(AudioReaders, ImportTableRowsForSoundFiles) {
     EXPECT_EQ(controller.FindImportModule(video, nullptr, 0), 45);
     EXPECT_EQ(controller.FindImportModule(Write("noise.mp3", std::string(3000, 'x')), nullptr, 0), 0);
 }
+

@@ -206,10 +206,12 @@ struct OggPageDecoder::State {
         return false;
     }
 
-    // The decoder set up for section `index`.
-    bool LoadSection(int index) {
-        if (index == current) return true;
-        current = -1;
+    bool OpenFile(const char* path, const OggVorbis_File& library);
+    enum class HeaderCheck { Sound, Refused, Unread };
+    HeaderCheck CheckHeaders();
+
+    // `info` holds section `index`'s headers.
+    bool ParseInfo(int index) {
         Section& s = sections[size_t(index)];
         if (s.headers.empty() && !ReadHeaders(index)) return false;
         if (infoOf != index) {
@@ -231,6 +233,15 @@ struct OggPageDecoder::State {
             }
             infoOf = index;
         }
+        return true;
+    }
+
+    // The decoder set up for section `index`.
+    bool LoadSection(int index) {
+        if (index == current) return true;
+        current = -1;
+        if (!ParseInfo(index)) return false;
+        const Section& s = sections[size_t(index)];
         const uint8_t* packets[3] = {s.headers.data(), s.headers.data() + s.sizes[0],
                                      s.headers.data() + s.sizes[0] + s.sizes[1]};
         if (const plat::media::MediaError e = decoder.Open(packets, s.sizes)) {
@@ -462,23 +473,23 @@ struct OggPageDecoder::State {
 OggPageDecoder::OggPageDecoder() = default;
 OggPageDecoder::~OggPageDecoder() = default;
 
-bool OggPageDecoder::Open(const char* path, const OggVorbis_File& library) {
-    state_.reset();
-    length_ = 0;
-    channels_ = 0;
-    if (path == nullptr || library.seekable == 0 || library.links < 1 || library.links > kMaxOggSections ||
-        library.vi == nullptr || library.offsets == nullptr || library.dataoffsets == nullptr ||
-        library.serialnos == nullptr || library.pcmlengths == nullptr)
-        return false;
-    const int channels = library.vi[0].channels;
-    const long rate = library.vi[0].rate;
-    if (channels < 1 || channels > 2) return false;
-    auto state = std::make_unique<State>();
-    state->fd = ::open(path, O_RDONLY | O_CLOEXEC);
+namespace ogg_page_detail {
+
+// The library handle has the tables of a seekable stream of sections.
+bool HasSections(const OggVorbis_File& library) {
+    return library.seekable != 0 && library.links >= 1 && library.links <= kMaxOggSections &&
+           library.vi != nullptr && library.offsets != nullptr && library.dataoffsets != nullptr &&
+           library.serialnos != nullptr && library.pcmlengths != nullptr;
+}
+
+}  // namespace ogg_page_detail
+
+bool OggPageDecoder::State::OpenFile(const char* path, const OggVorbis_File& library) {
+    if (path == nullptr || !HasSections(library)) return false;
+    fd = ::open(path, O_RDONLY | O_CLOEXEC);
     struct stat st {};
-    if (state->fd < 0 || ::fstat(state->fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
-    state->fileSize = st.st_size;
-    state->channels = channels;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    fileSize = st.st_size;
     int64_t first = 0;
     for (int i = 0; i < library.links; ++i) {
         Section s;
@@ -486,38 +497,74 @@ bool OggPageDecoder::Open(const char* path, const OggVorbis_File& library) {
         s.data = library.dataoffsets[i];
         // The library's last offset is the start of the last page: the last section runs to
         // the end of the file.
-        s.end = i + 1 < library.links ? std::min<int64_t>(library.offsets[i + 1], state->fileSize) : state->fileSize;
+        s.end = i + 1 < library.links ? std::min<int64_t>(library.offsets[i + 1], fileSize) : fileSize;
         s.serial = static_cast<uint32_t>(library.serialnos[i]);
         s.first = first;
         s.length = library.pcmlengths[2 * i + 1];
-        if (library.vi[i].channels != channels || library.vi[i].rate != rate || library.pcmlengths[2 * i] != 0 ||
-            s.length < 0 || s.begin < 0 || s.begin > s.end) {
-            TraceLine("Ogg Vorbis: section %d differs from the first or starts later: decoded by the library\n", i);
-            return false;
-        }
+        if (s.length < 0 || s.begin < 0 || s.begin > s.end) return false;
         first += s.length;
-        state->sections.push_back(std::move(s));
+        sections.push_back(std::move(s));
+    }
+    return true;
+}
+
+OggPageDecoder::State::HeaderCheck OggPageDecoder::State::CheckHeaders() {
+    for (size_t i = 0; i < sections.size(); ++i) {
+        if (!ReadHeaders(static_cast<int>(i))) return HeaderCheck::Unread;
+        const Section& s = sections[i];
+        const uint8_t* packets[3] = {s.headers.data(), s.headers.data() + s.sizes[0],
+                                     s.headers.data() + s.sizes[0] + s.sizes[1]};
+        current = -1;
+        if (const plat::media::MediaError e = decoder.Open(packets, s.sizes)) {
+            TraceLine("Ogg Vorbis: section %zu: %s\n", i, e.text.c_str());
+            return HeaderCheck::Refused;
+        }
+        current = static_cast<int>(i);
+    }
+    return HeaderCheck::Sound;
+}
+
+OggPageOpen OggPageDecoder::Open(const char* path, const OggVorbis_File& library) {
+    state_.reset();
+    length_ = 0;
+    channels_ = 0;
+    auto state = std::make_unique<State>();
+    if (!state->OpenFile(path, library)) return OggPageOpen::Library;
+    switch (state->CheckHeaders()) {
+        case State::HeaderCheck::Refused: return OggPageOpen::Damaged;
+        case State::HeaderCheck::Unread: return OggPageOpen::Library;
+        case State::HeaderCheck::Sound: break;
+    }
+    const int channels = library.vi[0].channels;
+    const long rate = library.vi[0].rate;
+    if (channels < 1 || channels > 2) return OggPageOpen::Library;
+    state->channels = channels;
+    for (int i = 0; i < library.links; ++i) {
+        if (library.vi[i].channels != channels || library.vi[i].rate != rate || library.pcmlengths[2 * i] != 0 ||
+            state->decoder.Channels() != channels) {
+            TraceLine("Ogg Vorbis: section %d differs from the first or starts later: decoded by the library\n", i);
+            return OggPageOpen::Library;
+        }
     }
     for (size_t i = 0; i < state->sections.size(); ++i) {
-        const Section& s = state->sections[i];
-        if (!state->ReadHeaders(static_cast<int>(i)) || state->info.channels != channels || state->info.rate != rate ||
-            !state->StartsAtZero(s)) {
-            TraceLine("Ogg Vorbis: section %zu has samples to skip or a header FFmpeg's path does not take: "
-                      "decoded by the library\n",
-                      i);
-            return false;
+        if (!state->ParseInfo(static_cast<int>(i)) || !state->StartsAtZero(state->sections[i])) {
+            TraceLine("Ogg Vorbis: section %zu has samples to skip or starts later: decoded by the library\n", i);
+            return OggPageOpen::Library;
         }
     }
-    if (!state->LoadSection(0)) {
-        TraceLine("Ogg Vorbis: FFmpeg's decoder refused the headers: decoded by the library\n");
-        return false;
-    }
+    if (!state->LoadSection(0)) return OggPageOpen::Library;
     state->Restart(state->sections[0].data, true, 0);
     state->next = 0;
-    length_ = first;
+    length_ = state->sections.back().first + state->sections.back().length;
     channels_ = channels;
     state_ = std::move(state);
-    return true;
+    return OggPageOpen::Taken;
+}
+
+bool OggPageDecoder::HeadersDecodable(const char* path, const OggVorbis_File& library) {
+    State state;
+    if (!state.OpenFile(path, library)) return true;  // not checked: the library's word stands
+    return state.CheckHeaders() != State::HeaderCheck::Refused;
 }
 
 uint32_t OggPageDecoder::Read(int64_t position, void* out, uint32_t frames, bool& sought) {

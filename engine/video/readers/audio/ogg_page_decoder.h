@@ -21,6 +21,12 @@ struct OggVorbis_File;
 
 inline constexpr int kMaxOggSections = 64;
 
+enum class OggPageOpen {
+    Taken,    // this decoder reads the stream
+    Library,  // a stream it does not take: the library decodes it
+    Damaged,  // a setup FFmpeg's decoder refuses: a damaged header the library would fault on
+};
+
 class OggPageDecoder {
 public:
     OggPageDecoder();
@@ -29,9 +35,17 @@ public:
     OggPageDecoder& operator=(const OggPageDecoder&) = delete;
 
     // Takes the sections of `library`, open by vorbisfile on the same file, and
-    // checks each one's headers and first page. False (the reason logged) when
-    // the stream is one this decoder does not take.
-    bool Open(const char* path, const OggVorbis_File& library);
+    // checks each one's headers (FFmpeg's decoder must take them as well) and
+    // first page; the reason logged when it does not take the stream.
+    OggPageOpen Open(const char* path, const OggVorbis_File& library);
+
+    // Whether FFmpeg's decoder takes the headers of every section of `library`
+    // (open by vorbisfile on the same file). The Vorbis library accepts some
+    // damaged setup headers that FFmpeg refuses and then faults while decoding
+    // (a division by zero): what decodes with the library asks first. True
+    // where the sections cannot be checked (unseekable, more than
+    // kMaxOggSections sections).
+    static bool HeadersDecodable(const char* path, const OggVorbis_File& library);
 
     int64_t Length() const { return length_; }
     int Channels() const { return channels_; }

@@ -32,7 +32,7 @@ public:
         OggVorbis_File probe{};
         if (!OpenOggStream(path, &probe)) return S_FALSE;
         const vorbis_info* info = ov_info(&probe, -1);
-        const bool usable = IsUsable(info);
+        const bool usable = IsUsable(info) && OggPageDecoder::HeadersDecodable(path, probe);
         ov_clear(&probe);
         return usable ? S_OK : S_FALSE;
     }
@@ -140,12 +140,20 @@ private:
         position_ = 0;
         // FFmpeg's Vorbis decoder over the program's own page layer takes the streams whose
         // numbering it keeps (see OggPageDecoder); the library decodes the others.
-        if (auto pages = std::make_unique<OggPageDecoder>(); pages->Open(path, file_) && pages->Length() == total_) {
-            ov_clear(&file_);
-            std::memset(&file_, 0, sizeof file_);
-            pages_ = std::move(pages);
-            g_pageDecoderOpens.fetch_add(1, std::memory_order_relaxed);
-            return true;
+        auto pages = std::make_unique<OggPageDecoder>();
+        switch (pages->Open(path, file_)) {
+            case OggPageOpen::Taken:
+                if (pages->Length() != total_) break;
+                ov_clear(&file_);
+                std::memset(&file_, 0, sizeof file_);
+                pages_ = std::move(pages);
+                g_pageDecoderOpens.fetch_add(1, std::memory_order_relaxed);
+                return true;
+            case OggPageOpen::Damaged:
+                TraceLine("Ogg Vorbis: a damaged setup header: not opened\n");
+                Close();
+                return false;
+            case OggPageOpen::Library: break;
         }
         // The library leaves a chained stream at the start of its last section once it has
         // found the sections: back to the first sample, where reads begin.

@@ -47,6 +47,16 @@ inline std::string EditPages(const std::string& file, const std::function<bool(s
     return out;
 }
 
+// The whole pages of `file`, one after the other.
+inline std::vector<std::string> Pages(const std::string& file) {
+    std::vector<std::string> pages;
+    EditPages(file, [&pages](std::string& page, int) {
+        pages.push_back(page);
+        return true;
+    });
+    return pages;
+}
+
 inline int64_t PageGranule(const std::string& page) {
     uint64_t g = 0;
     for (int i = 7; i >= 0; --i) g = g << 8 | uint8_t(page[size_t(6 + i)]);
