@@ -2,22 +2,17 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
-#include <libavutil/error.h>
 #include <libavutil/mem.h>
 }
 
 #include <cstring>
 #include <string>
 
+#include "platform/media/demux.h"
+
 namespace plat::media {
 
 namespace {
-
-std::string FfmpegText(int err) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(err, text, sizeof text);
-    return text;
-}
 
 // The header packets in Xiph lacing, the form FFmpeg's Vorbis decoder takes as
 // its extra data: 2, the first two lengths laced, then the three packets.
@@ -64,6 +59,7 @@ VorbisPacketDecoder::VorbisPacketDecoder() : impl_(std::make_unique<Impl>()) {}
 VorbisPacketDecoder::~VorbisPacketDecoder() = default;
 
 MediaError VorbisPacketDecoder::Open(const uint8_t* const headers[3], const size_t sizes[3]) {
+    detail::QuietFfmpegLog();  // a damaged header is ours to report
     impl_->Clear();
     const AVCodec* vorbis = avcodec_find_decoder(AV_CODEC_ID_VORBIS);
     if (vorbis == nullptr) return MakeMediaError(MediaErrc::NoDecoder, {}, "no Vorbis decoder");
@@ -83,7 +79,7 @@ MediaError VorbisPacketDecoder::Open(const uint8_t* const headers[3], const size
     m.codec->thread_count = 1;
     if (const int err = avcodec_open2(m.codec, vorbis, nullptr); err < 0) {
         impl_->Clear();
-        return MakeMediaError(MediaErrc::Damaged, {}, "Vorbis headers refused: " + FfmpegText(err));
+        return MakeMediaError(MediaErrc::Damaged, {}, "Vorbis headers refused: " + detail::AvErrorText(err));
     }
     return {};
 }
@@ -118,11 +114,11 @@ MediaError VorbisPacketDecoder::Decode(const uint8_t* data, size_t size, const f
     m.packet->buf = nullptr;
     m.packet->data = nullptr;
     m.packet->size = 0;
-    if (err < 0 && err != AVERROR(EAGAIN)) return MakeMediaError(MediaErrc::Damaged, {}, "Vorbis packet: " + FfmpegText(err));
+    if (err < 0 && err != AVERROR(EAGAIN)) return MakeMediaError(MediaErrc::Damaged, {}, "Vorbis packet: " + detail::AvErrorText(err));
     av_frame_unref(m.frame);
     err = avcodec_receive_frame(m.codec, m.frame);
     if (err == AVERROR(EAGAIN)) return {};  // the overlap packet
-    if (err < 0) return MakeMediaError(MediaErrc::Damaged, {}, "Vorbis packet: " + FfmpegText(err));
+    if (err < 0) return MakeMediaError(MediaErrc::Damaged, {}, "Vorbis packet: " + detail::AvErrorText(err));
     if (m.frame->format != AV_SAMPLE_FMT_FLTP || m.frame->ch_layout.nb_channels < 1 ||
         m.frame->ch_layout.nb_channels > 2) {
         av_frame_unref(m.frame);
