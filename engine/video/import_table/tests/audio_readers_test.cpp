@@ -974,6 +974,19 @@ TEST_F(AudioReaders, OggVorbisDamagedSetupHeadersAreRefused) {
         EXPECT_EQ(std::count(got.begin(), got.end(), int16_t(0x7777)), 0) << at;
     }
     EXPECT_GT(refusedByFfmpegOnly, 0);
+    // Two of them that the library decodes into a division by zero when it jumps back after
+    // reading to the end.
+    for (size_t at : {setupFrom + 302, setupFrom + 345}) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(~bytes[at]);
+        const std::string path = Write("fault.ogg", EditPages(bytes, [](std::string&, int) { return true; }));
+        ReaderPtr reader(CreateOGGReader());
+        EXPECT_NE(reader->Probe(path.c_str()), S_OK);
+        if (reader->Open(path.c_str(), nullptr, 0, nullptr) != S_OK) continue;
+        ADD_FAILURE() << "opened, at " << at;
+        (void)ReadAt(*reader, 0, 3000, 1);
+        (void)ReadAt(*reader, 1000, 100, 1);
+    }
 }
 
 // Reads that follow each other take no memory once the reader is set up: the packets
