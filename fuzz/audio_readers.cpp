@@ -1,7 +1,9 @@
 // The program's own audio readers on a file of any bytes: the wave reader
 // (every coding it decodes), the Ogg Vorbis reader and the MP3 reader with
 // its frame walk, a stored frame table taken from the bytes and reads that
-// follow each other; the media reader of any container with its chosen audio
+// follow each other (the Ogg reader's own page layer under FFmpeg's decoder:
+// pages cut across packets, a chained stream, a stream of one page); the media
+// reader of any container with its chosen audio
 // stream; the drop's decoding of compressed wave and MP3 files into wave
 // projects.
 
@@ -15,6 +17,7 @@
 #include "engine/video/readers/audio/mp3_info_frame.h"
 #include "engine/video/readers/audio/mp3_reader.h"
 #include "engine/video/readers/audio/ogg_reader.h"
+#include "engine/video/readers/audio/tests/vorbis_test_files.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
 #include "model/arrangement/project_lookup_services.h"
@@ -125,6 +128,16 @@ static std::vector<std::string> FuzzSeeds() {
         if (writer.Open(path, options) || writer.Write(samples.data(), 4000) || writer.Finish()) continue;
         seeds.push_back(fuzz::ReadWholeFile(path));
     }
+    // For the Ogg reader's page layer (libvorbisenc's streams): small pages that packets
+    // span, a stream of one page, and two sections chained.
+    vorbis_test_files::VorbisFileOptions small;
+    small.pageBytes = 400;
+    seeds.push_back(vorbis_test_files::EncodeWithLibrary(22050, 2, 6000, small));
+    seeds.push_back(vorbis_test_files::EncodeWithLibrary(8000, 1, 1200));
+    vorbis_test_files::VorbisFileOptions second;
+    second.serial = 9;
+    seeds.push_back(vorbis_test_files::EncodeWithLibrary(11025, 1, 3000) +
+                    vorbis_test_files::EncodeWithLibrary(11025, 1, 2000, second));
     return seeds;
 }
 

@@ -3,10 +3,13 @@
 // of decoded sound; 176,400 is real time) beside FFmpeg decoding the same
 // file into 16-bit PCM in 4096-byte steps (and pread for plain PCM; for Ogg
 // Vorbis also the vorbisfile library's own 16-bit output, ov_read, and its
-// float output alone, ov_read_float, which the reader is built on: FFmpeg's
-// Vorbis decoder is another decoder whose samples differ from the library's
-// by a unit), reads at random places, and
-// opening an MP3 file with and without the frame table a project stores.
+// float output alone, ov_read_float: the Ogg reader decodes with FFmpeg's
+// Vorbis decoder over its own page layer, numbering samples as the library
+// does, and its samples differ from the library's by a unit), reads of 1024
+// frames at random places (for Ogg Vorbis beside FFmpeg's seek and decode and
+// the library's, ov_pcm_seek and ov_read, of the same places), and opening an
+// MP3 file with and without the frame table a project stores, and opening the
+// Ogg Vorbis reader beside the library's own open.
 // Sequential reads also count their allocations.
 
 #include <benchmark/benchmark.h>
@@ -214,6 +217,72 @@ void BM_RandomReads(benchmark::State& state) {
     reader->Release();
 }
 
+// The peers of the Ogg reader's random reads: 1024 frames at the same places
+// through FFmpeg's demuxer and decoder (AudioDecoder's sample-exact seek), and
+// through the library (ov_pcm_seek, ov_read).
+void BM_FfmpegRandomOgg(benchmark::State& state) {
+    const std::string path = TheFiles().folder + "/" + kNames[2];
+    plat::media::AudioOptions options;
+    options.layout = plat::media::SampleLayout::Int16;
+    plat::media::AudioDecoder decoder;
+    if (decoder.Open(path, options)) {
+        state.SkipWithError("open failed");
+        return;
+    }
+    std::vector<int16_t> buffer(2048);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int64_t> place(0, int64_t(kRate) * kSeconds - 2048);
+    for (auto _ : state) {
+        int got = 0;
+        if (!decoder.SeekToSample(place(random))) (void)decoder.Read(buffer.data(), 1024, got);
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    state.SetLabel("ffmpeg tone.ogg");
+}
+
+void BM_VorbisfileRandom(benchmark::State& state) {
+    OggVorbis_File file{};
+    if (!OpenTone(state, &file)) return;
+    std::vector<char> buffer(4096);
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int64_t> place(0, int64_t(kRate) * kSeconds - 2048);
+    for (auto _ : state) {
+        int done = 0, section = 0;
+        if (ov_pcm_seek(&file, place(random)) == 0) {
+            while (done < 4096) {
+                const long n = ov_read(&file, buffer.data() + done, 4096 - done, 0, 2, 1, &section);
+                if (n <= 0) break;
+                done += static_cast<int>(n);
+            }
+        }
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    ov_clear(&file);
+    state.SetLabel("vorbisfile tone.ogg");
+}
+
+// Opening the Ogg Vorbis reader on the ten-minute file (the library finds its
+// sections and length; the reader then sets its own decoder up) beside the
+// library's own open of the same file.
+void BM_OggOpen(benchmark::State& state) {
+    const std::string path = TheFiles().folder + "/" + kNames[2];
+    for (auto _ : state) {
+        IQZBasicAudioReader* reader = CreateOGGReader();
+        benchmark::DoNotOptimize(reader->Open(path.c_str(), nullptr, 0, nullptr));
+        reader->Release();
+    }
+    state.SetLabel("tone.ogg");
+}
+
+void BM_VorbisfileOpen(benchmark::State& state) {
+    for (auto _ : state) {
+        OggVorbis_File file{};
+        if (!OpenTone(state, &file)) return;
+        ov_clear(&file);
+    }
+    state.SetLabel("vorbisfile tone.ogg");
+}
+
 void BM_Mp3Open(benchmark::State& state) {
     const std::string path = TheFiles().folder + "/tone.mp3";
     std::vector<uint32_t> table;
@@ -244,4 +313,8 @@ BENCHMARK(BM_PreadSequential);
 BENCHMARK(BM_VorbisfileSequential);
 BENCHMARK(BM_VorbisfileFloatSequential);
 BENCHMARK(BM_RandomReads)->DenseRange(0, 3);
+BENCHMARK(BM_FfmpegRandomOgg);
+BENCHMARK(BM_VorbisfileRandom);
+BENCHMARK(BM_OggOpen);
+BENCHMARK(BM_VorbisfileOpen);
 BENCHMARK(BM_Mp3Open)->Arg(0)->Arg(1);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,13 +16,12 @@
 #include <string>
 #include <vector>
 
-#include <vorbis/vorbisenc.h>
-
 #include "engine/video/import/media_file_openers.h"
 #include "engine/video/readers/audio/ogg_import.h"
 #include "engine/video/readers/audio/ogg_preview.h"
 #include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/audio/ogg_reader.h"
+#include "engine/video/readers/audio/tests/vorbis_test_files.h"
 #include "engine/video/readers/reader_pool.h"
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/arrangement/project_info.h"
@@ -86,55 +86,12 @@ WaveChunks WalkWave(const std::string& path) {
 // An Ogg Vorbis file with exactly the comments given (the ffmpeg program
 // always adds one of its own): 0.1 s of a mono sine at 44.1 kHz.
 void EncodeVorbis(const std::string& path, const std::vector<std::string>& comments) {
-    vorbis_info vi;
-    vorbis_info_init(&vi);
-    ASSERT_EQ(vorbis_encode_init_vbr(&vi, 1, 44100, 0.4f), 0);
-    vorbis_comment vc;
-    vorbis_comment_init(&vc);
-    for (const std::string& c : comments) vorbis_comment_add(&vc, c.c_str());
-    vorbis_dsp_state vd;
-    vorbis_block vb;
-    vorbis_analysis_init(&vd, &vi);
-    vorbis_block_init(&vd, &vb);
-    ogg_stream_state os;
-    ogg_stream_init(&os, 7);
-    ogg_packet header, commentPacket, code;
-    vorbis_analysis_headerout(&vd, &vc, &header, &commentPacket, &code);
-    ogg_stream_packetin(&os, &header);
-    ogg_stream_packetin(&os, &commentPacket);
-    ogg_stream_packetin(&os, &code);
-    std::string out;
-    ogg_page page;
-    auto take = [&](ogg_page& pg) {
-        out.append(reinterpret_cast<const char*>(pg.header), static_cast<size_t>(pg.header_len));
-        out.append(reinterpret_cast<const char*>(pg.body), static_cast<size_t>(pg.body_len));
-    };
-    while (ogg_stream_flush(&os, &page) != 0) take(page);
-    for (int round = 0; round < 2; ++round) {
-        if (round == 0) {
-            float** buffer = vorbis_analysis_buffer(&vd, 4410);
-            for (int i = 0; i < 4410; ++i) buffer[0][i] = 0.3f * static_cast<float>(std::sin(0.0627 * i));
-            vorbis_analysis_wrote(&vd, 4410);
-        } else {
-            vorbis_analysis_wrote(&vd, 0);
-        }
-        while (vorbis_analysis_blockout(&vd, &vb) == 1) {
-            vorbis_analysis(&vb, nullptr);
-            vorbis_bitrate_addblock(&vb);
-            ogg_packet packet;
-            while (vorbis_bitrate_flushpacket(&vd, &packet) != 0) {
-                ogg_stream_packetin(&os, &packet);
-                while (ogg_stream_pageout(&os, &page) != 0) take(page);
-            }
-        }
-    }
-    while (ogg_stream_flush(&os, &page) != 0) take(page);
-    ogg_stream_clear(&os);
-    vorbis_block_clear(&vb);
-    vorbis_dsp_clear(&vd);
-    vorbis_comment_clear(&vc);
-    vorbis_info_clear(&vi);
-    WriteBytes(path, out);
+    vorbis_test_files::VorbisFileOptions options;
+    options.comments = comments;
+    options.sample = [](int, int i) { return 0.3f * static_cast<float>(std::sin(0.0627 * i)); };
+    const std::string bytes = vorbis_test_files::EncodeWithLibrary(44100, 1, 4410, options);
+    ASSERT_FALSE(bytes.empty());
+    WriteBytes(path, bytes);
 }
 
 // Every sample of the file as the program's Ogg reader decodes it.
@@ -145,6 +102,16 @@ std::vector<int16_t> DecodeWithReader(const std::string& path, int channels, int
     EXPECT_EQ(reader->Read(0, 0, out.data(), static_cast<uint32_t>(out.size() * 2), 0), S_OK);
     reader->Release();
     return out;
+}
+
+// The largest difference between the samples of `a` and the first of `b` (INT_MAX
+// when `b` is shorter). The conversion and the preview decode with the Vorbis
+// library, the reader with FFmpeg's decoder: they round a unit apart at most.
+int MostApart(const std::vector<int16_t>& a, const std::vector<int16_t>& b) {
+    if (b.size() < a.size()) return INT_MAX;
+    int worst = 0;
+    for (size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    return worst;
 }
 
 std::vector<int16_t> Samples(const std::string& data) {
@@ -239,7 +206,7 @@ TEST_F(OggImport, ConversionCarriesSamplesTextsAndTempo) {
     EXPECT_EQ(fmt.substr(16, 2), std::string(2, '\0'));
     const std::vector<int16_t> data = Samples(w.chunks.at("data"));
     ASSERT_EQ(data.size(), 44100u);
-    EXPECT_EQ(data, DecodeWithReader(ogg, 1, 44100));
+    EXPECT_LE(MostApart(data, DecodeWithReader(ogg, 1, 44100)), 1);
     double error = 0;
     for (size_t i = 0; i < data.size(); ++i) {
         const double sine = 0.125 * std::sin(2 * M_PI * 440 * double(i) / 44100);  // lavfi's default level
@@ -431,7 +398,8 @@ TEST_F(OggImport, DroppedOggBecomesAWaveProject) {
     const std::string converted = TempPath("Song_1.WAV");
     const WaveChunks w = WalkWave(converted);
     ASSERT_TRUE(w.valid);
-    EXPECT_EQ(Samples(w.chunks.at("data")), DecodeWithReader(ogg, 2, 44100));
+    EXPECT_EQ(Samples(w.chunks.at("data")).size(), 2u * 44100);
+    EXPECT_LE(MostApart(Samples(w.chunks.at("data")), DecodeWithReader(ogg, 2, 44100)), 1);
     ASSERT_NE(ListFirstAs<SampleInfo>(&song->pi_SampleInfoList), nullptr);
     auto* marker = ListFirstAs<DspMarkerEntry>(&song->pi_DspMarkerList);
     ASSERT_NE(marker, nullptr);
@@ -468,7 +436,7 @@ TEST_F(OggImport, PreviewPlaysTheStreamThroughThePlayUnit) {
     const std::vector<int16_t> played = playback.PumpAll(4000);
     const std::vector<int16_t> decoded = DecodeWithReader(ogg, 2, 22050);
     ASSERT_GE(played.size(), decoded.size());
-    EXPECT_TRUE(std::equal(decoded.begin(), decoded.end(), played.begin()));
+    EXPECT_LE(MostApart(decoded, played), 1);
     EXPECT_TRUE(std::all_of(played.begin() + static_cast<std::ptrdiff_t>(decoded.size()), played.end(),
                             [](int16_t v) { return v == 0; }));
     EXPECT_FALSE(IsOggPreviewOpen());

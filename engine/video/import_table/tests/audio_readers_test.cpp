@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <tuple>
@@ -24,11 +25,15 @@
 #include "engine/video/import_table/file_import_controller.h"
 #include "engine/video/readers/audio/mp3_info_frame.h"
 #include "engine/video/readers/audio/mp3_reader.h"
+#include "engine/video/readers/audio/ogg_import.h"
+#include "engine/video/readers/audio/ogg_page_decoder.h"
 #include "engine/video/readers/audio/ogg_reader.h"
+#include "engine/video/readers/audio/tests/vorbis_test_files.h"
 #include "engine/video/readers/reader_wrapper.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
 #include "platform/media/video_writer.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "platform/base/tests/file_bytes.h"
 
 namespace {
@@ -604,6 +609,26 @@ std::vector<int16_t> LibrarySamples(const std::string& path) {
     return library;
 }
 
+// `frames` frames from sample `at` as the library's own jump (ov_pcm_seek) and reads give them.
+std::vector<int16_t> LibraryAt(const std::string& path, int64_t at, size_t frames, int channels) {
+    std::vector<int16_t> out;
+    OggVorbis_File file{};
+    if (!OpenOggStream(path.c_str(), &file)) return out;
+    if (ov_pcm_seek(&file, at) == 0) {
+        out.resize(frames * size_t(channels));
+        size_t done = 0;
+        int section = 0;
+        long n;
+        while (done < out.size() * 2 &&
+               (n = ov_read(&file, reinterpret_cast<char*>(out.data()) + done, int(out.size() * 2 - done), 0, 2, 1,
+                            &section)) > 0)
+            done += size_t(n);
+        out.resize(done / 2);
+    }
+    ov_clear(&file);
+    return out;
+}
+
 // The largest difference between `got` and the library's samples from `first` on.
 int WorstDifference(const std::vector<int16_t>& got, const std::vector<int16_t>& library, size_t first) {
     int worst = 0;
@@ -614,99 +639,188 @@ int WorstDifference(const std::vector<int16_t>& got, const std::vector<int16_t>&
     return worst;
 }
 
-// The Ogg page checksum (polynomial 0x04C11DB7, most significant bit first, no final xor).
-uint32_t OggChecksum(const uint8_t* bytes, size_t size) {
-    uint32_t crc = 0;
-    for (size_t i = 0; i < size; ++i) {
-        crc ^= uint32_t(bytes[i]) << 24;
-        for (int bit = 0; bit < 8; ++bit) crc = crc & 0x80000000u ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
-    }
-    return crc;
+vorbis_test_files::VorbisFileOptions SmallPageOptions(size_t bytes) {
+    vorbis_test_files::VorbisFileOptions options;
+    options.pageBytes = bytes;
+    return options;
+}
+vorbis_test_files::VorbisFileOptions SerialOptions(int serial) {
+    vorbis_test_files::VorbisFileOptions options;
+    options.serial = serial;
+    return options;
 }
 
-// The same Ogg file with every page's stream serial number set to `serial` (checksums
-// made again), so that two encodes can follow each other as the sections of one stream.
-std::string WithSerial(std::string file, uint32_t serial) {
-    for (size_t at = 0; at + 27 <= file.size() && file.compare(at, 4, "OggS") == 0;) {
-        auto* page = reinterpret_cast<uint8_t*>(file.data() + at);
-        size_t size = 27 + page[26];
-        for (int i = 0; i < page[26]; ++i) size += page[27 + i];
-        if (at + size > file.size()) break;
-        for (int i = 0; i < 4; ++i) page[14 + i] = static_cast<uint8_t>(serial >> (8 * i));
-        for (int i = 0; i < 4; ++i) page[22 + i] = 0;
-        const uint32_t crc = OggChecksum(page, size);
-        for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<uint8_t>(crc >> (8 * i));
-        at += size;
-    }
-    return file;
-}
 }  // namespace ogg_reader_samples
+using ogg_reader_samples::LibraryAt;
+using ogg_reader_samples::SerialOptions;
+using ogg_reader_samples::SmallPageOptions;
 using ogg_reader_samples::LibrarySamples;
-using ogg_reader_samples::WithSerial;
 using ogg_reader_samples::WorstDifference;
+using vorbis_test_files::EditPages;
+using vorbis_test_files::EncodeWithLibrary;
+using vorbis_test_files::PageGranule;
+using vorbis_test_files::Pages;
+using vorbis_test_files::SetPageGranule;
+using vorbis_test_files::SoundPages;
+using vorbis_test_files::WithSerial;
 
-// The reader's samples are the library's own 16-bit output (ov_read), sample for sample:
-// in reads of any length, after jumps anywhere (into the last page too), into a buffer at
-// an odd address, and exactly as many as the library gives, then silence.
+// The reader's samples are the Vorbis library's own 16-bit output (ov_read) within one
+// unit of 16-bit sound at every sample (FFmpeg's decoder, which reads these streams, rounds
+// its float arithmetic differently; a sample out of place differs by thousands of units):
+// in reads of any length, into a buffer at an odd address, after jumps back and forth into
+// the first and last pages and anywhere between, over the end (the library's last sample,
+// then silence), and exactly the library's length. Streams of one page, three rates, mono
+// and stereo, short and long, written by libvorbisenc and by FFmpeg's muxer.
 TEST_F(AudioReaders, OggVorbisGivesTheLibrarysOwnSamples) {
-    for (int channels : {2, 1}) {
-        SCOPED_TRACE(channels);
-        const std::string path = Encode("tone.ogg", "libvorbis", 44100, channels, 70000);
+    struct Fixture {
+        int rate, channels, frames;
+        bool onePage;
+        bool ffmpegMuxer = false;
+        size_t pageBytes = 0;  // pages smaller than a packet: some end only a packet begun before
+    } fixtures[] = {
+        {8000, 1, 1500, true},          {22050, 2, 1800, true},          {44100, 2, 1000, true},
+        {8000, 2, 70000, false},        {22050, 1, 70000, false},        {44100, 2, 70000, false},
+        {44100, 2, 44100 * 30, false},  {44100, 2, 200000, false, false, 300},
+        {44100, 1, 70000, false, true}, {44100, 2, 70000, false, true},
+    };
+    for (const Fixture& f : fixtures) {
+        SCOPED_TRACE(std::to_string(f.rate) + " Hz, " + std::to_string(f.channels) + " channels, " +
+                     std::to_string(f.frames) + " frames" + (f.pageBytes ? ", small pages" : "") +
+                     (f.ffmpegMuxer ? ", FFmpeg's muxer" : ""));
+        const std::string path =
+            f.ffmpegMuxer ? Encode("tone.ogg", "libvorbis", f.rate, f.channels, f.frames)
+                          : Write("tone.ogg", EncodeWithLibrary(f.rate, f.channels, f.frames, SmallPageOptions(f.pageBytes)));
+        if (f.onePage) {
+            ASSERT_EQ(SoundPages(test_files::ReadFileBytes(path)), 1);
+        }
+        const int channels = f.channels;
+        const int64_t length = f.frames;
         const std::vector<int16_t> library = LibrarySamples(path);
-        ASSERT_EQ(library.size(), size_t(70000 * channels));
+        ASSERT_EQ(library.size(), size_t(length * channels));
+        const uint64_t opens = OggReaderPageDecoderOpens();
         ReaderPtr reader(CreateOGGReader());
         ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
-        ASSERT_EQ(Info(*reader).lengthFrames, 70000);
+        EXPECT_EQ(OggReaderPageDecoderOpens(), opens + 1) << "decoded by the library";
+        ASSERT_EQ(Info(*reader).lengthFrames, length);
+        // Sequential reads of odd lengths through the whole stream.
         const size_t frame = 2 * size_t(channels);
         int64_t position = 0;
-        for (size_t frames : {size_t(1), size_t(7), size_t(1000), size_t(4099), size_t(3), size_t(30001)}) {
+        const size_t steps[] = {1, 7, 1000, 4099, 3, 30001, 1024};
+        for (size_t i = 0; position < length; ++i) {
+            const size_t frames = steps[i % std::size(steps)];
             const std::vector<int16_t> got = ReadAt(*reader, position, frames, channels, 0x1234);
-            ASSERT_EQ(WorstDifference(got, library, size_t(position) * channels), 0)
+            const size_t inside = std::min<size_t>(frames, size_t(length - position)) * size_t(channels);
+            ASSERT_LE(WorstDifference({got.begin(), got.begin() + std::ptrdiff_t(inside)}, library,
+                                      size_t(position) * channels),
+                      1)
                 << frames << " frames at " << position;
+            ASSERT_TRUE(std::all_of(got.begin() + std::ptrdiff_t(inside), got.end(), [](int16_t v) { return v == 0; }))
+                << "past the end at " << position;
             position += static_cast<int64_t>(frames);
         }
         // An odd address and an odd length: the frames that fit, the part frame silent.
-        std::vector<uint8_t> odd(1 + 999 * frame + 1, 0xEE);
-        ASSERT_EQ(reader->Read(static_cast<uint32_t>(position), 0, odd.data() + 1, uint32_t(odd.size() - 1), 0), S_OK);
-        std::vector<int16_t> oddSamples(999 * size_t(channels));
-        std::memcpy(oddSamples.data(), odd.data() + 1, 999 * frame);
-        EXPECT_EQ(WorstDifference(oddSamples, library, size_t(position) * channels), 0);
+        const int64_t oddAt = length / 3;
+        const size_t oddFrames = std::min<size_t>(999, size_t(length - oddAt));
+        std::vector<uint8_t> odd(1 + oddFrames * frame + 1, 0xEE);
+        ASSERT_EQ(reader->Read(static_cast<uint32_t>(oddAt), 0, odd.data() + 1, uint32_t(odd.size() - 1), 0), S_OK);
+        std::vector<int16_t> oddSamples(oddFrames * size_t(channels));
+        std::memcpy(oddSamples.data(), odd.data() + 1, oddFrames * frame);
+        EXPECT_LE(WorstDifference(oddSamples, library, size_t(oddAt) * channels), 1);
         EXPECT_EQ(odd.back(), 0);
-        const std::vector<int16_t> next = ReadAt(*reader, position + 999, 500, channels);
-        EXPECT_EQ(WorstDifference(next, library, size_t(position + 999) * channels), 0);
-        // Jumps back and forth, into the first and last blocks, and a read over the end:
-        // the sound up to the library's last sample, then silence.
-        for (int64_t at : {int64_t(69000), int64_t(5), int64_t(40000), int64_t(0), int64_t(1025), int64_t(69999),
-                           int64_t(22222), int64_t(68000)}) {
+        // Jumps back and forth, into the first and last pages, and reads over the end.
+        std::vector<int64_t> places = {length - 900, 5, length / 2, 0, 1025, length - 1, length / 3, length - 2000,
+                                       length - 1, 1, length - 300};
+        std::mt19937 random(11);
+        for (int i = 0; i < 24; ++i) places.push_back(std::uniform_int_distribution<int64_t>(0, length - 1)(random));
+        for (int64_t at : places) {
+            at = std::clamp<int64_t>(at, 0, length - 1);
             const size_t frames = 900;
             const std::vector<int16_t> got = ReadAt(*reader, at, frames, channels, 0x1234);
-            const size_t inside = std::min<size_t>(frames, size_t(70000 - at)) * size_t(channels);
-            const std::vector<int16_t> sound(got.begin(), got.begin() + static_cast<std::ptrdiff_t>(inside));
-            EXPECT_EQ(WorstDifference(sound, library, size_t(at) * channels), 0) << "at " << at;
-            EXPECT_TRUE(std::all_of(got.begin() + static_cast<std::ptrdiff_t>(inside), got.end(),
-                                    [](int16_t v) { return v == 0; }))
+            const size_t inside = std::min<size_t>(frames, size_t(length - at)) * size_t(channels);
+            EXPECT_LE(WorstDifference({got.begin(), got.begin() + std::ptrdiff_t(inside)}, library,
+                                      size_t(at) * channels),
+                      1)
+                << "at " << at;
+            EXPECT_TRUE(std::all_of(got.begin() + std::ptrdiff_t(inside), got.end(), [](int16_t v) { return v == 0; }))
                 << "at " << at;
         }
     }
 }
 
-// Two streams one after the other in one file (a chained stream): read from the first
-// section's first sample (the library, once open, stands at the last section), across
-// the join, and after jumps into either section.
+// Streams whose numbering FFmpeg's path would not keep stay with the library, read
+// exactly as it reads them: more than two channels (the decoders order them differently),
+// a first page whose granule position asks for samples to be skipped, and one whose
+// stream starts later than sample 0.
+TEST_F(AudioReaders, OggVorbisStreamsTheLibraryKeeps) {
+    const std::string stereo = EncodeWithLibrary(22050, 2, 30000);
+    const int64_t firstGranule = [&] {
+        int64_t g = -1;
+        EditPages(stereo, [&g](std::string& page, int) {
+            if (g < 0 && PageGranule(page) > 0) g = PageGranule(page);
+            return true;
+        });
+        return g;
+    }();
+    ASSERT_GT(firstGranule, 1000);
+    auto firstGranuleMoved = [&](int64_t by) {
+        bool done = false;
+        return EditPages(stereo, [&](std::string& page, int) {
+            if (!done && PageGranule(page) > 0) {
+                SetPageGranule(page, PageGranule(page) + by);
+                done = true;
+            }
+            return true;
+        });
+    };
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int channels;
+    } cases[] = {
+        {"three channels", EncodeWithLibrary(22050, 3, 30000), 3},
+        {"samples to skip", firstGranuleMoved(-700), 2},
+        {"a later start", firstGranuleMoved(5000), 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("kept.ogg", c.bytes);
+        const std::vector<int16_t> library = LibrarySamples(path);
+        ASSERT_FALSE(library.empty());
+        const uint64_t opens = OggReaderPageDecoderOpens();
+        ReaderPtr reader(CreateOGGReader());
+        ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        EXPECT_EQ(OggReaderPageDecoderOpens(), opens);
+        const int64_t frames = static_cast<int64_t>(library.size()) / c.channels;
+        const std::vector<int16_t> whole = ReadAt(*reader, 0, size_t(frames), c.channels, 0x1234);
+        EXPECT_EQ(WorstDifference(whole, library, 0), 0);
+    }
+}
+
+// Streams one after the other in one file (a chained stream; two from FFmpeg's muxer, one
+// from libvorbisenc): read from the first section's first sample (the library, once open,
+// stands at the last section), across the joins, and after jumps into every section, its
+// first and last pages too.
 TEST_F(AudioReaders, ChainedOggVorbisReadsBothSections) {
     const std::string first = WithSerial(test_files::ReadFileBytes(Encode("a.ogg", "libvorbis", 44100, 2, 30000)), 1);
     const std::string second = WithSerial(test_files::ReadFileBytes(Encode("b.ogg", "libvorbis", 44100, 2, 20000)), 2);
-    const std::string path = Write("chained.ogg", first + second);
+    const std::string third = EncodeWithLibrary(44100, 2, 15000, SerialOptions(3));
+    const std::string path = Write("chained.ogg", first + second + third);
     const std::vector<int16_t> library = LibrarySamples(path);
-    ASSERT_EQ(library.size(), size_t(2 * 50000));
+    ASSERT_EQ(library.size(), size_t(2 * 65000));
+    const uint64_t opens = OggReaderPageDecoderOpens();
     ReaderPtr reader(CreateOGGReader());
     ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
-    EXPECT_EQ(Info(*reader).lengthFrames, 50000);
-    const std::vector<int16_t> whole = ReadAt(*reader, 0, 50000, 2, 0x1234);
-    EXPECT_EQ(WorstDifference(whole, library, 0), 0);
-    for (int64_t at : {int64_t(29500), int64_t(100), int64_t(45000), int64_t(30000)}) {
+    EXPECT_EQ(OggReaderPageDecoderOpens(), opens + 1);
+    EXPECT_EQ(Info(*reader).lengthFrames, 65000);
+    const std::vector<int16_t> whole = ReadAt(*reader, 0, 65000, 2, 0x1234);
+    EXPECT_LE(WorstDifference(whole, library, 0), 1);
+    for (int64_t at : {int64_t(29500), int64_t(100), int64_t(45000), int64_t(30000), int64_t(29999), int64_t(49999),
+                       int64_t(50000), int64_t(64999), int64_t(0), int64_t(64100), int64_t(30001), int64_t(49100)}) {
         const std::vector<int16_t> got = ReadAt(*reader, at, 1000, 2, 0x1234);
-        EXPECT_EQ(WorstDifference(got, library, size_t(at) * 2), 0) << "at " << at;
+        const size_t inside = std::min<size_t>(1000, size_t(65000 - at)) * 2;
+        EXPECT_LE(WorstDifference({got.begin(), got.begin() + std::ptrdiff_t(inside)}, library, size_t(at) * 2), 1)
+            << "at " << at;
+        EXPECT_TRUE(std::all_of(got.begin() + std::ptrdiff_t(inside), got.end(), [](int16_t v) { return v == 0; }));
     }
 }
 
@@ -738,6 +852,159 @@ TEST_F(AudioReaders, DamagedOggFiles) {
         }
     }
     reader->Close();
+}
+
+// Damage inside a stream FFmpeg's path has taken: the samples before it as the library
+// gives them, jumps past it landing where the library's jumps land, and never a stale
+// sample, a read past a buffer (the sanitizer watches) or a hang. Headers missing: refused.
+TEST_F(AudioReaders, OggPageLayerOnDamagedStreams) {
+    const std::string good = EncodeWithLibrary(44100, 2, 200000);
+    const std::vector<std::string> pages = Pages(good);
+    ASSERT_GT(pages.size(), 16u);
+    const int hit = 9;  // the damaged page
+    auto edited = [&](const std::function<bool(std::string&, int)>& edit) { return EditPages(good, edit); };
+    std::string flipped = good;  // a bad checksum: the page is passed by
+    size_t hitOffset = 0;
+    for (int i = 0; i < hit; ++i) hitOffset += pages[size_t(i)].size();
+    flipped[hitOffset + pages[hit].size() / 2] ^= 0x5A;
+    std::string huge;  // a page claiming 255 segments of 255 bytes, with little of it there
+    for (size_t i = 0; i < pages.size(); ++i) {
+        if (int(i) != hit) {
+            huge += pages[i];
+            continue;
+        }
+        std::string page = pages[i].substr(0, 26) + char(255) + std::string(255, char(255)) + std::string(300, 'x');
+        huge += page;
+    }
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool jumpsAfterAsLibrary;  // the positions past the damage are the library's
+    } cases[] = {
+        {"bad checksum", flipped, true},
+        {"lost page", edited([&](std::string&, int i) { return i != hit; }), true},
+        {"huge page", huge, true},
+        {"pages swapped", edited([&](std::string& page, int i) {
+             if (i == hit) page = pages[hit + 1];
+             if (i == hit + 1) page = pages[hit];
+             return true;
+         }), false},
+        {"granule going backwards", edited([&](std::string& page, int i) {
+             if (i == hit) SetPageGranule(page, PageGranule(pages[4]));
+             return true;
+         }), false},
+        {"granule far ahead", edited([&](std::string& page, int i) {
+             if (i == hit) SetPageGranule(page, int64_t(1) << 50);
+             return true;
+         }), false},
+        {"cut inside a page", good.substr(0, hitOffset + pages[hit].size() / 3), true},
+    };
+    const int64_t before = PageGranule(pages[hit - 1]) - 2048;  // safely before the damage
+    const int64_t after = PageGranule(pages[hit + 3]);          // safely after it
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Write("damaged.ogg", c.bytes);
+        const std::vector<int16_t> library = LibrarySamples(path);
+        const uint64_t opens = OggReaderPageDecoderOpens();
+        ReaderPtr reader(CreateOGGReader());
+        ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+        ASSERT_EQ(OggReaderPageDecoderOpens(), opens + 1);
+        const int64_t length = Info(*reader).lengthFrames;
+        ASSERT_GT(length, before);
+        std::vector<int16_t> whole;
+        for (int64_t at = 0; at < length + 4096; at += 4096) {
+            const std::vector<int16_t> got = ReadAt(*reader, at, 4096, 2, 0x7777);
+            ASSERT_EQ(std::count(got.begin(), got.end(), int16_t(0x7777)), 0) << "at " << at;
+            whole.insert(whole.end(), got.begin(), got.end());
+        }
+        whole.resize(size_t(before) * 2);
+        EXPECT_LE(WorstDifference(whole, library, 0), 1);
+        std::mt19937 random(5);
+        for (int i = 0; i < 12; ++i) {
+            const int64_t at = std::uniform_int_distribution<int64_t>(0, length + 1000)(random);
+            const std::vector<int16_t> got = ReadAt(*reader, at, 1000, 2, 0x7777);
+            EXPECT_EQ(std::count(got.begin(), got.end(), int16_t(0x7777)), 0) << "at " << at;
+        }
+        for (int64_t at : {before - 1000, int64_t(0), after, after + 5000, length - 500}) {
+            if (at < 0 || at >= length || (at >= before && !c.jumpsAfterAsLibrary)) continue;
+            const std::vector<int16_t> got = ReadAt(*reader, at, 400, 2, 0x7777);
+            const std::vector<int16_t> jump = LibraryAt(path, at, 400, 2);
+            EXPECT_LE(WorstDifference({got.begin(), got.begin() + std::ptrdiff_t(jump.size())}, jump, 0), 1)
+                << "at " << at;
+        }
+    }
+    // The setup header's page missing: no stream to decode.
+    ReaderPtr reader(CreateOGGReader());
+    const std::string noSetup = Write("headless.ogg", edited([](std::string&, int i) { return i != 1; }));
+    EXPECT_EQ(reader->Open(noSetup.c_str(), nullptr, 0, nullptr), E_FAIL);
+}
+
+// A setup header with a byte changed that the Vorbis library still accepts but FFmpeg's
+// decoder refuses is damaged: the library decodes some of these into a fault (a division
+// by zero while decoding), so the reader's probe and open refuse them alike, as does the
+// conversion of a dropped file. Changes both decoders accept stay readable.
+TEST_F(AudioReaders, OggVorbisDamagedSetupHeadersAreRefused) {
+    const std::string good = EncodeWithLibrary(11025, 1, 3000);
+    const std::vector<std::string> pages = Pages(good);
+    ASSERT_GE(pages.size(), 3u);
+    const size_t setupFrom = pages[0].size() + 27 + uint8_t(pages[1][26]);
+    const size_t setupTo = pages[0].size() + pages[1].size();
+    int refusedByFfmpegOnly = 0;
+    for (size_t at = setupFrom; at < setupTo; at += 5) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(~bytes[at]);
+        const std::string path = Write("setup.ogg", EditPages(bytes, [](std::string&, int) { return true; }));
+        OggVorbis_File library{};
+        if (!OpenOggStream(path.c_str(), &library)) continue;  // the library refuses it too
+        const bool decodable = OggPageDecoder::HeadersDecodable(path.c_str(), library);
+        ov_clear(&library);
+        ReaderPtr reader(CreateOGGReader());
+        const HRESULT probe = reader->Probe(path.c_str());
+        const HRESULT open = reader->Open(path.c_str(), nullptr, 0, nullptr);
+        EXPECT_EQ(probe == S_OK, decodable) << at;
+        EXPECT_EQ(open == S_OK, decodable) << at;
+        if (!decodable) {
+            ++refusedByFfmpegOnly;
+            const std::string wave = (dir_ / "setup.wav").string();
+            EXPECT_EQ(ConvertOggToWave(wave.c_str(), path.c_str(), kOggImportNoProgress), E_FAIL) << at;
+            EXPECT_FALSE(fs::exists(wave));
+            continue;
+        }
+        const std::vector<int16_t> got = ReadAt(*reader, 0, 3000, 1, 0x7777);
+        EXPECT_EQ(std::count(got.begin(), got.end(), int16_t(0x7777)), 0) << at;
+    }
+    EXPECT_GT(refusedByFfmpegOnly, 0);
+    // Two of them that the library decodes into a division by zero when it jumps back after
+    // reading to the end.
+    for (size_t at : {setupFrom + 302, setupFrom + 345}) {
+        std::string bytes = good;
+        bytes[at] = static_cast<char>(~bytes[at]);
+        const std::string path = Write("fault.ogg", EditPages(bytes, [](std::string&, int) { return true; }));
+        ReaderPtr reader(CreateOGGReader());
+        EXPECT_NE(reader->Probe(path.c_str()), S_OK);
+        if (reader->Open(path.c_str(), nullptr, 0, nullptr) != S_OK) continue;
+        ADD_FAILURE() << "opened, at " << at;
+        (void)ReadAt(*reader, 0, 3000, 1);
+        (void)ReadAt(*reader, 1000, 100, 1);
+    }
+}
+
+// Reads that follow each other take no memory once the reader is set up: the packets
+// and the decoded frame are reused (FFmpeg's own buffer pool aside, which this counter,
+// of operator new, does not see).
+TEST_F(AudioReaders, OggVorbisSequentialReadsAllocateNothing) {
+    const std::string path = Write("tone.ogg", EncodeWithLibrary(44100, 2, 200000));
+    const uint64_t opens = OggReaderPageDecoderOpens();
+    ReaderPtr reader(CreateOGGReader());
+    ASSERT_EQ(reader->Open(path.c_str(), nullptr, 0, nullptr), S_OK);
+    ASSERT_EQ(OggReaderPageDecoderOpens(), opens + 1);
+    std::vector<int16_t> buffer(2048);
+    ASSERT_EQ(reader->Read(0, 0, buffer.data(), 4096, 0), S_OK);
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (uint32_t at = 1024; at < 150000; at += 1024) (void)reader->Read(at, 0, buffer.data(), 4096, 0);
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
 }
 
 TEST_F(AudioReaders, Mp3ProbeOpenAndRead) {
@@ -1129,3 +1396,4 @@ TEST_F(AudioReaders, ImportTableRowsForSoundFiles) {
     EXPECT_EQ(controller.FindImportModule(video, nullptr, 0), 45);
     EXPECT_EQ(controller.FindImportModule(Write("noise.mp3", std::string(3000, 'x')), nullptr, 0), 0);
 }
+

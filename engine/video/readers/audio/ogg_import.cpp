@@ -17,6 +17,7 @@
 
 #include "core/files/path_helpers_names.h"
 #include "core/log/logger.h"
+#include "engine/video/readers/audio/ogg_page_decoder.h"
 #include "engine/video/readers/audio/ogg_reader.h"
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/arrangement/project_info.h"
@@ -356,6 +357,8 @@ HRESULT ConvertOggToWave(const char* wavePath, const char* oggPath, uint32_t fla
     if (wavePath == nullptr || wavePath[0] == '\0' || oggPath == nullptr) return E_FAIL;
     OggStream stream(oggPath);
     if (!stream.IsOpen()) return E_FAIL;
+    // A damaged setup header the library would fault on while decoding.
+    if (!OggPageDecoder::HeadersDecodable(oggPath, *stream.Get())) return E_FAIL;
     const vorbis_info* info = ov_info(stream.Get(), -1);
     if (info == nullptr || info->channels < 1 || info->channels > 255 || info->rate <= 0) return E_FAIL;
     // The byte rate is a 32-bit field: a header whose rate and channels pass it is refused.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/log/logger.h"
+#include "engine/video/readers/audio/ogg_page_decoder.h"
 #include "engine/video/readers/audio/ogg_reader.h"
 #include "model/records/sample_memory_playback.h"
 
@@ -37,6 +38,11 @@ bool StartOggPreview(const char* path, int64_t* frames, uint32_t* rate) {
         }
         if (!OpenOggStream(path, &g_stream)) return false;
         g_open = true;
+        // A damaged setup header the library would fault on while decoding.
+        if (!OggPageDecoder::HeadersDecodable(path, g_stream)) {
+            CloseLocked();
+            return false;
+        }
         const vorbis_info* info = ov_info(&g_stream, -1);
         if (info == nullptr || info->channels < 1 || info->channels > 8 || info->rate <= 0) {
             CloseLocked();

@@ -6,15 +6,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "core/log/logger.h"
+#include "engine/video/readers/audio/ogg_page_decoder.h"
 #include "engine/video/readers/audio_reader_object.h"
 #include "platform/dsp/sample_kernels.h"
 
 namespace {
 
 std::atomic<uint64_t> g_seeks{0};
+std::atomic<uint64_t> g_pageDecoderOpens{0};
 
 bool IsUsable(const vorbis_info* info) {
     return info != nullptr && info->channels >= 1 && info->channels <= 255 && info->rate > 0;
@@ -29,7 +32,7 @@ public:
         OggVorbis_File probe{};
         if (!OpenOggStream(path, &probe)) return S_FALSE;
         const vorbis_info* info = ov_info(&probe, -1);
-        const bool usable = IsUsable(info);
+        const bool usable = IsUsable(info) && OggPageDecoder::HeadersDecodable(path, probe);
         ov_clear(&probe);
         return usable ? S_OK : S_FALSE;
     }
@@ -40,7 +43,8 @@ public:
     }
 
     HRESULT Close() override {
-        if (open_) ov_clear(&file_);
+        if (open_ && !pages_) ov_clear(&file_);
+        pages_.reset();
         open_ = false;
         std::memset(&file_, 0, sizeof file_);
         return S_OK;
@@ -71,6 +75,14 @@ public:
         if (!open_ || buffer == nullptr || bytes == 0) return E_FAIL;
         const int64_t position = static_cast<int64_t>(uint64_t(high) << 32 | low);
         auto* out = static_cast<char*>(buffer);
+        if (pages_) {
+            bool sought = false;
+            const uint32_t got = pages_->Read(position, out, bytes / format_.blockAlign, sought);
+            if (sought) g_seeks.fetch_add(1, std::memory_order_relaxed);
+            const size_t done = size_t(got) * format_.blockAlign;
+            if (done < bytes) std::memset(out + done, 0, bytes - done);
+            return S_OK;
+        }
         if (position != position_) {
             g_seeks.fetch_add(1, std::memory_order_relaxed);
             if (const int err = ov_pcm_seek(&file_, position); err != 0) {
@@ -119,6 +131,30 @@ private:
             Close();
             return false;
         }
+        format_ = Pcm16Format(static_cast<uint32_t>(info->rate), static_cast<uint16_t>(info->channels));
+        total_ = ov_pcm_total(&file_, -1);
+        if (total_ < 0) total_ = 0;
+        // vorbisfile gives no average for a short stream: its nominal rate then.
+        bitRate_ = ov_bitrate(&file_, -1);
+        if (bitRate_ <= 0) bitRate_ = info->bitrate_nominal > 0 ? info->bitrate_nominal : 0;
+        position_ = 0;
+        // FFmpeg's Vorbis decoder over the program's own page layer takes the streams whose
+        // numbering it keeps (see OggPageDecoder); the library decodes the others.
+        auto pages = std::make_unique<OggPageDecoder>();
+        switch (pages->Open(path, file_)) {
+            case OggPageOpen::Taken:
+                if (pages->Length() != total_) break;
+                ov_clear(&file_);
+                std::memset(&file_, 0, sizeof file_);
+                pages_ = std::move(pages);
+                g_pageDecoderOpens.fetch_add(1, std::memory_order_relaxed);
+                return true;
+            case OggPageOpen::Damaged:
+                TraceLine("Ogg Vorbis: a damaged setup header: not opened\n");
+                Close();
+                return false;
+            case OggPageOpen::Library: break;
+        }
         // The library leaves a chained stream at the start of its last section once it has
         // found the sections: back to the first sample, where reads begin.
         if (ov_streams(&file_) > 1 && ov_seekable(&file_) != 0) {
@@ -128,13 +164,6 @@ private:
                 return false;
             }
         }
-        position_ = 0;
-        format_ = Pcm16Format(static_cast<uint32_t>(info->rate), static_cast<uint16_t>(info->channels));
-        total_ = ov_pcm_total(&file_, -1);
-        if (total_ < 0) total_ = 0;
-        // vorbisfile gives no average for a short stream: its nominal rate then.
-        bitRate_ = ov_bitrate(&file_, -1);
-        if (bitRate_ <= 0) bitRate_ = info->bitrate_nominal > 0 ? info->bitrate_nominal : 0;
         // Float samples are taken only where every section of the stream has the first one's
         // channels (a section with more would not fit the frames asked for), and only on x86,
         // where the library's own conversion is the one InterleaveToInt16 repeats.
@@ -151,6 +180,7 @@ private:
     }
 
     OggVorbis_File file_{};
+    std::unique_ptr<OggPageDecoder> pages_;  // set: decoded by FFmpeg's decoder, file_ cleared
     bool open_ = false;
     bool planar_ = false;  // reads take the decoder's float samples (see OpenStream)
     AudioWaveFormat format_ = Pcm16Format(44100, 2);
@@ -195,6 +225,8 @@ bool OpenOggStream(const char* path, OggVorbis_File* stream) {
     // From here the file belongs to the vorbisfile handle.
     return true;
 }
+
+uint64_t OggReaderPageDecoderOpens() { return g_pageDecoderOpens.load(std::memory_order_relaxed); }
 
 uint64_t OggReaderSeekCount() { return g_seeks.load(std::memory_order_relaxed); }
 

@@ -1,6 +1,8 @@
 #pragma once
-// The Ogg Vorbis reader: an Ogg Vorbis file decoded on the fly (vorbisfile)
-// into 16-bit PCM at the stream's own rate and channels.
+// The Ogg Vorbis reader: an Ogg Vorbis file decoded on the fly into 16-bit PCM
+// at the stream's own rate and channels. vorbisfile opens the stream and finds
+// its sections and length; FFmpeg's decoder over the reader's own page layer
+// decodes the streams that layer takes (ogg_page_decoder.h), vorbisfile the rest.
 
 #include <cstdint>
 
@@ -16,6 +18,10 @@ const char* OggErrorText(int code);
 // reason logged, the file closed) when it is not an Ogg Vorbis stream.
 struct OggVorbis_File;
 bool OpenOggStream(const char* path, OggVorbis_File* stream);
+
+// How many streams the Ogg readers have opened on FFmpeg's decoder over their own
+// page layer (the others the library decodes).
+uint64_t OggReaderPageDecoderOpens();
 
 // How often the Ogg readers have sought since the program started (for
 // checking that sequential reads never seek).
