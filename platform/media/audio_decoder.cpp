@@ -32,6 +32,14 @@ struct AudioDecoder::Impl {
     int count = 0;
     int64_t position = 0;  // sample number of buffer[offset]
     bool flushed = false;
+    // A Vorbis decoder gives nothing for its first packet, and a muxer that
+    // moved the times so that this packet is at 0 (Matroska, WebM) labels
+    // the first sound with that packet's length: that sound is sample 0, and
+    // the times of frames found by later seeks count from its time.
+    int64_t firstFrameTime = 0;  // in output samples from the stream's start
+    // Containers whose times after a seek cannot be trusted to the sample:
+    // every seek decodes from the start and counts.
+    bool countFromStart = false;
     // Input the resampler was set up for.
     int inRate = 0;
     int inFormat = -1;
@@ -83,9 +91,16 @@ struct AudioDecoder::Impl {
         return {};
     }
 
+    enum class Landing {
+        None,       // the next frame in order: it continues from the previous one's end
+        FromStart,  // the first frame after a seek to the stream's start: sample 0
+        Inside,     // the first frame after a seek into the stream: placed by its time
+    };
+
     // Decodes and converts the next frame into the buffer (which must be empty).
-    // The first frame after a seek sets `position` from its time.
-    MediaError Fill(bool afterSeek) {
+    // A landing frame sets `position`; `known` tells whether it could (a
+    // frame inside the stream without a time cannot be placed).
+    MediaError Fill(Landing landing, bool* known = nullptr) {
         offset = count = 0;
         MediaError e = flushed ? MakeMediaError(MediaErrc::OutOfRange, dec.Path(), "end of stream")
                                : dec.Receive(frame.get());
@@ -105,11 +120,27 @@ struct AudioDecoder::Impl {
             return {};
         }
         if (MediaError re = Resampler(frame.get())) return re;
-        if (afterSeek) {
+        if (landing != Landing::None) {
             const AVStream* st = dec.Stream();
             const int64_t ts = frame->best_effort_timestamp;
             const int64_t start = st->start_time != AV_NOPTS_VALUE ? st->start_time : 0;
-            position = ts == AV_NOPTS_VALUE ? 0 : av_rescale_q_rnd(ts - start, st->time_base, {1, outRate}, AV_ROUND_NEAR_INF);
+            const int64_t at = ts == AV_NOPTS_VALUE
+                                   ? INT64_MIN
+                                   : av_rescale_q_rnd(ts - start, st->time_base, {1, outRate}, AV_ROUND_NEAR_INF);
+            if (landing == Landing::FromStart) {
+                // A first frame whose start the decoder cut (the encoder's
+                // delay) may keep its uncut time, before 0; one without a time
+                // is the first. A later one is a stream that starts later.
+                position = at == INT64_MIN ? 0 : std::max<int64_t>(at, 0);
+                if (st->codecpar->codec_id == AV_CODEC_ID_VORBIS) {
+                    firstFrameTime = position;
+                    position = 0;
+                }
+                if (known) *known = true;
+            } else {
+                position = at == INT64_MIN ? 0 : at - firstFrameTime;
+                if (known) *known = at != INT64_MIN && position >= 0;
+            }
         }
         const int room = swr_get_out_samples(swr, frame->nb_samples);
         Reserve(room);
@@ -151,7 +182,18 @@ MediaError AudioDecoder::Open(const std::string& path, const AudioOptions& optio
     impl_ = std::move(m);
     // A stream from the network is read as it comes (it may not seek at
     // all): the first sound must decode.
-    if (options.open.network) return impl_->Fill(true);
+    if (options.open.network) return impl_->Fill(Impl::Landing::FromStart);
+    Impl& d = *impl_;
+    if (d.dec.Info().format == "ogg") {
+        // FFmpeg's Ogg demuxer gives the packets of the first page read after
+        // a seek the time the seek aimed at when it cannot work theirs out
+        // (on the last page): leave them without a time instead, so that
+        // such a landing is known to be unplaced.
+        d.dec.Format()->flags |= AVFMT_FLAG_NOFILLIN;
+        // For Vorbis it works them out from packet lengths it guesses across
+        // block-size changes (hundreds of samples off): count from the start.
+        d.countFromStart = d.dec.Stream()->codecpar->codec_id == AV_CODEC_ID_VORBIS;
+    }
     // Numbers count from the stream's start even when its first packet is later.
     return SeekToSample(0);
 }
@@ -171,27 +213,33 @@ MediaError AudioDecoder::SeekToSample(int64_t n) {
     const int64_t target = start + av_rescale_q(n, {1, m.outRate}, st->time_base);
     // Decoders of compressed sound need a little before the point (and
     // some demuxers find only coarse points): start early, then further back.
+    // A landing that cannot be placed (its first frame has no time) goes
+    // further back too, in the end to the start, where sample 0 is known.
     const double backSeconds[] = {0.2, 2, 20, -1};
     for (double back : backSeconds) {
-        const int64_t ts = back < 0 ? INT64_MIN : target - av_rescale_q(int64_t(back * 1000), {1, 1000}, st->time_base);
-        if (MediaError e = m.dec.SeekBefore(ts <= start ? INT64_MIN : ts)) {
-            if (back >= 0) continue;
+        if (m.countFromStart) back = -1;
+        int64_t ts = back < 0 ? INT64_MIN : target - av_rescale_q(int64_t(back * 1000), {1, 1000}, st->time_base);
+        if (ts <= start) ts = INT64_MIN;
+        if (MediaError e = m.dec.SeekBefore(ts, true)) {
+            if (ts != INT64_MIN) continue;
             return e;
         }
         // A fresh resampler, so no sound from before the seek comes out.
         swr_free(&m.swr);
         m.flushed = false;
-        MediaError e = m.Fill(true);
-        if (e.code == MediaErrc::OutOfRange && back >= 0 && ts > start) continue;
+        bool known = false;
+        MediaError e = m.Fill(ts == INT64_MIN ? Impl::Landing::FromStart : Impl::Landing::Inside, &known);
+        if (e.code == MediaErrc::OutOfRange && ts != INT64_MIN) continue;
         if (e) return e;
-        if (m.position > n && back >= 0 && ts > start) continue;  // landed too late
+        if (!known) continue;                                // unplaced: further back
+        if (m.position > n && ts != INT64_MIN) continue;     // landed too late
         // A stream whose first sound comes later than n starts there
         // (Position tells); there is nothing before it to give.
         if (m.position > n) return {};
         // Skip to n.
         while (m.position + m.count <= n) {
             m.position += m.count;
-            if (MediaError fe = m.Fill(false)) {
+            if (MediaError fe = m.Fill(Impl::Landing::None)) {
                 if (fe.code == MediaErrc::OutOfRange) fe.text += ", sample " + std::to_string(n);
                 return fe;
             }
@@ -212,7 +260,7 @@ MediaError AudioDecoder::Read(void* out, int frames, int& got) {
     auto* dst = static_cast<uint8_t*>(out);
     while (got < frames) {
         if (m.count == 0) {
-            MediaError e = m.Fill(false);
+            MediaError e = m.Fill(Impl::Landing::None);
             if (e.code == MediaErrc::OutOfRange && got > 0) break;
             if (e) return e;
             continue;
