@@ -8,7 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
+#include <cstdio>
 #include <vector>
 
 extern "C" {
@@ -36,9 +36,6 @@ struct Format {
     // Opus's decoder carries state across packets that a pre-roll brings
     // close to, not bit-for-bit back to, what the sequential decode had.
     double tolerance;
-    // Matroska's times are whole milliseconds: a landing is placed only to
-    // within one of them (a seek from the start would be the only exact way).
-    bool millisecondTimes;
     // The container says where the sound starts and ends (the encoder's
     // delay and last block's padding): a file of many pages or frames comes
     // back at its written length. (FFmpeg cannot trim an Ogg file of a
@@ -88,13 +85,18 @@ double MaxDifference(const std::vector<float>& got, const std::vector<float>& wa
 TEST(AudioSeek, EveryContainerLandsOnTheSampleAFreshOpenGives) {
     TestFolder dir;
     const Format formats[] = {
-        {"pcm.wav", "wav", "pcm_s16le", 44100, true, 0, false, true},
-        {"flac.flac", "flac", "flac", 44100, true, 0, false, true},
-        {"mp3.mp3", "mp3", "libmp3lame", 44100, false, 0, false, true},
-        {"aac.m4a", "ipod", "aac", 44100, false, 0, false, false},
-        {"opus.ogg", "ogg", "libopus", 48000, false, 1e-6, false, true},
-        {"vorbis.ogg", "ogg", "libvorbis", 44100, false, 0, false, true},
-        {"vorbis.webm", "webm", "libvorbis", 44100, false, 0, true, false},
+        {"pcm.wav", "wav", "pcm_s16le", 44100, true, 0, true},
+        {"flac.flac", "flac", "flac", 44100, true, 0, true},
+        {"mp3.mp3", "mp3", "libmp3lame", 44100, false, 0, true},
+        {"aac.m4a", "ipod", "aac", 44100, false, 0, false},
+        {"opus.ogg", "ogg", "libopus", 48000, false, 1e-6, true},
+        {"vorbis.ogg", "ogg", "libvorbis", 44100, false, 0, true},
+        {"flac.oga", "ogg", "flac", 44100, true, 0, true},
+        // Matroska's times are whole milliseconds, coarser than a sample.
+        {"vorbis.webm", "webm", "libvorbis", 44100, false, 0, false},
+        {"opus.webm", "webm", "libopus", 48000, false, 5e-4, false},
+        {"aac.mkv", "matroska", "aac", 48000, false, 0, false},
+        {"mp3.mkv", "matroska", "libmp3lame", 44100, false, 0, false},
     };
     int rows = 0;
     for (const Format& f : formats) {
@@ -104,8 +106,9 @@ TEST(AudioSeek, EveryContainerLandsOnTheSampleAFreshOpenGives) {
         }
         for (int channels : {1, 2}) {
             // One of fewer samples than any of these codecs puts in a packet,
-            // and one of a few seconds over many packets and pages.
-            for (int64_t length : {int64_t(300), int64_t(f.rate) * 3 + 777}) {
+            // and one of a few seconds over many packets and pages, whose
+            // last Ogg page (a second long for Opus) is nearly whole.
+            for (int64_t length : {int64_t(300), int64_t(f.rate) * 3 - 1500}) {
                 const std::string name = std::to_string(channels) + "ch_" + std::to_string(length) + "_" + f.name;
                 SCOPED_TRACE(name);
                 mediatest::ClipSpec s;
@@ -126,7 +129,9 @@ TEST(AudioSeek, EveryContainerLandsOnTheSampleAFreshOpenGives) {
                 ASSERT_EQ(ch, channels);
                 const int64_t total = int64_t(all.size()) / ch;
                 ASSERT_GT(total, 0);
-                if (f.keepsLength && length > 1000) EXPECT_EQ(total, length);
+                if (f.keepsLength && length > 1000) {
+                    EXPECT_EQ(total, length);
+                }
                 if (f.lossless) {
                     // The sequential decode itself is the written sound.
                     ASSERT_EQ(total, length);
@@ -155,20 +160,22 @@ TEST(AudioSeek, EveryContainerLandsOnTheSampleAFreshOpenGives) {
                     EXPECT_EQ(d.Position(), n);
                     const std::vector<float> rest = ReadRest(d, e);
                     EXPECT_FALSE(e) << e.text;
-                    // The sample the seek truly landed on: n, or for whole
-                    // milliseconds the nearest match within one of them.
-                    const int64_t slack = f.millisecondTimes ? (f.rate + 999) / 1000 : 0;
+                    // Where the seek truly landed: the nearest place in reach
+                    // where the samples match, to tell how far off it was.
                     int64_t landed = n;
                     double diff = MaxDifference(rest, all, n, ch);
-                    for (int64_t at = std::max<int64_t>(n - slack, 0); at <= std::min(n + slack, total - 1); ++at) {
-                        const double d2 = MaxDifference(rest, all, at, ch);
-                        if (d2 < diff) diff = d2, landed = at;
+                    for (int64_t at = std::max<int64_t>(n - 64, 0); diff > f.tolerance && at <= std::min(n + 64, total - 1); ++at) {
+                        const double there = MaxDifference(rest, all, at, ch);
+                        if (there < diff) diff = there, landed = at;
                     }
+                    EXPECT_EQ(landed, n) << "landed " << landed - n << " samples off";
                     EXPECT_LE(diff, f.tolerance);
-                    if (!f.millisecondTimes) EXPECT_EQ(landed, n) << "landed " << landed - n << " samples off";
-                    EXPECT_EQ(int64_t(rest.size()) / ch, total - landed) << "length after the seek";
-                    // One sample off must fail the comparison.
-                    if (landed + 1 < total) EXPECT_GT(MaxDifference(rest, all, landed + 1, ch), f.tolerance);
+                    EXPECT_EQ(int64_t(rest.size()) / ch, total - n) << "length after the seek";
+                    // The tolerance is tight enough that one sample off fails
+                    // (where the sound is not yet the encoder's closing silence).
+                    if (n + 1 <= total / 2) {
+                        EXPECT_GT(MaxDifference(rest, all, n + 1, ch), f.tolerance);
+                    }
                 }
             }
         }
