@@ -235,7 +235,7 @@ struct AudioDecoder::Impl {
         if (!x || size < 1 || x[0] != 2) return 0;
         int pos = 1;
         int first = 0;
-        while (pos < size && x[pos] == 255) first += x[pos++];
+        while (pos < size && x[pos] == 255 && first < size) first += x[pos++];
         if (pos >= size) return 0;
         first += x[pos++];
         while (pos < size && x[pos] == 255) ++pos;  // the second header's size
