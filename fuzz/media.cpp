@@ -351,6 +351,11 @@ static std::vector<std::string> FuzzSeeds() {
         SoundFile("wav", "pcm_s16le"),
         SoundFile("flac", "flac"),
         SoundFile("mp3", "libmp3lame"),
+        // Ogg's and Matroska's own ways of placing a seek's landing.
+        SoundFile("ogg", "libvorbis"),
+        SoundFile("webm", "libvorbis"),
+        SoundFile("matroska", "aac"),
+        SoundFile("matroska", "libmp3lame"),
         UnevenClip(),
         CanvasGif(64),
         CanvasGif(16000),  // beyond the picture bound

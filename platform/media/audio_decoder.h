@@ -42,7 +42,13 @@ public:
     int BytesPerFrame() const;  // channels * sample size
 
     // Positions so that the next sample read is sample `n` (or the stream's
-    // first sample when the stream starts later: Position tells).
+    // first sample when the stream starts later: Position tells). The
+    // samples from there are those a fresh open gives from sample n on.
+    // Where a container's times are coarser than a sample (Matroska's whole
+    // milliseconds) a landing is put on the codec's frame grid (MP3, AC-3,
+    // AAC, Vorbis, Opus), for other codecs only to within one tick. Vorbis in
+    // Ogg, whose times after a seek FFmpeg gets wrong, is decoded from the
+    // start to n: such a seek costs the decoding of everything before n.
     MediaError SeekToSample(int64_t n);
     // Reads up to `frames` sample frames into `out`; `got` tells how many.
     // OutOfRange (with got 0) after the last sample.

@@ -95,8 +95,13 @@ public:
     // without their references.
     MediaError Receive(AVFrame* frame);
     // Moves the demuxer to the last key point at or before `ts` (stream time
-    // base; INT64_MIN: the start) and empties the decoder.
-    MediaError SeekBefore(int64_t ts);
+    // base; INT64_MIN: the start) and empties the decoder. With
+    // `freshDecoder` the decoder is made anew instead, so that what it gives
+    // after the seek depends only on the packets from there (some decoders
+    // keep state a flush leaves, such as a noise generator's seed, and apply
+    // the stream's start padding only once after they are made).
+    MediaError SeekBefore(int64_t ts, bool freshDecoder = false);
+    AVFormatContext* Format() const { return input_.Format(); }
 
     AVStream* Stream() const { return stream_; }
     AVCodecContext* Codec() const { return codec_.get(); }

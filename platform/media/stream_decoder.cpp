@@ -106,7 +106,7 @@ MediaError StreamDecoder::Receive(AVFrame* frame) {
     }
 }
 
-MediaError StreamDecoder::SeekBefore(int64_t ts) {
+MediaError StreamDecoder::SeekBefore(int64_t ts, bool freshDecoder) {
     AVFormatContext* f = input_.Format();
     input_.Rearm();
     int err;
@@ -116,7 +116,16 @@ MediaError StreamDecoder::SeekBefore(int64_t ts) {
     } else {
         err = avformat_seek_file(f, stream_->index, INT64_MIN, ts, ts, 0);
     }
-    avcodec_flush_buffers(codec_.get());
+    if (freshDecoder) {
+        std::unique_ptr<AVCodecContext, CodecCloser> fresh;
+        if (MediaError e = OpenDecoder(input_, stream_->index, codec_->thread_count, fresh)) {
+            avcodec_flush_buffers(codec_.get());
+            return e;
+        }
+        codec_ = std::move(fresh);
+    } else {
+        avcodec_flush_buffers(codec_.get());
+    }
     draining_ = false;
     waitForKey_ = video_ && ts != INT64_MIN;
     skippedForKey_ = 0;
