@@ -613,4 +613,49 @@ TEST_F(KeptChains, StoredValuesAtAndBeyondTheirRangeLoadAlikeKeptOrNot) {
     }
 }
 
+// What linked editing is told while it runs (a session with one linked object).
+struct LinkedEditProbe final : ILinkedEditServices {
+    LinkedEditProbe() {
+        SetLinkedEditServices(this);
+        SetLinkedObjectCount(1);
+    }
+    ~LinkedEditProbe() override {
+        SetLinkedObjectCount(0);
+        SetLinkedEditServices(nullptr);
+    }
+    int32_t ParameterChanged(CAudioEffect*, int32_t, float, float, bool, int32_t) override { return ++told; }
+    int32_t SwitchesChanged(CAudioEffect*, uint32_t, uint32_t) override { return ++told; }
+    int32_t CapabilitiesChanged(CAudioEffect*, uint32_t, int32_t) override { return ++told; }
+    int32_t told = 0;
+};
+
+// A member saved during a linked edit keeps its mark. Made from its kept
+// bytes while another linked edit runs, it is not an edit: its bypass
+// passes on to no linked object, and it is made as a load outside the
+// session made it.
+TEST_F(KeptChains, MakingKeptMembersPassesNothingOnToLinkedObjects) {
+    source_ = {MakeChain({24, 84}, 0)};
+    IAudioEffect* marked = source_[0]->GetEffectAt(1);
+    marked->SetSwitches(marked->GetSwitches() | kSwitchLinkedEdit | kSwitchBypass, false);
+    SaveSource();
+    Slots eager(1);
+    Slots kept(1);
+    ASSERT_EQ(Load(path_, eager, false), 1);
+    ASSERT_EQ(Load(path_, kept, true), 1);
+    ASSERT_EQ(KeptCount(kept), 1);
+    std::vector<double> made;
+    int32_t told = 0;
+    {
+        LinkedEditProbe session;
+        made = Describe(kept);
+        told = session.told;
+    }
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(made, Describe(eager));
+    IAudioEffect* m = kept.chains[0]->GetEffectAt(1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetSwitches() & (kSwitchLinkedEdit | kSwitchBypass), kSwitchLinkedEdit | kSwitchBypass);
+    EXPECT_EQ(Saved(kept), Saved(eager));
+}
+
 }  // namespace kept_chain_test
