@@ -658,4 +658,45 @@ TEST_F(KeptChains, MakingKeptMembersPassesNothingOnToLinkedObjects) {
     EXPECT_EQ(Saved(kept), Saved(eager));
 }
 
+// An effect that asks a chain for its members when told of a change (as
+// an open window on its object would).
+IAudioEffect* g_askedChain = nullptr;
+std::vector<int32_t> g_countsSeen;
+class AskingEffect final : public audio_test::FakeAudioEffect {
+public:
+    using FakeAudioEffect::FakeAudioEffect;
+    int32_t OnParameterChanged(int32_t id) override {
+        if (g_askedChain != nullptr) g_countsSeen.push_back(g_askedChain->GetEffectCount());
+        return FakeAudioEffect::OnParameterChanged(id);
+    }
+};
+CAudioEffect* MakeAsking(int32_t type, AudioEffectInitData* init) {
+    return new AskingEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON | AFX_PROPERTY_SUPPORT_ASYNCHRON, init, type);
+}
+
+// A member being made that asks its own chain about its members finds the
+// chain as a load finds it before the members join (none yet), and the
+// members are made once.
+TEST_F(KeptChains, AChainAskedFromWithinTheMakingOfItsMembersMakesThemOnce) {
+    RegisterBuiltInEffect(24, &MakeAsking);
+    source_ = {MakeChain({24, 24}, 0)};
+    SaveSource();
+    Slots eager(1);
+    Slots kept(1);
+    ASSERT_EQ(Load(path_, eager, false), 1);
+    ASSERT_EQ(Load(path_, kept, true), 1);
+    const int32_t keptChains = KeptCount(kept);
+    g_askedChain = kept.chains[0];
+    g_countsSeen.clear();
+    const int32_t count = kept.chains[0]->GetEffectCount();
+    g_askedChain = nullptr;
+    RegisterBuiltInEffect(24, nullptr);
+    ASSERT_EQ(keptChains, 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_FALSE(g_countsSeen.empty());
+    for (int32_t seen : g_countsSeen) EXPECT_EQ(seen, 0);
+    EXPECT_EQ(Describe(kept), Describe(eager));
+    EXPECT_EQ(Saved(kept), Saved(eager));
+}
+
 }  // namespace kept_chain_test
