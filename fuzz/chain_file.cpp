@@ -3,7 +3,11 @@
 // without the effect-type filter, and what loaded saved and loaded again;
 // loaded with members kept as bytes and read at once, with the same answer.
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include "engine/audio/audio_services.h"
 #include "engine/audio/factory/audio_effect_factory.h"
@@ -32,6 +36,31 @@ void EnsureFactory() {
     (void)ready;
 }
 
+// What a loaded chain holds, made: every member's type, switches,
+// capabilities and parameter values (their bits; every NaN alike).
+std::vector<uint32_t> Holds(IAudioEffect* chain) {
+    std::vector<uint32_t> out;
+    if (chain == nullptr) return out;
+    const int32_t count = chain->GetEffectCount();
+    out.push_back(static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        IAudioEffect* m = chain->GetEffectAt(i);
+        if (m == nullptr) {
+            out.push_back(0xFFFFFFFFu);
+            continue;
+        }
+        out.insert(out.end(), {static_cast<uint32_t>(m->GetEffectType()), m->GetSwitches(), m->GetCapabilities(),
+                               static_cast<uint32_t>(m->GetParameterCount())});
+        for (int32_t p = 0; p < m->GetParameterCount(); ++p) {
+            const float v = m->GetParameterValueByIndex(p);
+            uint32_t bits = 0x7FC00000u;
+            if (!std::isnan(v)) std::memcpy(&bits, &v, sizeof bits);
+            out.push_back(bits);
+        }
+    }
+    return out;
+}
+
 void ReleaseAll(IAudioEffect** slots, int count) {
     for (int i = 0; i < count; ++i) {
         if (slots[i] != nullptr) slots[i]->Release(true);
@@ -55,8 +84,7 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     for (int i = 0; i < 2; ++i) {
         if ((slots[i] == nullptr) != (atOnce[i] == nullptr)) std::abort();
         // Half the inputs make the kept members before the save below, half save the kept bytes.
-        if (slots[i] != nullptr && (size & 2) != 0 && slots[i]->GetEffectCount() != atOnce[i]->GetEffectCount())
-            std::abort();
+        if (slots[i] != nullptr && (size & 2) != 0 && Holds(slots[i]) != Holds(atOnce[i])) std::abort();
     }
     ReleaseAll(atOnce, 2);
     if (result != 0) {

@@ -26,6 +26,16 @@ constexpr int kTracks = 4;
 class FileTempoInsert : public program_test::ProgramFixture {
 protected:
     // A mono WAV file of silence whose tempo record says `bpm`.
+    // A mono WAV file of silence without a tempo record.
+    std::string WavWithoutTempo(const char* name) {
+        sample_test::WavFixture wav;
+        wav.data.assign(2 * 44100, 0);
+        const std::vector<uint8_t> bytes = wav.Build();
+        const std::string path = root_ + "/" + name;
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        return path;
+    }
     std::string WavWithTempo(const char* name, double bpm) {
         auto record = std::make_unique<ProjektInfo>();
         SetTempoInfoBPM(record.get(), bpm, false);
@@ -75,6 +85,29 @@ TEST_F(FileTempoInsert, TheStartFollowsTheTempoOfTheOpenMedia) {
         PlayListEntry* kept = Insert(wav, movie, 2, 100003);
         ASSERT_NE(kept, nullptr);
         EXPECT_EQ(kept->ple_StartZeit, 100003) << movie->pi_FileName;
+    }
+}
+
+// A file without a tempo of its own, open as media, keeps the start the
+// user gave in a bars-and-beats movie of any tempo: the media project's
+// working tempo is no tempo of the file.
+TEST_F(FileTempoInsert, AFileWithoutATempoKeepsItsStart) {
+    StartProgramWithMovie("file_tempo_none", "First.VIP", kTracks);
+    ASSERT_NE(movie_, nullptr);
+    const std::string wav = WavWithoutTempo("Plain.wav");
+    PlayListEntry* first = Insert(wav, movie_, 0, 0);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(first->ple_Projekt, nullptr);
+    for (double tempo : {100.0, 140.0}) {
+        SCOPED_TRACE(tempo);
+        ProjektInfo* beats = Movie(tempo < 120.0 ? "Slow.VIP" : "Fast.VIP");
+        ASSERT_NE(beats, nullptr);
+        beats->pi_GridMode = 6;
+        beats->pi_BPM = tempo;
+        ASSERT_NE(first->ple_Projekt->pi_BPM, tempo);
+        PlayListEntry* placed = Insert(wav, beats, 1, 100003);
+        ASSERT_NE(placed, nullptr);
+        EXPECT_EQ(placed->ple_StartZeit, 100003);
     }
 }
 

@@ -347,11 +347,10 @@ int32_t AdaptLengthToTempo(ProjektInfo* pi, double tempo, int32_t length) {
 int32_t AdaptLengthToFileTempo(ProjektInfo* pi, const char* path, int32_t length) {
     if (path == nullptr || path[0] == '\0') return length;
     double tempo = LoadFileServices().GetSoundFileTempo(path);
+    // A loaded media file's tempo is the base tempo of its tempo record: the
+    // working tempo every project has (120 unless set) is none of the file's.
     if (!IsValidBPM(tempo))
-        if (ProjektInfo* media = FindWaveProjektBySource(path, nullptr)) {
-            tempo = GetTempoInfoBPM(media, 0);
-            if (!IsValidBPM(tempo)) tempo = media->pi_BPM;
-        }
+        if (ProjektInfo* media = FindWaveProjektBySource(path, nullptr)) tempo = GetTempoInfoBPM(media, 0);
     return AdaptLengthToTempo(pi, tempo, length);
 }
 

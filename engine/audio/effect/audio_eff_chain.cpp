@@ -88,11 +88,17 @@ void CAudioEffChain::MakeKeptMembers() {
     // Under the chain's lock (which nests): a second thread asking meanwhile
     // waits here and finds the members made. The lock order stays chain ->
     // member -> list: the members are made and read before the list is entered.
+    // Asked again from within the making (a member told of its settings
+    // asks its chain, on this thread: the lock nests), the chain answers
+    // with the list as it stands, as a load does before the members join:
+    // the members are made once, and the bytes they are made from stay.
     ScopedLock hold(this, kLockKeep);
     KeptChainMembers* kept = members_.Kept();
-    if (kept == nullptr) return;
+    if (kept == nullptr || makingKept_) return;
+    makingKept_ = true;
     std::vector<IAudioEffect*> made;
     kept->MakeMembers(this, &made);
+    makingKept_ = false;
     made.erase(std::remove(made.begin(), made.end(), nullptr), made.end());
     members_.Made(made);
 }

@@ -267,6 +267,7 @@ private:
     void MakeKeptMembers();
 
     MemberHolder members_;
+    bool makingKept_ = false;  // under the chain's lock: kept members are being made
     std::vector<uint32_t> chainSnapshot_;
     std::vector<int32_t> defaultConfiguration_;
     std::atomic<IAudioEffect*> inCalculation_{nullptr};

@@ -640,7 +640,14 @@ private:
             }
         }
         CheckStoredCapabilities(effect, h.version, h.capabilities);
-        effect->SetSwitches(h.switches, type != 150);
+        // Made later than a load makes it, perhaps while a linked edit runs:
+        // making is no edit, so the linked-edit mark it was saved with comes
+        // after its other switches, whose change then passes on to no linked
+        // object. The effect hears of the change once, as from one call.
+        const uint32_t unmarked = h.switches & ~kSwitchLinkedEdit;
+        const bool unchanged = effect->GetSwitches() == unmarked;
+        effect->SetSwitches(unmarked, type != 150);
+        if (unmarked != h.switches) effect->SetSwitches(h.switches, type != 150 && unchanged);
         effect->Unlock(0);
         return effect;
     }

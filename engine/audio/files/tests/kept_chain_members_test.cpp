@@ -504,4 +504,199 @@ TEST_F(KeptChains, DamagedFilesGetTheSameAnswerKeptOrNot) {
     EXPECT_GT(keptLoads, 0);
 }
 
+// The settings test effects (parameters and buffers) stand for the built-in
+// types while a test runs.
+struct SettingsEffectsRegistered {
+    SettingsEffectsRegistered() { settings_test::RegisterSettingsTestEffects(true); }
+    ~SettingsEffectsRegistered() { settings_test::RegisterSettingsTestEffects(false); }
+};
+
+// A kept chain used, then changed (a member's value, a member added), saves
+// the change, and a load either way gives it back; a copy taken before the
+// change (what an undo step holds) keeps the loaded settings, and putting
+// either back gives its own.
+TEST_F(KeptChains, AChangeAfterFirstUseIsWhatSavesAndAnUndoCopyKeepsTheLoadedOne) {
+    SettingsEffectsRegistered effects;
+    source_ = {MakeChain({24, 84}, 1)};
+    SaveSource();
+    const Bytes file = FileBytes(path_);
+    Slots kept(1);
+    ASSERT_EQ(Load(path_, kept, true), 1);
+    ASSERT_EQ(KeptCount(kept), 1);
+    IAudioEffect* undo = kept.chains[0]->AddRefOrClone(4);  // makes the members
+    IAudioEffect* m = kept.chains[0]->GetEffectAt(1);
+    ASSERT_NE(m, nullptr);
+    ASSERT_GT(m->GetParameterCount(), 0);
+    float min = 0, max = 0, def = 0;
+    m->GetParameterRangeByIndex(0, &min, &max, &def);
+    m->SetParameterValueByIndex(0, m->GetParameterValueByIndex(0) == max ? min : max, false, true);
+    const float changed = m->GetParameterValueByIndex(0);
+    ASSERT_NE(changed, undo->GetEffectAt(1)->GetParameterValueByIndex(0));
+    ASSERT_EQ(kept.chains[0]->AddEffectByType(15, nullptr, true), 0);
+    const std::vector<double> edited = Describe(kept);
+    const Bytes editedBytes = Saved(kept);
+    EXPECT_NE(editedBytes, file);
+
+    WriteBytes(path_, editedBytes);
+    for (bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "kept" : "at once");
+        Slots back(1);
+        ASSERT_EQ(Load(path_, back, keep), 1);
+        EXPECT_EQ(back.chains[0]->GetEffectCount(), 3);
+        EXPECT_EQ(back.chains[0]->GetEffectAt(1)->GetParameterValueByIndex(0), changed);
+        EXPECT_EQ(Describe(back), edited);
+    }
+
+    // Undo puts the copy back, redo the edited chain.
+    IAudioEffect* redo = kept.chains[0];
+    kept.chains[0] = undo;
+    EXPECT_EQ(Saved(kept), file);
+    kept.chains[0] = redo;
+    EXPECT_EQ(Saved(kept), editedBytes);
+    undo->Release(false);
+}
+
+// A member's stored value at the ends of its range, and values the shape
+// check must not keep (outside the range, not a number, another record's
+// name): the same answer kept and read at once; what is kept saves the
+// file's bytes again, and its members hold what a reading at once holds.
+TEST_F(KeptChains, StoredValuesAtAndBeyondTheirRangeLoadAlikeKeptOrNot) {
+    SettingsEffectsRegistered effects;
+    source_ = {MakeChain({84, 24}, 2)};
+    SaveSource();
+    const Bytes good = FileBytes(path_);
+    // The first parameter record of the first member: "AFXP", size, then
+    // id, name[20], min, max, def, value, link.
+    const unsigned char tag[] = {'A', 'F', 'X', 'P'};
+    const auto found = std::search(good.begin(), good.end(), std::begin(tag), std::end(tag));
+    ASSERT_NE(found, good.end());
+    const size_t record = static_cast<size_t>(found - good.begin()) + 8;
+    float min = 0, max = 0;
+    std::memcpy(&min, good.data() + record + 24, 4);
+    std::memcpy(&max, good.data() + record + 28, 4);
+    ASSERT_LT(min, max);
+    const struct {
+        const char* name;
+        float value;
+        bool kept;
+        bool renamed;
+    } cases[] = {
+        {"the lowest value", min, true, false},
+        {"the highest value", max, true, false},
+        {"just above the range", std::nextafter(max, max + 1.0f), false, false},
+        {"below the range", min - 1.0f, false, false},
+        {"not a number", std::nanf(""), false, false},
+        {"infinite", HUGE_VALF, false, false},
+        {"a record of another name", (min + max) / 2, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes b = good;
+        std::memcpy(b.data() + record + 36, &c.value, 4);
+        if (c.renamed) b[record + 4] = static_cast<unsigned char>(b[record + 4] ^ 0x20);
+        WriteBytes(path_, b);
+        Slots eager(1);
+        Slots kept(1);
+        ASSERT_EQ(Load(path_, eager, false), 1);
+        ASSERT_EQ(Load(path_, kept, true), 1);
+        EXPECT_EQ(KeptCount(kept), c.kept ? 1 : 0);
+        if (c.kept) {
+            EXPECT_EQ(Saved(kept), b);  // the file's bytes again
+        }
+        const std::vector<double> eagerHolds = Describe(eager);
+        const std::vector<double> keptHolds = Describe(kept);
+        ASSERT_EQ(keptHolds.size(), eagerHolds.size());
+        for (size_t i = 0; i < keptHolds.size(); ++i)
+            EXPECT_TRUE(keptHolds[i] == eagerHolds[i] || (std::isnan(keptHolds[i]) && std::isnan(eagerHolds[i])))
+                << "value " << i;
+        EXPECT_EQ(Saved(kept), Saved(eager));
+    }
+}
+
+// What linked editing is told while it runs (a session with one linked object).
+struct LinkedEditProbe final : ILinkedEditServices {
+    LinkedEditProbe() {
+        SetLinkedEditServices(this);
+        SetLinkedObjectCount(1);
+    }
+    ~LinkedEditProbe() override {
+        SetLinkedObjectCount(0);
+        SetLinkedEditServices(nullptr);
+    }
+    int32_t ParameterChanged(CAudioEffect*, int32_t, float, float, bool, int32_t) override { return ++told; }
+    int32_t SwitchesChanged(CAudioEffect*, uint32_t, uint32_t) override { return ++told; }
+    int32_t CapabilitiesChanged(CAudioEffect*, uint32_t, int32_t) override { return ++told; }
+    int32_t told = 0;
+};
+
+// A member saved during a linked edit keeps its mark. Made from its kept
+// bytes while another linked edit runs, it is not an edit: its bypass
+// passes on to no linked object, and it is made as a load outside the
+// session made it.
+TEST_F(KeptChains, MakingKeptMembersPassesNothingOnToLinkedObjects) {
+    source_ = {MakeChain({24, 84}, 0)};
+    IAudioEffect* marked = source_[0]->GetEffectAt(1);
+    marked->SetSwitches(marked->GetSwitches() | kSwitchLinkedEdit | kSwitchBypass, false);
+    SaveSource();
+    Slots eager(1);
+    Slots kept(1);
+    ASSERT_EQ(Load(path_, eager, false), 1);
+    ASSERT_EQ(Load(path_, kept, true), 1);
+    ASSERT_EQ(KeptCount(kept), 1);
+    std::vector<double> made;
+    int32_t told = 0;
+    {
+        LinkedEditProbe session;
+        made = Describe(kept);
+        told = session.told;
+    }
+    EXPECT_EQ(told, 0);
+    EXPECT_EQ(made, Describe(eager));
+    IAudioEffect* m = kept.chains[0]->GetEffectAt(1);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->GetSwitches() & (kSwitchLinkedEdit | kSwitchBypass), kSwitchLinkedEdit | kSwitchBypass);
+    EXPECT_EQ(Saved(kept), Saved(eager));
+}
+
+// An effect that asks a chain for its members when told of a change (as
+// an open window on its object would).
+IAudioEffect* g_askedChain = nullptr;
+std::vector<int32_t> g_countsSeen;
+class AskingEffect final : public audio_test::FakeAudioEffect {
+public:
+    using FakeAudioEffect::FakeAudioEffect;
+    int32_t OnParameterChanged(int32_t id) override {
+        if (g_askedChain != nullptr) g_countsSeen.push_back(g_askedChain->GetEffectCount());
+        return FakeAudioEffect::OnParameterChanged(id);
+    }
+};
+CAudioEffect* MakeAsking(int32_t type, AudioEffectInitData* init) {
+    return new AskingEffect(0, AFX_PROPERTY_SUPPORT_SYNCHRON | AFX_PROPERTY_SUPPORT_ASYNCHRON, init, type);
+}
+
+// A member being made that asks its own chain about its members finds the
+// chain as a load finds it before the members join (none yet), and the
+// members are made once.
+TEST_F(KeptChains, AChainAskedFromWithinTheMakingOfItsMembersMakesThemOnce) {
+    RegisterBuiltInEffect(24, &MakeAsking);
+    source_ = {MakeChain({24, 24}, 0)};
+    SaveSource();
+    Slots eager(1);
+    Slots kept(1);
+    ASSERT_EQ(Load(path_, eager, false), 1);
+    ASSERT_EQ(Load(path_, kept, true), 1);
+    const int32_t keptChains = KeptCount(kept);
+    g_askedChain = kept.chains[0];
+    g_countsSeen.clear();
+    const int32_t count = kept.chains[0]->GetEffectCount();
+    g_askedChain = nullptr;
+    RegisterBuiltInEffect(24, nullptr);
+    ASSERT_EQ(keptChains, 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_FALSE(g_countsSeen.empty());
+    for (int32_t seen : g_countsSeen) EXPECT_EQ(seen, 0);
+    EXPECT_EQ(Describe(kept), Describe(eager));
+    EXPECT_EQ(Saved(kept), Saved(eager));
+}
+
 }  // namespace kept_chain_test
