@@ -9,11 +9,14 @@
 // it starts and calls each listener only if it is still registered when its
 // turn comes: a listener may register or unregister (itself or another)
 // while it is being called, a removed listener is never called afterwards,
-// and one added during the walk waits for the next broadcast.
+// and one added during the walk waits for the next broadcast. A broadcast
+// allocates nothing once its thread has walked a set of that size (the play
+// position goes out every 20 ms while playing).
 
 #include <functional>
 #include <mutex>
 #include <set>
+#include <type_traits>
 #include <vector>
 
 struct ProjektInfo;
@@ -105,6 +108,24 @@ public:
     virtual void OnVideoModeEvent(void* /*videoMode*/) {}
 };
 
+// What a walk does with each listener: a call of the caller's lambda, which
+// is not copied (it lives for the walk), so that a lambda holding several
+// references allocates nothing.
+template <class T>
+class ListenerCall {
+public:
+    template <class F>
+        requires(!std::is_same_v<std::remove_cvref_t<F>, ListenerCall>)
+    ListenerCall(F&& f)  // NOLINT: made from the lambda at each walk
+        : object_(const_cast<void*>(static_cast<const void*>(&f))),
+          call_([](void* o, T* l) { (*static_cast<std::remove_reference_t<F>*>(o))(l); }) {}
+    void operator()(T* l) const { call_(object_, l); }
+
+private:
+    void* object_;
+    void (*call_)(void*, T*);
+};
+
 class CGeneralProgramListenerAccu {
 public:
     CGeneralProgramListenerAccu() = default;
@@ -144,13 +165,13 @@ public:
     // The listener walks of the broadcasts: fn for every listener of the family
     // that was registered when the walk began and still is at its turn, while
     // the accumulator is enabled.
-    void ForEachObjectListener(const std::function<void(IObjectListener*)>& fn) const;
-    void ForEachProjectListener(const std::function<void(IProjectListener*)>& fn) const;
-    void ForEachPlayStateListener(const std::function<void(IPlayStateListener*)>& fn) const;
-    void ForEachMarkerListener(const std::function<void(IMarkerListener*)>& fn) const;
-    void ForEachApplicationStateListener(const std::function<void(IApplicationStateListener*)>& fn) const;
-    void ForEachPositionListener(const std::function<void(IPositionListener*)>& fn) const;
-    void ForEachVideoModeListener(const std::function<void(IQZVideoModeListener*)>& fn) const;
+    void ForEachObjectListener(const ListenerCall<IObjectListener>& fn) const;
+    void ForEachProjectListener(const ListenerCall<IProjectListener>& fn) const;
+    void ForEachPlayStateListener(const ListenerCall<IPlayStateListener>& fn) const;
+    void ForEachMarkerListener(const ListenerCall<IMarkerListener>& fn) const;
+    void ForEachApplicationStateListener(const ListenerCall<IApplicationStateListener>& fn) const;
+    void ForEachPositionListener(const ListenerCall<IPositionListener>& fn) const;
+    void ForEachVideoModeListener(const ListenerCall<IQZVideoModeListener>& fn) const;
 
     // Events 43..45 of the position family: (object, value) to the listeners.
     void BroadcastPositionEvent(int event, void* object, int value) const;
@@ -165,7 +186,7 @@ private:
     template <class T>
     std::vector<T*> Copy(const std::set<T*>& set) const;
     template <class T>
-    void Walk(const std::set<T*>& set, const std::function<void(T*)>& fn) const;
+    void Walk(const std::set<T*>& set, const ListenerCall<T>& fn) const;
 
     mutable std::mutex m_setsLock;  // guards the seven sets and the enabled flag
     std::set<IObjectListener*> m_objectListeners;
