@@ -25,13 +25,13 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "core/config/ini_file_reader.h"
 #include "core/config/profile_ini_document.h"
 #include "core/config/security_attributes.h"
+#include "platform/base/function_ref.h"
 #include "platform/base/wintypes.h"
 
 class CQZIniFile : public CQZIniFileReader {
@@ -111,27 +111,11 @@ public:
 
 private:
     friend class SharedIniList;
-    // A call of a caller's operation, without a copy of it: the accesses
-    // route their lambdas (which hold a few references each) through here on
-    // every read, so nothing is allocated for them. Lives only for the call.
-    template <class Arg>
-    class OperationRef {
-    public:
-        template <class F>
-            requires(!std::is_same_v<std::remove_cvref_t<F>, OperationRef>)
-        OperationRef(F&& f)  // NOLINT: made from the lambda at each call
-            : object_(const_cast<void*>(static_cast<const void*>(&f))),
-              call_([](void* o, Arg a) -> bool { return (*static_cast<std::remove_reference_t<F>*>(o))(a); }) {}
-        bool operator()(Arg a) const { return call_(object_, a); }
-
-    private:
-        void* object_;
-        bool (*call_)(void*, Arg);
-    };
     // Runs docOp on the document the access goes to (under the file lock), or
-    // sysOp with the path for the profile functions; gives their result.
-    bool Route(const char* file, const OperationRef<ProfileIniDocument&>& docOp,
-               const OperationRef<const std::string&>& sysOp);
+    // sysOp with the path for the profile functions; gives their result. The
+    // operations are called, not copied: every read routes its lambdas here.
+    bool Route(const char* file, plat::FunctionRef<bool(ProfileIniDocument& doc)> docOp,
+               plat::FunctionRef<bool(const std::string& path)> sysOp);
     // Creates a missing file and loads the document; for copies.
     bool LoadFile(const std::string& path, bool owned, const CSecurityAttributes* attributes);
     void DropShared();

@@ -33,7 +33,7 @@ std::vector<T*> CGeneralProgramListenerAccu::Copy(const std::set<T*>& set) const
 // broadcast in turn), so that the broadcasts made while playing (the play
 // position, every 20 ms) allocate nothing.
 template <class T>
-void CGeneralProgramListenerAccu::Walk(const std::set<T*>& set, const ListenerCall<T>& fn) const {
+void CGeneralProgramListenerAccu::Walk(const std::set<T*>& set, ListenerCall<T> fn) const {
     constexpr size_t kOnStack = 32;
     // A deque, so that a deeper walk's new list leaves the outer ones in place.
     thread_local std::deque<std::vector<T*>> t_lists;
@@ -67,28 +67,28 @@ void CGeneralProgramListenerAccu::Walk(const std::set<T*>& set, const ListenerCa
     }
 }
 
-void CGeneralProgramListenerAccu::ForEachObjectListener(const ListenerCall<IObjectListener>& fn) const {
+void CGeneralProgramListenerAccu::ForEachObjectListener(ListenerCall<IObjectListener> fn) const {
     Walk(m_objectListeners, fn);
 }
-void CGeneralProgramListenerAccu::ForEachProjectListener(const ListenerCall<IProjectListener>& fn) const {
+void CGeneralProgramListenerAccu::ForEachProjectListener(ListenerCall<IProjectListener> fn) const {
     Walk(m_projectListeners, fn);
 }
 void CGeneralProgramListenerAccu::ForEachPlayStateListener(
-    const ListenerCall<IPlayStateListener>& fn) const {
+    ListenerCall<IPlayStateListener> fn) const {
     Walk(m_playStateListeners, fn);
 }
-void CGeneralProgramListenerAccu::ForEachMarkerListener(const ListenerCall<IMarkerListener>& fn) const {
+void CGeneralProgramListenerAccu::ForEachMarkerListener(ListenerCall<IMarkerListener> fn) const {
     Walk(m_markerListeners, fn);
 }
 void CGeneralProgramListenerAccu::ForEachApplicationStateListener(
-    const ListenerCall<IApplicationStateListener>& fn) const {
+    ListenerCall<IApplicationStateListener> fn) const {
     Walk(m_applicationStateListeners, fn);
 }
-void CGeneralProgramListenerAccu::ForEachPositionListener(const ListenerCall<IPositionListener>& fn) const {
+void CGeneralProgramListenerAccu::ForEachPositionListener(ListenerCall<IPositionListener> fn) const {
     Walk(m_positionListeners, fn);
 }
 void CGeneralProgramListenerAccu::ForEachVideoModeListener(
-    const ListenerCall<IQZVideoModeListener>& fn) const {
+    ListenerCall<IQZVideoModeListener> fn) const {
     Walk(m_videoModeListeners, fn);
 }
 

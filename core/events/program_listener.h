@@ -16,8 +16,9 @@
 #include <functional>
 #include <mutex>
 #include <set>
-#include <type_traits>
 #include <vector>
+
+#include "platform/base/function_ref.h"
 
 struct ProjektInfo;
 struct PlayListEntry;
@@ -108,23 +109,10 @@ public:
     virtual void OnVideoModeEvent(void* /*videoMode*/) {}
 };
 
-// What a walk does with each listener: a call of the caller's lambda, which
-// is not copied (it lives for the walk), so that a lambda holding several
-// references allocates nothing.
+// What a walk does with each listener: the caller's lambda, called, not
+// copied, so that one holding several references allocates nothing.
 template <class T>
-class ListenerCall {
-public:
-    template <class F>
-        requires(!std::is_same_v<std::remove_cvref_t<F>, ListenerCall>)
-    ListenerCall(F&& f)  // NOLINT: made from the lambda at each walk
-        : object_(const_cast<void*>(static_cast<const void*>(&f))),
-          call_([](void* o, T* l) { (*static_cast<std::remove_reference_t<F>*>(o))(l); }) {}
-    void operator()(T* l) const { call_(object_, l); }
-
-private:
-    void* object_;
-    void (*call_)(void*, T*);
-};
+using ListenerCall = plat::FunctionRef<void(T*)>;
 
 class CGeneralProgramListenerAccu {
 public:
@@ -165,13 +153,13 @@ public:
     // The listener walks of the broadcasts: fn for every listener of the family
     // that was registered when the walk began and still is at its turn, while
     // the accumulator is enabled.
-    void ForEachObjectListener(const ListenerCall<IObjectListener>& fn) const;
-    void ForEachProjectListener(const ListenerCall<IProjectListener>& fn) const;
-    void ForEachPlayStateListener(const ListenerCall<IPlayStateListener>& fn) const;
-    void ForEachMarkerListener(const ListenerCall<IMarkerListener>& fn) const;
-    void ForEachApplicationStateListener(const ListenerCall<IApplicationStateListener>& fn) const;
-    void ForEachPositionListener(const ListenerCall<IPositionListener>& fn) const;
-    void ForEachVideoModeListener(const ListenerCall<IQZVideoModeListener>& fn) const;
+    void ForEachObjectListener(ListenerCall<IObjectListener> fn) const;
+    void ForEachProjectListener(ListenerCall<IProjectListener> fn) const;
+    void ForEachPlayStateListener(ListenerCall<IPlayStateListener> fn) const;
+    void ForEachMarkerListener(ListenerCall<IMarkerListener> fn) const;
+    void ForEachApplicationStateListener(ListenerCall<IApplicationStateListener> fn) const;
+    void ForEachPositionListener(ListenerCall<IPositionListener> fn) const;
+    void ForEachVideoModeListener(ListenerCall<IQZVideoModeListener> fn) const;
 
     // Events 43..45 of the position family: (object, value) to the listeners.
     void BroadcastPositionEvent(int event, void* object, int value) const;
@@ -186,7 +174,7 @@ private:
     template <class T>
     std::vector<T*> Copy(const std::set<T*>& set) const;
     template <class T>
-    void Walk(const std::set<T*>& set, const ListenerCall<T>& fn) const;
+    void Walk(const std::set<T*>& set, ListenerCall<T> fn) const;
 
     mutable std::mutex m_setsLock;  // guards the seven sets and the enabled flag
     std::set<IObjectListener*> m_objectListeners;
