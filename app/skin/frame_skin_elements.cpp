@@ -194,7 +194,7 @@ bool BuildFrameSkin(const MainFrameBackgrounds& backgrounds, FrameSkin& out) {
     return true;
 }
 
-const SkinElement* ArrangerSkin::Find(const std::string& key) const {
+const SkinElement* ArrangerSkin::Find(std::string_view key) const {
     const auto it = elements.find(key);
     return it != elements.end() ? &it->second : nullptr;
 }

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/video/bitmaps/cdib.h"
@@ -67,9 +68,11 @@ struct TrackControlSource {
     std::string templateName;  // the control template of the source button, read by the frame
 };
 struct ArrangerSkin {
-    std::map<std::string, SkinElement> elements;
+    // Found by a key of any string kind without making a string of it: the
+    // drawing looks its pictures up on every play cursor step.
+    std::map<std::string, SkinElement, std::less<>> elements;
     std::array<std::unique_ptr<TrackControlSource>, kTrackControlSourceCount> trackSources;
-    const SkinElement* Find(const std::string& key) const;
+    const SkinElement* Find(std::string_view key) const;
 };
 // The elements of section "ARRANGER" in their order (false at the first
 // required one that is missing or does not cut), then the track control

@@ -23,18 +23,17 @@
 #include "app/preview/play_position_display.h"
 #include "app/preview/transport_commands.h"
 #include "app/preview/transport_shuttle.h"
+#include "app/tests/quiet_tone.h"
 #include "app/tests/running_program.h"
 #include "app/program_start_steps.h"
 #include "app/shell/wem4_app.h"
 #include "engine/audio/play/play_unit.h"
-#include "engine/audio/play/tests/play_test_support.h"
 #include "model/arrangement/project_info.h"
 #include "model/import/load_file_as_object.h"
 #include "model/markers/play_cursor.h"
 #include "model/timecode/position_text.h"
 #include "platform/afx/app.h"
 #include "platform/audio/pcm_sink.h"
-#include "platform/base/byte_order.h"
 #include "platform/base/clock.h"
 #include "platform/ui/input_state.h"
 #include "platform/ui/window.h"
@@ -45,17 +44,6 @@ namespace play_position_program_test {
 namespace fs = std::filesystem;
 
 constexpr int kPlayPositionDisplay = 1013;  // the arranger window's time display
-
-// Four seconds of a quiet 16-bit stereo square wave at 48000 Hz.
-void WriteTone(const std::string& path) {
-    constexpr uint32_t kFrames = 4 * 48000;
-    std::string data(kFrames * 4, '\0');
-    for (uint32_t i = 0; i < kFrames; ++i) {
-        const int16_t v = (i / 50) % 2 == 0 ? 2000 : -2000;
-        for (int c = 0; c < 2; ++c) plat::StoreLe16(reinterpret_cast<uint8_t*>(&data[i * 4 + c * 2]), uint16_t(v));
-    }
-    play_test::WriteWav(path, 48000, 2, data);
-}
 
 HWND FindControl(HWND parent, int id) {
     for (HWND child = ::GetWindow(parent, GW_CHILD); child != nullptr; child = ::GetWindow(child, GW_HWNDNEXT)) {
@@ -83,7 +71,7 @@ protected:
         StartProgram("playposition");
         if (HasFatalFailure()) return;
         wave_ = root_ + "/tone.wav";
-        WriteTone(wave_);
+        app_test::WriteQuietStereoTone(wave_, 4);
         ASSERT_NE(LoadFileAsObject(wave_.c_str(), wave_.c_str(), 0, 0, movie_, 2, 1, 0, 0, -1), nullptr);
     }
     // 20 ms of the program: the device's finished buffers, then whatever the

@@ -18,4 +18,15 @@ inline void WriteQuietTone(const std::string& path) {
     play_test::WriteWav(path, 48000, 1, data);
 }
 
+// `seconds` of a quiet 16-bit stereo square wave at 48000 Hz, for the playback tests.
+inline void WriteQuietStereoTone(const std::string& path, uint32_t seconds) {
+    const uint32_t frames = seconds * 48000;
+    std::string data(frames * 4, '\0');
+    for (uint32_t i = 0; i < frames; ++i) {
+        const int16_t v = (i / 50) % 2 == 0 ? 2000 : -2000;
+        for (int c = 0; c < 2; ++c) plat::StoreLe16(reinterpret_cast<uint8_t*>(&data[i * 4 + c * 2]), uint16_t(v));
+    }
+    play_test::WriteWav(path, 48000, 2, data);
+}
+
 }  // namespace app_test

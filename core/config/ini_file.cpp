@@ -313,8 +313,8 @@ bool CQZIniFile::NamesOtherFile(const char* file) const
     return resolved != filePath_ && sf::CanonicalPath(resolved) != canonical_;
 }
 
-bool CQZIniFile::Route(const char* file, const std::function<bool(ProfileIniDocument& doc)>& docOp,
-                       const std::function<bool(const std::string& path)>& sysOp)
+bool CQZIniFile::Route(const char* file, plat::FunctionRef<bool(ProfileIniDocument& doc)> docOp,
+                       plat::FunctionRef<bool(const std::string& path)> sysOp)
 {
     if (NamesOtherFile(file)) {
         CQZIniFilePtr other = GetSharedIniFile(file);

@@ -31,6 +31,7 @@
 #include "core/config/ini_file_reader.h"
 #include "core/config/profile_ini_document.h"
 #include "core/config/security_attributes.h"
+#include "platform/base/function_ref.h"
 #include "platform/base/wintypes.h"
 
 class CQZIniFile : public CQZIniFileReader {
@@ -111,9 +112,10 @@ public:
 private:
     friend class SharedIniList;
     // Runs docOp on the document the access goes to (under the file lock), or
-    // sysOp with the path for the profile functions; gives their result.
-    bool Route(const char* file, const std::function<bool(ProfileIniDocument& doc)>& docOp,
-               const std::function<bool(const std::string& path)>& sysOp);
+    // sysOp with the path for the profile functions; gives their result. The
+    // operations are called, not copied: every read routes its lambdas here.
+    bool Route(const char* file, plat::FunctionRef<bool(ProfileIniDocument& doc)> docOp,
+               plat::FunctionRef<bool(const std::string& path)> sysOp);
     // Creates a missing file and loads the document; for copies.
     bool LoadFile(const std::string& path, bool owned, const CSecurityAttributes* attributes);
     void DropShared();

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <deque>
+#include <vector>
 
 template <class T>
 bool CGeneralProgramListenerAccu::Add(std::set<T*>& set, T* l) {
@@ -26,13 +28,21 @@ std::vector<T*> CGeneralProgramListenerAccu::Copy(const std::set<T*>& set) const
 // The copy keeps the walk valid while the set changes; the membership test
 // before each call keeps a listener that was removed meanwhile (and may be
 // gone) from being called. The lock is never held during a call. A set of
-// the usual size is copied onto the stack, so that the broadcasts made while
-// playing (the play position, every 20 ms) allocate nothing.
+// the usual size is copied onto the stack, a larger one into a list the
+// thread keeps with its room for each depth of nesting (a listener may
+// broadcast in turn), so that the broadcasts made while playing (the play
+// position, every 20 ms) allocate nothing.
 template <class T>
-void CGeneralProgramListenerAccu::Walk(const std::set<T*>& set, const std::function<void(T*)>& fn) const {
+void CGeneralProgramListenerAccu::Walk(const std::set<T*>& set, ListenerCall<T> fn) const {
     constexpr size_t kOnStack = 32;
+    // A deque, so that a deeper walk's new list leaves the outer ones in place.
+    thread_local std::deque<std::vector<T*>> t_lists;
+    thread_local size_t t_depth = 0;
+    struct Nested {
+        Nested() { ++t_depth; }
+        ~Nested() { --t_depth; }
+    } nested;
     std::array<T*, kOnStack> onStack;
-    std::vector<T*> onHeap;
     T* const* listeners = onStack.data();
     size_t count = 0;
     {
@@ -41,8 +51,10 @@ void CGeneralProgramListenerAccu::Walk(const std::set<T*>& set, const std::funct
         if (count <= kOnStack) {
             std::copy(set.begin(), set.end(), onStack.begin());
         } else {
-            onHeap.assign(set.begin(), set.end());
-            listeners = onHeap.data();
+            while (t_lists.size() < t_depth) t_lists.emplace_back();
+            std::vector<T*>& list = t_lists[t_depth - 1];
+            list.assign(set.begin(), set.end());
+            listeners = list.data();
         }
     }
     for (size_t i = 0; i < count; ++i) {
@@ -55,28 +67,28 @@ void CGeneralProgramListenerAccu::Walk(const std::set<T*>& set, const std::funct
     }
 }
 
-void CGeneralProgramListenerAccu::ForEachObjectListener(const std::function<void(IObjectListener*)>& fn) const {
+void CGeneralProgramListenerAccu::ForEachObjectListener(ListenerCall<IObjectListener> fn) const {
     Walk(m_objectListeners, fn);
 }
-void CGeneralProgramListenerAccu::ForEachProjectListener(const std::function<void(IProjectListener*)>& fn) const {
+void CGeneralProgramListenerAccu::ForEachProjectListener(ListenerCall<IProjectListener> fn) const {
     Walk(m_projectListeners, fn);
 }
 void CGeneralProgramListenerAccu::ForEachPlayStateListener(
-    const std::function<void(IPlayStateListener*)>& fn) const {
+    ListenerCall<IPlayStateListener> fn) const {
     Walk(m_playStateListeners, fn);
 }
-void CGeneralProgramListenerAccu::ForEachMarkerListener(const std::function<void(IMarkerListener*)>& fn) const {
+void CGeneralProgramListenerAccu::ForEachMarkerListener(ListenerCall<IMarkerListener> fn) const {
     Walk(m_markerListeners, fn);
 }
 void CGeneralProgramListenerAccu::ForEachApplicationStateListener(
-    const std::function<void(IApplicationStateListener*)>& fn) const {
+    ListenerCall<IApplicationStateListener> fn) const {
     Walk(m_applicationStateListeners, fn);
 }
-void CGeneralProgramListenerAccu::ForEachPositionListener(const std::function<void(IPositionListener*)>& fn) const {
+void CGeneralProgramListenerAccu::ForEachPositionListener(ListenerCall<IPositionListener> fn) const {
     Walk(m_positionListeners, fn);
 }
 void CGeneralProgramListenerAccu::ForEachVideoModeListener(
-    const std::function<void(IQZVideoModeListener*)>& fn) const {
+    ListenerCall<IQZVideoModeListener> fn) const {
     Walk(m_videoModeListeners, fn);
 }
 

@@ -9,12 +9,16 @@
 // it starts and calls each listener only if it is still registered when its
 // turn comes: a listener may register or unregister (itself or another)
 // while it is being called, a removed listener is never called afterwards,
-// and one added during the walk waits for the next broadcast.
+// and one added during the walk waits for the next broadcast. A broadcast
+// allocates nothing once its thread has walked a set of that size (the play
+// position goes out every 20 ms while playing).
 
 #include <functional>
 #include <mutex>
 #include <set>
 #include <vector>
+
+#include "platform/base/function_ref.h"
 
 struct ProjektInfo;
 struct PlayListEntry;
@@ -105,6 +109,11 @@ public:
     virtual void OnVideoModeEvent(void* /*videoMode*/) {}
 };
 
+// What a walk does with each listener: the caller's lambda, called, not
+// copied, so that one holding several references allocates nothing.
+template <class T>
+using ListenerCall = plat::FunctionRef<void(T*)>;
+
 class CGeneralProgramListenerAccu {
 public:
     CGeneralProgramListenerAccu() = default;
@@ -144,13 +153,13 @@ public:
     // The listener walks of the broadcasts: fn for every listener of the family
     // that was registered when the walk began and still is at its turn, while
     // the accumulator is enabled.
-    void ForEachObjectListener(const std::function<void(IObjectListener*)>& fn) const;
-    void ForEachProjectListener(const std::function<void(IProjectListener*)>& fn) const;
-    void ForEachPlayStateListener(const std::function<void(IPlayStateListener*)>& fn) const;
-    void ForEachMarkerListener(const std::function<void(IMarkerListener*)>& fn) const;
-    void ForEachApplicationStateListener(const std::function<void(IApplicationStateListener*)>& fn) const;
-    void ForEachPositionListener(const std::function<void(IPositionListener*)>& fn) const;
-    void ForEachVideoModeListener(const std::function<void(IQZVideoModeListener*)>& fn) const;
+    void ForEachObjectListener(ListenerCall<IObjectListener> fn) const;
+    void ForEachProjectListener(ListenerCall<IProjectListener> fn) const;
+    void ForEachPlayStateListener(ListenerCall<IPlayStateListener> fn) const;
+    void ForEachMarkerListener(ListenerCall<IMarkerListener> fn) const;
+    void ForEachApplicationStateListener(ListenerCall<IApplicationStateListener> fn) const;
+    void ForEachPositionListener(ListenerCall<IPositionListener> fn) const;
+    void ForEachVideoModeListener(ListenerCall<IQZVideoModeListener> fn) const;
 
     // Events 43..45 of the position family: (object, value) to the listeners.
     void BroadcastPositionEvent(int event, void* object, int value) const;
@@ -165,7 +174,7 @@ private:
     template <class T>
     std::vector<T*> Copy(const std::set<T*>& set) const;
     template <class T>
-    void Walk(const std::set<T*>& set, const std::function<void(T*)>& fn) const;
+    void Walk(const std::set<T*>& set, ListenerCall<T> fn) const;
 
     mutable std::mutex m_setsLock;  // guards the seven sets and the enabled flag
     std::set<IObjectListener*> m_objectListeners;

@@ -279,19 +279,20 @@ void RV_Static::SetText(const char* text) {
     if (GetSafeHwnd() != nullptr) Invalidate(FALSE);
 }
 
-std::string RV_Static::FitText(HDC dc, const std::string& text, int width) const {
+void RV_Static::FitText(HDC dc, std::string_view text, int width, std::string& s) const {
     auto measure = [dc](const std::string& s) {
         SIZE size{};
         GetTextExtentPoint32(dc, s.c_str(), static_cast<int>(s.size()), &size);
         return static_cast<int>(size.cx);
     };
-    std::string s = text;
+    s.assign(text);
     size_t length = s.size();
+    // Each cut is no longer than the text, so it stays in the string's room.
     for (int w = measure(s); w >= width && w > 0 && length >= 4; w = measure(s)) {
-        s = s.substr(0, plat::Utf8CutPoint(s, length - 3)) + "...";
+        s.resize(plat::Utf8CutPoint(s, length - 3));
+        s += "...";
         --length;
     }
-    return s;
 }
 
 LRESULT RV_Static::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -395,25 +396,30 @@ void RV_Static::Draw(HDC dc, const RECT& client) {
     }
     SetBkMode(dc, TRANSPARENT);
     HGDIOBJ oldFont = font_ != nullptr ? SelectObject(dc, font_) : nullptr;
-    std::vector<std::string> lines;
+    std::vector<std::string_view>& lines = lines_;
+    lines.clear();
+    const std::string_view text = text_;
     for (size_t start = 0;;) {
-        const size_t end = text_.find('\n', start);
-        lines.push_back(text_.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos) break;
+        const size_t end = text.find('\n', start);
+        lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) break;
         start = end + 1;
     }
-    if (lines.size() == 1) lines[0] = FitText(dc, lines[0], client.right - client.left);
+    if (lines.size() == 1) {
+        FitText(dc, lines[0], client.right - client.left, fitted_);
+        lines[0] = fitted_;
+    }
     const int n = static_cast<int>(lines.size());
     for (int i = 0; i < n; ++i) {
         SIZE size{};
-        GetTextExtentPoint32(dc, lines[i].c_str(), static_cast<int>(lines[i].size()), &size);
+        GetTextExtentPoint32(dc, lines[i].data(), static_cast<int>(lines[i].size()), &size);
         const POINT p = StaticLineOrigin(flags_, m_placement, GetStyle(), client, i, n, size.cx, size.cy, m_textOffset);
         if ((flags_ & kStaticShadow) != 0) {
             ::SetTextColor(dc, 0xFFFFFF);
-            TextOut(dc, p.x, p.y, lines[i].c_str(), static_cast<int>(lines[i].size()));
+            TextOut(dc, p.x, p.y, lines[i].data(), static_cast<int>(lines[i].size()));
         }
         ::SetTextColor(dc, textColour_);
-        TextOut(dc, p.x - 1, p.y - 1, lines[i].c_str(), static_cast<int>(lines[i].size()));
+        TextOut(dc, p.x - 1, p.y - 1, lines[i].data(), static_cast<int>(lines[i].size()));
     }
     if (oldFont != nullptr) SelectObject(dc, oldFont);
 }

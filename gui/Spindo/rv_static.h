@@ -13,6 +13,8 @@
 #include <string>
 
 #include <memory>
+#include <string_view>
+#include <vector>
 
 #include "gui/Spindo/kit_control_base.h"
 #include "platform/afx/controls.h"
@@ -123,7 +125,8 @@ protected:
 private:
     void Paint();
     void Draw(HDC dc, const RECT& client);
-    std::string FitText(HDC dc, const std::string& text, int width) const;
+    // The text into `out`, cut with "..." until it is narrower than `width`.
+    void FitText(HDC dc, std::string_view text, int width, std::string& out) const;
 
     int id_ = -1;
     HWND owner_ = nullptr;
@@ -138,6 +141,10 @@ private:
     CKitSurface surface_, parentBackground_;
     bool parentTaken_ = false;
     int paintCount_ = 0;
+    // Kept between paints with their room: a display repainted every tick
+    // (a time display while playing) allocates nothing.
+    std::vector<std::string_view> lines_;
+    std::string fitted_;
 };
 
 // The common creation steps (the extra style | WS_VISIBLE | 0x20, SS_NOTIFY

@@ -1,5 +1,6 @@
 #include "platform/base/clock.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -147,18 +148,31 @@ void Advance(DWORD ms) {
         g_time.unixMs += ms;
     }
     std::lock_guard dispatch(g_dispatchLock);
-    std::vector<uint64_t> ids;
+    // The ids of the listeners as the step began; the usual few on the stack,
+    // so that a test's every step allocates nothing. A listener may advance
+    // the clock again, so no buffer is shared between steps.
+    constexpr size_t kOnStack = 16;
+    std::array<uint64_t, kOnStack> onStack{};
+    std::vector<uint64_t> onHeap;
+    const uint64_t* ids = onStack.data();
+    size_t count = 0;
     {
         std::lock_guard lk(g_listenersLock);
-        for (const Listener& l : g_listeners) ids.push_back(l.id);
+        count = g_listeners.size();
+        if (count <= kOnStack) {
+            for (size_t i = 0; i < count; ++i) onStack[i] = g_listeners[i].id;
+        } else {
+            for (const Listener& l : g_listeners) onHeap.push_back(l.id);
+            ids = onHeap.data();
+        }
     }
-    for (uint64_t id : ids) {
+    for (size_t i = 0; i < count; ++i) {
         // Look the listener up again: an earlier one may have removed it.
         std::function<void()> fn;
         {
             std::lock_guard lk(g_listenersLock);
             for (const Listener& l : g_listeners)
-                if (l.id == id) fn = l.fn;
+                if (l.id == ids[i]) fn = l.fn;
         }
         if (fn) fn();
     }

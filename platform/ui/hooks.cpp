@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 #include <vector>
 
@@ -39,11 +40,15 @@ Chains& TheChains() {
 // skipped when their turn comes, so a procedure may unhook itself or any other
 // hook and the rest of the chain still runs.
 struct Walk {
-    std::vector<Hook> hooks;
+    std::vector<Hook>& hooks;
     size_t at = 0;
     uint64_t removals = 0;  // as the walk began: while unchanged, every hook of it is still in
 };
 thread_local std::vector<Walk*> t_walks;  // innermost last
+// The hook lists of the thread's walks, one per depth of nesting, kept with
+// their room: a message sent every tick walks its hooks without allocating.
+// A deque, so that a deeper walk's new list leaves the outer ones in place.
+thread_local std::deque<std::vector<Hook>> t_walkLists;
 
 bool StillHooked(HHOOK handle) {
     Chains& c = TheChains();
@@ -51,14 +56,14 @@ bool StillHooked(HHOOK handle) {
     return std::any_of(c.hooks.begin(), c.hooks.end(), [handle](const Hook& h) { return h.handle == handle; });
 }
 
-std::vector<Hook> Snapshot(int kind) {
+// The hooks of `kind` on this thread into `hooks` (emptied first).
+void Snapshot(int kind, std::vector<Hook>& hooks) {
     Chains& c = TheChains();
     const DWORD thread = plat::ui::CurrentThreadId();
-    std::vector<Hook> hooks;
+    hooks.clear();
     std::lock_guard lk(c.lock);
     for (const Hook& h : c.hooks)
         if (h.kind == kind && h.threadId == thread) hooks.push_back(h);
-    return hooks;
 }
 
 // Calls the first hook of the walk from `from` on that is still hooked; 0 past the end.
@@ -133,7 +138,9 @@ bool HasHooks(int kind) {
 LRESULT RunHooks(int kind, int code, WPARAM wParam, LPARAM lParam) {
     if (TheChains().count.load() == 0) return 0;
     const uint64_t removals = TheChains().removals.load();
-    Walk walk{Snapshot(kind), 0, removals};
+    if (t_walkLists.size() <= t_walks.size()) t_walkLists.emplace_back();
+    Walk walk{t_walkLists[t_walks.size()], 0, removals};
+    Snapshot(kind, walk.hooks);
     if (walk.hooks.empty()) return 0;
     t_walks.push_back(&walk);
     const LRESULT result = CallFrom(walk, 0, code, wParam, lParam);

@@ -1,6 +1,7 @@
 #include "platform/ui/message_queue.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <vector>
@@ -261,8 +262,21 @@ DWORD CurrentThreadId() { return detail::CurrentThreadId(); }
 
 DWORD MsgWaitForEvents(std::span<plat::Event* const> events, DWORD timeoutMs, DWORD wakeMask) {
     const std::shared_ptr<ThreadQueue> q = CurrentQueue();
-    std::vector<plat::Event*> all(events.begin(), events.end());
-    all.push_back(&q->wake);
+    // The events and the queue's own wake-up; the usual few on the stack, as
+    // a loop waiting between its ticks calls this every time.
+    constexpr size_t kOnStack = 16;
+    std::array<plat::Event*, kOnStack> onStack{};
+    std::vector<plat::Event*> onHeap;
+    std::span<plat::Event* const> all;
+    if (events.size() < kOnStack) {
+        std::copy(events.begin(), events.end(), onStack.begin());
+        onStack[events.size()] = &q->wake;
+        all = std::span<plat::Event* const>(onStack.data(), events.size() + 1);
+    } else {
+        onHeap.assign(events.begin(), events.end());
+        onHeap.push_back(&q->wake);
+        all = onHeap;
+    }
     const auto start = std::chrono::steady_clock::now();
     for (;;) {
         DWORD wait;

@@ -1,5 +1,6 @@
 #include "engine/video/frames/frame_allocator.h"
 
+#include <atomic>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -17,6 +18,8 @@ struct FramePool {
 };
 
 // Never destroyed: frames may come back during static destruction.
+std::atomic<int64_t> g_framesMade{0};
+
 FramePool& Pool() {
     static auto* pool = new FramePool;
     return *pool;
@@ -70,7 +73,10 @@ IQZVideoFrame* AllocVideoFrame(const VideoFrameFormat& format, uint32_t createFl
         return frame;
     }
     IQZVideoFrame* made = CreateVideoFrame(&format, createFlags, kVideoMemType, site, 0);
-    if (auto* plain = static_cast<CQZVideoFrame*>(made)) plain->SetRecycler(Recycle);
+    if (auto* plain = static_cast<CQZVideoFrame*>(made)) {
+        plain->SetRecycler(Recycle);
+        g_framesMade.fetch_add(1, std::memory_order_relaxed);
+    }
     return made;
 }
 
@@ -139,6 +145,8 @@ bool ClaimSharedPicture(IQZVideoFrame* frame) {
     format.flags = 0;
     return SUCCEEDED(own->ReplaceFormat(format));
 }
+
+int64_t FramesMadeByAllocator() { return g_framesMade.load(std::memory_order_relaxed); }
 
 void TrimFrameAllocator() {
     FramePool& pool = Pool();

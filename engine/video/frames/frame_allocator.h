@@ -30,3 +30,7 @@ bool SetAllocatorFrameAspectOf(IQZVideoFrame* frame, const VideoFrameFormat& for
 bool ClaimSharedPicture(IQZVideoFrame* frame);
 // Frees the pooled frames that nobody holds.
 void TrimFrameAllocator();
+// Frames the allocator has made new since the program started (each one
+// record), not taken from its pool: the pool grows when more pictures are out
+// at once than ever before.
+int64_t FramesMadeByAllocator();

@@ -10,9 +10,18 @@ namespace {
 thread_local bool t_counting = false;
 std::atomic<bool> g_everywhere{false};
 std::atomic<int64_t> g_allocations{0};
+std::atomic<AllocationWatcher> g_watcher{nullptr};
+thread_local bool t_inWatcher = false;
 
 void* CountedAlloc(std::size_t size) noexcept {
-    if (t_counting || g_everywhere.load(std::memory_order_relaxed)) g_allocations.fetch_add(1, std::memory_order_relaxed);
+    if (!t_inWatcher && (t_counting || g_everywhere.load(std::memory_order_relaxed))) {
+        g_allocations.fetch_add(1, std::memory_order_relaxed);
+        if (const AllocationWatcher watcher = g_watcher.load(std::memory_order_relaxed)) {
+            t_inWatcher = true;
+            watcher(size);
+            t_inWatcher = false;
+        }
+    }
     return std::malloc(size != 0 ? size : 1);
 }
 
@@ -22,6 +31,7 @@ void CountAllocations(bool on) { t_counting = on; }
 void CountAllocationsEverywhere(bool on) { g_everywhere = on; }
 int64_t CountedAllocations() { return g_allocations.load(); }
 void ResetCountedAllocations() { g_allocations = 0; }
+void WatchAllocations(AllocationWatcher watcher) { g_watcher = watcher; }
 
 }  // namespace allocation_test
 

@@ -3,6 +3,7 @@
 // calling thread counts, every allocation it makes is counted, so a test can
 // show that a hot path allocates nothing.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace allocation_test {
@@ -15,5 +16,11 @@ void CountAllocationsEverywhere(bool on);
 // Allocations counted since the last reset, on every thread that counted.
 int64_t CountedAllocations();
 void ResetCountedAllocations();
+// Calls `watcher` (null: none) on every counted allocation, on the thread
+// that makes it, with its size: a test's debug aid to find where its
+// allocations come from (a backtrace each). The watcher's own allocations
+// are neither counted nor watched.
+using AllocationWatcher = void (*)(std::size_t size);
+void WatchAllocations(AllocationWatcher watcher);
 
 }  // namespace allocation_test
