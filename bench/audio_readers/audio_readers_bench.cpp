@@ -6,7 +6,7 @@
 // float output alone, ov_read_float: the Ogg reader decodes with FFmpeg's
 // Vorbis decoder over its own page layer, numbering samples as the library
 // does, and its samples differ from the library's by a unit), reads of 1024
-// frames at random places (for Ogg Vorbis beside FFmpeg's seek and decode and
+// frames at random places (for Ogg Vorbis beside FFmpeg's own seek and decode and
 // the library's, ov_pcm_seek and ov_read, of the same places), and opening an
 // MP3 file with and without the frame table a project stores, and opening the
 // Ogg Vorbis reader beside the library's own open.
@@ -31,6 +31,11 @@
 #include "engine/video/readers/audio/ogg_reader.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 namespace {
 constexpr int kRate = 44100, kSeconds = 600;
@@ -218,26 +223,59 @@ void BM_RandomReads(benchmark::State& state) {
 }
 
 // The peers of the Ogg reader's random reads: 1024 frames at the same places
-// through FFmpeg's demuxer and decoder (AudioDecoder's sample-exact seek), and
-// through the library (ov_pcm_seek, ov_read).
+// through FFmpeg's own seek (libavformat's nearest earlier page, the decoder
+// flushed, frames decoded until the place is passed; not sample-exact, so it
+// does less than the reader), and through the library (ov_pcm_seek, ov_read).
 void BM_FfmpegRandomOgg(benchmark::State& state) {
     const std::string path = TheFiles().folder + "/" + kNames[2];
-    plat::media::AudioOptions options;
-    options.layout = plat::media::SampleLayout::Int16;
-    plat::media::AudioDecoder decoder;
-    if (decoder.Open(path, options)) {
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(format, nullptr) < 0) {
+        avformat_close_input(&format);
         state.SkipWithError("open failed");
         return;
     }
-    std::vector<int16_t> buffer(2048);
+    const int index = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    const AVCodec* codec = index >= 0 ? avcodec_find_decoder(format->streams[index]->codecpar->codec_id) : nullptr;
+    AVCodecContext* context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    if (context == nullptr || avcodec_parameters_to_context(context, format->streams[index]->codecpar) < 0 ||
+        avcodec_open2(context, codec, nullptr) < 0) {
+        avcodec_free_context(&context);
+        avformat_close_input(&format);
+        state.SkipWithError("decoder failed");
+        return;
+    }
+    const AVRational base = format->streams[index]->time_base;
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
     std::mt19937 random(7);
     std::uniform_int_distribution<int64_t> place(0, int64_t(kRate) * kSeconds - 2048);
     for (auto _ : state) {
-        int got = 0;
-        if (!decoder.SeekToSample(place(random))) (void)decoder.Read(buffer.data(), 1024, got);
-        benchmark::DoNotOptimize(buffer.data());
+        const int64_t target = place(random);
+        const int64_t ts = av_rescale_q(target, AVRational{1, kRate}, base);
+        if (av_seek_frame(format, index, ts, AVSEEK_FLAG_BACKWARD) < 0) continue;
+        avcodec_flush_buffers(context);
+        int64_t given = 0;
+        bool passed = false;
+        while (given < 1024 && av_read_frame(format, packet) >= 0) {
+            if (packet->stream_index == index && avcodec_send_packet(context, packet) >= 0) {
+                while (avcodec_receive_frame(context, frame) >= 0) {
+                    const int64_t at =
+                        frame->pts != AV_NOPTS_VALUE ? av_rescale_q(frame->pts, base, AVRational{1, kRate}) : -1;
+                    if (!passed && at >= 0 && at + frame->nb_samples <= target) continue;
+                    passed = true;
+                    given += frame->nb_samples;
+                    benchmark::DoNotOptimize(frame->data[0]);
+                }
+            }
+            av_packet_unref(packet);
+        }
     }
-    state.SetLabel("ffmpeg tone.ogg");
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&context);
+    avformat_close_input(&format);
+    state.SetLabel("ffmpeg seek tone.ogg");
 }
 
 void BM_VorbisfileRandom(benchmark::State& state) {
