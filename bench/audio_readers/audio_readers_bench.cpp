@@ -316,16 +316,20 @@ void BM_OggToWave(benchmark::State& state) {
 
 // The peer: FFmpeg's demuxer and decoder (libavformat, libavcodec, in-process) decoding
 // the same file into 16-bit PCM, 16384 frames a step, each step copied into one buffer of
-// the whole sound in memory.
+// the whole sound in memory (argument 0), or written to a file as the conversion does
+// (argument 1: the same bytes' cost in the kernel, the file removed outside the timing).
 void BM_FfmpegOggTo16Bit(benchmark::State& state) {
+    const bool toFile = state.range(0) != 0;
     const std::string ogg = TheFiles().folder + "/minute.ogg";
+    const std::string raw = TheFiles().folder + "/minute.raw";
     plat::media::AudioOptions options;
     options.layout = plat::media::SampleLayout::Int16;
     std::vector<int16_t> whole(size_t(kRate) * (kConvertSeconds + 1) * 2);
     std::vector<int16_t> block(16384 * 2);
     for (auto _ : state) {
         plat::media::AudioDecoder decoder;
-        if (decoder.Open(ogg, options)) {
+        const int fd = toFile ? ::open(raw.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+        if (decoder.Open(ogg, options) || (toFile && fd < 0)) {
             state.SkipWithError("open failed");
             return;
         }
@@ -334,17 +338,27 @@ void BM_FfmpegOggTo16Bit(benchmark::State& state) {
             int got = 0;
             if (decoder.Read(block.data(), 16384, got) || got == 0) break;
             const size_t n = std::min(size_t(got) * 2, whole.size() - at);
-            std::memcpy(whole.data() + at, block.data(), n * sizeof(int16_t));
+            if (toFile) {
+                benchmark::DoNotOptimize(::write(fd, block.data(), n * sizeof(int16_t)));
+            } else {
+                std::memcpy(whole.data() + at, block.data(), n * sizeof(int16_t));
+            }
             at += n;
         }
         benchmark::DoNotOptimize(whole.data());
+        if (toFile) ::close(fd);
         if (at < size_t(kRate) * kConvertSeconds * 2) {
             state.SkipWithError("short decode");
             return;
         }
+        if (toFile) {
+            state.PauseTiming();
+            std::filesystem::remove(raw);
+            state.ResumeTiming();
+        }
     }
     state.SetBytesProcessed(state.iterations() * int64_t(kRate) * kConvertSeconds * 4);
-    state.SetLabel("ffmpeg minute.ogg");
+    state.SetLabel(toFile ? "ffmpeg minute.ogg into a file" : "ffmpeg minute.ogg into memory");
 }
 
 void BM_Mp3Open(benchmark::State& state) {
@@ -383,4 +397,4 @@ BENCHMARK(BM_OggOpen);
 BENCHMARK(BM_VorbisfileOpen);
 BENCHMARK(BM_Mp3Open)->Arg(0)->Arg(1);
 BENCHMARK(BM_OggToWave)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FfmpegOggTo16Bit)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FfmpegOggTo16Bit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
