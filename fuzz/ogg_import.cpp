@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/video/readers/audio/ogg_import.h"
+#include "engine/video/readers/audio/tests/vorbis_test_files.h"
 #include "fuzz/fuzz_target.h"
 #include "fuzz/model_setup.h"
 #include "model/media/media_tag_services.h"
@@ -58,6 +59,18 @@ static std::vector<std::string> FuzzSeeds() {
         if (writer.Open(path, options) || writer.Write(samples.data(), 2000) || writer.Finish()) continue;
         seeds.push_back(fuzz::ReadWholeFile(path));
     }
+    // Streams the conversion decodes over its own page layer: pages smaller than a packet,
+    // and two sections with comments of their own (the first one is converted).
+    vorbis_test_files::VorbisFileOptions small;
+    small.pageBytes = 200;
+    small.comments = {"TITLE=small", "Tempo=90"};
+    seeds.push_back(vorbis_test_files::EncodeWithLibrary(11025, 2, 5000, small));
+    vorbis_test_files::VorbisFileOptions first, second;
+    first.comments = {"TITLE=first", "_MarkerListVersion=2", "Marker1=100 A $0004"};
+    second.serial = 8;
+    second.comments = {"TITLE=second"};
+    seeds.push_back(vorbis_test_files::EncodeWithLibrary(8000, 1, 2500, first) +
+                    vorbis_test_files::EncodeWithLibrary(8000, 1, 1500, second));
     return seeds;
 }
 

@@ -9,7 +9,9 @@
 // frames at random places (for Ogg Vorbis beside FFmpeg's own seek and decode and
 // the library's, ov_pcm_seek and ov_read, of the same places), and opening an
 // MP3 file with and without the frame table a project stores, and opening the
-// Ogg Vorbis reader beside the library's own open.
+// Ogg Vorbis reader beside the library's own open. The import's conversion of a
+// one-minute stereo Ogg Vorbis file into a 16-bit wave file beside FFmpeg
+// decoding the same file into 16-bit PCM in memory (the same bytes).
 // Sequential reads also count their allocations.
 
 #include <benchmark/benchmark.h>
@@ -18,7 +20,9 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <random>
@@ -28,6 +32,7 @@
 #include "platform/base/tests/allocation_counter.h"
 #include "engine/video/readers/audio/acm_reader.h"
 #include "engine/video/readers/audio/mp3_reader.h"
+#include "engine/video/readers/audio/ogg_import.h"
 #include "engine/video/readers/audio/ogg_reader.h"
 #include "platform/media/audio_decoder.h"
 #include "platform/media/audio_writer.h"
@@ -39,6 +44,7 @@ extern "C" {
 
 namespace {
 constexpr int kRate = 44100, kSeconds = 600;
+constexpr int kConvertSeconds = 60;  // the conversion's file
 
 struct Files {
     Files() {
@@ -54,6 +60,13 @@ struct Files {
             options.codec = codec;
             if (writer.Open(folder + "/" + name, options)) continue;
             for (int s = 0; s < kSeconds; ++s) writer.Write(second.data(), kRate);
+            writer.Finish();
+        }
+        plat::media::AudioWriter writer;
+        plat::media::AudioWriteOptions options;
+        options.codec = "libvorbis";
+        if (!writer.Open(folder + "/minute.ogg", options)) {
+            for (int s = 0; s < kConvertSeconds; ++s) writer.Write(second.data(), kRate);
             writer.Finish();
         }
     }
@@ -321,6 +334,71 @@ void BM_VorbisfileOpen(benchmark::State& state) {
     state.SetLabel("vorbisfile tone.ogg");
 }
 
+// The import's conversion of the one-minute file into a wave file (the file written,
+// then removed outside the timing).
+void BM_OggToWave(benchmark::State& state) {
+    const std::string ogg = TheFiles().folder + "/minute.ogg";
+    const std::string wav = TheFiles().folder + "/minute.wav";
+    for (auto _ : state) {
+        if (ConvertOggToWave(wav.c_str(), ogg.c_str(), kOggImportNoProgress) != S_OK) {
+            state.SkipWithError("conversion failed");
+            return;
+        }
+        state.PauseTiming();
+        std::filesystem::remove(wav);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(kRate) * kConvertSeconds * 4);
+    state.SetLabel("minute.ogg");
+}
+
+// The peer: FFmpeg's demuxer and decoder (libavformat, libavcodec, in-process) decoding
+// the same file into 16-bit PCM, 16384 frames a step, each step copied into one buffer of
+// the whole sound in memory (argument 0), or written to a file as the conversion does
+// (argument 1: the same bytes' cost in the kernel, the file removed outside the timing).
+void BM_FfmpegOggTo16Bit(benchmark::State& state) {
+    const bool toFile = state.range(0) != 0;
+    const std::string ogg = TheFiles().folder + "/minute.ogg";
+    const std::string raw = TheFiles().folder + "/minute.raw";
+    plat::media::AudioOptions options;
+    options.layout = plat::media::SampleLayout::Int16;
+    std::vector<int16_t> whole(size_t(kRate) * (kConvertSeconds + 1) * 2);
+    std::vector<int16_t> block(16384 * 2);
+    for (auto _ : state) {
+        plat::media::AudioDecoder decoder;
+        const int fd = toFile ? ::open(raw.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644) : -1;
+        if (decoder.Open(ogg, options) || (toFile && fd < 0)) {
+            state.SkipWithError("open failed");
+            return;
+        }
+        size_t at = 0;
+        for (;;) {
+            int got = 0;
+            if (decoder.Read(block.data(), 16384, got) || got == 0) break;
+            const size_t n = std::min(size_t(got) * 2, whole.size() - at);
+            if (toFile) {
+                benchmark::DoNotOptimize(::write(fd, block.data(), n * sizeof(int16_t)));
+            } else {
+                std::memcpy(whole.data() + at, block.data(), n * sizeof(int16_t));
+            }
+            at += n;
+        }
+        benchmark::DoNotOptimize(whole.data());
+        if (toFile) ::close(fd);
+        if (at < size_t(kRate) * kConvertSeconds * 2) {
+            state.SkipWithError("short decode");
+            return;
+        }
+        if (toFile) {
+            state.PauseTiming();
+            std::filesystem::remove(raw);
+            state.ResumeTiming();
+        }
+    }
+    state.SetBytesProcessed(state.iterations() * int64_t(kRate) * kConvertSeconds * 4);
+    state.SetLabel(toFile ? "ffmpeg minute.ogg into a file" : "ffmpeg minute.ogg into memory");
+}
+
 void BM_Mp3Open(benchmark::State& state) {
     const std::string path = TheFiles().folder + "/tone.mp3";
     std::vector<uint32_t> table;
@@ -356,3 +434,5 @@ BENCHMARK(BM_VorbisfileRandom);
 BENCHMARK(BM_OggOpen);
 BENCHMARK(BM_VorbisfileOpen);
 BENCHMARK(BM_Mp3Open)->Arg(0)->Arg(1);
+BENCHMARK(BM_OggToWave)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FfmpegOggTo16Bit)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

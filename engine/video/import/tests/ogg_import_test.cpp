@@ -3,6 +3,7 @@
 // projects, read for the media browser, damaged, and dropped on an
 // arrangement.
 #include <gtest/gtest.h>
+#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <climits>
@@ -35,6 +36,7 @@
 #include "model/records/marker_list_entry.h"
 #include "model/records/sample_memory_playback.h"
 #include "platform/base/byte_order.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "platform/base/tests/file_bytes.h"
 
 namespace ogg_import_test {
@@ -119,6 +121,46 @@ std::vector<int16_t> Samples(const std::string& data) {
     std::memcpy(out.data(), data.data(), out.size() * 2);
     return out;
 }
+
+// The Vorbis library's own 16-bit output (ov_read) from the first sample: the first
+// section of a chained file only, or (`sections` false) all of them. The library stands
+// in the last section once open: it is sent back to the start first.
+std::vector<int16_t> LibraryDecode(const std::string& path, bool firstSectionOnly) {
+    std::vector<int16_t> out;
+    OggVorbis_File file{};
+    if (!OpenOggStream(path.c_str(), &file)) return out;
+    if (ov_pcm_seek(&file, 0) == 0) {
+        std::vector<char> block(65536);
+        int section = 0, first = -1;
+        long n;
+        while ((n = ov_read(&file, block.data(), int(block.size()), 0, 2, 1, &section)) > 0) {
+            if (first < 0) first = section;
+            if (firstSectionOnly && section != first) break;
+            out.insert(out.end(), reinterpret_cast<int16_t*>(block.data()), reinterpret_cast<int16_t*>(block.data() + n));
+        }
+    }
+    ov_clear(&file);
+    return out;
+}
+
+// Progress as the conversion reports it.
+class RecordingProgress final : public IWaveImportServices {
+public:
+    void OpenStatusProgress(int64_t r, long caption) override {
+        ++opened;
+        range = r;
+        captionId = caption;
+    }
+    bool SetStatusProgress(int64_t position) override {
+        positions.push_back(position);
+        return false;
+    }
+    void CloseStatusProgress() override { ++closed; }
+    int opened = 0, closed = 0;
+    int64_t range = -1;
+    long captionId = 0;
+    std::vector<int64_t> positions;
+};
 
 // A play unit that takes a preview and pumps its buffers when asked.
 class PumpingPlayback final : public IPlaybackServices {
@@ -415,6 +457,157 @@ TEST_F(OggImport, DroppedOggBecomesAWaveProject) {
     EXPECT_FALSE(fs::exists(TempPath("Cut.WAV")));
 }
 
+// The conversion's samples are the library's own (within one unit of 16-bit sound, where
+// FFmpeg's decoder reads the stream over the page layer; bit for bit where the library
+// keeps it), exactly as many (the end trim of the last page included), and of a chained
+// file its first section with that section's comments: one-page streams, pages smaller
+// than a packet, a long stream, files of the ffmpeg program, and streams the page layer
+// leaves to the library.
+TEST_F(OggImport, ConversionHoldsTheLibrarysSamples) {
+    using vorbis_test_files::EncodeWithLibrary;
+    vorbis_test_files::VorbisFileOptions small;
+    small.pageBytes = 300;
+    vorbis_test_files::VorbisFileOptions titled;
+    titled.serial = 9;
+    titled.comments = {"TITLE=second"};
+    const std::string stereo = ReadBytes(Ogg("chain1.ogg", {"TITLE=first"}, 0.7, 2));
+    const std::string longer = ReadBytes(Ogg("long.ogg", {"TITLE=long"}, 3, 2));
+    // The first sound page's granule position moved back: samples to skip at the start of
+    // a stream of many pages; on a stream of one page, its end cut by more than its last
+    // packet gives.
+    auto firstGranuleBack = [](const std::string& bytes, int64_t by) {
+        bool done = false;
+        return vorbis_test_files::EditPages(bytes, [&](std::string& page, int) {
+            if (!done && vorbis_test_files::PageGranule(page) > 0) {
+                vorbis_test_files::SetPageGranule(page, vorbis_test_files::PageGranule(page) - by);
+                done = true;
+            }
+            return true;
+        });
+    };
+    ASSERT_EQ(vorbis_test_files::SoundPages(stereo), 1);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int channels;
+        bool pageLayer;
+        const char* title;
+        bool stopsAtTheLength = false;  // the stream's length, where the library's reads go past it
+    } cases[] = {
+        {"one page, mono, 8 kHz", EncodeWithLibrary(8000, 1, 1500), 1, true, nullptr},
+        {"one page, stereo, 22.05 kHz", EncodeWithLibrary(22050, 2, 1800), 2, true, nullptr},
+        {"pages smaller than a packet", EncodeWithLibrary(44100, 2, 100000, small), 2, true, nullptr},
+        {"ten seconds", EncodeWithLibrary(44100, 2, 441003), 2, true, nullptr},
+        {"the ffmpeg program's", stereo, 2, true, "first"},
+        {"chained", vorbis_test_files::WithSerial(stereo, 1) + EncodeWithLibrary(44100, 2, 20000, titled), 2, true,
+         "first"},
+        {"three channels", EncodeWithLibrary(22050, 3, 30000), 3, false, nullptr},
+        {"samples to skip", firstGranuleBack(longer, 700), 2, false, "long"},
+        {"one page cut by more than its last packet", firstGranuleBack(stereo, 700), 2, true, "first", true},
+        {"chained, three channels", EncodeWithLibrary(22050, 3, 9000) + EncodeWithLibrary(22050, 3, 5000, titled), 3,
+         false, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.bytes.empty());
+        const std::string ogg = TempPath("in.ogg");
+        WriteBytes(ogg, c.bytes);
+        const std::vector<int16_t> library = LibraryDecode(ogg, true);
+        ASSERT_FALSE(library.empty());
+        const std::string wav = TempPath("out.wav");
+        const uint64_t takes = OggReaderPageDecoderOpens();
+        ASSERT_EQ(ConvertOggToWave(wav.c_str(), ogg.c_str(), kOggImportNoProgress), S_OK);
+        EXPECT_EQ(OggReaderPageDecoderOpens() - takes, c.pageLayer ? 1u : 0u);
+        const WaveChunks w = WalkWave(wav);
+        ASSERT_TRUE(w.valid);
+        EXPECT_EQ(plat::LoadLe16(w.chunks.at("fmt "), 2), c.channels);
+        const std::vector<int16_t> data = Samples(w.chunks.at("data"));
+        if (c.stopsAtTheLength) {
+            ASSERT_EQ(data.size(), size_t(c.channels) * GetOggSampleCount(ogg.c_str(), nullptr));
+            ASSERT_LT(data.size(), library.size());
+        } else {
+            ASSERT_EQ(data.size(), library.size());
+        }
+        EXPECT_LE(MostApart(data, library), c.pageLayer ? 1 : 0);
+        if (c.title != nullptr) {
+            EXPECT_EQ(w.info.at("INAM"), c.title);
+        } else {
+            EXPECT_EQ(w.info.count("INAM"), 0u);
+        }
+        fs::remove(wav);
+        fs::remove(ogg);
+    }
+}
+
+// A page lost in the middle of the stream: the library's reads stop at the hole, the page
+// layer gives silence up to the next page that tells its position and goes on, so the wave
+// file keeps the whole length and every sample after the gap.
+TEST_F(OggImport, ConversionGoesOnPastALostPage) {
+    const std::string good = vorbis_test_files::EncodeWithLibrary(44100, 2, 200000);
+    const int sound = vorbis_test_files::SoundPages(good);
+    ASSERT_GT(sound, 6);
+    const std::string ogg = TempPath("hole.ogg");
+    WriteBytes(ogg, vorbis_test_files::EditPages(good, [&](std::string&, int i) { return i != 2 + sound / 2; }));
+    const std::string wav = TempPath("hole.wav");
+    ASSERT_EQ(ConvertOggToWave(wav.c_str(), ogg.c_str(), kOggImportNoProgress), S_OK);
+    const std::vector<int16_t> data = Samples(WalkWave(wav).chunks.at("data"));
+    ASSERT_EQ(data.size(), size_t(2 * GetOggSampleCount(ogg.c_str(), nullptr)));
+    // Before the hole, the library's samples; at the end, the clean file's.
+    const std::vector<int16_t> clean = [&] {
+        WriteBytes(TempPath("clean.ogg"), good);
+        return LibraryDecode(TempPath("clean.ogg"), true);
+    }();
+    ASSERT_EQ(clean.size(), data.size());
+    EXPECT_LE(MostApart(std::vector<int16_t>(data.begin(), data.begin() + 20000),
+                        std::vector<int16_t>(clean.begin(), clean.begin() + 20000)),
+              1);
+    EXPECT_LE(MostApart(std::vector<int16_t>(data.end() - 20000, data.end()),
+                        std::vector<int16_t>(clean.end() - 20000, clean.end())),
+              1);
+}
+
+// Progress runs over the stream's bytes ÷ 4096 with the import's caption, forward, to its
+// end, and closes; without progress nothing is reported.
+TEST_F(OggImport, ConversionProgressCoversTheStream) {
+    const std::string ogg = Ogg("progress.ogg", {}, 3, 2);
+    RecordingProgress progress;
+    SetWaveImportServices(&progress);
+    const std::string wav = TempPath("progress.wav");
+    ASSERT_EQ(ConvertOggToWave(wav.c_str(), ogg.c_str(), 0), S_OK);
+    EXPECT_EQ(progress.opened, 1);
+    EXPECT_EQ(progress.closed, 1);
+    EXPECT_EQ(progress.captionId, kStringImporting);
+    const int64_t bytes = int64_t(3 * 44100) * 4;
+    EXPECT_EQ(progress.range, bytes / 4096);
+    ASSERT_GE(progress.positions.size(), 2u);
+    EXPECT_TRUE(std::is_sorted(progress.positions.begin(), progress.positions.end()));
+    EXPECT_EQ(std::adjacent_find(progress.positions.begin(), progress.positions.end()), progress.positions.end());
+    EXPECT_EQ(progress.positions.back(), bytes / 4096);
+    fs::remove(wav);
+    progress = RecordingProgress{};
+    ASSERT_EQ(ConvertOggToWave(wav.c_str(), ogg.c_str(), kOggImportNoProgress), S_OK);
+    EXPECT_EQ(progress.opened + progress.closed + int(progress.positions.size()), 0);
+}
+
+// The conversion's loop takes no memory per block: a stream ten times as long takes
+// exactly as many allocations (operator new; FFmpeg's own buffer pool aside).
+TEST_F(OggImport, ConversionAllocatesNothingPerBlock) {
+    auto allocations = [&](int frames) {
+        const std::string ogg = TempPath("n.ogg");
+        WriteBytes(ogg, vorbis_test_files::EncodeWithLibrary(44100, 2, frames));
+        const std::string wav = TempPath("n.wav");
+        allocation_test::ResetCountedAllocations();
+        allocation_test::CountAllocations(true);
+        const HRESULT hr = ConvertOggToWave(wav.c_str(), ogg.c_str(), kOggImportNoProgress);
+        allocation_test::CountAllocations(false);
+        EXPECT_EQ(hr, S_OK);
+        fs::remove(wav);
+        return allocation_test::CountedAllocations();
+    };
+    const int64_t shorter = allocations(100000);
+    EXPECT_EQ(allocations(1000000), shorter);
+}
+
 // The preview plays the whole stream through the play unit's buffers and
 // closes it at the end; a second start closes the first stream.
 TEST_F(OggImport, PreviewPlaysTheStreamThroughThePlayUnit) {
@@ -449,6 +642,31 @@ TEST_F(OggImport, PreviewPlaysTheStreamThroughThePlayUnit) {
     ASSERT_TRUE(StartOggPreview(ogg.c_str(), nullptr, nullptr));
     StopOggPreview();
     EXPECT_TRUE(playback.PumpAll(4000).empty());
+
+    // A chained file plays from its first section's first sample through every section, on
+    // FFmpeg's decoder where the page layer takes it and on the library where it does not.
+    vorbis_test_files::VorbisFileOptions second;
+    second.serial = 9;
+    const std::string chains[] = {
+        vorbis_test_files::WithSerial(ReadBytes(ogg), 1) + vorbis_test_files::EncodeWithLibrary(44100, 2, 9000, second),
+        vorbis_test_files::EncodeWithLibrary(22050, 3, 9000) +
+            vorbis_test_files::EncodeWithLibrary(22050, 3, 7000, second),
+    };
+    for (const std::string& bytes : chains) {
+        const bool pageLayer = &bytes == &chains[0];
+        SCOPED_TRACE(pageLayer ? "page layer" : "library");
+        const std::string chained = TempPath("chained.ogg");
+        WriteBytes(chained, bytes);
+        const std::vector<int16_t> library = LibraryDecode(chained, false);
+        const uint64_t takes = OggReaderPageDecoderOpens();
+        ASSERT_TRUE(StartOggPreview(chained.c_str(), &frames, nullptr));
+        EXPECT_EQ(OggReaderPageDecoderOpens() - takes, pageLayer ? 1u : 0u);
+        EXPECT_EQ(size_t(frames * playback.start.channels), library.size());
+        const std::vector<int16_t> all = playback.PumpAll(uint32_t(playback.start.channels) * 1000);
+        ASSERT_GE(all.size(), library.size());
+        EXPECT_LE(MostApart(library, all), pageLayer ? 1 : 0);
+        EXPECT_FALSE(IsOggPreviewOpen());
+    }
 }
 
 }  // namespace ogg_import_test

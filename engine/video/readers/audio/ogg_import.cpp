@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -62,9 +63,10 @@ struct Comment {
     std::string value;
 };
 
-std::vector<Comment> CommentsOf(OggVorbis_File* file) {
+// The comments of section `link` of the stream (-1: the one the library stands in).
+std::vector<Comment> CommentsOf(OggVorbis_File* file, int link = -1) {
     std::vector<Comment> out;
-    const vorbis_comment* vc = ov_comment(file, -1);
+    const vorbis_comment* vc = ov_comment(file, link);
     if (vc == nullptr || vc->user_comments == nullptr) return out;
     for (int i = 0; i < vc->comments; ++i) {
         if (vc->user_comments[i] == nullptr) continue;
@@ -173,23 +175,40 @@ private:
     MMCKINFO data_{};
 };
 
-// Decodes the stream into the writer; false when the data chunk could not
-// be written whole.
-bool WriteSamples(OggVorbis_File* file, WaveFileWriter& writer, int64_t totalBytes, bool progress) {
+// Decodes the first logical stream into the writer, with FFmpeg's decoder over
+// the page layer when `pages` is set, else with the library; false when the
+// data chunk could not be written whole. One buffer for the whole conversion.
+bool WriteSamples(OggVorbis_File* file, OggPageDecoder* pages, WaveFileWriter& writer, int64_t totalBytes,
+                  bool progress) {
     IWaveImportServices& services = WaveImportServices();
     if (progress) services.OpenStatusProgress(totalBytes / kProgressStep, kStringImporting);
     std::vector<char> buffer(kDecodeBlock);
+    // The page layer numbers the sections one after the other: the first ends at its length.
+    const int64_t end = pages != nullptr ? std::max<int64_t>(ov_pcm_total(file, 0), 0) : 0;
+    const uint32_t frameBytes = pages != nullptr ? static_cast<uint32_t>(pages->Channels()) * 2u : 0u;
+    int64_t position = 0;
     int firstSection = -1;
     int64_t written = 0;
     bool ok = true;
     for (;;) {
-        int section = 0;
-        const long n = ov_read(file, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section);
-        // A read error or a hole in the stream ends it like its end; a
-        // chained file ends with its first logical stream.
-        if (n <= 0) break;
-        if (firstSection < 0) firstSection = section;
-        if (section != firstSection) break;
+        long n = 0;
+        if (pages != nullptr) {
+            const auto frames = static_cast<uint32_t>(std::min<int64_t>(buffer.size() / frameBytes, end - position));
+            bool sought = false;
+            const uint32_t got = frames > 0 ? pages->Read(position, buffer.data(), frames, sought) : 0;
+            // Fewer than asked only at the end or where the file is cut.
+            if (got == 0) break;
+            position += got;
+            n = static_cast<long>(got * frameBytes);
+        } else {
+            int section = 0;
+            n = ov_read(file, buffer.data(), static_cast<int>(buffer.size()), 0, 2, 1, &section);
+            // A read error or a hole in the stream ends it like its end; a
+            // chained file ends with its first logical stream.
+            if (n <= 0) break;
+            if (firstSection < 0) firstSection = section;
+            if (section != firstSection) break;
+        }
         if (!writer.WriteData(buffer.data(), static_cast<size_t>(n))) {
             ok = false;
             break;
@@ -357,10 +376,20 @@ HRESULT ConvertOggToWave(const char* wavePath, const char* oggPath, uint32_t fla
     if (wavePath == nullptr || wavePath[0] == '\0' || oggPath == nullptr) return E_FAIL;
     OggStream stream(oggPath);
     if (!stream.IsOpen()) return E_FAIL;
-    // A damaged setup header the library would fault on while decoding.
-    if (!OggPageDecoder::HeadersDecodable(oggPath, *stream.Get())) return E_FAIL;
+    // FFmpeg's decoder over the page layer where it takes the stream; a damaged setup
+    // header the library would fault on while decoding refuses the file.
+    std::unique_ptr<OggPageDecoder> pages;
+    if (OggPageDecoder::Choose(oggPath, *stream.Get(), pages) == OggPageOpen::Damaged) return E_FAIL;
     const vorbis_info* info = ov_info(stream.Get(), -1);
     if (info == nullptr || info->channels < 1 || info->channels > 255 || info->rate <= 0) return E_FAIL;
+    // The library stands in the last section of a chained file once it has found them
+    // all: back to the first sample, where the conversion begins.
+    if (!pages && ov_streams(stream.Get()) > 1 && ov_seekable(stream.Get()) != 0) {
+        if (const int err = ov_pcm_seek(stream.Get(), 0); err != 0) {
+            TraceLine("ov_pcm_seek() to the start failed:\t%s\n", OggErrorText(err));
+            return E_FAIL;
+        }
+    }
     // The byte rate is a 32-bit field: a header whose rate and channels pass it is refused.
     const uint64_t byteRate = static_cast<uint64_t>(info->rate) * static_cast<uint64_t>(info->channels) * 2u;
     if (byteRate > UINT32_MAX) return E_FAIL;
@@ -396,8 +425,12 @@ HRESULT ConvertOggToWave(const char* wavePath, const char* oggPath, uint32_t fla
             const int64_t frames = ov_pcm_total(stream.Get(), -1);
             if (frames > 0 && writer.BeginData()) {
                 const bool progress = (flags & kOggImportNoProgress) == 0;
-                if (WriteSamples(stream.Get(), writer, frames * channels * 2, progress) && writer.EndData()) {
-                    const std::vector<Comment> comments = CommentsOf(stream.Get());
+                // The first section is converted, with its comments: its length is the progress's range.
+                const int64_t first = ov_seekable(stream.Get()) != 0 ? ov_pcm_total(stream.Get(), 0) : frames;
+                if (WriteSamples(stream.Get(), pages.get(), writer, std::max<int64_t>(first, 0) * channels * 2,
+                                 progress) &&
+                    writer.EndData()) {
+                    const std::vector<Comment> comments = CommentsOf(stream.Get(), 0);
                     ok = true;
                     if (!comments.empty()) {
                         std::string title, artist, description;

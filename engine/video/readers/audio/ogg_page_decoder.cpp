@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -560,6 +561,34 @@ OggPageOpen OggPageDecoder::Open(const char* path, const OggVorbis_File& library
     state_ = std::move(state);
     return OggPageOpen::Taken;
 }
+
+namespace ogg_page_detail {
+std::atomic<uint64_t> g_takes{0};
+}  // namespace ogg_page_detail
+
+OggPageOpen OggPageDecoder::Choose(const char* path, const OggVorbis_File& library,
+                                   std::unique_ptr<OggPageDecoder>& pages) {
+    pages.reset();
+    auto decoder = std::make_unique<OggPageDecoder>();
+    switch (decoder->Open(path, library)) {
+        case OggPageOpen::Taken: {
+            // The library's length is the stream's: a disagreement leaves the stream to it.
+            int64_t total = ov_pcm_total(const_cast<OggVorbis_File*>(&library), -1);
+            if (total < 0) total = 0;
+            if (decoder->Length() != total) return OggPageOpen::Library;
+            pages = std::move(decoder);
+            g_takes.fetch_add(1, std::memory_order_relaxed);
+            return OggPageOpen::Taken;
+        }
+        case OggPageOpen::Damaged:
+            TraceLine("Ogg Vorbis: a damaged setup header: not opened\n");
+            return OggPageOpen::Damaged;
+        case OggPageOpen::Library: break;
+    }
+    return OggPageOpen::Library;
+}
+
+uint64_t OggPageDecoder::Takes() { return g_takes.load(std::memory_order_relaxed); }
 
 bool OggPageDecoder::HeadersDecodable(const char* path, const OggVorbis_File& library) {
     State state;

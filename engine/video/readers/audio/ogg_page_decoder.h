@@ -56,6 +56,17 @@ public:
     // `sought` tells whether the read had to jump (it did not follow the last).
     uint32_t Read(int64_t position, void* out, uint32_t frames, bool& sought);
 
+    // The one choice of decoder for a file open by vorbisfile (`library`), the
+    // same for every user of Ogg Vorbis files: Taken with `pages` set when this
+    // decoder reads the stream to exactly the library's length; Library with
+    // `pages` empty, the library decoding it; Damaged, `pages` empty, when a
+    // setup header is one the library would fault on: the file is refused.
+    static OggPageOpen Choose(const char* path, const OggVorbis_File& library,
+                              std::unique_ptr<OggPageDecoder>& pages);
+
+    // How many streams Choose has given to this decoder since the program started.
+    static uint64_t Takes();
+
 private:
     struct State;
     std::unique_ptr<State> state_;

@@ -17,7 +17,6 @@
 namespace {
 
 std::atomic<uint64_t> g_seeks{0};
-std::atomic<uint64_t> g_pageDecoderOpens{0};
 
 bool IsUsable(const vorbis_info* info) {
     return info != nullptr && info->channels >= 1 && info->channels <= 255 && info->rate > 0;
@@ -140,19 +139,12 @@ private:
         position_ = 0;
         // FFmpeg's Vorbis decoder over the program's own page layer takes the streams whose
         // numbering it keeps (see OggPageDecoder); the library decodes the others.
-        auto pages = std::make_unique<OggPageDecoder>();
-        switch (pages->Open(path, file_)) {
+        switch (OggPageDecoder::Choose(path, file_, pages_)) {
             case OggPageOpen::Taken:
-                if (pages->Length() != total_) break;
                 ov_clear(&file_);
                 std::memset(&file_, 0, sizeof file_);
-                pages_ = std::move(pages);
-                g_pageDecoderOpens.fetch_add(1, std::memory_order_relaxed);
                 return true;
-            case OggPageOpen::Damaged:
-                TraceLine("Ogg Vorbis: a damaged setup header: not opened\n");
-                Close();
-                return false;
+            case OggPageOpen::Damaged: Close(); return false;
             case OggPageOpen::Library: break;
         }
         // The library leaves a chained stream at the start of its last section once it has
@@ -226,7 +218,7 @@ bool OpenOggStream(const char* path, OggVorbis_File* stream) {
     return true;
 }
 
-uint64_t OggReaderPageDecoderOpens() { return g_pageDecoderOpens.load(std::memory_order_relaxed); }
+uint64_t OggReaderPageDecoderOpens() { return OggPageDecoder::Takes(); }
 
 uint64_t OggReaderSeekCount() { return g_seeks.load(std::memory_order_relaxed); }
 

@@ -19,8 +19,8 @@ const char* OggErrorText(int code);
 struct OggVorbis_File;
 bool OpenOggStream(const char* path, OggVorbis_File* stream);
 
-// How many streams the Ogg readers have opened on FFmpeg's decoder over their own
-// page layer (the others the library decodes).
+// How many streams the Ogg readers, the import's conversion and the preview have
+// opened on FFmpeg's decoder over their own page layer (the others the library decodes).
 uint64_t OggReaderPageDecoderOpens();
 
 // How often the Ogg readers have sought since the program started (for
