@@ -4,7 +4,9 @@
 // overview: camera A's tile at the top left, camera B's below it, the target
 // in the right half. Undo (Ctrl+Z's command) switches the mode off again and
 // the frame is the plain picture. A movie saved in the mode keeps the mode's
-// bit in its file, and loads with the mode off.
+// bit in its file, and loads with the mode off: the target and the tiles
+// back to full frame and the borders off, while geometry of the user's own
+// stays, and a movie saved outside the mode loads as it was.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,10 +19,16 @@
 #include "app/tests/test_arrangement.h"
 #include "engine/video/frames/video_allocator.h"
 #include "engine/video/frames/video_frame_format.h"
+#include "engine/video/geometry/size_position_effects.h"
 #include "engine/video/render/video_engine.h"
 #include "model/arrangement/project_info.h"
+#include "model/arrangement/object_effects.h"
+#include "model/arrangement/play_list_entry.h"
+#include "model/arrangement/project_lookup.h"
 #include "model/import/load_file_as_object.h"
+#include "model/loading/project_file_load.h"
 #include "model/objects/track_insert.h"
+#include "model/projects/project_file.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/undo/undo_history.h"
 #include "platform/base/media_subtypes.h"
@@ -86,6 +94,46 @@ protected:
         return colour;
     }
 
+    PlayListEntry* FirstObject(ProjektInfo* movie, int32_t track) {
+        SampleInfo* si = GetTrack(movie, track);
+        return si != nullptr ? ListFirstAs<PlayListEntry>(&si->si_PlayListEntryList) : nullptr;
+    }
+
+    // The first object's rectangle on the track in the movie's frame, and
+    // whether its overview border is on.
+    struct Placed {
+        DoubleRect rect;
+        bool border = false;
+    };
+    Placed PlacedOn(ProjektInfo* movie, int32_t track) {
+        PlayListEntry* o = FirstObject(movie, track);
+        if (o == nullptr) {
+            ADD_FAILURE() << "no object on track " << track;
+            return {};
+        }
+        return {GetResizePosDoubleRectForProject(o, GetTrack(movie, track), movie, o->ple_StartZeit, nullptr, 0, 0),
+                SFXIsActive(o, kMulticamBorderEffect)};
+    }
+
+    void ExpectPlacedAs(ProjektInfo* movie, int32_t track, const Placed& want, const char* what) {
+        const Placed got = PlacedOn(movie, track);
+        EXPECT_NEAR(got.rect.left, want.rect.left, 0.5) << what;
+        EXPECT_NEAR(got.rect.top, want.rect.top, 0.5) << what;
+        EXPECT_NEAR(got.rect.right, want.rect.right, 0.5) << what;
+        EXPECT_NEAR(got.rect.bottom, want.rect.bottom, 0.5) << what;
+        EXPECT_EQ(got.border, want.border) << what;
+    }
+
+    // Saved with its lists and opened as the program opens a movie.
+    ProjektInfo* SaveAndOpen(const std::string& name) {
+        const std::string path = root_ + "/" + name;
+        std::string error;
+        EXPECT_TRUE(SaveProjectFile(movie_, path, 0, &error)) << error;
+        ProjektInfo* loaded = LoadVirtualProjectFile(path, 0, &error);
+        EXPECT_NE(loaded, nullptr) << error;
+        return loaded;
+    }
+
     std::vector<std::string> clips_;
 };
 
@@ -119,6 +167,50 @@ TEST_F(MulticamProgram, TheCommandShowsTheOverviewUndoTakesItBackAndALoadedMovie
     EXPECT_EQ(loaded->pi_Flags2 & PI_FLAG2_MULTICAM, 0u) << "the file's bit switches the mode off";
     EXPECT_FALSE(IsMulticamMode(loaded));
     EXPECT_TRUE(IsMulticamMode(movie_)) << "the saved movie stays in the mode";
+    DeleteProjekt(loaded);
+}
+
+TEST_F(MulticamProgram, AMovieSavedInTheModeOpensWithItsOwnGeometryAndWithoutTheTiles) {
+    const Placed target = PlacedOn(movie_, 0), cameraA = PlacedOn(movie_, 2), cameraB = PlacedOn(movie_, 3);
+    Command(kMulticamModeCommand);
+    ASSERT_TRUE(IsMulticamMode(movie_));
+    ASSERT_EQ(CountMulticamSources(movie_), 2);
+    EXPECT_TRUE(PlacedOn(movie_, 2).border);
+    // In the mode the user puts camera A once more, small, at the bottom
+    // right of a track that is no source.
+    ASSERT_NE(LoadFileAsObject(clips_[0].c_str(), clips_[0].c_str(), 4, 0, movie_, 2, 1, 0, 0, -1), nullptr);
+    SetResizePosRectForProject(FirstObject(movie_, 4), GetTrack(movie_, 4), movie_, FirstObject(movie_, 4)->ple_StartZeit,
+                               200, 120, 100, 50);
+    const Placed own = PlacedOn(movie_, 4);
+    ASSERT_NEAR(own.rect.left, 200, 0.5);
+
+    ProjektInfo* loaded = SaveAndOpen("in-the-mode.vpj");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_TRUE(IsMulticamMode(movie_)) << "the saved movie stays in the mode";
+    EXPECT_FALSE(IsMulticamMode(loaded));
+    EXPECT_EQ(loaded->pi_Flags2 & PI_FLAG2_MULTICAM, 0u);
+    ExpectPlacedAs(loaded, 0, target, "the target is full frame again");
+    ExpectPlacedAs(loaded, 2, cameraA, "camera A's tile is gone");
+    ExpectPlacedAs(loaded, 3, cameraB, "camera B's tile is gone");
+    ExpectPlacedAs(loaded, 4, {own.rect, false}, "the user's own geometry stays");
+    EXPECT_EQ(GetChangeCount(loaded), 0) << "opening is no change of the user's";
+    DeleteProjekt(loaded);
+}
+
+TEST_F(MulticamProgram, AMovieSavedOutsideTheModeOpensAsItWasEvenWhereItLooksLikeTheOverview) {
+    // The user's own layout that happens to be the overview's: camera A on
+    // the first tile of two, the target in the right half.
+    ApplyMulticamRect(FirstObject(movie_, 2), GetTrack(movie_, 2), MulticamSourceRect(0, 2, false));
+    ApplyMulticamRect(FirstObject(movie_, 0), GetTrack(movie_, 0), MulticamTargetRect(false));
+    const Placed target = PlacedOn(movie_, 0), cameraA = PlacedOn(movie_, 2), cameraB = PlacedOn(movie_, 3);
+    ASSERT_LT(cameraA.rect.right, kWidth / 2.0);
+
+    ProjektInfo* loaded = SaveAndOpen("outside.vpj");
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_FALSE(IsMulticamMode(loaded));
+    ExpectPlacedAs(loaded, 0, target, "the target as the user placed it");
+    ExpectPlacedAs(loaded, 2, cameraA, "camera A as the user placed it");
+    ExpectPlacedAs(loaded, 3, cameraB, "camera B as it was");
     DeleteProjekt(loaded);
 }
 

@@ -520,6 +520,7 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
         return nullptr;
     }
     ReadExtraChunksOf(vip, &file, form, path.c_str());
+    LeaveMulticamModeOfLoad(vip);
     SetProjectSavedFlag(vip, 1);
     SetChangeCount(vip, 0);
     if (program == ProgramAnswer::Converted) MarkConverted(vip);

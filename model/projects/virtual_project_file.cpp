@@ -20,6 +20,7 @@
 #include "model/records/file_fields.h"
 #include "model/records/ntsc_country.h"
 #include "model/records/project_clock.h"
+#include "model/records/project_services.h"
 #include "platform/fs/atomic_file.h"
 
 namespace {
@@ -529,4 +530,15 @@ bool ReadVirtualProjectChunks(ProjektInfo* pi, const std::string& path, plat::Mm
     }
     ApplyLoadedFile(pi, loaded);
     return true;
+}
+
+void LeaveMulticamModeOfLoad(ProjektInfo* pi) {
+    if (pi == nullptr || pi->pi_Type != PI_TYPE_VIRTUAL) return;
+    const ProjectFileSettings& kept = GetProjectFileSettings(pi);
+    const uint32_t saved = kept.info.fpi_Flags2 | static_cast<uint32_t>(kept.header.fph_ProjectFlags2);
+    if ((saved & PI_FLAG2_MULTICAM) == 0) return;
+    // The read cleared the bit; the host's leaving starts from the mode on.
+    pi->pi_Flags2 |= PI_FLAG2_MULTICAM;
+    ProjectServices().LeaveMulticamMode(pi);
+    pi->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
 }

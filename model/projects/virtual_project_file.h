@@ -115,3 +115,10 @@ bool ReadVirtualProjectFile(ProjektInfo* pi, const std::string& path, uint32_t l
 // file's project list) the file is descended into.
 bool ReadVirtualProjectChunks(ProjektInfo* pi, const std::string& path, plat::MmioFile& file, const MMCKINFO& parent,
                               uint32_t loadFlags, std::string* error = nullptr);
+// The end of a whole load, once the objects are in: a movie whose file was
+// saved in multicam mode opens with the mode off, left through the project
+// host as the user's leaving leaves it (the target and what stands on the
+// overview's tiles back to full frame, the borders off). The file keeps no
+// source marks, so the host resets only what it can tell; without a host
+// the objects stay as saved. The mode is off afterwards in any case.
+void LeaveMulticamModeOfLoad(ProjektInfo* pi);

@@ -148,6 +148,39 @@ void SwitchToArrangerViewMode(ProjektInfo* pi) {
     if (mode >= 0) SetProjectViewMode(pi, mode, false);
 }
 
+// Whether the object stands where the overview puts a source's tile, for
+// one to four sources: its rectangle at its start equal to a tile's within
+// half a pixel of the overview's reference frame. The effects keep the
+// place in steps, so a tile reads back up to a fifth of a pixel off; the
+// rectangle is read in a frame a hundred times finer than the reference so
+// that the read's own rounding adds nothing.
+bool StandsOnATile(SampleInfo* track, PlayListEntry* o, bool twoWindows) {
+    constexpr FrameSize kFine{kReferenceFrame.width * 100, kReferenceFrame.height * 100};
+    constexpr double kSlack = 0.5 * 100;
+    const DoubleRect r = GetResizePosDoubleRect(o, track, o->ple_StartZeit, kFine, kReferenceAspect, nullptr, 0, 0);
+    const double w = kFine.width / 100.0, h = kFine.height / 100.0;
+    for (int32_t count = 1; count <= kMaxMulticamSources; ++count)
+        for (int32_t n = 0; n < count; ++n) {
+            const MulticamRect t = MulticamSourceRect(n, count, twoWindows);
+            if (std::abs(r.left - t.left * w) <= kSlack && std::abs(r.top - t.top * h) <= kSlack &&
+                std::abs(r.right - t.right * w) <= kSlack && std::abs(r.bottom - t.bottom * h) <= kSlack)
+                return true;
+        }
+    return false;
+}
+
+// A movie that opened with the mode's bit from its file has no source marks
+// here (the file does not keep them): of the video objects on the tracks
+// that can be sources, those standing on a tile go back to full frame, and
+// any geometry of the user's own stays.
+void ResetTilesOfUnknownSources(ProjektInfo* pi, bool twoWindows) {
+    for (int32_t t = kFirstMulticamSourceTrack; SampleInfo* track = GetTrack(pi, t); ++t)
+        ForTrackObjects(track, [&](PlayListEntry* o) {
+            if (IsMulticamVideo(ObjectMaterialOfMulticam(o)) && StandsOnATile(track, o, twoWindows))
+                ResetMulticamGeometryOf(o);
+        });
+}
+
 // The target objects take their place beside the overview.
 void PlaceTargets(ProjektInfo* pi) {
     const bool two = MulticamStateOf(pi).twoWindows;
@@ -387,12 +420,15 @@ bool SwitchMulticamMode(ProjektInfo* pi, bool ask) {
 void LeaveMulticamMode(ProjektInfo* pi) {
     if (!IsMulticamMode(pi)) return;
     MulticamState& state = MulticamStateOf(pi);
+    // Entering the mode here links its state; a bit without it came with a file.
+    const bool fromFile = pi->pi_MulticamState == nullptr;
     pi->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
     pi->pi_MulticamState = nullptr;
     DetachMulticamPreviewClicks(pi);
     state.overviewShown = false;
     state.pickTrack = -1;
     LayoutMulticamSources(pi);
+    if (fromFile) ResetTilesOfUnknownSources(pi, state.twoWindows);
     if (SampleInfo* video = GetTrack(pi, 0); video != nullptr && !state.twoWindows)
         ForTrackObjects(video, ResetMulticamGeometryOf);
     for (int32_t t = 0; SampleInfo* track = GetTrack(pi, t); ++t)

@@ -47,7 +47,10 @@ int32_t GetMulticamSourceTrack(ProjektInfo* pi, int32_t number);
 // cameras. True when the mode is on afterwards.
 bool SwitchMulticamMode(ProjektInfo* pi, bool ask);
 // Switches the mode off: the sources and the video target back to full
-// frame, the borders off, the overview hidden.
+// frame, the borders off, the overview hidden. A bit that came with a file
+// (the mode never entered here, its source marks unknown) resets, besides
+// the target, only the video objects from track index 2 on that stand
+// exactly on one of the overview's tiles.
 void LeaveMulticamMode(ProjektInfo* pi);
 // While the mode is on: message 8994 and true.
 bool RefuseInMulticamMode(ProjektInfo* pi);

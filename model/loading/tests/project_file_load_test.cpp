@@ -915,4 +915,42 @@ TEST(ProjectFileLogLine, NamesTheMediaThatWereNotOpened) {
     EXPECT_EQ(line.find("f33.wav"), std::string::npos) << line;
 }
 
+// The mode's host as the model sees it: what the project looked like when
+// the load asked it to leave multicam mode.
+class LeavingHost : public projekt_test::RecordingHost {
+public:
+    void LeaveMulticamMode(ProjektInfo* pi) override {
+        ++multicamLeaves;
+        bitWhenLeft = (pi->pi_Flags2 & PI_FLAG2_MULTICAM) != 0;
+        objectsWhenLeft = pi->pi_SampleInfoCount > 0 &&
+                          ListFirst(&ListFirstAs<SampleInfo>(&pi->pi_SampleInfoList)->si_PlayListEntryList) != nullptr;
+    }
+    bool bitWhenLeft = false;
+    bool objectsWhenLeft = false;
+};
+
+TEST_F(ProjectFileTest, AMovieSavedInMulticamModeIsLeftThroughTheHostOnceItsObjectsAreIn) {
+    ProjektInfo* vip = KitchenSink();
+    LeavingHost leaving;
+    SetProjectServices(&leaving);
+    std::string error;
+    ASSERT_TRUE(SaveProjectFile(vip, path_, 0, &error)) << error;
+    ProjektInfo* plain = LoadVirtualProjectFile(path_, 0, &error);
+    ASSERT_NE(plain, nullptr) << error;
+    EXPECT_EQ(leaving.multicamLeaves, 0) << "a movie saved outside the mode is not touched";
+
+    vip->pi_Flags2 |= PI_FLAG2_MULTICAM;
+    ASSERT_TRUE(SaveProjectFile(vip, path_, 0, &error)) << error;
+    vip->pi_Flags2 &= ~PI_FLAG2_MULTICAM;
+    ProjektInfo* back = LoadVirtualProjectFile(path_, 0, &error);
+    ASSERT_NE(back, nullptr) << error;
+    EXPECT_EQ(leaving.multicamLeaves, 1);
+    EXPECT_TRUE(leaving.bitWhenLeft) << "the host leaves a mode that is on";
+    EXPECT_TRUE(leaving.objectsWhenLeft) << "after the lists are read";
+    EXPECT_EQ(back->pi_Flags2 & PI_FLAG2_MULTICAM, 0u) << "off even where the host does nothing";
+    EXPECT_EQ(GetChangeCount(back), 0);
+    ExpectSameArrangement(vip, back);
+    SetProjectServices(&host_);
+}
+
 }  // namespace project_file_load_test

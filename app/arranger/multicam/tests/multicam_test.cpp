@@ -19,6 +19,7 @@
 #include "app/arranger/multicam/multicam_mode.h"
 #include "app/arranger/multicam/multicam_state.h"
 #include "app/arranger/views/arranger_view_services.h"
+#include "engine/video/geometry/size_position_effects.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/object_effects.h"
 #include "model/arrangement/play_list_entry.h"
@@ -350,6 +351,40 @@ TEST_F(Multicam, AudioSyncSaysOnceOnRequestThatItIsNotAvailable) {
     // Video among the selections refuses.
     takeA_->ple_Flags |= PLE_SELECTED;
     EXPECT_EQ(AlignTakesByAudio(cams_), ObjectToolAnswer::kRefused);
+}
+
+// The mode's bit with no state of its own linked: a movie opened from a file
+// saved in the mode, whose source marks the file does not keep.
+TEST_F(Multicam, LeavingAModeThatCameWithAFileResetsOnlyWhatStandsOnATile) {
+    auto rectOf = [&](PlayListEntry* o, int32_t track) {
+        return GetResizePosDoubleRectForProject(o, GetTrack(cams_, track), cams_, o->ple_StartZeit, nullptr, 0, 0);
+    };
+    PlayListEntry* target = Take(0, video_[0]);
+    PlayListEntry* nearTile = Take(6, video_[0]);
+    PlayListEntry* own = Take(8, video_[1]);
+    const DoubleRect full = rectOf(Take(10, video_[0]), 10);
+    ApplyMulticamRect(target, GetTrack(cams_, 0), MulticamTargetRect(false));
+    ApplyMulticamRect(takeA_, GetTrack(cams_, 2), MulticamSourceRect(2, 3, false));  // third of three
+    ApplyMulticamRect(takeB_, GetTrack(cams_, 4), MulticamSourceRect(3, 4, false));  // fourth of four
+    MulticamRect shifted = MulticamSourceRect(0, 2, false);
+    shifted.left += 0.5;  // a pixel and a half of the overview's frame off the tile
+    shifted.right += 0.5;
+    ApplyMulticamRect(nearTile, GetTrack(cams_, 6), shifted);
+    ApplyMulticamRect(own, GetTrack(cams_, 8), MulticamRect{10, 10, 60, 60});
+    SFXSetValue(takeA_, kMulticamBorderEffect, 0x00FF00, 1);
+    const DoubleRect nearBefore = rectOf(nearTile, 6), ownBefore = rectOf(own, 8);
+    ASSERT_NE(rectOf(takeA_, 2), full);
+
+    cams_->pi_Flags2 |= PI_FLAG2_MULTICAM;
+    ASSERT_EQ(cams_->pi_MulticamState, nullptr);
+    LeaveMulticamMode(cams_);
+    EXPECT_FALSE(IsMulticamMode(cams_));
+    EXPECT_EQ(rectOf(target, 0), full) << "the target";
+    EXPECT_EQ(rectOf(takeA_, 2), full) << "a tile of three sources";
+    EXPECT_EQ(rectOf(takeB_, 4), full) << "a tile of four sources";
+    EXPECT_EQ(rectOf(nearTile, 6), nearBefore) << "near a tile is the user's";
+    EXPECT_EQ(rectOf(own, 8), ownBefore);
+    EXPECT_FALSE(SFXIsActive(takeA_, kMulticamBorderEffect));
 }
 
 }  // namespace multicam_test
