@@ -6,7 +6,9 @@
 // the frame is the plain picture. A movie saved in the mode keeps the mode's
 // bit in its file, and loads with the mode off: the target and the tiles
 // back to full frame and the borders off, while geometry of the user's own
-// stays, and a movie saved outside the mode loads as it was.
+// stays, and a movie saved outside the mode loads as it was. A movie saved
+// and opened again through the main frame's "Load movie" (its file dialog)
+// plays its picture as the movie it was saved from did.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -14,7 +16,10 @@
 #include <string>
 
 #include "app/arranger/multicam/multicam_mode.h"
+#include "app/frame/current_project.h"
 #include "app/frame/main_frame_access.h"
+#include "app/frame/main_frame_movie_commands.h"
+#include "app/widgets/file_dialogs/program_file_dialog.h"
 #include "app/tests/running_program.h"
 #include "app/tests/test_arrangement.h"
 #include "engine/video/frames/video_allocator.h"
@@ -29,6 +34,7 @@
 #include "model/loading/project_file_load.h"
 #include "model/objects/track_insert.h"
 #include "model/projects/project_file.h"
+#include "model/projects/project_save.h"
 #include "model/projects/virtual_project_file.h"
 #include "model/undo/undo_history.h"
 #include "platform/base/media_subtypes.h"
@@ -212,6 +218,39 @@ TEST_F(MulticamProgram, AMovieSavedOutsideTheModeOpensAsItWasEvenWhereItLooksLik
     ExpectPlacedAs(loaded, 2, cameraA, "camera A as the user placed it");
     ExpectPlacedAs(loaded, 3, cameraB, "camera B as it was");
     DeleteProjekt(loaded);
+}
+
+// The user's road: the movie saved with "Save as" and opened again with
+// "Load movie" on the main frame, the file chosen in the program's file
+// dialog each time; the opened movie's frame is the picture of its clips,
+// camera B's track on top, as before the save.
+TEST_F(MulticamProgram, AMovieOpenedThroughLoadMovieShowsItsPicture) {
+    ASSERT_EQ(At(movie_, 25, 25), Colour::kBlue);
+    const std::string path = root_ + "/Saved cameras.ZUZ";
+    int shown = 0;
+    SetFileDialogsShowWindows([] { return true; });
+    CQzFileDialog::OnShown() = [&](CQzFileDialog& d) {
+        ++shown;
+        d.SetDlgItemText(CFileDialog::IDC_FILENAME, path.c_str());
+        d.SendMessage(WM_COMMAND, IDOK, 0);
+        if (d.GetStartPosition() == nullptr) d.EndDialog(IDCANCEL);
+    };
+    bool cancelled = false;
+    const int saved = SaveProjektAs(movie_, 0, nullptr, &cancelled, nullptr);
+    Command(kLoadMovieCommand);
+    CQzFileDialog::OnShown() = nullptr;
+    SetFileDialogsShowWindows(nullptr);
+    ASSERT_NE(saved, 0);
+    ASSERT_EQ(shown, 2);
+    ProjektInfo* opened = GetCurrentPI();
+    ASSERT_NE(opened, nullptr);
+    ASSERT_STREQ(GetProjektName(opened), "Saved cameras.ZUZ");
+    ASSERT_NE(FirstObject(opened, 3), nullptr);
+    EXPECT_EQ(At(opened, 25, 25), Colour::kBlue);
+    EXPECT_EQ(At(opened, 75, 50), Colour::kBlue);
+    // Camera B's track hidden: camera A's below it shows through.
+    GetTrack(opened, 3)->si_TrackFlags |= kTrackHidden;
+    EXPECT_EQ(At(opened, 50, 50), Colour::kRed);
 }
 
 }  // namespace multicam_program_test

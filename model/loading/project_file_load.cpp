@@ -24,6 +24,7 @@
 #include "model/loading/file_checks.h"
 #include "model/loading/project_loader.h"
 #include "model/media/riff_info/wave_extra_chunks_read.h"
+#include "model/objects/object_transition_bounds.h"
 #include "model/projects/movie_project_file.h"
 #include "model/projects/placeholder_file.h"
 #include "model/projects/project_save.h"
@@ -520,6 +521,12 @@ ProjektInfo* LoadProjectFromList(const std::string& path, plat::MmioFile& file, 
         return nullptr;
     }
     ReadExtraChunksOf(vip, &file, form, path.c_str());
+    // The working bounds (where each object's own part ends beside its
+    // neighbours) are not kept in the file: the renders, the mix and the
+    // position queries read them, so every track gets them before use.
+    for (auto* si = ListFirstAs<SampleInfo>(&vip->pi_SampleInfoList); si != nullptr; si = ListNextAs(si))
+        UpdateObjectTransitionBounds(vip, si);
+    UpdateObjectTransitionBounds(vip, GetMasterTrack(vip));
     LeaveMulticamModeOfLoad(vip);
     SetProjectSavedFlag(vip, 1);
     SetChangeCount(vip, 0);

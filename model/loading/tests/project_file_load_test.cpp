@@ -23,6 +23,7 @@
 #include "model/arrangement/tests/play_list_entry_test_support.h"
 #include "model/markers/cursor_entries.h"
 #include "model/markers/envelope_points.h"
+#include "model/objects/object_transition_bounds.h"
 #include "model/arrangement/project_lookup_services.h"
 #include "model/arrangement/dsp_marker_list.h"
 #include "model/arrangement/riff_info/tempo_info.h"
@@ -266,6 +267,39 @@ TEST_F(ProjectFileTest, ArrangementComesBackEqualAndSavesToTheSameBytes) {
     const std::string again = TempPath("Again.ZUZ");
     ASSERT_TRUE(SaveProjectFile(back, again, 0, &error)) << error;
     EXPECT_EQ(FirstDifference(first, riff_fixture::ReadBytes(again)), std::string::npos);
+}
+
+// The working bounds are no part of the file: a loaded movie has them from
+// its objects, as the saved one had them, a cross-fade's overlap included
+// (the engine and the mix leave out an object whose own part ended).
+TEST_F(ProjectFileTest, ALoadedMovieHasItsObjectsWorkingBounds) {
+    ProjektInfo* vip = KitchenSink();
+    std::vector<SampleInfo*> tracks = ListItems<SampleInfo>(&vip->pi_SampleInfoList);
+    PlayListEntry* fade = Place(Media(waveB_), tracks[1], 3000, 2000);  // over the last 1000 of the one before
+    fade->ple_StartOffset = 1000;
+    for (SampleInfo* t : tracks) UpdateObjectTransitionBounds(vip, t);
+    std::string error;
+    ASSERT_TRUE(SaveProjectFile(vip, path_, 0, &error)) << error;
+    ProjektInfo* back = LoadVirtualProjectFile(path_, kLoadAllowOpenDuplicate, &error);
+    ASSERT_NE(back, nullptr) << error;
+    std::vector<SampleInfo*> loaded = ListItems<SampleInfo>(&back->pi_SampleInfoList);
+    ASSERT_EQ(loaded.size(), tracks.size());
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        std::vector<PlayListEntry*> oa = ListItems<PlayListEntry>(&tracks[i]->si_PlayListEntryList),
+                                    ob = ListItems<PlayListEntry>(&loaded[i]->si_PlayListEntryList);
+        ASSERT_EQ(oa.size(), ob.size());
+        for (size_t k = 0; k < oa.size(); ++k) {
+            SCOPED_TRACE("track " + std::to_string(i) + " object " + std::to_string(k));
+            EXPECT_EQ(ob[k]->ple_TempEndZeit, oa[k]->ple_TempEndZeit);
+            EXPECT_EQ(ob[k]->ple_TempStartOffset, oa[k]->ple_TempStartOffset);
+            EXPECT_EQ(ob[k]->ple_TempEndOffset, oa[k]->ple_TempEndOffset);
+        }
+    }
+    const std::vector<PlayListEntry*> second = ListItems<PlayListEntry>(&loaded[1]->si_PlayListEntryList);
+    ASSERT_EQ(second.size(), 2u);
+    EXPECT_EQ(second[0]->ple_TempEndZeit, 3000) << "ends where the cross-fade's object starts";
+    EXPECT_EQ(second[1]->ple_TempEndZeit, 5000);
+    DeleteProjekt(back);
 }
 
 // What the mixer hears of an object (and of its track's phase switch), as
