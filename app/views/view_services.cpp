@@ -7,6 +7,8 @@
 #include "app/views/view_mouse.h"
 #include "core/log/logger.h"
 #include "engine/audio/play/play_transport.h"
+#include "model/arrangement/project_lookup.h"
+#include "model/objects/object_transition_bounds.h"
 #include "model/projects/project_save_services.h"
 
 namespace {
@@ -54,7 +56,11 @@ bool IProjectViewServices::GetMainGraphicsWindowRect(HWND, RECT*) { return false
 void IProjectViewServices::RedrawChangedViews(ProjektInfo*, int, int) {
     NotJoined("drawing the arrangement (RedrawChangedViews)");
 }
-void IProjectViewServices::UpdateObjectTransitionBounds(ProjektInfo*, int32_t) {}
+// The model works a track's bounds out itself: the view layout asks it for
+// each visible track.
+void IProjectViewServices::UpdateObjectTransitionBounds(ProjektInfo* pi, int32_t track) {
+    if (SampleInfo* si = pi != nullptr ? GetTrack(pi, track) : nullptr) ::UpdateObjectTransitionBounds(pi, si);
+}
 void IProjectViewServices::FitViewsToProjectLength(ProjektInfo*, int) { NotJoined("FitViewsToProjectLength"); }
 void* IProjectViewServices::BuildViewRegion(ProjektInfo*) { return nullptr; }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/views/view_project_ops.h"
+#include "app/views/view_services.h"
 #include "core/log/logger.h"
 #include "model/arrangement/arranger_services.h"
 #include "model/arrangement/project_info.h"
@@ -175,6 +176,23 @@ TEST_F(ProjectOps, ObjectsAtATrackPositionAndTheCdImportsTrack) {
     movie->pi_FirstMarkedTrack = -1;
     EXPECT_EQ(GetInsertTrack(movie), 0);
     EXPECT_EQ(GetInsertTrack(nullptr), 0);
+}
+
+TEST_F(ProjectOps, TheViewsTransitionBoundsOfATrackAreTheModelsOwn) {
+    // Two objects of one track that overlap by 100: the first's working end
+    // stops where the second starts, as the engine takes it.
+    SampleInfo* track = GetTrack(movie, 0);
+    PlayListEntry* a = projekt_test::PlaceObject(medium, track, 1000, 500, 0);
+    PlayListEntry* b = projekt_test::PlaceObject(medium, track, 1400, 300, 0);
+    b->ple_StartOffset = 100;
+    a->ple_TempEndZeit = b->ple_TempEndZeit = 0;
+    IProjectViewServices defaults;
+    defaults.UpdateObjectTransitionBounds(movie, 0);
+    EXPECT_EQ(a->ple_TempEndZeit, 1400);
+    EXPECT_EQ(b->ple_TempEndZeit, 1700);
+    // No such track, no movie: nothing to do.
+    defaults.UpdateObjectTransitionBounds(movie, 99);
+    defaults.UpdateObjectTransitionBounds(nullptr, 0);
 }
 
 TEST_F(ProjectOps, TheActiveTrackAndTheMovieCheck) {
