@@ -5,10 +5,10 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
-#include <deque>
 #include <mutex>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "engine/audio/play/frame_cache_seam.h"
 #include "engine/audio/play/play_transport.h"
@@ -28,9 +28,18 @@ struct CursorEvent {
     int32_t position;
 };
 
-// Under the playback lock.
-std::deque<CursorEvent> g_cursorEvents;
-std::deque<TimedLevelEvent> g_levelEvents;
+// Under the playback lock. Room for the most events is taken at the first
+// one and kept (a queue of blocks would take and free a block every few
+// hundred events while playing).
+std::vector<CursorEvent> g_cursorEvents;
+std::vector<TimedLevelEvent> g_levelEvents;
+
+template <typename Event>
+void AddTimedEvent(std::vector<Event>& events, const Event& event) {
+    if (events.capacity() < kMaxTimedEvents) events.reserve(kMaxTimedEvents);
+    if (events.size() >= kMaxTimedEvents) events.erase(events.begin());
+    events.push_back(event);
+}
 // The newest cursor event popped: still the one due until a newer one is.
 CursorEvent g_lastPopped{-1, -1};
 
@@ -88,14 +97,12 @@ bool UnitRuns(const PlayUnit* pu) { return pu->pu_State == PU_STATE_PLAYING && I
 
 void AddTimedCursorEvent(int64_t due, int32_t position) {
     PLAYBACK_LOCK_GUARD(guard);
-    if (g_cursorEvents.size() >= kMaxTimedEvents) g_cursorEvents.pop_front();
-    g_cursorEvents.push_back({due, position});
+    AddTimedEvent(g_cursorEvents, CursorEvent{due, position});
 }
 
 void AddTimedLevelEvent(const TimedLevelEvent& event) {
     PLAYBACK_LOCK_GUARD(guard);
-    if (g_levelEvents.size() >= kMaxTimedEvents) g_levelEvents.pop_front();
-    g_levelEvents.push_back(event);
+    AddTimedEvent(g_levelEvents, event);
 }
 
 void ClearTimedPlayEvents() {

@@ -35,8 +35,17 @@ TEST_F(PlayUnitThreads, LookupsWhilePreviewsStartAndStopSeeNoProjectUnit) {
     std::atomic<bool> done{false};
     std::atomic<int64_t> mistaken{0};
     std::atomic<int64_t> asked{0};
+    // The test's own reset of the kind below is no start of the program's:
+    // the worker holds still while it is written, so a lookup that read the
+    // last preview's project before the stop never reads the reset kind.
+    std::atomic<bool> hold{false}, held{false};
     std::thread worker([&] {
         while (!done.load()) {
+            if (hold.load()) {
+                held = true;
+                continue;
+            }
+            held = false;
             if (FindProjectPlayUnit(pi) != nullptr) mistaken.fetch_add(1);
             asked.fetch_add(1);
         }
@@ -44,7 +53,11 @@ TEST_F(PlayUnitThreads, LookupsWhilePreviewsStartAndStopSeeNoProjectUnit) {
     for (int i = 0; i < 40; ++i) {
         // Left closed as a project unit (no project, kind 1), then a preview
         // on the same project.
+        held = false;
+        hold = true;
+        while (!held.load()) std::this_thread::yield();
         pu->pu_Kind = PU_KIND_PROJECT;
+        hold = false;
         PreviewStart start;
         start.kind = 41;
         start.project = pi;
