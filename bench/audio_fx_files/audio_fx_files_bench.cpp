@@ -4,7 +4,10 @@
 // without any file (the part of the work that is not the file's); a load
 // keeps a chain's members as bytes until first use, so two rows show the
 // same save and load with every chain's members made afterwards, and with
-// chains saved as a load left them (an opened project saved untouched); an effect of 100 parameters and a 64 KiB buffer saved to and loaded
+// chains saved as a load left them (an opened project saved untouched); the
+// save and the load apart, against the plain write and the plain read
+// apart, and one empty chain made and freed per object (the floor of any
+// load that hands each slot a chain); an effect of 100 parameters and a 64 KiB buffer saved to and loaded
 // from an INI section, against zlib alone on the buffer plus the same number
 // of profile writes and reads; an effect of 100 to 3,000 parameters saved
 // to a chain file against a plain write of its bytes. Files live in /dev/shm
@@ -96,6 +99,31 @@ void BM_ChainsSaveLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainsSaveLoad)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// The save and the load of the row above on their own (the load reads the
+// file the save wrote once), against BM_ChainsPlainWrite and
+// BM_ChainsPlainRead.
+void BM_ChainsSaveOnly(benchmark::State& state) {
+    Objects objects(state.range(0));
+    const std::string path = BenchPath("chains_save.afx");
+    for (auto _ : state) SaveAll(path, objects);
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ChainsSaveOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ChainsLoadOnly(benchmark::State& state) {
+    Objects objects(state.range(0));
+    std::vector<IAudioEffect*> targets(objects.slots.size(), nullptr);
+    const std::string path = BenchPath("chains_load.afx");
+    SaveAll(path, objects);
+    for (auto _ : state) LoadAll(path, targets);
+    for (IAudioEffect* e : targets)
+        if (e != nullptr) e->Release(true);
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ChainsLoadOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // Save and load as above, and then every loaded chain's members made (a
 // load keeps them as bytes until first use): what a load costs when every
 // chain is used afterwards.
@@ -167,6 +195,38 @@ void BM_ChainsPlainBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_ChainsPlainBytes)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
 
+// The write and the read of BM_ChainsPlainBytes on their own.
+void PlainBytesRow(benchmark::State& state, bool write) {
+    const std::string path = BenchPath(write ? "plain_write.afx" : "plain_read.afx");
+    {
+        Objects objects(1);
+        SaveAll(path, objects);
+    }
+    const int64_t perObject = static_cast<int64_t>(std::filesystem::file_size(path)) - 12;
+    std::vector<char> block(static_cast<size_t>(perObject), 1);
+    auto writeAll = [&] {
+        HMMIO out = mmioOpen(path.c_str(), MMIO_CREATE | MMIO_WRITE);
+        for (int64_t i = 0; i < state.range(0); ++i) mmioWrite(out, block.data(), static_cast<LONG>(perObject));
+        mmioClose(out);
+    };
+    if (!write) writeAll();
+    for (auto _ : state) {
+        if (write) {
+            writeAll();
+        } else {
+            HMMIO in = mmioOpen(path.c_str(), MMIO_READ);
+            for (int64_t i = 0; i < state.range(0); ++i) mmioRead(in, block.data(), static_cast<LONG>(perObject));
+            mmioClose(in);
+        }
+    }
+    std::remove(path.c_str());
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+void BM_ChainsPlainWrite(benchmark::State& state) { PlainBytesRow(state, true); }
+void BM_ChainsPlainRead(benchmark::State& state) { PlainBytesRow(state, false); }
+BENCHMARK(BM_ChainsPlainWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChainsPlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 // The effects of the load without the file: each object's chain made anew
 // with the members the load gives it, and the chain it replaces freed, as
 // the load does.
@@ -195,6 +255,27 @@ void BM_ChainsMakeAndFreeOnly(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ChainsMakeAndFreeOnly)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+
+// The least a load that hands each slot a chain does: one empty chain made
+// per object with the load's record and the chain it replaces freed, with
+// no member and no file. Its cost beside BM_ChainsPlainRead is the floor of
+// BM_ChainsLoadOnly's ratio.
+void BM_ChainsMakeEmptyOnly(benchmark::State& state) {
+    InstallAudioEffectFactory();
+    std::vector<IAudioEffect*> targets(static_cast<size_t>(state.range(0)), nullptr);
+    for (auto _ : state) {
+        for (IAudioEffect*& target : targets) {
+            AudioEffectInitData init;
+            IAudioEffect* chain = CreateAudioEffect(1, &init, 2, nullptr);
+            if (target != nullptr) target->Release(false);
+            target = chain;
+        }
+    }
+    for (IAudioEffect* e : targets)
+        if (e != nullptr) e->Release(true);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ChainsMakeEmptyOnly)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 class WideEffect : public CAudioEffect {
 public:
