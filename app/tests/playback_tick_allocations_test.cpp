@@ -140,11 +140,8 @@ TEST_F(PlaybackTickAllocations, SteadyTicksOfAVideoAndASoundAllocateNothing) {
         counts += std::to_string(n) + ' ';
     }
     // Nothing but the frame pool's growth, which stays well below a frame a
-    // tick, and the thread message queue's blocks: a play unit's rare posts
-    // to its owner take a block of the queue for about ten messages, so at
-    // most a couple in a hundred ticks. Work done each tick counts a hundred.
-    constexpr int64_t kMessageQueueBlocks = 2;
-    EXPECT_LE(total - poolGrowth, kMessageQueueBlocks) << "allocations per tick: " << counts << "(of them " << poolGrowth
+    // tick. Work done each tick counts a hundred.
+    EXPECT_EQ(total - poolGrowth, 0) << "allocations per tick: " << counts << "(of them " << poolGrowth
                                      << " new frames of the frame pool)"
                                      << "\n(VIDCRAFT_TICK_ALLOCATIONS=trace prints where they come from)";
     EXPECT_LE(poolGrowth, kCountedTicks / 4);

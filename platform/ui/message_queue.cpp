@@ -340,7 +340,7 @@ size_t RemovePostedMessages(HWND hwnd, UINT message, const PostedMessageMatch& m
         plat::SetLastError(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    return std::erase_if(q->posted, [&](const MSG& m) {
+    return q->posted.EraseIf([&](const MSG& m) {
         return m.hwnd == hwnd && m.message == message && (!match || match(m.wParam, m.lParam));
     });
 }

@@ -2,7 +2,9 @@
 // all threads' queues. Callers use the message functions instead.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
+#include <cstddef>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -44,6 +46,66 @@ struct Timer {
     bool periodic = false;  // slots on a fixed grid from the start, not from each delivery
 };
 
+// The messages posted to a thread, oldest first. Taking the oldest moves
+// the front mark, and the room of taken messages is reused once the rest is
+// moved to the front, so a steady flow of posts allocates nothing once the
+// room has grown to the most messages waiting at once (kMaxPostedMessages
+// bounds it).
+class PostedMessages {
+public:
+    using iterator = std::vector<MSG>::iterator;
+    using const_iterator = std::vector<MSG>::const_iterator;
+
+    // Room for the few messages a thread usually has waiting, so that its
+    // first posts allocate nothing either.
+    PostedMessages() { items_.reserve(64); }
+
+    size_t size() const { return items_.size() - head_; }
+    bool empty() const { return items_.size() == head_; }
+    iterator begin() { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    iterator end() { return items_.end(); }
+    const_iterator begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    const_iterator end() const { return items_.end(); }
+
+    void push_back(const MSG& m) {
+        if (head_ > 0 && items_.size() == items_.capacity()) Compact();
+        items_.push_back(m);
+    }
+    // Removes the message at `it` (the oldest is only passed over).
+    void erase(iterator it) {
+        if (it == begin()) {
+            ++head_;
+            if (empty()) clear();
+        } else {
+            items_.erase(it);
+        }
+    }
+    // Removes the messages `pred` is true of; answers how many.
+    template <typename Pred>
+    size_t EraseIf(Pred pred) {
+        const auto from = begin();
+        const auto kept = std::remove_if(from, end(), pred);
+        const auto removed = static_cast<size_t>(end() - kept);
+        items_.erase(kept, end());
+        if (empty()) clear();
+        return removed;
+    }
+    // Keeps the room.
+    void clear() {
+        items_.clear();
+        head_ = 0;
+    }
+
+private:
+    void Compact() {
+        items_.erase(items_.begin(), begin());
+        head_ = 0;
+    }
+
+    std::vector<MSG> items_;
+    size_t head_ = 0;  // items_ before it are taken
+};
+
 class ThreadQueue {
 public:
     explicit ThreadQueue(DWORD threadId) : threadId(threadId) {}
@@ -55,7 +117,7 @@ public:
 
     std::mutex lock;    // guards every member below
     bool alive = true;  // false once the owning thread has ended
-    std::deque<MSG> posted;
+    PostedMessages posted;
     std::deque<PendingSend*> sends;
     std::vector<Timer> timers;
     // Windows of this thread with something to paint, in invalidation order.

@@ -271,7 +271,7 @@ void FreeWindow(const std::shared_ptr<Window>& w) {
         plat::ui::detail::ThreadQueue& q = *w->queue;
         std::lock_guard lk(q.lock);
         w->state = Window::kDead;
-        std::erase_if(q.posted, [hwnd, &discarded](const MSG& m) {
+        q.posted.EraseIf([hwnd, &discarded](const MSG& m) {
             if (m.hwnd != hwnd) return false;
             discarded.push_back(m);
             return true;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/base/hresult.h"
+#include "platform/base/tests/allocation_counter.h"
 #include "ui_test_support.h"
 
 namespace {
@@ -152,6 +153,40 @@ TEST_F(PeekTest, BadArgumentsAndFullQueues) {
     ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(m.wParam, 0u);  // nothing was lost or reordered
     EXPECT_TRUE(PostMessage(b_, WM_USER, 0, 0));
+}
+
+// A queue that is never empty, read from its front and from its middle
+// (a filter for one window), keeps every message in its order, and once
+// its room has grown to the messages waiting at once, a steady flow of
+// posts and reads allocates nothing.
+TEST_F(PeekTest, ASteadyFlowKeepsItsOrderAndAllocatesNothing) {
+    MSG m;
+    LPARAM nextA = 0;
+    LPARAM nextB = 0;
+    LPARAM postedA = 0;
+    LPARAM postedB = 0;
+    auto round = [&](int waiting) {
+        // a_ and b_ alternate; b_'s are taken from among a_'s.
+        while (postedA - nextA < waiting) {
+            ASSERT_TRUE(PostMessage(a_, WM_USER, 0, postedA++));
+            ASSERT_TRUE(PostMessage(b_, WM_USER, 0, postedB++));
+        }
+        ASSERT_TRUE(PeekMessage(&m, b_, 0, 0, PM_REMOVE));
+        EXPECT_EQ(m.lParam, nextB++);
+        ASSERT_TRUE(PeekMessage(&m, nullptr, 0, 0, PM_REMOVE));
+        EXPECT_EQ(m.hwnd, a_);
+        EXPECT_EQ(m.lParam, nextA++);
+    };
+    for (int i = 0; i < 500; ++i) round(1 + i % 150);  // room for 300 at once
+    allocation_test::ResetCountedAllocations();
+    allocation_test::CountAllocations(true);
+    for (int i = 0; i < 2000; ++i) round(1 + (i * 7) % 150);
+    allocation_test::CountAllocations(false);
+    EXPECT_EQ(allocation_test::CountedAllocations(), 0);
+    // What is left comes out in order too.
+    while (PeekMessage(&m, nullptr, 0, 0, PM_REMOVE)) EXPECT_EQ(m.lParam, m.hwnd == a_ ? nextA++ : nextB++);
+    EXPECT_EQ(nextA, postedA);
+    EXPECT_EQ(nextB, postedB);
 }
 
 }  // namespace
