@@ -216,6 +216,7 @@ struct AcmStream::Impl {
     std::vector<uint8_t> overflow;  // converted output that did not fit
     size_t overflowAt = 0;
     std::vector<uint8_t> scratch;
+    std::vector<uint8_t> padded;  // the parser's zero-padded copy of a piece of the source
 
     // Encoding: PCM converted to the encoder's samples, queued, cut into blocks.
     bool encode = false;
@@ -492,25 +493,46 @@ MediaError AcmStream::Convert(const uint8_t* src, size_t srcBytes, uint8_t* dst,
     }
 
     if (m.parser) {
+        // The parser reads up to AV_INPUT_BUFFER_PADDING_SIZE bytes past
+        // the bytes it is handed, so it parses a zero-padded copy, a piece
+        // at a time; a frame it gives out points into that copy or into its
+        // own buffer and is sent before the copy is refilled.
+        constexpr size_t kParsePiece = size_t{1} << 16;
+        bool stopped = false;
+        while (!stopped && src != nullptr && used < srcBytes) {
+            const size_t piece = std::min(srcBytes - used, kParsePiece);
+            m.padded.assign(src + used, src + used + piece);
+            m.padded.resize(piece + AV_INPUT_BUFFER_PADDING_SIZE, 0);
+            size_t at = 0;
+            while (at < piece) {
+                uint8_t* out = nullptr;
+                int outSize = 0;
+                const int n = av_parser_parse2(m.parser, m.codec.get(), &out, &outSize, m.padded.data() + at,
+                                               static_cast<int>(piece - at), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
+                if (n < 0 || (n == 0 && outSize <= 0)) {
+                    stopped = true;  // refused, or nothing taken and nothing given
+                    break;
+                }
+                at += size_t(n);
+                if (outSize > 0) {
+                    if (MediaError e = m.Send(out, size_t(outSize), dst, room, produced)) {
+                        used += at;
+                        return e;
+                    }
+                }
+            }
+            used += at;
+        }
         // At the end the parser is asked with no bytes until it gives out
         // nothing more: a frame cut short by the end of the data is only
         // handed over then (the decoder takes what it holds of it).
-        while (used < srcBytes || end) {
-            const bool flush = used >= srcBytes;
+        while (end && !stopped && (src == nullptr || used >= srcBytes)) {
             uint8_t* out = nullptr;
             int outSize = 0;
-            const int n = av_parser_parse2(m.parser, m.codec.get(), &out, &outSize,
-                                           src != nullptr && !flush ? src + used : nullptr,
-                                           static_cast<int>(srcBytes - used), AV_NOPTS_VALUE, AV_NOPTS_VALUE, 0);
-            if (n < 0) break;
-            used += size_t(n);
-            if (outSize > 0) {
-                if (MediaError e = m.Send(out, size_t(outSize), dst, room, produced)) return e;
-            } else if (flush) {
-                break;  // the parser gave out what it held
-            } else if (used >= srcBytes && !end) {
-                break;
-            }
+            const int n = av_parser_parse2(m.parser, m.codec.get(), &out, &outSize, nullptr, 0, AV_NOPTS_VALUE,
+                                           AV_NOPTS_VALUE, 0);
+            if (n < 0 || outSize <= 0) break;
+            if (MediaError e = m.Send(out, size_t(outSize), dst, room, produced)) return e;
         }
     } else {
         while (srcBytes - used >= m.inBlock || (end && used < srcBytes)) {

@@ -148,6 +148,54 @@ TEST(AcmStream, WavFormatsConvertToTheSamplesTheDecoderGives) {
     }
 }
 
+// MP3 in WAV goes through FFmpeg's frame parser, which reads past the bytes
+// it is handed: pieces held in buffers of exactly their own size (as a
+// reader's block buffer may be) convert to the same samples as one buffer
+// of the whole, with nothing read beyond a piece (AddressSanitizer).
+TEST(AcmStream, Mp3PiecesInBuffersOfTheirOwnSizeConvertAsTheWhole) {
+    TestFolder dir;
+    mediatest::ClipSpec spec;
+    spec.container = "wav";
+    spec.audioCodec = "libmp3lame";
+    spec.sampleRate = 44100;
+    spec.channels = 2;
+    spec.samples = 44100;
+    const std::string path = dir.Path() + "/mp3.wav";
+    std::string why;
+    ASSERT_TRUE(mediatest::WriteClip(path, spec, &why)) << why;
+    const WavParts parts = SplitWav(path);
+    WaveFormat src;
+    ASSERT_TRUE(ParseWaveFormat(parts.fmt.data(), parts.fmt.size(), src));
+    WaveFormat dst;
+    dst.channels = src.channels;
+    dst.samplesPerSec = src.samplesPerSec;
+    dst.bitsPerSample = 16;
+    dst.blockAlign = static_cast<uint16_t>(2 * dst.channels);
+    AcmStream whole;
+    ASSERT_FALSE(whole.Open(src, dst));
+    const std::vector<uint8_t> expected = ConvertBytes(whole, parts.data, parts.data.size(), 1 << 22);
+    ASSERT_GT(expected.size(), 100000u);
+    for (size_t pieceSize : {size_t{97}, size_t{417}, size_t{1500}}) {
+        SCOPED_TRACE(pieceSize);
+        AcmStream s;
+        ASSERT_FALSE(s.Open(src, dst));
+        std::vector<uint8_t> got;
+        std::vector<uint8_t> out(1 << 20);
+        for (size_t at = 0; at < parts.data.size();) {
+            const size_t n = std::min(pieceSize, parts.data.size() - at);
+            const bool end = at + n == parts.data.size();
+            const std::vector<uint8_t> piece(parts.data.begin() + static_cast<std::ptrdiff_t>(at),
+                                             parts.data.begin() + static_cast<std::ptrdiff_t>(at + n));
+            size_t used = 0, produced = 0;
+            ASSERT_FALSE(s.Convert(piece.data(), piece.size(), out.data(), out.size(), end, used, produced));
+            ASSERT_EQ(used, n);  // the parser takes every byte it is given
+            got.insert(got.end(), out.data(), out.data() + produced);
+            at += n;
+        }
+        EXPECT_EQ(got, expected);
+    }
+}
+
 TEST(AcmStream, ResamplesToTheDestinationShape) {
     WaveFormat src{kWaveFormatPcm, 1, 8000, 16000, 2, 16, {}};
     WaveFormat dst{kWaveFormatPcm, 2, 16000, 64000, 4, 16, {}};
