@@ -24,6 +24,28 @@ std::mutex& EventsLock() {
 
 }  // namespace
 
+void Event::Waiters::Add(EventWaiter* w) {
+    if (fewCount_ < few_.size()) {
+        few_[fewCount_++] = w;
+    } else {
+        more_.push_back(w);
+    }
+}
+
+void Event::Waiters::Remove(EventWaiter* w) {
+    for (size_t i = 0; i < fewCount_; ++i) {
+        if (few_[i] != w) continue;
+        few_[i] = few_[--fewCount_];
+        // The places in front are filled first.
+        if (!more_.empty()) {
+            few_[fewCount_++] = more_.back();
+            more_.pop_back();
+        }
+        return;
+    }
+    std::erase(more_, w);
+}
+
 Event::Event(bool manualReset, bool initialState)
     : manual_(manualReset), signalled_(initialState) {}
 
@@ -32,7 +54,7 @@ Event::~Event() = default;
 void Event::Set() {
     std::lock_guard lk(EventsLock());
     signalled_ = true;
-    for (EventWaiter* w : waiters_) w->wake.notify_one();
+    waiters_.ForEach([](EventWaiter* w) { w->wake.notify_one(); });
 }
 
 void Event::Reset() {
@@ -69,7 +91,7 @@ int WaitAny(std::span<Event* const> events, DWORD timeoutMs) {
     if (index >= 0 || timeoutMs == 0) return index;
 
     EventWaiter me;
-    for (Event* e : events) e->waiters_.push_back(&me);
+    for (Event* e : events) e->waiters_.Add(&me);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while ((index = take()) < 0) {
         if (timeoutMs == INFINITE) {
@@ -79,7 +101,7 @@ int WaitAny(std::span<Event* const> events, DWORD timeoutMs) {
             break;
         }
     }
-    for (Event* e : events) std::erase(e->waiters_, &me);
+    for (Event* e : events) e->waiters_.Remove(&me);
     return index;
 }
 

@@ -1,6 +1,8 @@
 // Auto- and manual-reset events and waiting on several of them at once.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <initializer_list>
 #include <span>
 #include <vector>
@@ -32,9 +34,27 @@ public:
 private:
     friend int WaitAny(std::span<Event* const> events, DWORD timeoutMs);
 
+    // The threads waiting on an event: the first few in place, so that a
+    // wait on a contended lock or queue allocates nothing; more in a list.
+    class Waiters {
+    public:
+        void Add(EventWaiter* w);
+        void Remove(EventWaiter* w);
+        template <typename F>
+        void ForEach(F f) const {
+            for (size_t i = 0; i < fewCount_; ++i) f(few_[i]);
+            for (EventWaiter* w : more_) f(w);
+        }
+
+    private:
+        std::array<EventWaiter*, 4> few_{};
+        size_t fewCount_ = 0;
+        std::vector<EventWaiter*> more_;
+    };
+
     const bool manual_;
-    bool signalled_;                     // guarded by the shared event lock
-    std::vector<EventWaiter*> waiters_;  // threads to wake on Set, guarded by the shared event lock
+    bool signalled_;    // guarded by the shared event lock
+    Waiters waiters_;   // threads to wake on Set, guarded by the shared event lock
 };
 
 // Index of the first signalled event (the lowest index wins when several are);

@@ -4,10 +4,12 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <thread>
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/base/tests/allocation_counter.h"
 
 namespace {
 
@@ -121,6 +123,39 @@ TEST(WaitAny, TwoWaitersOnOneAutoEventBothEventuallyPass) {
     t2.join();
     EXPECT_EQ(got, 2);
     EXPECT_FALSE(shared.IsSet());
+}
+
+// Threads blocked on one event, fewer and more than the event keeps in
+// place: every one is let through by its own Set, whatever order they leave
+// in, and while no more than a few wait, waiting allocates nothing (a wait
+// on a contended lock or queue during playback).
+TEST(WaitAny, ManyWaitersPassOneBySetAndAFewAllocateNothing) {
+    for (int threads : {3, 7}) {
+        SCOPED_TRACE(threads);
+        plat::Event shared(false, false);
+        std::atomic<int> waiting{0}, passed{0};
+        allocation_test::ResetCountedAllocations();
+        std::vector<std::thread> all;
+        for (int i = 0; i < threads; ++i) {
+            all.emplace_back([&] {
+                ++waiting;
+                allocation_test::CountAllocations(true);
+                const bool ok = shared.Wait(60000);
+                allocation_test::CountAllocations(false);
+                if (ok) ++passed;
+            });
+        }
+        while (waiting < threads) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // all of them blocked
+        for (int i = 1; i <= threads; ++i) {
+            shared.Set();
+            while (passed < i) std::this_thread::yield();
+        }
+        for (std::thread& t : all) t.join();
+        EXPECT_EQ(passed, threads);
+        EXPECT_FALSE(shared.IsSet());
+        if (threads <= 4) EXPECT_EQ(allocation_test::CountedAllocations(), 0);
+    }
 }
 
 }  // namespace
