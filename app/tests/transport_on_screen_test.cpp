@@ -146,9 +146,14 @@ TEST_F(TransportOnScreen, SpaceStartsThePlaybackAndSpaceAgainStopsItWhereTheSoun
     ASSERT_GE(from, 0) << folders_.Log();
     ASSERT_GE(at, 0) << folders_.Log();
     // About a second of sound at the movie's rate lies between, and the
-    // cursor stands where the sound was heard last.
+    // cursor stands where the sound was heard last: the log's position is
+    // read just before the stop reads it again, and the sound may have gone
+    // on by a device period or a few in between (a busy machine), far less
+    // than the quarter of the ring that the writing runs ahead.
     EXPECT_GT(at, from + 20000) << folders_.Log();
-    EXPECT_EQ(Logged(R"(TRANSPORT tone\.zuz stopped at \d+ \([0-9:]+\), heard (\d+))"), at) << folders_.Log();
+    const int64_t heard = Logged(R"(TRANSPORT tone\.zuz stopped at \d+ \([0-9:]+\), heard (\d+))");
+    EXPECT_GE(at, heard) << folders_.Log();
+    EXPECT_LE(at - heard, 1000) << folders_.Log();
 }
 
 }  // namespace transport_on_screen_test
