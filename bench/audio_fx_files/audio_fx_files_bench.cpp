@@ -173,31 +173,12 @@ void BM_ChainsSaveLoadedAndLoad(benchmark::State& state) {
 BENCHMARK(BM_ChainsSaveLoadedAndLoad)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 // The same bytes written and read through the same file functions in the
-// same chunk sizes (one list per object), without the effects.
-void BM_ChainsPlainBytes(benchmark::State& state) {
-    const std::string path = BenchPath("plain.afx");
-    {
-        Objects objects(1);
-        SaveAll(path, objects);
-    }
-    const int64_t perObject = static_cast<int64_t>(std::filesystem::file_size(path)) - 12;
-    std::vector<char> block(static_cast<size_t>(perObject), 1);
-    for (auto _ : state) {
-        HMMIO out = mmioOpen(path.c_str(), MMIO_CREATE | MMIO_WRITE);
-        for (int64_t i = 0; i < state.range(0); ++i) mmioWrite(out, block.data(), static_cast<LONG>(perObject));
-        mmioClose(out);
-        HMMIO in = mmioOpen(path.c_str(), MMIO_READ);
-        for (int64_t i = 0; i < state.range(0); ++i) mmioRead(in, block.data(), static_cast<LONG>(perObject));
-        mmioClose(in);
-    }
-    std::remove(path.c_str());
-    state.SetItemsProcessed(state.iterations() * state.range(0));
-}
-BENCHMARK(BM_ChainsPlainBytes)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+// same chunk sizes (one list per object), without the effects: both, the
+// write alone and the read alone.
+enum class PlainWork { WriteAndRead, Write, Read };
 
-// The write and the read of BM_ChainsPlainBytes on their own.
-void PlainBytesRow(benchmark::State& state, bool write) {
-    const std::string path = BenchPath(write ? "plain_write.afx" : "plain_read.afx");
+void PlainBytesRow(benchmark::State& state, PlainWork work, const char* name) {
+    const std::string path = BenchPath(name);
     {
         Objects objects(1);
         SaveAll(path, objects);
@@ -209,21 +190,23 @@ void PlainBytesRow(benchmark::State& state, bool write) {
         for (int64_t i = 0; i < state.range(0); ++i) mmioWrite(out, block.data(), static_cast<LONG>(perObject));
         mmioClose(out);
     };
-    if (!write) writeAll();
+    auto readAll = [&] {
+        HMMIO in = mmioOpen(path.c_str(), MMIO_READ);
+        for (int64_t i = 0; i < state.range(0); ++i) mmioRead(in, block.data(), static_cast<LONG>(perObject));
+        mmioClose(in);
+    };
+    if (work == PlainWork::Read) writeAll();
     for (auto _ : state) {
-        if (write) {
-            writeAll();
-        } else {
-            HMMIO in = mmioOpen(path.c_str(), MMIO_READ);
-            for (int64_t i = 0; i < state.range(0); ++i) mmioRead(in, block.data(), static_cast<LONG>(perObject));
-            mmioClose(in);
-        }
+        if (work != PlainWork::Read) writeAll();
+        if (work != PlainWork::Write) readAll();
     }
     std::remove(path.c_str());
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-void BM_ChainsPlainWrite(benchmark::State& state) { PlainBytesRow(state, true); }
-void BM_ChainsPlainRead(benchmark::State& state) { PlainBytesRow(state, false); }
+void BM_ChainsPlainBytes(benchmark::State& state) { PlainBytesRow(state, PlainWork::WriteAndRead, "plain.afx"); }
+BENCHMARK(BM_ChainsPlainBytes)->Arg(1000)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+void BM_ChainsPlainWrite(benchmark::State& state) { PlainBytesRow(state, PlainWork::Write, "plain_write.afx"); }
+void BM_ChainsPlainRead(benchmark::State& state) { PlainBytesRow(state, PlainWork::Read, "plain_read.afx"); }
 BENCHMARK(BM_ChainsPlainWrite)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ChainsPlainRead)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
