@@ -2,6 +2,7 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/config/profile.h"
@@ -72,8 +73,13 @@ CIniFormatParser::Keys WebLinksOf(const CIniFormatParser& parser) {
     const auto web = parser.GetSections().find("WEB");
     if (web == parser.GetSections().end()) return links;
     for (const auto& [key, value] : web->second) {
-        // The profile writer refuses keys that would break the file's lines.
+        // The profile writer refuses keys that would break the file's lines;
+        // a control character (a NUL above all, which ends an entry of the
+        // section written back) makes no key either.
         if (key.find_first_of("[];=") != std::string::npos || IsBlank(key.front()) || IsBlank(key.back())) continue;
+        if (std::any_of(key.begin(), key.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7f; }))
+            continue;
         if (IsWebLinkValue(value)) links[key] = value;
     }
     return links;

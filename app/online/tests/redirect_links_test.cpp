@@ -102,6 +102,23 @@ TEST_F(RedirectTest, OnlyTheWebLinksOfTheAnswerAreMerged) {
     EXPECT_EQ(ReadFile(services_.ini).rfind("; installation\n", 0), 0u);
 }
 
+// A key with a control character names no link. A NUL in one ended the
+// section as it was written back, and the links after it were lost.
+TEST_F(RedirectTest, KeysWithControlCharactersAreNoLinks) {
+    std::ofstream(services_.ini) << "[WEB]\nOld=https://old.example.org\n";
+    const char answer[] = "[WEB]\nA\0\0B=https://example.org/a\nTab\x01=https://example.org/t\n"
+                          "Next=https://example.org/next\nDel\x7f=https://example.org/d\n";
+    CIniFormatParser parser;
+    parser.Parse(std::string_view(answer, sizeof answer - 1));
+    const CIniFormatParser::Keys links{{"Next", "https://example.org/next"}};
+    EXPECT_EQ(WebLinksOf(parser), links);
+    ASSERT_TRUE(MergeWebLinks(parser, services_.ini));
+    EXPECT_EQ(Setting("WEB", "Next"), "https://example.org/next");
+    EXPECT_EQ(Setting("WEB", "Old"), "https://old.example.org");
+    EXPECT_EQ(Setting("WEB", "A"), "<none>");
+    EXPECT_EQ(Setting("WEB", "B"), "<none>");
+}
+
 TEST_F(RedirectTest, OtherStatusesLargeAnswersAndPlainHttpWriteNothing) {
     const std::string before = "[WEB]\nKept=https://example.org/kept\n";
     std::ofstream(services_.ini) << before;
