@@ -14,7 +14,8 @@
 namespace {
 
 // Larger files are refused like files that cannot be opened: skins and
-// layouts are a few kilobytes, and the whole file is held in memory.
+// layouts are a few kilobytes, and the whole file is held in memory. The
+// files of one load, includes and all, are held to it together.
 constexpr size_t kMaxFileBytes = size_t{64} << 20;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -199,8 +200,14 @@ void CQZIniFileReader::Reset()
 
 void CQZIniFileReader::ReadFileLines(const std::string& path, int level, LineSource& source) const
 {
+    // Past the load's budget an include is left unread, as a missing file is.
+    if (source.files >= kMaxFilesPerLoad || source.bytes >= kMaxFileBytes) {
+        return;
+    }
     std::string bytes;
-    if (plat::ReadFileWhole(path, kMaxFileBytes, bytes)) {
+    if (plat::ReadFileWhole(path, kMaxFileBytes - source.bytes, bytes)) {
+        ++source.files;
+        source.bytes += bytes.size();
         AddFileLines(bytes, level, source);
     }
 }
@@ -249,6 +256,8 @@ bool CQZIniFileReader::Load(const char* path)
         return true;
     }
     LineSource source;
+    source.files = 1;
+    source.bytes = bytes.size();
     AddFileLines(bytes, 0, source);
     ParseLines(source.lines);
     return true;

@@ -31,6 +31,11 @@ public:
     static constexpr size_t kMaxLine = 10239;
     // The deepest include level that is read (the top file is level 0).
     static constexpr int kMaxIncludeLevel = 5;
+    // The most files one load reads, the top file and every include counted
+    // (a file may include itself or another more than once, so the reads
+    // could otherwise grow by a power of the include level); their bytes
+    // together are held to the limit of one file.
+    static constexpr int kMaxFilesPerLoad = 256;
 
     CQZIniFileReader();
     virtual ~CQZIniFileReader();
@@ -105,6 +110,8 @@ private:
     struct LineSource {
         std::deque<std::string> texts;
         std::vector<std::string_view> lines;
+        int files = 0;     // read so far
+        size_t bytes = 0;  // their bytes
     };
     void ReadFileLines(const std::string& path, int level, LineSource& source) const;
     void AddFileLines(const std::string& bytes, int level, LineSource& source) const;

@@ -278,6 +278,24 @@ TEST(IniFileReader, StopsIncludingAtTheFifthLevel)
     EXPECT_FALSE(r.HasSection("L6"));
 }
 
+// A file that includes itself four times would be read 1,365 times over its
+// five levels (and a larger count of includes grows by its fifth power): a
+// load reads 256 files at most, in their order, and the rest stay unread.
+TEST(IniFileReader, ALoadReadsAtMostItsBudgetOfFiles)
+{
+    TempFolder tree;
+    const std::string self = tree.Root() + "/self.ini";
+    WriteText(self, "[S]\nk=1\n$include<self.ini>\n$include<self.ini>\n$include<self.ini>\n$include<self.ini>\n");
+    CQZIniFileReader r;
+    ASSERT_TRUE(r.Load(self.c_str()));
+    std::vector<char> section(64 * 1024);
+    const DWORD length = r.GetSection("S", section.data(), static_cast<DWORD>(section.size()));
+    ASSERT_LT(length + 2, section.size());
+    std::string expected;
+    for (int i = 0; i < CQZIniFileReader::kMaxFilesPerLoad; ++i) expected += i == 0 ? "k=1" : "|k=1";
+    EXPECT_EQ(Joined(section.data(), length + 1), expected);
+}
+
 // Each change is saved and compared byte for byte: the lines keep their places.
 TEST(IniFileReader, SavesChangesOnTheirLines)
 {
