@@ -35,9 +35,14 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     }
     TransitionTemplate back;
     if (!ReadTransitionTemplateBytes(written, back, &error)) std::abort();
+    // The header's template name is cut where it fills its whole field (the
+    // writer keeps room for its end): what reads back starts the name read.
+    const std::string& name = t.header.fph_TemplateName;
+    const std::string& nameBack = back.header.fph_TemplateName;
     if (back.hasInfo != t.hasInfo || back.info.tfi_Path != t.info.tfi_Path || back.info.tfi_Kind != t.info.tfi_Kind ||
         back.effectData != t.effectData || back.header.fph_DirName != t.header.fph_DirName ||
-        back.header.fph_FileName != t.header.fph_FileName || back.header.fph_TemplateName != t.header.fph_TemplateName)
+        back.header.fph_FileName != t.header.fph_FileName || name.compare(0, nameBack.size(), nameBack) != 0 ||
+        (nameBack.size() < name.size() && name.size() < 127))
         std::abort();
     std::string again;
     if (!TransitionTemplateBytes(back, again, &error) || again != written) std::abort();
