@@ -20,8 +20,17 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     CSpindoAlbumFile album;
     if (!album.Read(path)) return 0;
     for (const GVFileInfo& f : album.Files()) AlbumMediaCategory(f.mediaType);
+    // A name that filled its whole field (no end in it) has no room in a
+    // written one: the writer refuses the album rather than cut the path.
+    auto fits = [](const GVFileInfo& f) {
+        return f.fileName.size() < kAlbumPathChars && f.savedPath.size() < kAlbumPathChars &&
+               f.resolvedPath.size() < kAlbumPathChars;
+    };
+    bool allFit = fits(album.Own());
+    for (const GVFileInfo& f : album.Files()) allFit = allFit && fits(f);
     const std::string again = fuzz::TempFolder() + "/again.ALB";
-    if (!WriteAlbumFile(again, album.Own(), album.Files(), album.Slides())) std::abort();
+    if (WriteAlbumFile(again, album.Own(), album.Files(), album.Slides()) != allFit) std::abort();
+    if (!allFit) return 0;
     CSpindoAlbumFile back;
     if (!back.Read(again) || back.Files().size() != album.Files().size() ||
         back.Slides().size() != album.Slides().size()) {
