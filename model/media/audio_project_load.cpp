@@ -118,6 +118,12 @@ ProjektInfo* LoadRap(const std::string& path, const AudioProjectChunks& c, std::
     const std::optional<HeaderValues> v = CheckHeader(*c.rapHeader);
     if (!v) return (Fail(error, path, "impossible audio project header"), nullptr);
     if (!c.dataAt) return (Fail(error, path, "no sample data"), nullptr);
+    // The sample memory is made whole before it is filled: a header that
+    // promises more than the data holds, by the least bytes a sample can
+    // take in memory, is refused before anything is made.
+    const uint64_t least = static_cast<uint64_t>(v->length) * v->channels *
+                           static_cast<uint64_t>(BytesPerSampleFromBits(v->bits));
+    if (least > c.dataSize) return (Fail(error, path, "fewer sample bytes than the header promises"), nullptr);
     const PathParts parts = SplitPathParts(path);
     const std::string name = parts.title + parts.extension;
     ProjektParams p;

@@ -553,6 +553,16 @@ TEST_F(AudioProjectFileTest, EveryCutOrShortenedRapIsRefusedAndLeavesNothingLoad
     std::string error;
     EXPECT_EQ(LoadAudioProjectFile(path, &error), nullptr);
     EXPECT_NE(error.find("fewer sample bytes"), std::string::npos) << error;
+    // A header that promises the longest length over the same short data is
+    // refused before its gigabytes of sample memory are made.
+    std::string header = ChunkData(good, "SRAP");
+    const uint64_t longest = INT32_MAX;
+    for (int i = 0; i < 8; ++i) header[static_cast<size_t>(i)] = static_cast<char>(longest >> (8 * i));
+    WriteAll(path, audio_project_test::Form(Chunk("SRAP", header) + Chunk("data", std::string(100, 'x')) +
+                                            Chunk("PROI", ChunkData(good, "PROI"))));
+    error.clear();
+    EXPECT_EQ(LoadAudioProjectFile(path, &error), nullptr);
+    EXPECT_NE(error.find("fewer sample bytes"), std::string::npos) << error;
     // Not a project at all, and no file.
     WriteAll(path, audio_project_test::Form(audio_project_test::Chunk("PROI", std::string(40, '\0'))));
     EXPECT_EQ(LoadAudioProjectFile(path), nullptr);
