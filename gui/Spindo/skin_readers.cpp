@@ -67,11 +67,17 @@ void ReadSectionOffset(const char* section, int32_t offset[2]) {
 
 RECT ToRect(const int32_t n[4]) { return RECT{n[0], n[1], n[2], n[3]}; }
 
+// A coordinate and an offset of the file, held to the 32-bit range as the
+// numbers themselves are.
+LONG Shifted(LONG value, int32_t offset) {
+    return static_cast<LONG>(std::clamp<int64_t>(int64_t{value} + offset, INT32_MIN, INT32_MAX));
+}
+
 void Shift(RECT* r, const int32_t offset[2]) {
-    r->left += offset[0];
-    r->right += offset[0];
-    r->top += offset[1];
-    r->bottom += offset[1];
+    r->left = Shifted(r->left, offset[0]);
+    r->right = Shifted(r->right, offset[0]);
+    r->top = Shifted(r->top, offset[1]);
+    r->bottom = Shifted(r->bottom, offset[1]);
 }
 
 std::string Join(const char* folder, const char* fileName) {

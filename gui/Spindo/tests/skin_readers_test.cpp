@@ -137,6 +137,14 @@ TEST_F(SkinReaders, SectionsAndTheirOffsetRule) {
     EXPECT_EQ(r.left, 0);  // the default 0,0,1,1, not shifted
     EXPECT_EQ(r.bottom, 1);
     EXPECT_EQ(across, -1);
+
+    // Numbers and offsets at the ends of the range stay at them.
+    WriteSkin("[Far]\nrc=2147483647,-2147483648,2147483647,2147483647\nSectionOffset=2147483647,-2147483648\n");
+    EXPECT_EQ(ReadSkinRectOffset("Far", "rc", &r, true), 1);
+    EXPECT_EQ(r.left, INT32_MAX);
+    EXPECT_EQ(r.right, INT32_MAX);
+    EXPECT_EQ(r.top, INT32_MIN);
+    EXPECT_EQ(r.bottom, -1);
 }
 
 TEST_F(SkinReaders, LongTextsAreCutAtACharacterAndNothingIsCached) {
