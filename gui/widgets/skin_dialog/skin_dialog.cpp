@@ -207,10 +207,19 @@ void CSkinDialog::ReadSkinRectValues(const std::string& key, RECT* record) const
     ParseSkinRectValues(GetSkinValue(key), record);
 }
 
+namespace {
+
+// The far edge of a stored "position, extent less one", held to the range of a coordinate.
+LONG FarEdge(LONG position, LONG extentLessOne) {
+    return static_cast<LONG>(std::clamp<int64_t>(int64_t{position} + extentLessOne + 1, INT32_MIN, INT32_MAX));
+}
+
+}  // namespace
+
 RECT CSkinDialog::GetSkinRect(const std::string& key, const RECT& def) const {
     RECT stored{def.left, def.top, def.right - def.left - 1, def.bottom - def.top - 1};
     ReadSkinRectValues(key, &stored);
-    return RECT{stored.left, stored.top, stored.left + stored.right + 1, stored.top + stored.bottom + 1};
+    return RECT{stored.left, stored.top, FarEdge(stored.left, stored.right), FarEdge(stored.top, stored.bottom)};
 }
 
 COLORREF CSkinDialog::ReadSkinColor(const std::string& key) const { return ParseSkinColor(GetSkinValue(key)); }

@@ -54,7 +54,7 @@ TEST(SkinKeys, ValueFormats) {
 TEST_F(SkinDialog, KeysAreFoundExactlyThenByWildcardAndMissingOnesAreEmpty) {
     WriteIni(BaseIni() +
              "*.color=1,2,3\nok.*=9,9,9\ntitle.color=\nlabel.color=12,34\n"
-             "frame.dib=10,20,99,49\nhead.stdfont=0,-12,0,0,0,700,0,0,0,0,0,0,0,0,tovek_font\n");
+             "frame.dib=10,20,99,49\nfar.dib=2147483647,-2147483648,2147483647,-2147483648\nhead.stdfont=0,-12,0,0,0,700,0,0,0,0,0,0,0,0,tovek_font\n");
     for (const bool cached : {false, true}) {
         if (cached) CreateIniReaderCache();
         TestSkinDialog dialog;
@@ -70,6 +70,9 @@ TEST_F(SkinDialog, KeysAreFoundExactlyThenByWildcardAndMissingOnesAreEmpty) {
         EXPECT_EQ(frame.top, 20);
         EXPECT_EQ(frame.right, 110);
         EXPECT_EQ(frame.bottom, 70);
+        const RECT far = dialog.GetSkinRect("far.dib", RECT{});  // edges past the range stay at its ends
+        EXPECT_EQ(far.right, INT32_MAX);
+        EXPECT_EQ(far.bottom, INT32_MIN);
         const RECT def{5, 6, 50, 60};
         const RECT kept = dialog.GetSkinRect("missing.dib", def);
         EXPECT_EQ(kept.right, 50);
