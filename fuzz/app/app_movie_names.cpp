@@ -87,7 +87,10 @@ static int FuzzOne(const uint8_t* data, size_t size) {
     std::string where = folder;
     const std::string unique = MakeUniqueFileName(false, base, where, ".ZUZ");
     if (where != folder) std::abort();
-    if (unique != base && ParseNumberSuffix(unique) < 2) std::abort();
+    // An empty base numbers into the bare suffix, which is no numbered name.
+    const bool numbered = base.empty() ? unique.size() == 5 && unique.compare(0, 3, " - ") == 0
+                                       : ParseNumberSuffix(unique) >= 2;
+    if (unique != base && !numbered) std::abort();
 
     // The lines as loaded movies of that folder; a new movie of the base numbered past them.
     for (size_t i = 1; i < lines.size(); ++i) {
