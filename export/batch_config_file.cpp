@@ -3,14 +3,18 @@
 // properties and exporter settings.
 
 #include <glob.h>
+#include <strings.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/log/logger.h"
@@ -42,6 +46,39 @@ std::string Value(const char* section, const std::string& key, const std::string
     GetPrivateProfileStringA(section, key.c_str(), "", buffer, sizeof buffer, file.c_str());
     buffer[sizeof buffer - 1] = '\0';
     return buffer;
+}
+
+// The highest n of the section's keys "<prefix>n" (n as a count writes it:
+// decimal, no leading zero), 0 when it has none.
+int64_t HighestNumberedKey(const char* section, const std::string& prefix, const std::string& file) {
+    std::vector<char> names(4096);
+    DWORD length = 0;
+    for (;;) {
+        length = GetPrivateProfileStringA(section, nullptr, "", names.data(), static_cast<DWORD>(names.size()),
+                                          file.c_str());
+        if (length + 2 < names.size() || names.size() >= (size_t{64} << 20)) break;
+        names.resize(names.size() * 4);
+    }
+    int64_t highest = 0;
+    for (size_t at = 0; at < length && names[at] != '\0'; at += std::strlen(names.data() + at) + 1) {
+        const std::string_view key(names.data() + at);
+        if (key.size() <= prefix.size() || strncasecmp(key.data(), prefix.c_str(), prefix.size()) != 0) continue;
+        const std::string_view digits = key.substr(prefix.size());
+        if (digits.size() > 10 || digits[0] < '1' || digits[0] > '9' ||
+            digits.find_first_not_of("0123456789") != std::string_view::npos)
+            continue;
+        highest = std::max<int64_t>(highest, std::strtoll(std::string(digits).c_str(), nullptr, 10));
+    }
+    return highest;
+}
+
+// How far a numbered list of `count` entries is walked: to its count, but
+// one past the highest key the section has at most. Every entry that is
+// missing between them is still told; a count far past the entries (millions
+// in a damaged file) would only tell the same message once per number.
+int32_t WalkedCount(int32_t count, const char* section, const std::string& prefix, const std::string& file) {
+    if (count <= 0) return count;
+    return static_cast<int32_t>(std::min<int64_t>(count, HighestNumberedKey(section, prefix, file) + 1));
 }
 
 // A decimal number; `fallback` for an empty or unreadable text, clamped to
@@ -164,7 +201,7 @@ bool InsertCommentLines(const std::string& path, const std::map<std::string, std
 int CBatchExporter::LoadBatchFile(const std::string& path) {
     IBatchExportHost& host = BatchExportHost();
     int added = 0;
-    const int32_t count = Number(Value("input", "count", path), 0);
+    const int32_t count = WalkedCount(Number(Value("input", "count", path), 0), "input", "filename", path);
     for (int32_t n = 1; n > 0 && n <= count; ++n) {
         const std::string key = "filename" + std::to_string(n);
         std::string source = Value("input", key, path);
@@ -180,7 +217,7 @@ int CBatchExporter::LoadBatchFile(const std::string& path) {
             host.Say(Format2(kStringSourceMissing, key, path));
             continue;
         }
-        const int32_t exports = Number(Value(key.c_str(), "count", path), 0);
+        const int32_t exports = WalkedCount(Number(Value(key.c_str(), "count", path), 0), key.c_str(), "format", path);
         const std::vector<std::string> files = MatchingFiles(source);
         if (files.empty()) {
             host.Say(Format1(kStringCannotOpen, source));

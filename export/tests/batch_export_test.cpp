@@ -392,6 +392,22 @@ TEST_F(BatchExportTest, TheConfigurationFileLoadsAsItsTableSays) {
                               "The configuration file '" + bcf + "' is incorrect. A required entry could not be located.",
                               "The name of the source file for entry 'filename6' in '" + bcf +
                                   "' is empty or does not exist."}));
+    // Counts far past the entries (a damaged file): every entry is read, the
+    // missing ones up to one past the last are told, and the walk ends there.
+    const std::string far = TempPath("far.bcf");
+    std::ofstream(far) << "[input]\ncount=2000000000\nfilename1=" << a << "\nfilename3=" << b << "\n"
+                       << "[filename1]\ncount=2000000000\nformat1=42\n[filename3]\ncount=99999999\nformat2=42\n";
+    host_.said.clear();
+    CBatchExporter damaged;
+    EXPECT_EQ(damaged.LoadBatchFile(far), 2);
+    EXPECT_EQ(host_.said, (std::vector<std::string>{
+                              "The configuration file '" + far + "' is incorrect. A required entry could not be located.",
+                              "The name of the source file for entry 'filename2' in '" + far +
+                                  "' is empty or does not exist.",
+                              "The configuration file '" + far + "' is incorrect. A required entry could not be located.",
+                              "The configuration file '" + far + "' is incorrect. A required entry could not be located.",
+                              "The name of the source file for entry 'filename4' in '" + far +
+                                  "' is empty or does not exist."}));
     // A file without an "input" section adds nothing and says nothing.
     std::ofstream(TempPath("empty.bcf")) << "[other]\nx=1\n";
     host_.said.clear();
