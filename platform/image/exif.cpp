@@ -38,6 +38,12 @@ double ExifNumber(const uint8_t* v, int format, bool be) {
 
 namespace {
 
+// A stored number as an orientation, an offset or a length: 0 (none) where
+// it is no whole number the field can hold (a float, a rational or a
+// negative number can be anything).
+int AsOrientation(double v) { return v >= 0 && v <= 65535 ? static_cast<int>(v) : 0; }
+uint64_t AsOffset(double v) { return v >= 0 && v <= 4294967295.0 ? static_cast<uint64_t>(v) : 0; }
+
 struct Walk {
   std::span<const uint8_t> tiff;  // the block from its byte-order mark
   bool be = false;
@@ -64,12 +70,14 @@ struct Walk {
       const double value = ExifNumber(tiff.data() + value_at, format, be);
       switch (tag) {
         case 274:
-          if (!info->orientation) info->orientation = static_cast<int>(value);
+          if (!info->orientation) info->orientation = AsOrientation(value);
           break;
-        case 513: thumb_offset = static_cast<uint64_t>(value); break;
-        case 514: thumb_length = static_cast<uint64_t>(value); break;
+        case 513: thumb_offset = AsOffset(value); break;
+        case 514: thumb_length = AsOffset(value); break;
         case 34665:
-        case 40965: Directory(static_cast<uint64_t>(value), depth + 1); break;
+        case 40965:
+          if (const uint64_t to = AsOffset(value)) Directory(to, depth + 1);
+          break;
       }
     }
     // A next-directory link missing at the very end of the block is allowed.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <limits>
+
 #include "platform/base/byte_order.h"
 #include "platform/image/exif.h"
 #include "platform/image/jpeg.h"
@@ -96,6 +99,29 @@ TEST(ExifWalker, DirectoryLoopsAndDeepNestingEnd) {
   f.insert(f.end(), tiff.begin(), tiff.end());
   f.insert(f.end(), {0xFF, 0xD9});
   EXPECT_TRUE(ReadExif(f).found);
+}
+
+// Floats where whole numbers belong: out of range, negative or not a number,
+// each reads as none.
+TEST(ExifWalker, NumbersNoFieldCanHoldReadAsNone) {
+  std::vector<uint8_t> tiff = {'I', 'I', 42, 0, 8, 0, 0, 0, 4, 0};
+  auto entry = [&](uint16_t tag, float value) {
+    uint8_t e[12] = {static_cast<uint8_t>(tag), static_cast<uint8_t>(tag >> 8), 11, 0, 1, 0, 0, 0};
+    plat::StoreLe32(e + 8, std::bit_cast<uint32_t>(value));
+    tiff.insert(tiff.end(), e, e + 12);
+  };
+  entry(274, 1.6e32f);
+  entry(513, -5.0f);
+  entry(514, std::numeric_limits<float>::quiet_NaN());
+  entry(34665, 1e20f);
+  tiff.insert(tiff.end(), {0, 0, 0, 0});
+  std::vector<uint8_t> f = {0xFF, 0xD8, 0xFF, 0xE1, 0, static_cast<uint8_t>(8 + tiff.size()), 'E', 'x', 'i', 'f', 0, 0};
+  f.insert(f.end(), tiff.begin(), tiff.end());
+  f.insert(f.end(), {0xFF, 0xD9});
+  const ExifInfo info = ReadExif(f);
+  EXPECT_TRUE(info.found);
+  EXPECT_EQ(0, info.orientation);
+  EXPECT_EQ(0u, info.thumbnail_length);
 }
 
 TEST(ExifNumbers, EveryFormatAndItsSize) {
