@@ -3,12 +3,12 @@
 
 #include <cstring>
 #include <fstream>
-#include <iterator>
 
 #include "engine/video/vfx_chains/video_plugin_chain.h"
 #include "engine/video/vfx_modules/vfx_instance.h"
 #include "model/arrangement/play_list_entry.h"
 #include "platform/base/byte_order.h"
+#include "platform/fs/atomic_file.h"
 
 namespace {
 
@@ -45,11 +45,14 @@ std::string FieldText(const uint8_t* field, bool* terminated) {
     return std::string(reinterpret_cast<const char*>(field), static_cast<const uint8_t*>(zero) - field);
 }
 
+// A preset file whole; false for a file that cannot be read (a folder
+// among them) or one larger than any preset.
 bool ReadFile(const std::string& path, std::vector<uint8_t>* bytes) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !in.bad();
+    constexpr size_t kMaxPresetFile = 64u << 20;
+    std::string read;
+    if (!plat::ReadFileWhole(path, kMaxPresetFile, read)) return false;
+    bytes->assign(read.begin(), read.end());
+    return true;
 }
 
 // The payload of the RIFF form "VDFP", or false.

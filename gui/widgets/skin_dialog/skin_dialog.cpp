@@ -8,8 +8,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "core/config/config_manager_paths.h"
 #include "core/config/ini_file_reader.h"
@@ -19,6 +17,7 @@
 #include "gui/program/gui_app_services.h"
 #include "platform/config/profile.h"
 #include "platform/desktop/painting.h"
+#include "platform/fs/atomic_file.h"
 #include "platform/fs/special_folders.h"
 #include "platform/image/jpeg.h"
 #include "platform/ui/window_tree.h"
@@ -71,9 +70,11 @@ void CopyFaceName(const std::string& name, char (&field)[32]) {
 // A JPEG file as a 24-bit picture; null when it cannot be read or decoded
 // whole (a damaged or cut file is no picture).
 std::unique_ptr<CDIB> LoadJpegPicture(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) return nullptr;
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    // A name of the skin may stand for a folder or a device: only what reads as a file counts.
+    constexpr size_t kMaxPictureFile = 64u << 20;
+    std::string read;
+    if (!plat::ReadFileWhole(path, kMaxPictureFile, read)) return nullptr;
+    const std::vector<uint8_t> bytes(read.begin(), read.end());
     vidcraft::image::Picture decoded;
     if (vidcraft::image::DecodeJpeg(bytes, vidcraft::image::LoadOptions{}, decoded) != vidcraft::image::Status::Ok)
         return nullptr;

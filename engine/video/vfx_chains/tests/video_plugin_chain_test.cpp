@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -434,6 +435,11 @@ TEST_F(VideoPluginChainTest, ABrokenPresetLeavesTheChainAlone) {
     std::ofstream(broken, std::ios::binary) << "RIFF\x04\x00\x00\x00WAVE";
     EXPECT_FALSE(LoadVideoPluginPreset(broken, c));
     EXPECT_FALSE(LoadVideoPluginPreset(TempFile("missing.vdp"), c));
+    // A folder by the preset's name is no preset (reading one used to throw).
+    std::filesystem::create_directories(TempFile("folder.vdp"));
+    EXPECT_FALSE(LoadVideoPluginPreset(TempFile("folder.vdp"), c));
+    int32_t folderInfo[3] = {};
+    EXPECT_FALSE(ReadVideoPluginPresetInfo(TempFile("folder.vdp"), folderInfo));
     EXPECT_EQ(a_.ple.ple_VideoPluginCount, 1);
 
     // A list whose good entry is followed by a chunk running past the list's end.

@@ -87,6 +87,13 @@ TEST_F(SkinDialog, KeysAreFoundExactlyThenByWildcardAndMissingOnesAreEmpty) {
             DestroyIniReaderCache();
         }
     }
+    // A picture name that stands for a folder gives no picture (reading one used to throw).
+    WriteIni("[test]\ndlg.back=pictures\n");
+    fs::create_directories(folder_ + "pictures");
+    {
+        TestSkinDialog dialog;
+        EXPECT_EQ(dialog.GetStateBitmap(CSkinDialog::kBack), nullptr);
+    }
     // A missing INI file: every value is empty, the defaults hold, no picture;
     // the window's own client area still takes the mouse.
     fs::remove(folder_ + "test.ini");
