@@ -142,13 +142,15 @@ ScanStoreResult StoreScannedPicture(const uint8_t* packed, size_t bytes, const S
     } else {
         const size_t sourceRow = ((static_cast<size_t>(width) * header.biBitCount + 31) / 32) * 4;
         const size_t need = kScannerHeaderBytes + ScannerPaletteEntries(header) * 4 + sourceRow * static_cast<size_t>(height);
-        // Into a 24-bit block of the same size: header, then bottom-up rows.
-        std::vector<uint8_t> block(kScannerHeaderBytes + pixelsBytes);
-        auto* made = reinterpret_cast<BitmapInfoHeader*>(block.data());
+        // A block shorter than its header says is refused before the 24-bit
+        // one is made (from a few bytes of one bit per pixel, gigabytes).
         if (bytes < need || !IsDrawableDIBFormat(&header)) {
             SayScanNotConvertible();
             return ScanStoreResult::kNotConvertible;
         }
+        // Into a 24-bit block of the same size: header, then bottom-up rows.
+        std::vector<uint8_t> block(kScannerHeaderBytes + pixelsBytes);
+        auto* made = reinterpret_cast<BitmapInfoHeader*>(block.data());
         // The scanner's block may lie anywhere: the converter reads an aligned copy.
         std::vector<uint32_t> source((need + 3) / 4);
         std::memcpy(source.data(), packed, need);

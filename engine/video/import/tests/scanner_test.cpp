@@ -251,12 +251,19 @@ TEST_F(Scanner, ArrivedPicturesAreSavedAsBmpNumberedOrRefusedWith4269) {
     badSize[0] = 12;
     std::vector<uint8_t> greyCut = Packed(64, 64, 8);
     greyCut.resize(1100);  // the header and palette, hardly any rows
+    // One bit per pixel, the largest size, a few rows: 13 GB at 24 bits were made before the refusal.
+    std::vector<uint8_t> hugeCut = Packed(8, 8, 1);
+    for (size_t at : {size_t{4}, size_t{8}}) {
+        hugeCut[at] = 0xFF;
+        hugeCut[at + 1] = 0xFF;
+    }
     const Bad bad[] = {{"run-length coded", Packed(8, 4, 8, 1)},
                        {"bit fields", Packed(4, 4, 32, 3)},
                        {"24-bit block that does not add up", shortRows},
                        {"another header size", badSize},
                        {"no header", std::vector<uint8_t>(20, 0)},
-                       {"grey without its rows", greyCut}};
+                       {"grey without its rows", greyCut},
+                       {"a bit per pixel of the largest size without its rows", hugeCut}};
     for (const Bad& b : bad) {
         SCOPED_TRACE(b.why);
         boxes_.texts.clear();
