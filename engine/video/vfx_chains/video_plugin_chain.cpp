@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <new>
 
+#include "core/memory/list_access.h"
 #include "engine/video/cache/frame_cache_services.h"
 #include "engine/video/geometry/object_geometry.h"
 #include "engine/video/vfx_chains/missing_video_plugin_search.h"
@@ -169,8 +170,17 @@ VideoPluginChainEntry* VideoPluginTuvoConnection::AddPlugin(const std::string& f
     }
     {
         std::lock_guard<std::recursive_mutex> hold(VideoPluginChainLock());
-        if (type == kVideoPluginColourCorrection) {
+        if (type == kVideoPluginColourCorrection && newlyChosen) {
             ListAddHead(ChainOf(object_), &entry->node, &object_->ple_VideoPluginCount, kListLockGlobal);
+        } else if (type == kVideoPluginColourCorrection) {
+            // Stored ones come before every other plug-in in the order they
+            // were stored: each at the head would turn a list of two round
+            // with every load.
+            CListAccess list;
+            VideoPluginChainEntry* before = ListFirstAs<VideoPluginChainEntry>(ChainOf(object_));
+            while (before != nullptr && before->type == type) before = ListNextAs(before);
+            ListInsertBefore(ChainOf(object_), &entry->node, before != nullptr ? &before->node : nullptr,
+                             &object_->ple_VideoPluginCount);
         } else {
             ListAddTail(ChainOf(object_), &entry->node, &object_->ple_VideoPluginCount, kListLockGlobal);
         }

@@ -7,9 +7,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/video/effects/effect_ui_services.h"
 #include "engine/video/effects/ui/effect_view_ui.h"
+#include "engine/video/vfx_chains/plugin_chain_storage.h"
 #include "engine/video/vfx_chains/qz_plugin.h"
 #include "engine/video/vfx_chains/tests/chain_test_support.h"
 #include "engine/video/vfx_chains/video_plugin_chain.h"
@@ -116,6 +118,35 @@ TEST_F(PluginChainQueries, ColourCorrectionEntriesGiveTheirInstanceAndParameters
     UnregisterPluginChainQueries();
     EXPECT_EQ(EffectUiServices().FindColourCorrectionInstance(&object_), nullptr);
     EXPECT_TRUE(EffectViewUi().ColourCorrectionParameters(&object_).empty());
+}
+
+// Stored colour corrections come before the other plug-ins in their stored
+// order, so a chain list read and written again is the same list. Each one
+// at the head turned two of them round with every load.
+TEST_F(PluginChainQueries, StoredColourCorrectionsKeepTheirOrderThroughALoad) {
+    auto names = [](PlayListEntry& object) {
+        std::vector<std::string> out;
+        for (auto* e = ListFirstAs<VideoPluginChainEntry>(&object.ple_VideoPlugins); e != nullptr; e = ListNextAs(e))
+            out.emplace_back(e->name);
+        return out;
+    };
+    ASSERT_NE(Add("invert.vdf", plugins_.Add("invert"), kVideoPluginVirtualDub), nullptr);
+    ASSERT_NE(AddColourEntry(), nullptr);
+    const std::string second = VfxTestFolders::Write(
+        plugins_.Path() + "/glow2.vsx",
+        "[Tovek VFX Plugin]\nVersion=3\nInterface=IQZVFXPlugin\nCreation=ComDll\nComDll=glow.dll\n"
+        "DisplayName=Soft Glow\nCompatibleVersion=1\nPluginType=SingleFx\n");
+    ASSERT_NE(Add("glow2.vsx", second, kVideoPluginColourCorrection), nullptr);
+    EXPECT_EQ(names(object_), (std::vector<std::string>{"glow.vsx", "glow2.vsx", "invert.vdf"}));
+
+    const std::vector<uint8_t> list = WriteVideoPluginChainList(&object_);
+    PlayListEntry loaded{};
+    ListInit(&loaded.ple_VideoPlugins, &loaded.ple_VideoPluginCount);
+    VideoPluginTuvoConnection into(&loaded, &manager_);
+    ASSERT_TRUE(ReadVideoPluginChainList(list.data(), list.size(), into, false));
+    EXPECT_EQ(names(loaded), names(object_));
+    EXPECT_EQ(WriteVideoPluginChainList(&loaded), list);
+    into.ResetChain(nullptr, true);
 }
 
 }  // namespace plugin_chain_queries_test
