@@ -323,6 +323,10 @@ TEST_F(InsertedMedia, ADroppedVideoAndAChosenWavShowAsObjectsWithNameAndWaveform
 // the meter changes in the head.
 TEST_F(InsertedMedia, TheSoundTracksMeterMovesWhileTheMoviePlaysOnTheNullDevice) {
     SetPlaySinkFactory([] { return plat::audio::MakeNullSink(); });
+    // Twenty seconds of tone: a loaded machine may reach the end of a short
+    // one before the meter's timer has painted it lit (the wait below ends
+    // as soon as it is lit, so an idle machine plays a second of it).
+    WriteSquareWave(wav_, 44100 * 20);
     RunWithInsertedMedia([&](ProjektInfo* pi, HWND arranger, PlayListEntry*, PlayListEntry*) {
         ::InvalidateRect(arranger, nullptr, TRUE);
         PumpFor(std::chrono::milliseconds(300));  // the paint sets the meters' timer
