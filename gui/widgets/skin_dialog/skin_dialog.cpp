@@ -70,13 +70,13 @@ void CopyFaceName(const std::string& name, char (&field)[32]) {
 // A JPEG file as a 24-bit picture; null when it cannot be read or decoded
 // whole (a damaged or cut file is no picture).
 std::unique_ptr<CDIB> LoadJpegPicture(const std::string& path) {
-    // A name of the skin may stand for a folder or a device: only what reads as a file counts.
+    // A name of the skin may stand for a folder: only what reads as a file counts.
     constexpr size_t kMaxPictureFile = 64u << 20;
-    std::string read;
-    if (!plat::ReadFileWhole(path, kMaxPictureFile, read)) return nullptr;
-    const std::vector<uint8_t> bytes(read.begin(), read.end());
+    std::string bytes;
+    if (!plat::ReadFileWhole(path, kMaxPictureFile, bytes)) return nullptr;
     vidcraft::image::Picture decoded;
-    if (vidcraft::image::DecodeJpeg(bytes, vidcraft::image::LoadOptions{}, decoded) != vidcraft::image::Status::Ok)
+    if (vidcraft::image::DecodeJpeg({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()},
+                                    vidcraft::image::LoadOptions{}, decoded) != vidcraft::image::Status::Ok)
         return nullptr;
     auto picture = std::make_unique<CDIB>();
     if (!picture->Create(decoded.width, decoded.height, 24, 0) ||
